@@ -1,0 +1,21 @@
+#include "base/Exception.h"
+
+#include "base/Logging.h"
+
+namespace base {
+
+Exception::Exception(const char* a_message) : std::runtime_error(a_message) {}
+
+Exception::Exception(std::string const& a_message) : std::runtime_error(a_message) {}
+
+Exception::~Exception() = default;
+
+void Exception::log() const { log::writeExceptionRecord(getLogger(), *this); }
+
+void logException(std::exception const& a_exception) {
+    log::writeExceptionRecord(getLogger(), a_exception);
+}
+
+void logException(Exception const& a_exception) { a_exception.log(); }
+
+}  // namespace base

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include <boost/log/sources/record_ostream.hpp>
+#include <boost/log/sources/severity_channel_logger.hpp>
+
+#include "base/Severity.h"
+
+namespace base {
+
+namespace log {
+
+// The logger type of every library and program: severity and channel, shared
+// between threads.
+using Logger = boost::log::sources::severity_channel_logger_mt<Severity, std::string>;
+
+// Configures the logging core from the settings file (normally "log.ini").
+// Without the file: logging on, filter "%Severity% >= warning", records shown on
+// the console. A file that cannot be parsed is reported on std::cerr as
+// "Error reading <file>: <reason>" and the program goes on.
+void setup(std::wstring const& a_settingsFile);
+
+// Writes "Exception thrown: <what>\n<stack trace>" at error through the logger.
+// The stack trace is taken only when the record will be written.
+void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception);
+
+}  // namespace log
+
+inline log::Logger& getLogger() {
+    static log::Logger logger(boost::log::keywords::channel = "base");
+    return logger;
+}
+
+}  // namespace base
+
+// Opens a record on a logger at a severity; the message is built only when
+// the core accepts the record.
+#define BASE_LOG(logger, severity) BOOST_LOG_SEV(logger, ::base::log::Severity::severity)

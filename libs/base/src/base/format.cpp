@@ -1,0 +1,252 @@
+#include "base/format.h"
+
+#include <cstdlib>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+namespace base::format {
+
+namespace {
+
+std::tm toBrokenDown(std::int64_t a_seconds, bool a_local) {
+    std::tm brokenDown = get_zero_std_tm();
+    auto const seconds = static_cast<std::time_t>(a_seconds);
+    if (a_local) {
+        localtime_r(&seconds, &brokenDown);
+    } else {
+        gmtime_r(&seconds, &brokenDown);
+    }
+    return brokenDown;
+}
+
+void writeTwoDigits(std::ostringstream& a_text, long a_value) { a_text << std::setw(2) << a_value; }
+
+Duration const& unitSecond() {
+    static Duration const unit(1);
+    return unit;
+}
+Duration const& unitMinute() {
+    static Duration const unit = unitSecond() * 60;
+    return unit;
+}
+Duration const& unitHour() {
+    static Duration const unit = unitMinute() * 60;
+    return unit;
+}
+Duration const& unitDay() {
+    static Duration const unit = unitHour() * 24;
+    return unit;
+}
+Duration const& unitMonth() {
+    static Duration const unit = unitDay() * 30;
+    return unit;
+}
+Duration const& unitYear() {
+    static Duration const unit = unitDay() * 365;
+    return unit;
+}
+
+bool isDigit(char a_c) { return a_c >= '0' && a_c <= '9'; }
+
+// Reads digits (optionally ".digits", ignored) from a_position. Values beyond
+// the 32-bit range saturate there, so that the unit product raises.
+std::int64_t readNumber(std::string const& a_text, std::size_t& a_position) {
+    std::int64_t value = 0;
+    while (a_position < a_text.size() && isDigit(a_text[a_position])) {
+        value = std::min<std::int64_t>(value * 10 + (a_text[a_position] - '0'), std::int64_t{1} << 40);
+        ++a_position;
+    }
+    if (a_position < a_text.size() && a_text[a_position] == '.') {
+        ++a_position;
+        while (a_position < a_text.size() && isDigit(a_text[a_position])) {
+            ++a_position;
+        }
+    }
+    return value;
+}
+
+std::locale const& pointReaderLocale() {
+    static std::locale const loc(std::locale::classic(),
+                                 new boost::posix_time::time_input_facet("%Y-%m-%dT%H:%M:%S"));
+    return loc;
+}
+
+boost::posix_time::ptime const& startOfEpoch() {
+    static boost::posix_time::ptime const epoch(boost::gregorian::date(1970, 1, 1));
+    return epoch;
+}
+
+// The offset "+hh:mm" or "-hh:mm" at the end of the text in seconds east of
+// UTC: 0 when there is none, empty when it is malformed.
+std::optional<std::int64_t> readOffset(std::string const& a_text) {
+    std::size_t const size = a_text.size();
+    if (size <= 5) {
+        return 0;
+    }
+    char const sign = a_text[size - 6];
+    if ((sign != '+' && sign != '-') || a_text[size - 3] != ':') {
+        return 0;
+    }
+    char const h1 = a_text[size - 5], h2 = a_text[size - 4], m1 = a_text[size - 2], m2 = a_text[size - 1];
+    if (!isDigit(h1) || !isDigit(h2) || !isDigit(m1) || !isDigit(m2)) {
+        return std::nullopt;
+    }
+    int const hours = (h1 - '0') * 10 + (h2 - '0');
+    int const minutes = (m1 - '0') * 10 + (m2 - '0');
+    if (hours > 23 || minutes > 59) {
+        return std::nullopt;
+    }
+    std::int64_t const offset = hours * 3600 + minutes * 60;
+    return sign == '+' ? offset : -offset;
+}
+
+}  // namespace
+
+std::tm get_zero_std_tm() {
+    std::tm zero{};
+    return zero;
+}
+
+std::string asISO8601(TimePoint a_timePoint, std::string const& a_timeSeparator,
+                      std::string const& a_fractionSeparator, bool a_local) {
+    auto const nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(a_timePoint.time_since_epoch()).count();
+    // Floor division, so that moments before 1970 keep a fraction in 0..999.
+    std::int64_t seconds = nanoseconds / 1000000000;
+    if (nanoseconds % 1000000000 < 0) {
+        --seconds;
+    }
+    std::int64_t const milliseconds = (nanoseconds - seconds * 1000000000) / 1000000;
+    std::tm const time = toBrokenDown(seconds, a_local);
+
+    std::ostringstream text;
+    text << std::setfill('0') << std::setw(4) << time.tm_year + 1900 << '-';
+    writeTwoDigits(text, time.tm_mon + 1);
+    text << '-';
+    writeTwoDigits(text, time.tm_mday);
+    text << 'T';
+    writeTwoDigits(text, time.tm_hour);
+    text << a_timeSeparator;
+    writeTwoDigits(text, time.tm_min);
+    text << a_timeSeparator;
+    writeTwoDigits(text, time.tm_sec);
+    text << a_fractionSeparator << std::setw(3) << milliseconds;
+    if (a_local) {
+        long const offset = time.tm_gmtoff;
+        long const absolute = offset < 0 ? -offset : offset;
+        text << (offset < 0 ? '-' : '+');
+        writeTwoDigits(text, absolute / 3600);
+        text << a_timeSeparator;
+        writeTwoDigits(text, (absolute % 3600) / 60);
+    }
+    return text.str();
+}
+
+std::string asISO8601(PointInTime a_point, std::string const& a_timeSeparator, std::string const& a_fractionSeparator,
+                      bool a_local) {
+    return asISO8601(TimePoint(std::chrono::seconds(a_point.getSeconds())), a_timeSeparator, a_fractionSeparator,
+                     a_local);
+}
+
+std::string asISO8601(Duration a_duration, std::string const& a_fractionSeparator) {
+    std::int64_t const s = a_duration.getSeconds();
+    std::int64_t const r = s % 31536000 % 2592000;
+    std::ostringstream text;
+    text << 'P' << s / 31536000 << 'Y' << (s % 31536000) / 2592000 << 'M' << r / 86400 << "DT" << (r % 86400) / 3600
+         << 'H' << (r % 3600) / 60 << 'M' << r % 60 << a_fractionSeparator << "000S";
+    return text.str();
+}
+
+std::optional<Duration> durationFromIso8601(std::string const& a_text) {
+    if (a_text.size() < 2 || a_text[0] != 'P') {
+        return std::nullopt;
+    }
+    Duration total;
+    std::size_t position = 1;
+    auto const addComponent = [&total](std::int64_t a_value, Duration a_unit) { total += a_unit * a_value; };
+
+    if (a_text[position] != 'T') {
+        while (true) {
+            std::int64_t const value = readNumber(a_text, position);
+            if (position >= a_text.size()) {
+                return std::nullopt;
+            }
+            switch (a_text[position]) {
+                case 'Y': addComponent(value, unitYear()); break;
+                case 'M': addComponent(value, unitMonth()); break;
+                case 'D': addComponent(value, unitDay()); break;
+                default: return std::nullopt;
+            }
+            ++position;
+            if (position == a_text.size()) {
+                return total;
+            }
+            if (a_text[position] == 'T') {
+                break;
+            }
+        }
+    }
+    ++position;  // past 'T'
+    if (position == a_text.size()) {
+        return total;
+    }
+    while (true) {
+        std::int64_t const value = readNumber(a_text, position);
+        if (position >= a_text.size()) {
+            return std::nullopt;
+        }
+        switch (a_text[position]) {
+            case 'H': addComponent(value, unitHour()); break;
+            case 'M': addComponent(value, unitMinute()); break;
+            case 'S': addComponent(value, unitSecond()); break;
+            default: break;  // unknown time designators are skipped
+        }
+        ++position;
+        if (position == a_text.size()) {
+            return total;
+        }
+    }
+}
+
+std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text) {
+    std::istringstream stream(a_text);
+    stream.imbue(pointReaderLocale());
+    boost::posix_time::ptime time(boost::posix_time::not_a_date_time);
+    try {
+        stream >> time;
+    } catch (std::exception const&) {
+        return std::nullopt;
+    }
+    if (time.is_special()) {
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> const offset = readOffset(a_text);
+    if (!offset) {
+        return std::nullopt;
+    }
+    std::int64_t const seconds = (time - startOfEpoch()).total_seconds() - *offset;
+    if (seconds < std::numeric_limits<PointInTime::Rep>::min() || seconds > std::numeric_limits<PointInTime::Rep>::max()) {
+        return std::nullopt;
+    }
+    return PointInTime(static_cast<PointInTime::Rep>(seconds));
+}
+
+bool areISO8601PointsInTimeEqual(std::string const& a_lhs, std::string const& a_rhs) {
+    auto const lhs = pointInTimeFromIso8601(a_lhs);
+    auto const rhs = pointInTimeFromIso8601(a_rhs);
+    return lhs && rhs && *lhs == *rhs;
+}
+
+std::string asDate(PointInTime a_point) {
+    std::tm const time = toBrokenDown(a_point.getSeconds(), true);
+    std::ostringstream text;
+    text << std::setfill('0') << std::setw(4) << time.tm_year + 1900 << '-';
+    writeTwoDigits(text, time.tm_mon + 1);
+    text << '-';
+    writeTwoDigits(text, time.tm_mday);
+    return text.str();
+}
+
+}  // namespace base::format
