@@ -9,7 +9,7 @@ namespace base::stringtools {
 template <typename... Args>
 std::string concat(Args const&... a_args) {
     std::ostringstream text;
-    (text << ... << a_args);
+    ((text << a_args), ...);
     return text.str();
 }
 

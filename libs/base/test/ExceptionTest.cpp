@@ -1,0 +1,123 @@
+#include <stdexcept>
+#include <string>
+
+#include <boost/filesystem.hpp>
+#include <boost/log/core/core.hpp>
+#include <boost/log/sinks/basic_sink_backend.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
+#include <boost/smart_ptr/make_shared_object.hpp>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "base/Exception.h"
+#include "base/Logging.h"
+#include "base/raise.h"
+#include "base/stacktrace.h"
+
+namespace testlib {
+
+// A library exception that logs on its own channel.
+class Exception : public base::Exception {
+public:
+    using base::Exception::Exception;
+    void log() const override {
+        static base::log::Logger logger(boost::log::keywords::channel = "testlib");
+        base::log::writeExceptionRecord(logger, *this);
+    }
+};
+
+class ParseException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+}  // namespace testlib
+
+namespace {
+
+TEST(Stacktrace, HasRealFrames) {
+    std::string const trace = base::stacktrace::toString();
+    EXPECT_NE(trace.find(" 0# "), std::string::npos) << trace;
+    EXPECT_NE(trace.find("HasRealFrames"), std::string::npos) << trace;
+}
+
+TEST(Raise, LogsOnBaseChannelWithStackTraceThenThrows) {
+    base::test::LogCapture capture;
+    try {
+        base::raise<std::runtime_error>("boom");
+        FAIL() << "no exception";
+    } catch (std::runtime_error const& e) {
+        EXPECT_STREQ(e.what(), "boom");
+    }
+    auto const entries = capture.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].channel, "base");
+    EXPECT_EQ(entries[0].severity, base::log::Severity::error);
+    std::string const& message = entries[0].message;
+    ASSERT_EQ(message.rfind("Exception thrown: boom\n", 0), 0u) << message;
+    std::string const trace = message.substr(std::string("Exception thrown: boom\n").size());
+    EXPECT_NE(trace.find(" 0# "), std::string::npos) << message;
+}
+
+TEST(Raise, EmptyTextGivesPrefixAndLineBreak) {
+    base::test::LogCapture capture;
+    EXPECT_THROW(base::raise<base::Exception>(""), base::Exception);
+    ASSERT_EQ(capture.entries().size(), 1u);
+    EXPECT_EQ(capture.entries()[0].message.rfind("Exception thrown: \n", 0), 0u);
+}
+
+TEST(Raise, LibraryExceptionsLogOnTheirChannel) {
+    base::test::LogCapture capture;
+    EXPECT_THROW(base::raise<testlib::Exception>(std::string("lib")), base::Exception);
+    try {
+        base::raise<testlib::ParseException>("derived");
+    } catch (testlib::Exception const& e) {
+        EXPECT_STREQ(e.what(), "derived");
+    }
+    auto const entries = capture.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].channel, "testlib");
+    EXPECT_EQ(entries[1].channel, "testlib");
+    EXPECT_EQ(entries[1].message.rfind("Exception thrown: derived\n", 0), 0u);
+}
+
+TEST(Raise, CaughtAsAnyBase) {
+    EXPECT_THROW(base::raise<testlib::ParseException>("x"), testlib::ParseException);
+    EXPECT_THROW(base::raise<testlib::ParseException>("x"), base::Exception);
+    EXPECT_THROW(base::raise<testlib::ParseException>("x"), std::runtime_error);
+}
+
+TEST(Raise, FilteredOutExceptionWritesNoRecord) {
+    auto const dir = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("raise-%%%%-%%%%");
+    boost::filesystem::create_directories(dir);
+    std::ofstream((dir / "log.ini").string()) << "[Core]\nFilter=\"%Severity% >= fatal\"\n";
+    base::log::setup((dir / "log.ini").wstring());
+    boost::filesystem::remove_all(dir);
+
+    base::test::LogCapture capture;
+    EXPECT_THROW(base::raise<std::runtime_error>("quiet"), std::runtime_error);
+    EXPECT_TRUE(capture.entries().empty());
+}
+
+// A sink that fails on every record, as a full disk would.
+class FailingBackend : public boost::log::sinks::basic_sink_backend<boost::log::sinks::synchronized_feeding> {
+public:
+    void consume(boost::log::record_view const&) { throw std::runtime_error("sink failed"); }
+};
+
+TEST(Raise, FailingLogSinkDoesNotReplaceTheException) {
+    auto sink = boost::make_shared<boost::log::sinks::synchronous_sink<FailingBackend>>();
+    boost::log::core::get()->add_sink(sink);
+    try {
+        base::raise<std::logic_error>("the real failure");
+        FAIL() << "no exception";
+    } catch (std::logic_error const& e) {
+        EXPECT_STREQ(e.what(), "the real failure");
+    } catch (std::exception const& e) {
+        FAIL() << "replaced by " << e.what();
+    }
+    boost::log::core::get()->remove_sink(sink);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/format.h"
+
+namespace {
+
+using base::Duration;
+using base::PointInTime;
+using namespace base::format;
+
+// Pins the process time zone for one test; POSIX TZ strings count hours west.
+class TimeZone {
+public:
+    explicit TimeZone(const char* a_zone) {
+        const char* old = std::getenv("TZ");
+        m_old = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        setenv("TZ", a_zone, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (m_old) {
+            setenv("TZ", m_old->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+struct WriteCase {
+    const char* zone;
+    std::int32_t seconds;
+    const char* timeSeparator;
+    bool local;
+    const char* expected;
+};
+
+TEST(Iso8601, WritesPointsInTime) {
+    WriteCase const cases[] = {
+        {"UTC0", 0, ":", false, "1970-01-01T00:00:00.000"},
+        {"UTC0", 0, "", false, "1970-01-01T000000.000"},
+        {"UTC0", 0, ":", true, "1970-01-01T00:00:00.000+00:00"},
+        {"CET-1", 0, ":", true, "1970-01-01T01:00:00.000+01:00"},
+        {"CET-1", 0, "", true, "1970-01-01T010000.000+0100"},
+        {"CET-1", 0, ":", false, "1970-01-01T00:00:00.000"},
+        {"EST5", 93600, ":", true, "1970-01-01T21:00:00.000-05:00"},
+        {"IST-5:30", 0, ":", true, "1970-01-01T05:30:00.000+05:30"},
+        {"NST3:30", 0, ":", true, "1969-12-31T20:30:00.000-03:30"},
+        {"UTC0", 1700000000, ":", false, "2023-11-14T22:13:20.000"},
+        {"UTC0", 2147483647, ":", false, "2038-01-19T03:14:07.000"},
+    };
+    for (auto const& c : cases) {
+        TimeZone const zone(c.zone);
+        EXPECT_EQ(asISO8601(PointInTime(c.seconds), c.timeSeparator, ".", c.local), c.expected)
+            << c.zone << " " << c.seconds;
+    }
+}
+
+TEST(Iso8601, WritesMillisecondsOfTimePoints) {
+    TimeZone const zone("UTC0");
+    TimePoint const point{std::chrono::milliseconds(1500)};
+    EXPECT_EQ(asISO8601(point, ":", ".", false), "1970-01-01T00:00:01.500");
+    EXPECT_EQ(asISO8601(point, ":", ",", false), "1970-01-01T00:00:01,500");
+}
+
+TEST(Iso8601, WritesDurations) {
+    EXPECT_EQ(asISO8601(Duration(3661), "."), "P0Y0M0DT1H1M1.000S");
+    EXPECT_EQ(asISO8601(Duration(0), "."), "P0Y0M0DT0H0M0.000S");
+    EXPECT_EQ(asISO8601(Duration::infinity(), "."), "P68Y1M5DT3H14M7.000S");
+    EXPECT_EQ(asISO8601(Duration(31536000 + 2592000 + 86400), ","), "P1Y1M1DT0H0M0,000S");
+}
+
+TEST(Iso8601, ReadsDurations) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> expected;
+    };
+    Case const cases[] = {
+        {"P1Y2M3DT4H5M6S", 31536000 + 2 * 2592000 + 3 * 86400 + 4 * 3600 + 5 * 60 + 6},
+        {"PT1.5S", 1},
+        {"P1Y1Y", 2 * 31536000},
+        {"PT", 0},
+        {"P1DT", 86400},
+        {"PY", 0},
+        {"PT1W", 0},
+        {"PT1H1W2M", 3600 + 120},
+        {"P0Y0M0DT1H1M1.000S", 3661},
+        {"P1W", std::nullopt},
+        {"P5", std::nullopt},
+        {"P", std::nullopt},
+        {"", std::nullopt},
+        {"1D", std::nullopt},
+        {"PT5", std::nullopt},
+        {"P1.", std::nullopt},
+        {"PT1.", std::nullopt},
+    };
+    for (auto const& c : cases) {
+        std::optional<Duration> const result = durationFromIso8601(c.text);
+        if (c.expected) {
+            ASSERT_TRUE(result.has_value()) << c.text;
+            EXPECT_EQ(result->getSeconds(), *c.expected) << c.text;
+        } else {
+            EXPECT_FALSE(result.has_value()) << c.text;
+        }
+    }
+}
+
+TEST(Iso8601, ReadingOverflowingDurationsRaises) {
+    EXPECT_THROW(durationFromIso8601("P68Y1M5DT3H14M7.000S"), Duration::OverflowException);
+    EXPECT_THROW(durationFromIso8601("P100Y"), Duration::OverflowException);
+    EXPECT_THROW(durationFromIso8601("PT99999999999999999999S"), Duration::OverflowException);
+    EXPECT_EQ(durationFromIso8601("P68Y1M5DT3H14M6S")->getSeconds(), 2147483646);
+}
+
+TEST(Iso8601, ReadsPointsInTime) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> expected;
+    };
+    Case const cases[] = {
+        {"1970-01-01T00:00:00", 0},
+        {"1970-01-01T01:00:00+01:00", 0},
+        {"1970-01-01T00:00:00-05:00", 18000},
+        {"1970-01-01T05:30:00+05:30", 0},
+        {"1970-01-01T00:00:00.999", 0},
+        {"1970-01-01T00:00:00Z", 0},
+        {"1970-01-01T01:00:00.000+01:00", 0},
+        {"2023-11-14T22:13:20", 1700000000},
+        {"1969-12-31T23:59:59", -1},
+        {"2038-01-19T03:14:07", 2147483647},
+        {"2040-01-01T00:00:00", std::nullopt},
+        {"1901-12-13T20:45:51", std::nullopt},
+        {"1970-01-01T00:00:00+ab:00", std::nullopt},
+        {"1970-01-01T00:00:00+25:00", std::nullopt},
+        {"1970-01-01T00:00:00+01:61", std::nullopt},
+        {"no date", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (auto const& c : cases) {
+        std::optional<PointInTime> const result = pointInTimeFromIso8601(c.text);
+        if (c.expected) {
+            ASSERT_TRUE(result.has_value()) << c.text;
+            EXPECT_EQ(result->getSeconds(), *c.expected) << c.text;
+        } else {
+            EXPECT_FALSE(result.has_value()) << c.text;
+        }
+    }
+}
+
+TEST(Iso8601, WrittenLocalPointsReadBack) {
+    for (const char* zone : {"UTC0", "CET-1", "EST5", "IST-5:30", "NST3:30"}) {
+        TimeZone const pinned(zone);
+        for (std::int32_t seconds : {0, 93600, 1700000000}) {
+            std::string const text = asISO8601(PointInTime(seconds), ":", ".", true);
+            EXPECT_EQ(pointInTimeFromIso8601(text), PointInTime(seconds)) << zone << " " << text;
+        }
+    }
+}
+
+TEST(Iso8601, ComparesPointTexts) {
+    EXPECT_TRUE(areISO8601PointsInTimeEqual("1970-01-01T01:00:00+01:00", "1970-01-01T00:00:00"));
+    EXPECT_FALSE(areISO8601PointsInTimeEqual("1970-01-01T01:00:00", "1970-01-01T00:00:00"));
+    EXPECT_FALSE(areISO8601PointsInTimeEqual("garbage", "1970-01-01T00:00:00"));
+    EXPECT_FALSE(areISO8601PointsInTimeEqual("1970-01-01T00:00:00", "garbage"));
+}
+
+TEST(Iso8601, WritesLocalDates) {
+    {
+        TimeZone const zone("UTC0");
+        EXPECT_EQ(asDate(PointInTime(0)), "1970-01-01");
+    }
+    {
+        TimeZone const zone("EST5");
+        EXPECT_EQ(asDate(PointInTime(0)), "1969-12-31");
+    }
+}
+
+TEST(Iso8601, ZeroBrokenDownTime) {
+    std::tm const zero = get_zero_std_tm();
+    EXPECT_EQ(zero.tm_year, 0);
+    EXPECT_EQ(zero.tm_mday, 0);
+    EXPECT_EQ(zero.tm_sec, 0);
+}
+
+}  // namespace

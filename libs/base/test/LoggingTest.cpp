@@ -1,0 +1,206 @@
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <boost/filesystem.hpp>
+#include <boost/log/core/core.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
+#include <boost/smart_ptr/make_shared_object.hpp>
+#include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "base/AccumulatingLogBackend.h"
+#include "base/Exception.h"
+#include "base/Logging.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+using base::log::Severity;
+
+class TempDir {
+public:
+    TempDir() : m_path(fs::temp_directory_path() / fs::unique_path("log-test-%%%%-%%%%")) { fs::create_directories(m_path); }
+    ~TempDir() {
+        boost::system::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    fs::path const& path() const { return m_path; }
+    std::wstring write(std::string const& a_name, std::string const& a_content) const {
+        std::ofstream(( m_path / a_name).string()) << a_content;
+        return (m_path / a_name).wstring();
+    }
+
+private:
+    fs::path m_path;
+};
+
+std::string readFile(fs::path const& a_path) {
+    std::ifstream file(a_path.string());
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+TEST(Severity, TextForms) {
+    std::ostringstream out;
+    out << Severity::trace << ' ' << static_cast<Severity>(4) << ' ' << Severity::fatal << '|' << static_cast<Severity>(6)
+        << static_cast<Severity>(-1) << '|';
+    EXPECT_EQ(out.str(), "trace error fatal||");
+
+    std::istringstream in("warning debug");
+    Severity first = Severity::trace;
+    Severity second = Severity::trace;
+    in >> first >> second;
+    EXPECT_EQ(first, Severity::warning);
+    EXPECT_EQ(second, Severity::debug);
+}
+
+TEST(Severity, UnknownNamesRaise) {
+    for (const char* text : {"Warning", "warn", ""}) {
+        std::istringstream in(text);
+        Severity severity = Severity::info;
+        try {
+            in >> severity;
+            FAIL() << "no exception for '" << text << "'";
+        } catch (base::Exception const& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Unknown severity: ") + text);
+        }
+        EXPECT_EQ(severity, Severity::info);
+    }
+}
+
+TEST(LogSetup, BuiltInSettingsPassWarningsWithOurSeverityNames) {
+    base::log::setup(L"/nonexistent-directory/log.ini");
+    base::test::LogCapture capture;
+    testing::internal::CaptureStdout();
+    BASE_LOG(base::getLogger(), info) << "dropped";
+    BASE_LOG(base::getLogger(), warning) << "shown";
+    BASE_LOG(base::getLogger(), error) << "also shown";
+    std::string const console = testing::internal::GetCapturedStdout();
+
+    auto const entries = capture.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].message, "shown");
+    EXPECT_EQ(entries[0].severity, Severity::warning);
+    EXPECT_EQ(entries[0].channel, "base");
+    EXPECT_EQ(console.find("dropped"), std::string::npos);
+    EXPECT_NE(console.find("] [warning] shown\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("] [error]   also shown\n"), std::string::npos) << console;
+}
+
+TEST(LogSetup, BuiltInSettingsSurviveAnUnusableLocale) {
+    setenv("LANG", "xx_XX.UTF-8", 1);
+    setenv("LC_ALL", "xx_XX.UTF-8", 1);
+    EXPECT_NO_THROW(base::log::setup(L"log-missing.ini"));
+}
+
+TEST(LogSetup, SettingsFileRoutesChannelsAndSeverities) {
+    TempDir const dir;
+    fs::path const logFile = dir.path() / "out.log";
+    std::wstring const settings = dir.write("log.ini",
+                                            "[Core]\n"
+                                            "DisableLogging=false\n"
+                                            "Filter=\"%Severity% >= debug\"\n"
+                                            "[Sinks.File]\n"
+                                            "Destination=TextFile\n"
+                                            "FileName=\"" + logFile.string() + "\"\n"
+                                            "Format=\"%Channel%|%Severity%|%Message%\"\n"
+                                            "AutoFlush=true\n"
+                                            "[Sinks.Errors]\n"
+                                            "Destination=TextFile\n"
+                                            "FileName=\"" + (dir.path() / "errors.log").string() + "\"\n"
+                                            "Filter=\"%Severity% >= error\"\n"
+                                            "Format=\"%Severity%:%Message%\"\n"
+                                            "AutoFlush=true\n");
+    base::log::setup(settings);
+    base::log::Logger other(boost::log::keywords::channel = "importer");
+    BASE_LOG(base::getLogger(), trace) << "filtered";
+    BASE_LOG(base::getLogger(), debug) << "one";
+    BASE_LOG(other, warning) << "two";
+    BASE_LOG(other, fatal) << "three";
+    boost::log::core::get()->flush();
+
+    EXPECT_EQ(readFile(logFile), "base|debug|one\nimporter|warning|two\nimporter|fatal|three\n");
+    EXPECT_EQ(readFile(dir.path() / "errors.log"), "fatal:three\n");
+}
+
+TEST(LogSetup, UnparsableSettingsAreReportedAndIgnored) {
+    TempDir const dir;
+    std::wstring const settings = dir.write("log.ini", "[Core\nFilter=\"%Severity% >= error\"\n");
+    testing::internal::CaptureStderr();
+    base::log::setup(settings);
+    std::string const error = testing::internal::GetCapturedStderr();
+    std::string const prefix = "Error reading " + fs::path(settings).string() + ": ";
+    EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+    EXPECT_GT(error.size(), prefix.size() + 1);
+    EXPECT_EQ(error.back(), '\n');
+    BASE_LOG(base::getLogger(), warning) << "the program goes on";
+}
+
+TEST(LogSetup, UnknownSeverityInFilterIsReported) {
+    TempDir const dir;
+    std::wstring const settings = dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= Warning\"\n");
+    testing::internal::CaptureStderr();
+    base::log::setup(settings);
+    std::string const error = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find(": Unknown severity: Warning\n"), std::string::npos) << error;
+}
+
+TEST(LogSetup, DisabledLoggingWritesNothing) {
+    TempDir const dir;
+    base::log::setup(dir.write("log.ini", "[Core]\nDisableLogging=true\n"));
+    base::test::LogCapture capture;
+    BASE_LOG(base::getLogger(), fatal) << "nothing";
+    EXPECT_TRUE(capture.entries().empty());
+}
+
+class CountingNotifier : public base::AccumulatingLogBackend::FlushNotifier {
+public:
+    void notify() override { ++m_count; }
+    int m_count = 0;
+};
+
+TEST(AccumulatingLogBackend, CollectsRecordsAndNotifies) {
+    base::log::setup(L"/nonexistent-directory/log.ini");
+    CountingNotifier notifier;
+    using Sink = boost::log::sinks::synchronous_sink<base::AccumulatingLogBackend>;
+    auto sink = boost::make_shared<Sink>(boost::make_shared<base::AccumulatingLogBackend>(&notifier));
+    boost::log::core::get()->add_sink(sink);
+
+    auto const before = boost::posix_time::second_clock::local_time();
+    BASE_LOG(base::getLogger(), warning) << "first";
+    BASE_LOG(base::getLogger(), error) << "second";
+    EXPECT_EQ(notifier.m_count, 2);
+    {
+        auto backend = sink->locked_backend();
+        ASSERT_EQ(backend->getEntries().size(), 2u);
+        auto const& entry = backend->getEntries()[1];
+        EXPECT_EQ(entry.message, "second");
+        EXPECT_EQ(entry.channel, "base");
+        EXPECT_EQ(entry.severity, Severity::error);
+        EXPECT_LE((entry.timestamp - before).total_seconds(), 5);  // local time, not UTC
+        EXPECT_GE((entry.timestamp - before).total_seconds(), -1);
+        backend->clear();
+        EXPECT_TRUE(backend->getEntries().empty());
+    }
+    EXPECT_EQ(notifier.m_count, 2);
+    BASE_LOG(base::getLogger(), warning) << "third";
+    EXPECT_EQ(sink->locked_backend()->getEntries().front().message, "third");
+    EXPECT_EQ(notifier.m_count, 3);
+    sink->flush();
+    EXPECT_EQ(notifier.m_count, 4);
+    boost::log::core::get()->remove_sink(sink);
+}
+
+TEST(AccumulatingLogBackend, RecordWithoutRequiredValuesIsRejected) {
+    base::AccumulatingLogBackend backend(nullptr);
+    boost::log::attribute_set attributes;
+    boost::log::record record = boost::log::core::get()->open_record(attributes);
+    ASSERT_TRUE(record);
+    EXPECT_ANY_THROW(backend.consume(record.lock()));
+    EXPECT_TRUE(backend.getEntries().empty());
+}
+
+}  // namespace
