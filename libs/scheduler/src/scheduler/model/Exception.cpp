@@ -1,0 +1,15 @@
+#include "scheduler/model/Exception.h"
+
+#include "scheduler/model/Logging.h"
+
+namespace scheduler {
+
+Exception::Exception(const char* a_message) : base::Exception(a_message) {}
+
+Exception::Exception(std::string const& a_message) : base::Exception(a_message) {}
+
+Exception::~Exception() = default;
+
+void Exception::log() const { base::log::writeExceptionRecord(getLogger(), *this); }
+
+}  // namespace scheduler

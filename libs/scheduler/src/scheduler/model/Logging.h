@@ -1,0 +1,13 @@
+#pragma once
+
+#include "base/Logging.h"
+
+namespace scheduler {
+
+// The library's logger, channel "scheduler".
+inline base::log::Logger& getLogger() {
+    static base::log::Logger logger(boost::log::keywords::channel = "scheduler");
+    return logger;
+}
+
+}  // namespace scheduler

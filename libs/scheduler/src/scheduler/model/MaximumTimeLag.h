@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include <boost/optional/optional.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/optional.hpp>
+#include <boost/serialization/tracking.hpp>
+#include <boost/serialization/version.hpp>
+
+#include "base/Duration.h"
+#include "base/PointInTime.h"
+#include "scheduler/model/indices.h"
+
+namespace scheduler {
+
+// Bounds the time from a fixed date or a start operation to an end operation of a job.
+class MaximumTimeLag {
+public:
+    boost::optional<base::PointInTime> m_startDate;
+    boost::optional<unsigned> m_startOperationIndex;
+    unsigned m_endOperationIndex = INVALID_INDEX;
+    base::Duration m_maximumDuration;
+    base::Duration m_ultimateDuration;
+    double m_violationCost = 1.0;
+
+    // The lag's own rules; messages are prefixed with the job identifier when it is not empty.
+    void assertValid(std::string const& a_jobIdentifier) const;
+
+    template <class Archive>
+    void serialize(Archive& a_archive, unsigned int /*version*/) {
+        a_archive& boost::serialization::make_nvp("startDate", m_startDate);
+        a_archive& boost::serialization::make_nvp("startOperationIndex", m_startOperationIndex);
+        a_archive& boost::serialization::make_nvp("endOperationIndex", m_endOperationIndex);
+        a_archive& boost::serialization::make_nvp("maximumDuration", m_maximumDuration);
+        a_archive& boost::serialization::make_nvp("ultimateDuration", m_ultimateDuration);
+        a_archive& boost::serialization::make_nvp("violationCost", m_violationCost);
+    }
+};
+
+}  // namespace scheduler
+
+BOOST_CLASS_VERSION(scheduler::MaximumTimeLag, 0)
+BOOST_CLASS_TRACKING(scheduler::MaximumTimeLag, boost::serialization::track_never)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/tracking.hpp>
+#include <boost/serialization/version.hpp>
+
+#include "scheduler/model/ConstructionHeuristicParameters.h"
+#include "scheduler/model/HillClimbingParameters.h"
+#include "scheduler/model/SimulatedAnnealingParameters.h"
+#include "scheduler/model/serializeEnumeration.h"
+
+namespace scheduler {
+
+// How the engine searches.
+class Parameters {
+public:
+    enum class StartDatePolicy { Earliest = 0, Latest = 1, ELBest = 2 };
+
+    StartDatePolicy m_startDatePolicy = StartDatePolicy::Latest;
+    unsigned m_nmbInitialSolutions = 1;
+    unsigned m_maxNmbThreads = 1;
+    ConstructionHeuristicParameters m_constructionHeuristicParameters;
+    bool m_performHillClimbing = true;
+    HillClimbingParameters m_hillClimbingParameters;
+    bool m_performSimulatedAnnealing = false;
+    SimulatedAnnealingParameters m_simulatedAnnealingParameters;
+    unsigned m_randomSeed = 0;
+
+    void assertValid() const;
+    std::string toString() const { return std::string(); }
+
+    static std::string persistence_getRootName() { return "Parameters"; }
+
+    template <class Archive>
+    void save(Archive& a_archive, unsigned int a_version) const {
+        const_cast<Parameters&>(*this).serializeMembers(a_archive, a_version);
+    }
+    // Reads into a copy, so a failing document leaves this object unchanged.
+    template <class Archive>
+    void load(Archive& a_archive, unsigned int a_version) {
+        Parameters loaded(*this);
+        loaded.serializeMembers(a_archive, a_version);
+        *this = loaded;
+    }
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
+
+private:
+    template <class Archive>
+    void serializeMembers(Archive& a_archive, unsigned int a_version) {
+        using boost::serialization::make_nvp;
+        if (a_version >= 13) {
+            serializeEnumeration(a_archive, "startDatePolicy", m_startDatePolicy, StartDatePolicy::ELBest);
+        }
+        a_archive& make_nvp("nmbInitialSolutions", m_nmbInitialSolutions);
+        a_archive& make_nvp("maxNmbThreads", m_maxNmbThreads);
+        a_archive& make_nvp("constructionHeuristicParameters", m_constructionHeuristicParameters);
+        bool const oldNames = a_version <= 13;
+        a_archive& make_nvp(oldNames ? "performLocalSearch" : "performHillClimbing", m_performHillClimbing);
+        a_archive& make_nvp(oldNames ? "localSearchParameters" : "hillClimbingParameters", m_hillClimbingParameters);
+        a_archive& make_nvp("performSimulatedAnnealing", m_performSimulatedAnnealing);
+        a_archive& make_nvp("simulatedAnnealingParameters", m_simulatedAnnealingParameters);
+        a_archive& make_nvp("randomSeed", m_randomSeed);
+    }
+};
+
+// The enumerator's name; nothing for other values.
+std::ostream& operator<<(std::ostream& a_stream, Parameters::StartDatePolicy a_policy);
+
+}  // namespace scheduler
+
+BOOST_CLASS_VERSION(scheduler::Parameters, 14)
+BOOST_CLASS_TRACKING(scheduler::Parameters, boost::serialization::track_never)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <boost/optional/optional.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/optional.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/tracking.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/serialization/version.hpp>
+
+#include "base/PointInTime.h"
+#include "scheduler/model/UnavailabilityPeriod.h"
+
+namespace scheduler {
+
+// A machine. Its rules are checked by Scenario::assertValid.
+class Resource {
+public:
+    base::PointInTime m_availabilityDate{0};
+    boost::optional<unsigned> m_initialSetupFamilyIndex;
+    std::vector<UnavailabilityPeriod> m_unavailabilityPeriods;
+    std::string m_identifier;
+
+    template <class Archive>
+    void serialize(Archive& a_archive, unsigned int a_version) {
+        a_archive& boost::serialization::make_nvp("identifier", m_identifier);
+        a_archive& boost::serialization::make_nvp("availabilityDate", m_availabilityDate);
+        a_archive& boost::serialization::make_nvp("initialSetupFamilyIndex", m_initialSetupFamilyIndex);
+        if (a_version >= 3) {
+            a_archive& boost::serialization::make_nvp("unavailabilityPeriods", m_unavailabilityPeriods);
+        }
+    }
+};
+
+}  // namespace scheduler
+
+BOOST_CLASS_VERSION(scheduler::Resource, 3)
+BOOST_CLASS_TRACKING(scheduler::Resource, boost::serialization::track_never)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/tracking.hpp>
+#include <boost/serialization/version.hpp>
+
+#include "base/Interval.h"
+
+namespace scheduler {
+
+// A period in which a resource cannot work; its end is excluded.
+class UnavailabilityPeriod {
+public:
+    base::Interval m_interval{base::PointInTime(0), base::PointInTime(1)};
+    std::string m_identifier;
+
+    // Raises InvalidRequestException for an empty interval.
+    void assertValid() const;
+
+    template <class Archive>
+    void serialize(Archive& a_archive, unsigned int /*version*/) {
+        a_archive& boost::serialization::make_nvp("identifier", m_identifier);
+        a_archive& boost::serialization::make_nvp("interval", m_interval);
+    }
+};
+
+}  // namespace scheduler
+
+BOOST_CLASS_VERSION(scheduler::UnavailabilityPeriod, 0)
+BOOST_CLASS_TRACKING(scheduler::UnavailabilityPeriod, boost::serialization::track_never)
