@@ -5,11 +5,12 @@
 
 #include <boost/optional/optional.hpp>
 #include <boost/serialization/nvp.hpp>
+// version.hpp must precede optional.hpp (Boost 1.74).
+#include <boost/serialization/version.hpp>
 #include <boost/serialization/optional.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/vector.hpp>
-#include <boost/serialization/version.hpp>
 
 #include "base/PointInTime.h"
 #include "scheduler/model/UnavailabilityPeriod.h"
