@@ -1,19 +1,26 @@
 #pragma once
 
-#include <istream>
-#include <memory>
-#include <ostream>
-#include <string>
-
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/basic_archive.hpp>
 #include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
+#include <boost/core/demangle.hpp>
 #include <boost/filesystem/fstream.hpp>
-#include <boost/filesystem/path.hpp>
+#include <boost/serialization/level.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/version.hpp>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
 
-#include "base/filename.h"
+#include "base/PushbackStreambuf.h"
+#include "base/raise.h"
 
 namespace base::persistence {
 
@@ -27,33 +34,167 @@ struct ArchiveAspect {
 using XmlAspect = ArchiveAspect<boost::archive::xml_iarchive, boost::archive::xml_oarchive>;
 using BinaryAspect = ArchiveAspect<boost::archive::binary_iarchive, boost::archive::binary_oarchive>;
 
+namespace detail {
+
+// "Cannot load '<file>': " while loadFromFile reads that file on this thread,
+// otherwise "Cannot load document: ".
+std::string loadErrorPrefix();
+// Names the file being loaded on this thread (nullptr: none); returns the
+// previous one.
+std::string const* setLoadingFile(std::string const* a_fileName);
+
+[[noreturn]] void raiseUnsupportedClassVersion(std::string const& a_prefix, std::string const& a_className,
+                                               unsigned int a_storedVersion, unsigned int a_knownVersion);
+
+// Raises when the archive library version of a document is newer than the one
+// this program writes.
+void checkLibraryVersion(boost::serialization::library_version_type a_version);
+
+// Takes the start tag of the root element from the stream and hands it back:
+// raises when the element is not named a_rootName; returns the value of its
+// "version" attribute, or -1 when it has none.
+long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::string const& a_rootName);
+
+// Raises unless the next tag closes the archive; hands the tag back, so that
+// the archive reads it when it is destroyed (it would end the program if the
+// tag were missing then).
+void checkDocumentEnd(std::istream& a_stream, PushbackStreambuf& a_buffer);
+
+// Raises "unexpected end of the document" when the archive failed because the
+// input ended (the archive library's own text does not tell).
+void checkEndOfInput(boost::archive::archive_exception const& a_exception, std::istream& a_stream);
+
+// The file name as text for messages (UTF-8).
+std::string fileNameText(std::wstring const& a_path);
+
+// Opens the file for reading; raises naming the file when it cannot.
+void openForReading(std::wstring const& a_path, boost::filesystem::ifstream& a_file);
+
+// Writes the text to a new file in the target's directory and renames it over
+// the target; the old target stays as it was when anything fails.
+void replaceFile(std::wstring const& a_path, std::string const& a_contents);
+
+// Raises base::Exception with the prefix and the cause's text.
+[[noreturn]] void raiseWithPrefix(std::string const& a_prefix, std::exception const& a_cause);
+
+template <typename Aspect>
+constexpr bool isXml =
+    std::is_base_of<boost::archive::basic_xml_iarchive<typename Aspect::Input>, typename Aspect::Input>::value;
+
+template <typename Aspect, typename T>
+void loadDocument(std::istream& a_stream, T& a_object) {
+    std::string const rootName = T::persistence_getRootName();
+    if constexpr (isXml<Aspect>) {
+        try {
+            PushbackStreambuf buffer(*a_stream.rdbuf());
+            std::istream stream(&buffer);
+            typename Aspect::Input archive(stream, 0);
+            checkLibraryVersion(archive.get_library_version());
+            long const storedVersion = readRootElement(stream, buffer, rootName);
+            if constexpr (boost::serialization::implementation_level<T>::value >=
+                          boost::serialization::object_class_info) {
+                if (storedVersion > static_cast<long>(boost::serialization::version<T>::value)) {
+                    raiseUnsupportedClassVersion(loadErrorPrefix(), boost::core::demangle(typeid(T).name()),
+                                                 static_cast<unsigned int>(storedVersion),
+                                                 boost::serialization::version<T>::value);
+                }
+            }
+            archive >> boost::serialization::make_nvp(rootName.c_str(), a_object);
+            checkDocumentEnd(stream, buffer);
+        } catch (boost::archive::archive_exception const& exception) {
+            checkEndOfInput(exception, a_stream);
+            throw;
+        }
+    } else {
+        typename Aspect::Input archive(*a_stream.rdbuf(), 0);
+        checkLibraryVersion(archive.get_library_version());
+        archive >> boost::serialization::make_nvp(rootName.c_str(), a_object);
+    }
+}
+
+}  // namespace detail
+
+// For the serialize (or load) member of a stored class: raises when the class
+// version read from a document is newer than the version registered for T,
+// which this program writes and knows how to read. Writing passes the
+// registered version, so the call costs nothing there.
+//     template <class Archive>
+//     void serialize(Archive& a_archive, unsigned int a_version) {
+//         base::persistence::checkClassVersion<Request>(a_version);
+//         ...
+template <typename T>
+void checkClassVersion(unsigned int a_storedVersion) {
+    if (a_storedVersion > boost::serialization::version<T>::value) {
+        detail::raiseUnsupportedClassVersion(detail::loadErrorPrefix(), boost::core::demangle(typeid(T).name()),
+                                             a_storedVersion, boost::serialization::version<T>::value);
+    }
+}
+
 // Writes the object as one archive document whose single element is named by
-// T::persistence_getRootName().
+// T::persistence_getRootName(). Raises when the stream fails, also while the
+// archive writes its closing tag.
 template <typename Aspect = XmlAspect, typename T>
 void saveToStream(T const& a_object, std::ostream& a_stream) {
-    auto archive = std::make_unique<typename Aspect::Output>(a_stream, 0);
     std::string const rootName = T::persistence_getRootName();
-    *archive << boost::serialization::make_nvp(rootName.c_str(), a_object);
+    {
+        // The archive completes the document when it is destroyed.
+        auto archive = std::make_unique<typename Aspect::Output>(a_stream, 0);
+        *archive << boost::serialization::make_nvp(rootName.c_str(), a_object);
+    }
+    a_stream.flush();
+    if (!a_stream) {
+        raise<boost::archive::archive_exception>(boost::archive::archive_exception::output_stream_error);
+    }
 }
 
+// Reads one document written by saveToStream into the object. Besides the
+// checks of the archive library, an XML document is refused when its archive
+// library version or the class version of its root element is newer than this
+// program's, when its root element is not named T::persistence_getRootName(),
+// and when it lacks the closing tag of the archive. The object may be partly
+// overwritten when loading fails.
 template <typename Aspect = XmlAspect, typename T>
 void loadFromStream(std::istream& a_stream, T& a_object) {
-    auto archive = std::make_unique<typename Aspect::Input>(a_stream, 0);
-    std::string const rootName = T::persistence_getRootName();
-    *archive >> boost::serialization::make_nvp(rootName.c_str(), a_object);
+    detail::loadDocument<Aspect>(a_stream, a_object);
 }
 
+// Writes the document to a new file in the target's directory and renames it
+// over the target only when the whole document has been written, so a failed
+// save leaves an existing file as it was. Errors of the archive library and of
+// the file raise an exception whose text names the file; exceptions of the
+// stored classes themselves pass unchanged.
 template <typename Aspect = XmlAspect, typename T>
 void saveToFile(std::wstring const& a_path, T const& a_object) {
-    boost::filesystem::ofstream file(boost::filesystem::path(filename::toFsString(a_path)),
-                                     std::ios::binary | std::ios::trunc);
-    saveToStream<Aspect>(a_object, file);
+    std::ostringstream document;
+    try {
+        saveToStream<Aspect>(a_object, document);
+    } catch (boost::archive::archive_exception const& exception) {
+        detail::raiseWithPrefix("Cannot save '" + detail::fileNameText(a_path) + "': ", exception);
+    }
+    detail::replaceFile(a_path, document.str());
 }
 
+// As loadFromStream, from the named file. A file that cannot be opened, the
+// checks above and every error of the archive library raise an exception
+// whose text names the file; exceptions of the stored classes themselves
+// (such as an invalid stored duration) pass unchanged.
 template <typename Aspect = XmlAspect, typename T>
 void loadFromFile(std::wstring const& a_path, T& a_object) {
-    boost::filesystem::ifstream file(boost::filesystem::path(filename::toFsString(a_path)), std::ios::binary);
-    loadFromStream<Aspect>(file, a_object);
+    boost::filesystem::ifstream file;
+    detail::openForReading(a_path, file);
+    std::string const fileName = detail::fileNameText(a_path);
+    std::string const* const outerFile = detail::setLoadingFile(&fileName);
+    try {
+        detail::loadDocument<Aspect>(file, a_object);
+    } catch (boost::archive::archive_exception const& exception) {
+        std::string const prefix = detail::loadErrorPrefix();
+        detail::setLoadingFile(outerFile);
+        detail::raiseWithPrefix(prefix, exception);
+    } catch (...) {
+        detail::setLoadingFile(outerFile);
+        throw;
+    }
+    detail::setLoadingFile(outerFile);
 }
 
 }  // namespace base::persistence

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <boost/filesystem.hpp>
+#include <boost/serialization/vector.hpp>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/Duration.h"
+#include "base/Interval.h"
+#include "base/PointInTime.h"
+#include "base/filename.h"
+#include "base/persistence.h"
+
+namespace fs = boost::filesystem;
+using boost::serialization::make_nvp;
+
+namespace {
+
+struct Inner {
+    unsigned int m_number = 0;
+
+    template <class Archive>
+    void serialize(Archive& a_archive, unsigned int a_version) {
+        base::persistence::checkClassVersion<Inner>(a_version);
+        a_archive& make_nvp("number", m_number);
+    }
+};
+
+struct Sample {
+    base::PointInTime m_point;
+    base::Duration m_duration;
+    base::Interval m_interval;
+    std::vector<base::Duration> m_durations;
+    double m_weight = 0.0;
+    Inner m_inner;
+
+    static std::string persistence_getRootName() { return "Sample"; }
+
+    template <class Archive>
+    void serialize(Archive& a_archive, unsigned int a_version) {
+        base::persistence::checkClassVersion<Sample>(a_version);
+        a_archive& make_nvp("point", m_point);
+        a_archive& make_nvp("duration", m_duration);
+        a_archive& make_nvp("interval", m_interval);
+        a_archive& make_nvp("durations", m_durations);
+        a_archive& make_nvp("weight", m_weight);
+        a_archive& make_nvp("inner", m_inner);
+    }
+
+    bool operator==(Sample const& a_other) const {
+        return m_point == a_other.m_point && m_duration == a_other.m_duration && m_interval == a_other.m_interval &&
+               m_durations == a_other.m_durations && m_weight == a_other.m_weight &&
+               m_inner.m_number == a_other.m_inner.m_number;
+    }
+};
+
+// Writes part of a document, then fails.
+struct Exploding {
+    static std::string persistence_getRootName() { return "Sample"; }
+
+    template <class Archive>
+    void serialize(Archive& a_archive, unsigned int) {
+        base::PointInTime point(5);
+        a_archive& make_nvp("point", point);
+        throw std::runtime_error("serialization failed");
+    }
+};
+
+// Takes a fixed number of characters, then refuses.
+class LimitedStreambuf : public std::streambuf {
+public:
+    explicit LimitedStreambuf(std::size_t a_capacity) : m_capacity(a_capacity) {}
+    std::string const& text() const { return m_text; }
+
+protected:
+    int_type overflow(int_type a_c) override {
+        if (traits_type::eq_int_type(a_c, traits_type::eof())) {
+            return traits_type::not_eof(a_c);
+        }
+        if (m_text.size() >= m_capacity) {
+            return traits_type::eof();
+        }
+        m_text.push_back(traits_type::to_char_type(a_c));
+        return a_c;
+    }
+
+private:
+    std::size_t m_capacity;
+    std::string m_text;
+};
+
+}  // namespace
+
+BOOST_CLASS_VERSION(Sample, 2)
+BOOST_CLASS_VERSION(Inner, 1)
+
+namespace {
+
+Sample makeSample() {
+    Sample sample;
+    sample.m_point = base::PointInTime(1500000000);
+    sample.m_duration = base::Duration(3600);
+    sample.m_interval = base::Interval(base::PointInTime(100), base::PointInTime::infinity());
+    sample.m_durations = {base::Duration(0), base::Duration::infinity()};
+    sample.m_weight = 0.1;
+    sample.m_inner.m_number = 7;
+    return sample;
+}
+
+std::string readText(fs::path const& a_path) {
+    std::ifstream file(a_path.string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void writeText(fs::path const& a_path, std::string const& a_text) {
+    std::ofstream file(a_path.string(), std::ios::binary);
+    file << a_text;
+}
+
+template <typename Aspect = base::persistence::XmlAspect, typename T>
+std::string saveToString(T const& a_object) {
+    std::ostringstream stream;
+    base::persistence::saveToStream<Aspect>(a_object, stream);
+    return stream.str();
+}
+
+std::string replaced(std::string a_text, std::string const& a_from, std::string const& a_to) {
+    std::size_t const position = a_text.find(a_from);
+    EXPECT_NE(position, std::string::npos) << a_from;
+    return position == std::string::npos ? a_text : a_text.replace(position, a_from.size(), a_to);
+}
+
+std::string cutBefore(std::string const& a_text, std::string const& a_marker) {
+    std::size_t const position = a_text.find(a_marker);
+    EXPECT_NE(position, std::string::npos) << a_marker;
+    return a_text.substr(0, position);
+}
+
+std::vector<std::string> entries(fs::path const& a_directory) {
+    std::vector<std::string> names;
+    for (auto const& entry : fs::directory_iterator(a_directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each test works in a directory of its own below the working directory.
+class Persistence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_directory = fs::current_path() / fs::unique_path("persistence-%%%%-%%%%");
+        fs::create_directories(m_directory);
+    }
+    void TearDown() override { fs::remove_all(m_directory); }
+
+    fs::path m_directory;
+};
+
+TEST(PersistenceDocument, PointInTimeZeroIsWrittenExactlyAndReadBack) {
+    std::string const expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+        "<!DOCTYPE boost_serialization>\n"
+        "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
+        "<PointInTime class_id=\"0\" tracking_level=\"0\" version=\"1\">\n"
+        "\t<pointInTime>0</pointInTime>\n"
+        "</PointInTime>\n"
+        "</boost_serialization>\n"
+        "\n";
+    EXPECT_EQ(saveToString(base::PointInTime(0)), expected);
+
+    base::PointInTime point(77);
+    std::istringstream stream(expected);
+    base::persistence::loadFromStream(stream, point);
+    EXPECT_EQ(point, base::PointInTime(0));
+}
+
+TEST(PersistenceDocument, StreamRoundTripKeepsEveryMember) {
+    Sample const sample = makeSample();
+    std::stringstream stream;
+    base::persistence::saveToStream(sample, stream);
+    Sample loaded;
+    base::persistence::loadFromStream(stream, loaded);
+    EXPECT_TRUE(loaded == sample);
+}
+
+TEST(PersistenceDocument, LoadingConsumesExactlyOneDocument) {
+    std::stringstream stream;
+    base::persistence::saveToStream(base::Duration(5), stream);
+    base::persistence::saveToStream(base::Duration(9), stream);
+    base::Duration first;
+    base::Duration second;
+    base::persistence::loadFromStream(stream, first);
+    base::persistence::loadFromStream(stream, second);
+    EXPECT_EQ(first, base::Duration(5));
+    EXPECT_EQ(second, base::Duration(9));
+}
+
+TEST(PersistenceDocument, BinaryImagesDifferInTheLastBitOfARealNumber) {
+    Sample const sample = makeSample();
+    Sample nudged = sample;
+    nudged.m_weight = std::nextafter(sample.m_weight, 1.0);
+    using base::persistence::BinaryAspect;
+    EXPECT_EQ(saveToString<BinaryAspect>(sample), saveToString<BinaryAspect>(makeSample()));
+    EXPECT_NE(saveToString<BinaryAspect>(sample), saveToString<BinaryAspect>(nudged));
+}
+
+TEST(PersistenceDocument, StreamFailureWhileClosingTheDocumentRaises) {
+    std::string const document = saveToString(makeSample());
+    // Room for everything but the closing tag, which the archive writes last.
+    LimitedStreambuf buffer(document.size() - 10);
+    std::ostream stream(&buffer);
+    EXPECT_THROW(base::persistence::saveToStream(makeSample(), stream), std::exception);
+}
+
+TEST(PersistenceDocument, NewerClassVersionOfANestedClassIsRefused) {
+    EXPECT_NO_THROW(base::persistence::checkClassVersion<Inner>(0));
+    EXPECT_NO_THROW(base::persistence::checkClassVersion<Inner>(1));
+    try {
+        base::persistence::checkClassVersion<Inner>(2);
+        FAIL() << "no exception";
+    } catch (base::Exception const& exception) {
+        EXPECT_STREQ(exception.what(),
+                     "Cannot load document: class version 2 of (anonymous namespace)::Inner is newer than the "
+                     "supported version 1");
+    }
+}
+
+TEST_F(Persistence, FileRoundTripReplacesALongerFileWithoutTrailingBytes) {
+    std::wstring const name = m_directory.wstring() + L"/Zeitplan-\u00e4.xml";
+    fs::path const path(base::filename::toFsString(name));
+    writeText(path, std::string(10000, 'x'));
+    Sample const sample = makeSample();
+    base::persistence::saveToFile(name, sample);
+
+    EXPECT_EQ(readText(path), saveToString(sample));
+    EXPECT_EQ(entries(m_directory), std::vector<std::string>{path.filename().string()});
+    Sample loaded;
+    base::persistence::loadFromFile(name, loaded);
+    EXPECT_TRUE(loaded == sample);
+}
+
+TEST_F(Persistence, DocumentOfLibraryVersion15Loads) {
+    Sample loaded;
+    base::persistence::loadFromFile(L"" TEST_DATA_DIR "/persistence/sample-v15.xml", loaded);
+
+    Sample expected;
+    expected.m_point = base::PointInTime(1262304000);
+    expected.m_duration = base::Duration(7200);
+    expected.m_interval = base::Interval(base::PointInTime(86400), base::PointInTime::infinity());
+    expected.m_durations = {base::Duration(60), base::Duration::infinity()};
+    expected.m_weight = 0.5;
+    expected.m_inner.m_number = 42;
+    EXPECT_TRUE(loaded == expected);
+}
+
+TEST_F(Persistence, FailedSaveKeepsTheOldFile) {
+    fs::path const file = m_directory / "kept.xml";
+    writeText(file, "old content");
+    fs::path const directory = m_directory / "directory";
+    fs::create_directories(directory / "inside");
+
+    // The serialization of the object fails half-way.
+    EXPECT_THROW(base::persistence::saveToFile(file.wstring(), Exploding()), std::runtime_error);
+    EXPECT_EQ(readText(file), "old content");
+
+    // The target cannot be replaced.
+    try {
+        base::persistence::saveToFile(directory.wstring(), makeSample());
+        FAIL() << "no exception";
+    } catch (base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), "Cannot save '" + directory.string() + "': Is a directory");
+    }
+    EXPECT_TRUE(fs::is_directory(directory / "inside"));
+
+    // The directory does not exist.
+    fs::path const missing = m_directory / "missing" / "new.xml";
+    try {
+        base::persistence::saveToFile(missing.wstring(), makeSample());
+        FAIL() << "no exception";
+    } catch (base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), "Cannot save '" + missing.string() + "': cannot create a file in '" +
+                                                     missing.parent_path().string() + "': No such file or directory");
+    }
+
+    // Nothing left behind.
+    EXPECT_EQ(entries(m_directory), (std::vector<std::string>{"directory", "kept.xml"}));
+}
+
+TEST_F(Persistence, UnreadableFilesAreNamedInTheError) {
+    fs::path const missing = m_directory / "missing.xml";
+    Sample loaded;
+    try {
+        base::persistence::loadFromFile(missing.wstring(), loaded);
+        FAIL() << "no exception";
+    } catch (base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), "Cannot load '" + missing.string() + "': No such file or directory");
+    }
+    try {
+        base::persistence::loadFromFile(m_directory.wstring(), loaded);
+        FAIL() << "no exception";
+    } catch (base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), "Cannot load '" + m_directory.string() + "': Is a directory");
+    }
+}
+
+struct BrokenDocument {
+    char const* description;
+    std::function<std::string(std::string const&)> edit;
+    char const* expected;  // the end of the exception's text
+    bool namesFile;        // the text starts with "Cannot load '<file>': "
+};
+
+TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
+    std::string const good = readText(TEST_DATA_DIR "/persistence/sample-v15.xml");
+    std::string const inner = "<inner class_id=\"5\" tracking_level=\"0\" version=\"1\">";
+    std::vector<BrokenDocument> const cases = {
+        {"empty file", [](std::string const&) { return std::string(); }, "unexpected end of the document", true},
+        {"no XML", [](std::string const&) { return std::string("schedule\n"); }, "unexpected end of the document",
+         true},
+        {"wrong signature",
+         [](std::string const& d) { return replaced(d, "serialization::archive", "serialization::other"); },
+         "invalid signature", true},
+        {"newer archive library",
+         [](std::string const& d) { return replaced(d, "archive\" version=\"15\"", "archive\" version=\"19\""); },
+         "archive library version 19 is newer than the supported version 18", true},
+        {"other root element",
+         [](std::string const& d) {
+             return replaced(replaced(d, "<Sample class_id", "<Duration class_id"), "</Sample>", "</Duration>");
+         },
+         "the root element is 'Duration', expected 'Sample'", true},
+        {"newer root class",
+         [](std::string const& d) {
+             return replaced(d, "<Sample class_id=\"0\" tracking_level=\"0\" version=\"2\">",
+                             "<Sample class_id=\"0\" tracking_level=\"0\" version=\"3\">");
+         },
+         "class version 3 of (anonymous namespace)::Sample is newer than the supported version 2", true},
+        {"newer nested class",
+         [&](std::string const& d) {
+             return replaced(d, inner, "<inner class_id=\"5\" tracking_level=\"0\" version=\"2\">");
+         },
+         "class version 2 of (anonymous namespace)::Inner is newer than the supported version 1", true},
+        {"truncated in the object", [](std::string const& d) { return cutBefore(d, "<durations"); },
+         "unexpected end of the document", true},
+        {"truncated before the closing tag",
+         [](std::string const& d) { return cutBefore(d, "</boost_serialization>"); },
+         "the document ends before '</boost_serialization>'", true},
+        {"other closing tag", [](std::string const& d) { return replaced(d, "</boost_serialization>", "</Sample>"); },
+         "expected '</boost_serialization>', found '</Sample>'", true},
+        {"unreadable number",
+         [](std::string const& d) { return replaced(d, "<number>42</number>", "<number>many</number>"); },
+         "input stream error", true},
+        {"negative duration",
+         [](std::string const& d) { return replaced(d, "<duration>7200</duration>", "<duration>-5</duration>"); },
+         "Invalid Duration: -5", false},
+        {"interval ending before its begin",
+         [](std::string const& d) {
+             return replaced(d, "<pointInTime>2147483647</pointInTime>", "<pointInTime>86399</pointInTime>");
+         },
+         "Interval operation caused an overflow", false},
+        {"interval with an infinite begin",
+         [](std::string const& d) {
+             return replaced(d, "<pointInTime>86400</pointInTime>", "<pointInTime>2147483647</pointInTime>");
+         },
+         "Interval operation caused an overflow", false},
+    };
+    for (auto const& broken : cases) {
+        SCOPED_TRACE(broken.description);
+        fs::path const path = m_directory / "broken.xml";
+        writeText(path, broken.edit(good));
+        Sample loaded;
+        try {
+            base::persistence::loadFromFile(path.wstring(), loaded);
+            ADD_FAILURE() << "no exception";
+        } catch (std::exception const& exception) {
+            std::string const text = exception.what();
+            std::string const expected = broken.expected;
+            EXPECT_EQ(text.rfind("Cannot load '" + path.string() + "': ", 0) == 0, broken.namesFile) << text;
+            EXPECT_TRUE(text.size() >= expected.size() &&
+                        text.compare(text.size() - expected.size(), expected.size(), expected) == 0)
+                << text;
+        }
+    }
+}
+
+TEST(PersistenceDocument, StreamsGetTheSameChecks) {
+    std::string document = saveToString(base::Duration(5));
+    document = cutBefore(document, "</boost_serialization>");
+    std::istringstream stream(document);
+    base::Duration duration;
+    try {
+        base::persistence::loadFromStream(stream, duration);
+        FAIL() << "no exception";
+    } catch (base::Exception const& exception) {
+        EXPECT_STREQ(exception.what(), "Cannot load document: the document ends before '</boost_serialization>'");
+    }
+    std::istringstream pointDocument(saveToString(base::PointInTime(5)));
+    EXPECT_THROW(base::persistence::loadFromStream(pointDocument, duration), base::Exception);
+}
+
+}  // namespace
