@@ -1,0 +1,96 @@
+// Rating and comparing indicators, the engine's hottest comparison. The global
+// allocation functions are replaced to count heap allocations; the counter
+// "allocationsPerCall" must stay 0 for up to three levels.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <benchmark/benchmark.h>
+
+#include "scheduler/model/IndicatorComparator.h"
+
+namespace {
+std::atomic<long> nmbAllocations{0};
+}  // namespace
+
+// gcc cannot see that these replacements pair malloc with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t a_size) {
+    nmbAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(a_size == 0 ? 1 : a_size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* a_memory) noexcept { std::free(a_memory); }
+void operator delete(void* a_memory, std::size_t) noexcept { std::free(a_memory); }
+
+namespace {
+
+using scheduler::CriterionImpact;
+using scheduler::IndicatorComparator;
+using scheduler::Indicators;
+using scheduler::ObjectiveFunction;
+
+// Three levels: makespan; tardiness and total score; lateness.
+ObjectiveFunction makeObjective() {
+    ObjectiveFunction objective;
+    objective.m_totalWeightedTardiness = CriterionImpact(1, 2.0);
+    objective.m_totalScore = CriterionImpact(1, 0.5);
+    objective.m_maximumLateness = CriterionImpact(2, 1.0);
+    return objective;
+}
+
+Indicators makeIndicators(int a_makespan, double a_tardiness) {
+    Indicators indicators;
+    indicators.m_makespan = base::PointInTime(a_makespan);
+    indicators.m_totalWeightedTardiness = a_tardiness;
+    indicators.m_totalScore = 3.0;
+    indicators.m_maximumLateness = 12;
+    return indicators;
+}
+
+void reportAllocations(benchmark::State& a_state, long a_before) {
+    a_state.counters["allocationsPerCall"] =
+        static_cast<double>(nmbAllocations.load() - a_before) / static_cast<double>(a_state.iterations());
+}
+
+void IsBetterDecidedOnLastLevel(benchmark::State& a_state) {
+    IndicatorComparator const comparator(makeObjective());
+    Indicators const a = makeIndicators(100, 5.0);
+    Indicators b = a;
+    b.m_maximumLateness = 13;
+    long const before = nmbAllocations.load();
+    for (auto _ : a_state) {
+        benchmark::DoNotOptimize(comparator.isBetter(a, b));
+    }
+    reportAllocations(a_state, before);
+}
+BENCHMARK(IsBetterDecidedOnLastLevel);
+
+void IsBetterDecidedOnFirstLevel(benchmark::State& a_state) {
+    IndicatorComparator const comparator(makeObjective());
+    Indicators const a = makeIndicators(100, 5.0);
+    Indicators const b = makeIndicators(101, 5.0);
+    long const before = nmbAllocations.load();
+    for (auto _ : a_state) {
+        benchmark::DoNotOptimize(comparator.isBetter(a, b));
+    }
+    reportAllocations(a_state, before);
+}
+BENCHMARK(IsBetterDecidedOnFirstLevel);
+
+void GetRating(benchmark::State& a_state) {
+    IndicatorComparator const comparator(makeObjective());
+    Indicators const a = makeIndicators(100, 5.0);
+    long const before = nmbAllocations.load();
+    for (auto _ : a_state) {
+        auto rating = comparator.getRating(a);
+        benchmark::DoNotOptimize(rating.data());
+    }
+    reportAllocations(a_state, before);
+}
+BENCHMARK(GetRating);
+
+}  // namespace
