@@ -1,0 +1,679 @@
+#include "scheduler/graph/ConjunctiveGraph.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <ostream>
+
+#include "base/algorithm.h"
+#include "base/raise.h"
+#include "scheduler/graph/IndicatorCalculator.h"
+#include "scheduler/graph/TimeDirection.h"
+#include "scheduler/model/Logging.h"
+
+namespace scheduler {
+
+namespace {
+
+// A date as the duration since time 0; a negative date raises Duration::OverflowException.
+base::Duration durationSinceEpoch(base::PointInTime a_date) {
+    return a_date.isInfinite() ? base::Duration::infinity() : base::Duration(a_date.getSeconds());
+}
+
+// Order-preserving map of a signed 32-bit count onto unsigned values.
+std::uint64_t toSortKey(base::PointInTime a_date) {
+    return static_cast<std::uint32_t>(a_date.getSeconds()) ^ 0x80000000u;
+}
+
+}  // namespace
+
+ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicConjunctiveGraph(a_preprocessor) {
+    BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
+}
+
+// ---------------------------------------------------------------------------
+// Edge editing
+
+base::Duration ConjunctiveGraph::computeEdgeDuration(EdgeHandle const& a_from, EdgeHandle const& a_to) const {
+    unsigned const source = a_from.m_nodeIndex;
+    unsigned const target = a_to.m_nodeIndex;
+    if (source == 0) {
+        if (isArtificial(target)) {
+            return base::Duration();
+        }
+        if (a_to.m_edgeIndex == 0) {
+            return durationSinceEpoch(getJobData(getJobIndex(target)).m_releaseDate);
+        }
+        Resource const& resource = getResource(getIncomingEdges(target)[a_to.m_edgeIndex]->m_resourceIndex);
+        base::Duration duration = durationSinceEpoch(resource.m_availabilityDate);
+        boost::optional<unsigned> const& family = getSetupFamily(a_to);
+        if (resource.m_initialSetupFamilyIndex && family) {
+            duration = duration + getSetupDuration(*resource.m_initialSetupFamilyIndex, *family);
+        }
+        return duration;
+    }
+    base::Duration duration = getProcessingDuration(source);
+    if (a_from.m_edgeIndex >= 1 && !isArtificial(source) && !isArtificial(target)) {
+        BASE_ASSERT(a_to.m_edgeIndex >= 1);
+        boost::optional<unsigned> const& sourceFamily = getSetupFamily(a_from);
+        boost::optional<unsigned> const& targetFamily = getSetupFamily(a_to);
+        if (sourceFamily && targetFamily) {
+            duration = duration + getSetupDuration(*sourceFamily, *targetFamily);
+        }
+    }
+    return duration;
+}
+
+void ConjunctiveGraph::connect(EdgeHandle const& a_from, EdgeHandle const& a_to) {
+    auto outEdges = getMutableOutgoingEdges(a_from.m_nodeIndex);
+    auto inEdges = getMutableIncomingEdges(a_to.m_nodeIndex);
+    BASE_ASSERT(a_from.m_edgeIndex < outEdges.size());
+    BASE_ASSERT(a_to.m_edgeIndex < inEdges.size());
+    base::Duration const duration = computeEdgeDuration(a_from, a_to);
+    GraphEdge& outEdge = outEdges[a_from.m_edgeIndex];
+    GraphEdge& inEdge = inEdges[a_to.m_edgeIndex];
+    outEdge.m_oppositeNode = a_to.m_nodeIndex;
+    outEdge->m_duration = duration;
+    inEdge.m_oppositeNode = a_from.m_nodeIndex;
+    inEdge->m_duration = duration;
+    invalidateCache();
+}
+
+void ConjunctiveGraph::invalidate(EdgeHandle const& a_edgeHandle) {
+    auto inEdges = getMutableIncomingEdges(a_edgeHandle.m_nodeIndex);
+    auto outEdges = getMutableOutgoingEdges(a_edgeHandle.m_nodeIndex);
+    BASE_ASSERT(a_edgeHandle.m_edgeIndex < inEdges.size() || a_edgeHandle.m_edgeIndex < outEdges.size());
+    if (a_edgeHandle.m_edgeIndex < inEdges.size()) {
+        inEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
+    }
+    if (a_edgeHandle.m_edgeIndex < outEdges.size()) {
+        outEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
+    }
+    invalidateCache();
+}
+
+// ---------------------------------------------------------------------------
+// Topological order and forward pass
+
+std::vector<unsigned> const& ConjunctiveGraph::getTopologicalOrdering() const {
+    if (!isCacheValid(TopologicalOrderingBit)) {
+        Queue queue(*this, m_queueStorage);
+        while (!queue.empty()) {
+            queue.pop();
+        }
+        m_topologicalOrdering.swap(m_queueStorage.m_queue);
+        m_validCaches |= TopologicalOrderingBit;
+        BASE_ASSERT(!m_topologicalOrdering.empty());
+        BASE_ASSERT(m_topologicalOrdering.front() == 0);
+        BASE_ASSERT(m_topologicalOrdering.back() == getNmbNodes() - 1);
+    }
+    return m_topologicalOrdering;
+}
+
+std::vector<base::PointInTime> const& ConjunctiveGraph::getEarliestStartDates() const {
+    if (!isCacheValid(EarliestStartDatesBit)) {
+        runForwardPass(false);
+    }
+    return m_earliestStartDates;
+}
+
+void ConjunctiveGraph::updateStartDates(bool a_routeOnly) { runForwardPass(a_routeOnly); }
+
+void ConjunctiveGraph::runForwardPass(bool a_routeOnly) const {
+    unsigned const nmbNodes = getNmbNodes();
+    m_earliestStartDates.assign(nmbNodes, base::PointInTime::infinity());
+    m_earliestStartDates[0] = base::PointInTime(0);
+    m_batchCapacities.assign(nmbNodes, Capacity());
+    Queue queue(*this, m_queueStorage);
+    while (!queue.empty()) {
+        unsigned const node = queue.top();
+        auto const inEdges = getIncomingEdges(node);
+        base::PointInTime& startDate = m_earliestStartDates[node];
+        if (!inEdges.empty()) {
+            startDate = m_earliestStartDates[inEdges.front().m_oppositeNode] + inEdges.front()->getDuration();
+        }
+        bool const isOperation = !isArtificial(node);
+        if (!(a_routeOnly && isOperation)) {
+            auto const otherEdges = inEdges.dropFront(1);
+            RearrangementEvaluation const evaluation = evaluateRearrangement(node, otherEdges, queue);
+            if (evaluation.m_searchCandidate) {
+                // Rearrangement hooks in here: with resequencing or reassignment
+                // switched on, an operation found for the batch behind
+                // evaluation.m_batchPredecessor is moved there, becomes the top of
+                // the queue and the loop continues without popping. The candidate
+                // searches and their undo moves come with the moves.
+            }
+            if (isOperation) {
+                m_batchCapacities[node] = getJobData(getJobIndex(node)).m_capacity;
+            }
+            if (evaluation.m_createBatch) {
+                unsigned const predecessor = evaluation.m_batchPredecessor.m_nodeIndex;
+                m_batchCapacities[node] += m_batchCapacities[predecessor];
+                startDate = m_earliestStartDates[predecessor];
+            } else {
+                for (GraphEdge const& edge : otherEdges) {
+                    base::PointInTime const readyDate = m_earliestStartDates[edge.m_oppositeNode] + edge->getDuration();
+                    if (startDate < readyDate) {
+                        startDate = readyDate;
+                    }
+                }
+                considerUnavailabilitiesInForwardPass(node);
+            }
+        }
+        queue.pop();
+    }
+    m_topologicalOrdering.swap(m_queueStorage.m_queue);
+    m_validCaches |= EarliestStartDatesBit | TopologicalOrderingBit;
+}
+
+Capacity ConjunctiveGraph::getRemainingCapacity(unsigned a_nodeIndex) const {
+    boost::optional<unsigned> const& family = getNodeData(a_nodeIndex).m_batchFamilyIndex;
+    if (!family) {
+        return Capacity();
+    }
+    return Capacity::createBatchFamilyCapacity(getFamilies()[*family]) - m_batchCapacities[a_nodeIndex];
+}
+
+ConjunctiveGraph::RearrangementEvaluation ConjunctiveGraph::evaluateRearrangement(
+    unsigned a_nodeIndex, RowRange<GraphEdge const> a_resourceEdges, Queue const& a_queue) const {
+    RearrangementEvaluation result;
+    if (isArtificial(a_nodeIndex) || a_resourceEdges.empty()) {
+        return result;
+    }
+    unsigned const predecessor = a_resourceEdges.front().m_oppositeNode;
+    bool const samePredecessor =
+        std::all_of(a_resourceEdges.begin(), a_resourceEdges.end(),
+                    [predecessor](GraphEdge const& a_edge) { return a_edge.m_oppositeNode == predecessor; });
+    if (samePredecessor) {
+        result.m_createBatch =
+            isCompatible(getNodeData(a_nodeIndex).m_batchFamilyIndex, getNodeData(predecessor).m_batchFamilyIndex) &&
+            m_earliestStartDates[predecessor] >= m_earliestStartDates[a_nodeIndex] &&
+            getJobData(getJobIndex(a_nodeIndex)).m_capacity <= getRemainingCapacity(predecessor);
+        if (!result.m_createBatch) {
+            result.m_searchCandidate = isBatchPredecessorCandidate(predecessor, a_nodeIndex, a_queue);
+        }
+        result.m_batchPredecessor = EdgeHandle(*this, predecessor, a_resourceEdges.front()->m_resourceIndex);
+        return result;
+    }
+    for (GraphEdge const& edge : a_resourceEdges) {
+        if (isBatchPredecessorCandidate(edge.m_oppositeNode, a_nodeIndex, a_queue)) {
+            result.m_searchCandidate = true;
+            result.m_batchPredecessor = EdgeHandle(*this, edge.m_oppositeNode, edge->m_resourceIndex);
+            return result;
+        }
+    }
+    return result;
+}
+
+bool ConjunctiveGraph::isBatchPredecessorCandidate(unsigned a_predecessor, unsigned a_nodeIndex,
+                                                   Queue const& a_queue) const {
+    Capacity const remaining = getRemainingCapacity(a_predecessor);
+    if (remaining.m_nmbJobs == 0 || remaining.m_nmbItems == 0) {
+        return false;
+    }
+    for (GraphEdge const& edge : getOutgoingEdges(a_predecessor)) {
+        if (edge->m_resourceIndex != INVALID_INDEX && edge.m_oppositeNode != a_nodeIndex &&
+            a_queue.isSettled(edge.m_oppositeNode)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Unavailability periods
+
+void ConjunctiveGraph::adjustEarliestStartDate(RowRange<base::Interval const> a_periods, base::PointInTime& a_startDate,
+                                               base::Duration a_processingDuration) {
+    BASE_ASSERT(std::is_sorted(a_periods.begin(), a_periods.end(), [](base::Interval const& a, base::Interval const& b) {
+        return a.getBegin() < b.getBegin();
+    }));
+    adjustStartDateForUnavailabilities<true>(a_periods, a_startDate, a_processingDuration);
+}
+
+void ConjunctiveGraph::adjustLatestStartDate(RowRange<base::Interval const> a_periods, base::PointInTime& a_startDate,
+                                             base::Duration a_processingDuration) {
+    BASE_ASSERT(std::is_sorted(a_periods.begin(), a_periods.end(), [](base::Interval const& a, base::Interval const& b) {
+        return a.getEnd() > b.getEnd();
+    }));
+    adjustStartDateForUnavailabilities<false>(a_periods, a_startDate, a_processingDuration);
+}
+
+void ConjunctiveGraph::considerUnavailabilitiesInForwardPass(unsigned a_nodeIndex) const {
+    if (isArtificial(a_nodeIndex)) {
+        return;
+    }
+    adjustEarliestStartDate(getPreprocessor().getUnavailabilityPeriodsByBegin(a_nodeIndex),
+                            m_earliestStartDates[a_nodeIndex], getProcessingDuration(a_nodeIndex));
+}
+
+void ConjunctiveGraph::considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex) const {
+    if (isArtificial(a_nodeIndex)) {
+        return;
+    }
+    adjustLatestStartDate(getPreprocessor().getUnavailabilityPeriodsByEndDescending(a_nodeIndex),
+                          m_latestStartDates[a_nodeIndex], getProcessingDuration(a_nodeIndex));
+}
+
+// ---------------------------------------------------------------------------
+// Backward pass
+
+std::vector<base::PointInTime> const& ConjunctiveGraph::getLatestStartDates() const {
+    if (!isCacheValid(LatestStartDatesBit)) {
+        runBackwardPass();
+    }
+    return m_latestStartDates;
+}
+
+void ConjunctiveGraph::runBackwardPass() const {
+    std::vector<base::PointInTime> const& esd = getEarliestStartDates();
+    std::vector<unsigned> const& order = getTopologicalOrdering();
+    unsigned const nmbNodes = getNmbNodes();
+    std::vector<base::PointInTime>& lsd = m_latestStartDates;
+
+    // Reversed topological order stably sorted by earliest start date from the
+    // latest: sorting the unique keys (date, position) from the largest gives
+    // the same order without the buffer of a stable sort.
+    m_processingOrder.resize(order.size());
+    for (unsigned position = 0; position < order.size(); ++position) {
+        m_processingOrder[position] = toSortKey(esd[order[position]]) << 32 | position;
+    }
+    std::sort(m_processingOrder.begin(), m_processingOrder.end(), std::greater<std::uint64_t>());
+    auto nodeAt = [&order](std::uint64_t a_key) { return order[static_cast<std::uint32_t>(a_key)]; };
+
+    lsd.assign(nmbNodes, base::PointInTime::infinity());
+    unsigned const finalNode = nodeAt(m_processingOrder.front());
+    BASE_ASSERT(finalNode == getNmbNodes() - 1);
+    lsd[finalNode] = esd[finalNode];
+    for (GraphEdge const& edge : getIncomingEdges(finalNode)) {
+        if (edge->m_resourceIndex == INVALID_INDEX) {
+            lsd[edge.m_oppositeNode] = esd[edge.m_oppositeNode];
+        }
+    }
+
+    // The batch predecessor of an operation: the source of its first resource
+    // slot when both start together although the edge between them is not 0.
+    auto getBatchPredecessor = [&](unsigned a_node) {
+        if (isArtificial(a_node)) {
+            return INVALID_INDEX;
+        }
+        auto const inEdges = getIncomingEdges(a_node);
+        if (inEdges.size() < 2) {
+            return INVALID_INDEX;
+        }
+        unsigned const source = inEdges[1].m_oppositeNode;
+        return esd[source] == esd[a_node] && inEdges[1]->getDuration() != base::Duration() ? source : INVALID_INDEX;
+    };
+
+    for (std::uint64_t const key : m_processingOrder) {
+        unsigned const nodeIndex = nodeAt(key);
+        if (!lsd[nodeIndex].isInfinite()) {
+            continue;
+        }
+        base::PointInTime latest = base::PointInTime::infinity();
+        for (unsigned p = nodeIndex; p != INVALID_INDEX; p = getBatchPredecessor(p)) {
+            BASE_ASSERT(esd[nodeIndex] == esd[p]);
+            auto const outEdges = getOutgoingEdges(p);
+            unsigned const nmbEdges = p == nodeIndex ? outEdges.size() : std::min(1u, outEdges.size());
+            latest = std::min(latest, lsd[p]);
+            for (unsigned k = 0; k < nmbEdges; ++k) {
+                GraphEdge const& edge = outEdges[k];
+                unsigned const target = edge.m_oppositeNode;
+                base::PointInTime const candidate =
+                    esd[target] == esd[p] ? lsd[target] : lsd[target] - edge->getDuration();
+                latest = std::min(latest, candidate);
+            }
+        }
+        lsd[nodeIndex] = latest;
+        considerUnavailabilitiesInBackwardPass(nodeIndex);
+        BASE_ASSERT(m_latestStartDates[nodeIndex] >= m_earliestStartDates[nodeIndex]);
+        for (unsigned p = getBatchPredecessor(nodeIndex); p != INVALID_INDEX; p = getBatchPredecessor(p)) {
+            lsd[p] = lsd[nodeIndex];
+        }
+    }
+
+    for (unsigned const node : getTrailingSeparatorNodes()) {
+        if (!isScheduled(node)) {
+            continue;
+        }
+        auto const inEdges = getIncomingEdges(node);
+        BASE_ASSERT(inEdges.size() == 1);
+        lsd[node] = lsd[inEdges.front().m_oppositeNode] + inEdges.front()->getDuration();
+    }
+    BASE_ASSERT(m_latestStartDates[0] == base::PointInTime(0));
+    m_validCaches |= LatestStartDatesBit;
+}
+
+// ---------------------------------------------------------------------------
+// Job completion, indicator nodes, critical nodes
+
+base::PointInTime ConjunctiveGraph::getJobCompletionTime(unsigned a_jobIndex) const {
+    std::vector<base::PointInTime> const& esd = getEarliestStartDates();
+    auto const incomingEdgesOfFinalNode = getIncomingEdges(getFinalNodeIndex());
+    BASE_ASSERT(a_jobIndex < incomingEdgesOfFinalNode.size());
+    GraphEdge const& finalEdge = incomingEdgesOfFinalNode[a_jobIndex];
+    BASE_ASSERT(esd[finalEdge.m_oppositeNode] != base::PointInTime::infinity());
+    return esd[finalEdge.m_oppositeNode] + finalEdge->getDuration();
+}
+
+std::vector<unsigned> const& ConjunctiveGraph::getIndicatorNodes() const {
+    if (!isCacheValid(IndicatorNodesBit)) {
+        computeIndicatorNodes();
+    }
+    return m_indicatorNodes;
+}
+
+void ConjunctiveGraph::computeIndicatorNodes() const {
+    IndicatorComparator const& comparator = getIndicatorComparator();
+    bool const dependsOnCompletion = comparator.dependsOnJobCompletionDates();
+    bool const dependsOnDueDates = hasDueDates() && comparator.dependsOnDueDates();
+    unsigned const finalNode = getFinalNodeIndex();
+    auto const finalEdges = getIncomingEdges(finalNode);
+    m_indicatorNodes.clear();
+    for (unsigned job = 0; job < getNmbJobs(); ++job) {
+        unsigned const source = finalEdges[job].m_oppositeNode;
+        if (source == 0) {
+            continue;
+        }
+        PrecomputedJobData const& jobData = getJobData(job);
+        if (dependsOnCompletion ||
+            (dependsOnDueDates && jobData.m_hasDueDate && jobData.m_dueDate < getJobCompletionTime(job))) {
+            m_indicatorNodes.push_back(source);
+        }
+    }
+    if (comparator.dependsOnArtificialEndNode()) {
+        m_indicatorNodes.push_back(finalNode);
+    }
+    m_validCaches |= IndicatorNodesBit;
+}
+
+bool ConjunctiveGraph::isCritical(unsigned a_nodeIndex) const {
+    if (!isCacheValid(CriticalNodesBit)) {
+        computeCriticalNodes();
+    }
+    return m_criticalNodes[a_nodeIndex] != 0;
+}
+
+void ConjunctiveGraph::computeCriticalNodes() const {
+    std::vector<base::PointInTime> const& lsd = getLatestStartDates();
+    std::vector<unsigned> const& indicatorNodes = getIndicatorNodes();
+    std::vector<unsigned> const& order = getTopologicalOrdering();
+    m_criticalNodes.assign(getNmbNodes(), 0);
+    for (unsigned const node : indicatorNodes) {
+        m_criticalNodes[node] = 1;
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        unsigned const nodeIndex = *it;
+        for (GraphEdge const& e : getOutgoingEdges(nodeIndex)) {
+            if (m_criticalNodes[e.m_oppositeNode] == 0) {
+                continue;
+            }
+            bool const tight = lsd[nodeIndex].isInfinite() || e->getDuration().isInfinite() ||
+                               std::int64_t{lsd[nodeIndex].getSeconds()} + e->getDuration().getSeconds() >=
+                                   lsd[e.m_oppositeNode].getSeconds();
+            if (tight) {
+                BASE_ASSERT(lsd[e.m_oppositeNode] == lsd[nodeIndex] + e->getDuration() ||
+                            lsd[e.m_oppositeNode] == lsd[nodeIndex]);
+                m_criticalNodes[nodeIndex] = 1;
+                break;
+            }
+        }
+    }
+    m_validCaches |= CriticalNodesBit;
+}
+
+// ---------------------------------------------------------------------------
+// Rating
+
+Indicators ConjunctiveGraph::computeIndicators() const {
+    switch (getParameters().m_startDatePolicy) {
+        case Parameters::StartDatePolicy::Earliest:
+            return computeIndicators(false, true);
+        case Parameters::StartDatePolicy::Latest:
+            return computeIndicators(false, false);
+        case Parameters::StartDatePolicy::ELBest:
+            break;
+    }
+    Indicators earliestBased = computeIndicators(false, true);
+    Indicators latestBased = computeIndicators(false, false);
+    return getIndicatorComparator().isBetter(earliestBased, latestBased) ? earliestBased : latestBased;
+}
+
+Indicators ConjunctiveGraph::computeIndicators(bool a_utopia, bool a_earliest) const {
+    Indicators indicators;
+    indicators.m_totalWeightedCompletionTime = 0.0;
+    indicators.m_totalWeightedTardiness = 0.0;
+    indicators.m_maximumLateness = hasDueDates() ? std::numeric_limits<std::int32_t>::min() : 0;
+    indicators.m_nmbTimeLagViolations = 0;
+    indicators.m_timeLagViolationSeverity = 0.0;
+    indicators.m_timeLagViolationExceedance = 0.0;
+    indicators.m_totalScore = 0.0;
+
+    std::vector<base::PointInTime> const& esd = getEarliestStartDates();
+    std::vector<PrecomputedMaxTimeLag> const& maxTimeLags = getMaxTimeLags();
+    bool const useEarliest = a_earliest || a_utopia || maxTimeLags.empty();
+    std::vector<base::PointInTime> const& dates = useEarliest ? esd : getLatestStartDates();
+
+    unsigned const finalNode = getFinalNodeIndex();
+    auto const finalEdges = getIncomingEdges(finalNode);
+    double weightSum = 0.0;
+    double ratioSum = 0.0;
+    for (unsigned job = 0; job < getNmbJobs(); ++job) {
+        PrecomputedJobData const& jobData = getJobData(job);
+        GraphEdge const& finalEdge = finalEdges[job];
+        BASE_ASSERT(esd[finalEdge.m_oppositeNode] != base::PointInTime::infinity());
+        base::PointInTime const completionTime = esd[finalEdge.m_oppositeNode] + finalEdge->getDuration();
+        double const weight = jobData.m_weight;
+        indicators.m_totalWeightedCompletionTime += weight * completionTime.getSeconds();
+        if (jobData.m_hasDueDate) {
+            std::int64_t const lateness =
+                std::int64_t{completionTime.getSeconds()} - std::int64_t{jobData.m_dueDate.getSeconds()};
+            if (lateness < std::numeric_limits<std::int32_t>::min() || lateness > std::numeric_limits<std::int32_t>::max()) {
+                base::PointInTime::raiseOverflow();
+            }
+            indicators.m_maximumLateness = std::max(indicators.m_maximumLateness, static_cast<std::int32_t>(lateness));
+            if (lateness > 0) {
+                indicators.m_totalWeightedTardiness += weight * static_cast<double>(lateness);
+            }
+        }
+        base::Duration const routeDuration = jobData.m_theoreticalRouteDuration;
+        if (routeDuration != base::Duration()) {
+            base::Duration const flowTime = completionTime - jobData.m_initiationDate;
+            weightSum += weight;
+            ratioSum += weight * flowTime.getSeconds() / routeDuration.getSeconds();
+        }
+    }
+    indicators.m_makespan = dates[finalNode];
+    indicators.m_weightedWaitingRatio = weightSum > 0.0 ? ratioSum / weightSum : 1.0;
+
+    for (PrecomputedMaxTimeLag const& lag : maxTimeLags) {
+        if (!isScheduled(lag.m_startNodeIndex) || !isScheduled(lag.m_endNodeIndex)) {
+            continue;
+        }
+        base::Duration const lagDuration = dates[lag.m_endNodeIndex] - dates[lag.m_startNodeIndex];
+        if (lag.isViolated(lagDuration)) {
+            ++indicators.m_nmbTimeLagViolations;
+        }
+        indicators.m_timeLagViolationSeverity += lag.computeViolationSeverity(lagDuration);
+        indicators.m_timeLagViolationExceedance += lag.computeViolationExceedance(lagDuration);
+    }
+
+    if (hasScores() && !a_utopia) {
+        indicators.m_totalScore = computeTotalScore(dates);
+    }
+    indicators.m_overallTargetSatisfaction = 0.0;
+    if (hasTargets() && !a_utopia) {
+        indicators.m_overallTargetSatisfaction =
+            IndicatorCalculator::computeTargetSatisfactionIndicator(*this, a_earliest ? esd : getLatestStartDates());
+    }
+    return indicators;
+}
+
+Indicators ConjunctiveGraph::computeEarliestStartDateRelatedUtopiaIndicators() const {
+    runForwardPass(true);
+    Indicators const indicators = computeIndicators(true, true);
+    m_validCaches &= static_cast<std::uint8_t>(~EarliestStartDatesBit);
+    return indicators;
+}
+
+std::vector<base::PointInTime> const& ConjunctiveGraph::getPolicyDependentStartDates() const {
+    switch (getParameters().m_startDatePolicy) {
+        case Parameters::StartDatePolicy::Earliest:
+            return getEarliestStartDates();
+        case Parameters::StartDatePolicy::Latest:
+            return getLatestStartDates();
+        case Parameters::StartDatePolicy::ELBest:
+            break;
+    }
+    bool const earliestIsBetter =
+        getIndicatorComparator().isBetter(computeIndicators(false, true), computeIndicators(false, false));
+    return earliestIsBetter ? getEarliestStartDates() : getLatestStartDates();
+}
+
+double ConjunctiveGraph::computeTotalScore(std::vector<base::PointInTime> const& a_startDates) const {
+    base::Interval const& horizon = getSchedulingHorizon();
+    double totalScore = 0.0;
+    for (unsigned const node : getTopologicalOrdering()) {
+        if (isArtificial(node)) {
+            continue;
+        }
+        BASE_ASSERT(isScheduled(node));
+        PrecomputedNodeData const& nodeData = getNodeData(node);
+        base::Interval const processing(a_startDates[node], nodeData.m_processingDuration);
+        totalScore += static_cast<double>(nodeData.m_score * processing.getRelativeOverlap(horizon));
+    }
+    return totalScore;
+}
+
+std::vector<double> const& ConjunctiveGraph::computeScheduledTargetVolumes(
+    std::vector<base::PointInTime> const& a_startDates) const {
+    base::Interval const& horizon = getSchedulingHorizon();
+    m_targetVolumes.assign(getTargets().size(), 0.0);
+    for (unsigned const node : getTopologicalOrdering()) {
+        if (isArtificial(node)) {
+            continue;
+        }
+        std::vector<TargetContribution> const& contributions = getTargetContributions(node);
+        if (contributions.empty()) {
+            continue;
+        }
+        base::Interval const processing(a_startDates[node], getProcessingDuration(node));
+        long double const overlap = processing.getRelativeOverlap(horizon);
+        for (TargetContribution const& contribution : contributions) {
+            m_targetVolumes[contribution.m_targetIndex] += static_cast<double>(overlap * contribution.m_volume);
+        }
+    }
+    return m_targetVolumes;
+}
+
+// ---------------------------------------------------------------------------
+// Schedule extraction
+
+std::vector<TargetSatisfaction> ConjunctiveGraph::computeTargetSatisfactions() const {
+    std::vector<base::PointInTime> const dates = getPolicyDependentStartDates();
+    return computeTargetSatisfactions(dates);
+}
+
+std::vector<TargetSatisfaction> ConjunctiveGraph::computeTargetSatisfactions(
+    std::vector<base::PointInTime> const& a_startDates) const {
+    std::vector<Target> const& targets = getTargets();
+    std::vector<double> const& volumes = computeScheduledTargetVolumes(a_startDates);
+    std::vector<TargetSatisfaction> result(targets.size());
+    for (unsigned i = 0; i < targets.size(); ++i) {
+        result[i].m_scheduledVolume = volumes[i];
+        result[i].m_completionRate = IndicatorCalculator::computeCompletionRate(
+            volumes[i], targets[i].m_initialVolume, targets[i].m_requestedVolume);
+    }
+    return result;
+}
+
+std::vector<ScheduledJob> ConjunctiveGraph::computeScheduledJobs() const {
+    std::vector<base::PointInTime> const startDates = getPolicyDependentStartDates();
+    std::vector<PrecomputedMaxTimeLag> const& maxTimeLags = getMaxTimeLags();
+    std::vector<ScheduledJob> result(getNmbJobs());
+    unsigned const finalNode = getFinalNodeIndex();
+    for (unsigned i = 1; i < finalNode; ++i) {
+        if (!isScheduled(i)) {
+            continue;
+        }
+        BASE_ASSERT(!startDates[i].isInfinite());
+        ScheduledOperation operation;
+        operation.m_originalIndex = getOperationIndex(i);
+        operation.m_processingInterval = base::Interval(startDates[i], getProcessingDuration(i));
+        operation.m_isCritical = isCritical(i);
+        auto const first = std::lower_bound(
+            maxTimeLags.begin(), maxTimeLags.end(), i,
+            [](PrecomputedMaxTimeLag const& a_lag, unsigned a_node) { return a_lag.m_endNodeIndex < a_node; });
+        for (auto it = first; it != maxTimeLags.end() && it->m_endNodeIndex == i; ++it) {
+            // A lag whose start is not scheduled (a partial schedule) is not rated.
+            if (!isScheduled(it->m_startNodeIndex)) {
+                continue;
+            }
+            base::Duration const lagDuration = startDates[i] - startDates[it->m_startNodeIndex];
+            operation.m_timeLagViolationSeverity += it->computeViolationSeverity(lagDuration);
+            operation.m_timeLagViolationExceedance += it->computeViolationExceedance(lagDuration);
+        }
+        result[getJobIndex(i)].m_operations.push_back(operation);
+    }
+    return result;
+}
+
+std::vector<ScheduledSetupInterval> ConjunctiveGraph::computeScheduledSetupIntervals() const {
+    std::vector<base::PointInTime> const startDates = getPolicyDependentStartDates();
+    std::vector<ScheduledSetupInterval> result;
+    unsigned const finalNode = getFinalNodeIndex();
+    for (unsigned node = 1; node < finalNode; ++node) {
+        if (!isScheduled(node)) {
+            continue;
+        }
+        auto const inEdges = getIncomingEdges(node);
+        for (unsigned slot = 1; slot < inEdges.size(); ++slot) {
+            EdgeHandle const handle(node, slot);
+            boost::optional<unsigned> const& family = getSetupFamily(handle);
+            if (!family) {
+                continue;
+            }
+            EdgeHandle const predecessor = handle.getPredecessor(*this);
+            if (startDates[predecessor.m_nodeIndex] == startDates[node]) {
+                continue;
+            }
+            unsigned const resourceIndex = inEdges[slot]->m_resourceIndex;
+            boost::optional<unsigned> const precedingFamily =
+                predecessor.m_nodeIndex == 0 ? getResource(resourceIndex).m_initialSetupFamilyIndex
+                                             : getSetupFamily(predecessor);
+            if (!precedingFamily) {
+                continue;
+            }
+            base::Duration const setupDuration = getSetupDuration(*precedingFamily, *family);
+            if (setupDuration == base::Duration()) {
+                continue;
+            }
+            ScheduledSetupInterval interval;
+            interval.m_resourceIndex = resourceIndex;
+            interval.m_interval = base::Interval(startDates[node] - setupDuration, startDates[node]);
+            interval.m_precedingFamilyIndex = *precedingFamily;
+            interval.m_succeedingFamilyIndex = *family;
+            result.push_back(interval);
+        }
+    }
+    BASE_ASSERT(base::algorithm::isUnique(result));
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+void ConjunctiveGraph::logStartDates() const {
+    // The dates are computed only when trace records are written at all.
+    if (!getLogger().open_record(boost::log::keywords::severity = base::log::Severity::trace)) {
+        return;
+    }
+    BASE_LOG(getLogger(), trace) << "Graph: " << '\n' << static_cast<BasicConjunctiveGraph const&>(*this);
+    BASE_LOG(getLogger(), trace) << "StartDates (NodeInde, Earliest, Latest) ";
+    std::vector<base::PointInTime> const& esd = getEarliestStartDates();
+    std::vector<base::PointInTime> const& lsd = getLatestStartDates();
+    for (unsigned i = 0; i < getNmbNodes(); ++i) {
+        BASE_LOG(getLogger(), trace) << i << ", " << esd[i] << ", " << lsd[i];
+    }
+}
+
+}  // namespace scheduler

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/Duration.h"
+#include "base/Interval.h"
+#include "base/PointInTime.h"
+#include "scheduler/graph/BasicConjunctiveGraph.h"
+#include "scheduler/graph/EdgeHandle.h"
+#include "scheduler/graph/TopologicalQueue.h"
+#include "scheduler/graph/TopologicalQueueStorage.h"
+#include "scheduler/model/Capacity.h"
+#include "scheduler/model/Indicators.h"
+#include "scheduler/model/ScheduledJob.h"
+#include "scheduler/model/ScheduledSetupInterval.h"
+#include "scheduler/model/TargetSatisfaction.h"
+
+namespace scheduler {
+
+// The schedule graph with its edge editing and everything computed from it:
+// topological order, earliest start dates (forward pass, which also forms the
+// batches), latest start dates (backward pass), indicator nodes, critical
+// nodes, the rating and the schedule a response reports.
+//
+// Queries are const and fill caches; connect, invalidate and invalidateCache
+// make every cache stale. The passes reuse the graph's own scratch arrays, so
+// after the first pass they do not allocate. A graph belongs to one thread.
+class ConjunctiveGraph : public BasicConjunctiveGraph {
+public:
+    using Queue = TopologicalQueue<ConjunctiveGraph>;
+
+    // The batch decision of the forward pass for one node.
+    class RearrangementEvaluation {
+    public:
+        bool m_createBatch = false;      // the node joins its resource predecessor's batch
+        bool m_searchCandidate = false;  // a rearrangement could let it join a predecessor's batch
+        EdgeHandle m_batchPredecessor;   // the predecessor's slot on the resource concerned
+    };
+
+    // Writes "Initialized ConjunctiveGraph with <N> nodes." at info.
+    explicit ConjunctiveGraph(Preprocessor const& a_preprocessor);
+
+    // Edge editing. connect links outgoing slot a_from to incoming slot a_to and
+    // computes the edge's duration: the processing duration of the source plus
+    // the sequence-dependent setup between two operations on a resource; from
+    // the start node the release date (route slot) or the availability date plus
+    // the initial setup (resource slot); 0 from the start node to the final node.
+    void connect(EdgeHandle const& a_from, EdgeHandle const& a_to);
+    // Disables incoming and outgoing slot m_edgeIndex of the node.
+    void invalidate(EdgeHandle const& a_edgeHandle);
+    void invalidateCache() { m_validCaches = 0; }
+
+    // Scheduled nodes in topological order, node 0 first and the final node last.
+    std::vector<unsigned> const& getTopologicalOrdering() const;
+    // Earliest start dates; infinite for unscheduled nodes.
+    std::vector<base::PointInTime> const& getEarliestStartDates() const;
+    // The forward pass. With a_routeOnly, operations get their route-ready time
+    // only (release dates and route predecessors). Rearrangement during the pass
+    // is not available yet; the pass marks the place where it hooks in.
+    void updateStartDates(bool a_routeOnly);
+    // Latest start dates that keep every job's end and node 0 at 0.
+    std::vector<base::PointInTime> const& getLatestStartDates() const;
+
+    // Batch capacity left at the node after the forward pass; zero without batch family.
+    Capacity getRemainingCapacity(unsigned a_nodeIndex) const;
+    // The forward pass's batch decision for node a_nodeIndex over its incoming resource edges.
+    RearrangementEvaluation evaluateRearrangement(unsigned a_nodeIndex, RowRange<GraphEdge const> a_resourceEdges,
+                                                  Queue const& a_queue) const;
+    // The predecessor has capacity left and no resource successor other than
+    // the node has been taken from the queue yet.
+    bool isBatchPredecessorCandidate(unsigned a_predecessor, unsigned a_nodeIndex, Queue const& a_queue) const;
+
+    // Unavailability rules applied to the cached start dates of one node.
+    void considerUnavailabilitiesInForwardPass(unsigned a_nodeIndex) const;
+    void considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex) const;
+    // The rules on their own: periods sorted by begin (forward) or by end from
+    // the latest (backward).
+    static void adjustEarliestStartDate(RowRange<base::Interval const> a_periods, base::PointInTime& a_startDate,
+                                        base::Duration a_processingDuration);
+    static void adjustLatestStartDate(RowRange<base::Interval const> a_periods, base::PointInTime& a_startDate,
+                                      base::Duration a_processingDuration);
+
+    // End of the job's last scheduled operation; for a job without scheduled
+    // operations the duration of its start-to-final edge.
+    base::PointInTime getJobCompletionTime(unsigned a_jobIndex) const;
+    // Nodes whose start dates the objective depends on.
+    std::vector<unsigned> const& getIndicatorNodes() const;
+    // On a tight path of latest start dates to an indicator node.
+    bool isCritical(unsigned a_nodeIndex) const;
+
+    // Rating under the request's start-date policy.
+    Indicators computeIndicators() const;
+    // Rating over earliest (a_earliest or a_utopia or no time lags) or latest
+    // start dates; a_utopia leaves score and target satisfaction 0.
+    Indicators computeIndicators(bool a_utopia, bool a_earliest) const;
+    Indicators computeUtopiaIndicators() const { return computeIndicators(true, true); }
+    // Rating over route-only start dates; the earliest start dates are stale afterwards.
+    Indicators computeEarliestStartDateRelatedUtopiaIndicators() const;
+    // The start dates the policy reports.
+    std::vector<base::PointInTime> const& getPolicyDependentStartDates() const;
+    // Scores weighted by the share of each operation inside the scheduling horizon.
+    double computeTotalScore(std::vector<base::PointInTime> const& a_startDates) const;
+    // Volume per target over the given start dates. The result lives in the
+    // graph's scratch memory until the next call.
+    std::vector<double> const& computeScheduledTargetVolumes(std::vector<base::PointInTime> const& a_startDates) const;
+
+    // Response content over the policy's start dates.
+    std::vector<TargetSatisfaction> computeTargetSatisfactions() const;
+    std::vector<TargetSatisfaction> computeTargetSatisfactions(std::vector<base::PointInTime> const& a_startDates) const;
+    std::vector<ScheduledJob> computeScheduledJobs() const;
+    std::vector<ScheduledSetupInterval> computeScheduledSetupIntervals() const;
+
+    // Trace records of the graph and both start dates of every node.
+    void logStartDates() const;
+
+private:
+    enum CacheBit : std::uint8_t {
+        TopologicalOrderingBit = 1,
+        IndicatorNodesBit = 2,
+        EarliestStartDatesBit = 4,
+        LatestStartDatesBit = 8,
+        CriticalNodesBit = 16,
+    };
+    bool isCacheValid(CacheBit a_bit) const { return (m_validCaches & a_bit) != 0; }
+
+    base::Duration computeEdgeDuration(EdgeHandle const& a_from, EdgeHandle const& a_to) const;
+    void runForwardPass(bool a_routeOnly) const;
+    void runBackwardPass() const;
+    void computeCriticalNodes() const;
+    void computeIndicatorNodes() const;
+
+    mutable std::vector<unsigned> m_topologicalOrdering;
+    mutable std::vector<Capacity> m_batchCapacities;
+    mutable std::vector<unsigned> m_indicatorNodes;
+    mutable std::vector<base::PointInTime> m_earliestStartDates;
+    mutable std::vector<base::PointInTime> m_latestStartDates;
+    mutable std::vector<std::uint8_t> m_criticalNodes;
+    mutable std::uint8_t m_validCaches = 0;
+
+    // Scratch memory of the passes and the rating, reused from call to call.
+    mutable TopologicalQueueStorage m_queueStorage;
+    mutable std::vector<std::uint64_t> m_processingOrder;
+    mutable std::vector<double> m_targetVolumes;
+};
+
+}  // namespace scheduler

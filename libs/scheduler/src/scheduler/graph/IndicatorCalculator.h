@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "base/PointInTime.h"
+
+namespace scheduler {
+
+class ConjunctiveGraph;
+
+// Aggregates of the rating that stand apart from the graph.
+class IndicatorCalculator {
+public:
+    // The overall target satisfaction over the given start dates: the weighted
+    // geometric mean of the completion rates when alpha is zero, otherwise the
+    // weighted power mean with exponent alpha. Without targets 1.0 for alpha
+    // zero, else 0.0.
+    static double computeTargetSatisfactionIndicator(ConjunctiveGraph const& a_cg,
+                                                     std::vector<base::PointInTime> const& a_startDates);
+    // Completion rate of one target: scheduled plus initial volume over the
+    // requested volume, at most 1.
+    static double computeCompletionRate(double a_scheduledVolume, double a_initialVolume, double a_requestedVolume);
+};
+
+}  // namespace scheduler

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <limits>
+
+#include "base/Duration.h"
+#include "scheduler/model/indices.h"
+
+namespace scheduler {
+
+// A maximum time lag as a constraint from the start date of one node to that of
+// another (node 0, time 0, for a lag from a fixed date).
+class PrecomputedMaxTimeLag {
+public:
+    unsigned m_startNodeIndex = INVALID_INDEX;
+    unsigned m_endNodeIndex = INVALID_INDEX;
+    base::Duration m_maximumDuration = base::Duration::infinity();   // largest lag without violation
+    base::Duration m_ultimateDuration = base::Duration::infinity();  // from here on the full cost applies
+    double m_violationCost = std::numeric_limits<double>::infinity();
+
+    bool isViolated(base::Duration a_duration) const { return a_duration > m_maximumDuration; }
+    // 0 up to the maximum, rising quadratically to the cost at the ultimate duration, the cost beyond.
+    double computeViolationSeverity(base::Duration a_duration) const;
+    // 0 up to the ultimate duration, then the squared excess times the cost.
+    double computeViolationExceedance(base::Duration a_duration) const;
+};
+
+}  // namespace scheduler
