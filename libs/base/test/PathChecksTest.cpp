@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <boost/filesystem.hpp>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <boost/filesystem.hpp>
 
 #include "base/FilesystemException.h"
 #include "base/pathChecks.h"

@@ -1,8 +1,4 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <boost/filesystem.hpp>
-#include <boost/serialization/vector.hpp>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -11,6 +7,10 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <boost/filesystem.hpp>
+#include <boost/serialization/vector.hpp>
 
 #include "base/Duration.h"
 #include "base/Interval.h"

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <boost/property_tree/xml_parser.hpp>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <boost/property_tree/xml_parser.hpp>
 
 #include "base/Duration.h"
 #include "base/PointInTime.h"

@@ -134,6 +134,14 @@ void readByte(State& a_state) {
         if (count < 0 && errno == EINTR) {
             continue;
         }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Input shared with a process that made it non-blocking.
+            struct pollfd input {};
+            input.fd = STDIN_FILENO;
+            input.events = POLLIN;
+            ::poll(&input, 1, -1);
+            continue;
+        }
         a_state.endOfInput = true;
         return;
     }

@@ -1,8 +1,9 @@
 #include "base/pathChecks.h"
 
-#include <boost/filesystem/operations.hpp>
 #include <cstdint>
 #include <string>
+
+#include <boost/filesystem/operations.hpp>
 
 #include "base/FilesystemException.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <sstream>
+
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
-#include <sstream>
 
 #include "base/persistence.h"
 
