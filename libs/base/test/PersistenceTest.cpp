@@ -34,6 +34,7 @@ struct Inner {
 };
 
 struct Sample {
+    std::string m_name;
     base::PointInTime m_point;
     base::Duration m_duration;
     base::Interval m_interval;
@@ -46,6 +47,7 @@ struct Sample {
     template <class Archive>
     void serialize(Archive& a_archive, unsigned int a_version) {
         base::persistence::checkClassVersion<Sample>(a_version);
+        a_archive& make_nvp("name", m_name);
         a_archive& make_nvp("point", m_point);
         a_archive& make_nvp("duration", m_duration);
         a_archive& make_nvp("interval", m_interval);
@@ -55,8 +57,8 @@ struct Sample {
     }
 
     bool operator==(Sample const& a_other) const {
-        return m_point == a_other.m_point && m_duration == a_other.m_duration && m_interval == a_other.m_interval &&
-               m_durations == a_other.m_durations && m_weight == a_other.m_weight &&
+        return m_name == a_other.m_name && m_point == a_other.m_point && m_duration == a_other.m_duration &&
+               m_interval == a_other.m_interval && m_durations == a_other.m_durations && m_weight == a_other.m_weight &&
                m_inner.m_number == a_other.m_inner.m_number;
     }
 };
@@ -105,6 +107,7 @@ namespace {
 
 Sample makeSample() {
     Sample sample;
+    sample.m_name = "night shift";
     sample.m_point = base::PointInTime(1500000000);
     sample.m_duration = base::Duration(3600);
     sample.m_interval = base::Interval(base::PointInTime(100), base::PointInTime::infinity());
@@ -252,6 +255,7 @@ TEST_F(Persistence, DocumentOfLibraryVersion15Loads) {
     base::persistence::loadFromFile(L"" TEST_DATA_DIR "/persistence/sample-v15.xml", loaded);
 
     Sample expected;
+    expected.m_name = "lot A&B";
     expected.m_point = base::PointInTime(1262304000);
     expected.m_duration = base::Duration(7200);
     expected.m_interval = base::Interval(base::PointInTime(86400), base::PointInTime::infinity());

@@ -26,4 +26,12 @@ PushbackStreambuf::int_type PushbackStreambuf::uflow() {
     return m_source.sbumpc();
 }
 
+PushbackStreambuf::int_type PushbackStreambuf::pbackfail(int_type a_c) {
+    if (traits_type::eq_int_type(a_c, traits_type::eof())) {
+        return traits_type::eof();  // which character that was is not kept
+    }
+    pushBack(std::string(1, traits_type::to_char_type(a_c)));
+    return a_c;
+}
+
 }  // namespace base

@@ -18,6 +18,8 @@ public:
 protected:
     int_type underflow() override;
     int_type uflow() override;
+    // A character put back is read again next.
+    int_type pbackfail(int_type a_c) override;
 
 private:
     std::streambuf& m_source;
