@@ -29,6 +29,10 @@ std::uint64_t toSortKey(base::PointInTime a_date) {
 }  // namespace
 
 ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicConjunctiveGraph(a_preprocessor) {
+    // The passes hand the queue's array over as the topological order and take
+    // the previous order's array as the next queue; both hold every node.
+    m_topologicalOrdering.reserve(getNmbNodes());
+    m_queueStorage.m_queue.reserve(getNmbNodes());
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
 }
 
@@ -125,6 +129,7 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly) const {
     m_earliestStartDates.assign(nmbNodes, base::PointInTime::infinity());
     m_earliestStartDates[0] = base::PointInTime(0);
     m_batchCapacities.assign(nmbNodes, Capacity());
+    bool const hasBatchFamilies = !getFamilies().empty();
     Queue queue(*this, m_queueStorage);
     while (!queue.empty()) {
         unsigned const node = queue.top();
@@ -136,7 +141,9 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly) const {
         bool const isOperation = !isArtificial(node);
         if (!(a_routeOnly && isOperation)) {
             auto const otherEdges = inEdges.dropFront(1);
-            RearrangementEvaluation const evaluation = evaluateRearrangement(node, otherEdges, queue);
+            // Without batch families no node has batch capacity: nothing to evaluate.
+            RearrangementEvaluation const evaluation =
+                hasBatchFamilies ? evaluateRearrangement(node, otherEdges, queue) : RearrangementEvaluation();
             if (evaluation.m_searchCandidate) {
                 // Rearrangement hooks in here: with resequencing or reassignment
                 // switched on, an operation found for the batch behind
@@ -186,14 +193,17 @@ ConjunctiveGraph::RearrangementEvaluation ConjunctiveGraph::evaluateRearrangemen
         std::all_of(a_resourceEdges.begin(), a_resourceEdges.end(),
                     [predecessor](GraphEdge const& a_edge) { return a_edge.m_oppositeNode == predecessor; });
     if (samePredecessor) {
-        result.m_createBatch =
-            isCompatible(getNodeData(a_nodeIndex).m_batchFamilyIndex, getNodeData(predecessor).m_batchFamilyIndex) &&
-            m_earliestStartDates[predecessor] >= m_earliestStartDates[a_nodeIndex] &&
-            getJobData(getJobIndex(a_nodeIndex)).m_capacity <= getRemainingCapacity(predecessor);
+        boost::optional<unsigned> const& family = getNodeData(a_nodeIndex).m_batchFamilyIndex;
+        boost::optional<unsigned> const& predecessorFamily = getNodeData(predecessor).m_batchFamilyIndex;
+        result.m_createBatch = family && predecessorFamily && *family == *predecessorFamily &&
+                               m_earliestStartDates[predecessor] >= m_earliestStartDates[a_nodeIndex] &&
+                               getJobData(getJobIndex(a_nodeIndex)).m_capacity <= getRemainingCapacity(predecessor);
         if (!result.m_createBatch) {
             result.m_searchCandidate = isBatchPredecessorCandidate(predecessor, a_nodeIndex, a_queue);
         }
-        result.m_batchPredecessor = EdgeHandle(*this, predecessor, a_resourceEdges.front()->m_resourceIndex);
+        if (result.m_createBatch || result.m_searchCandidate) {
+            result.m_batchPredecessor = EdgeHandle(*this, predecessor, a_resourceEdges.front()->m_resourceIndex);
+        }
         return result;
     }
     for (GraphEdge const& edge : a_resourceEdges) {
@@ -244,16 +254,20 @@ void ConjunctiveGraph::considerUnavailabilitiesInForwardPass(unsigned a_nodeInde
     if (isArtificial(a_nodeIndex)) {
         return;
     }
-    adjustEarliestStartDate(getPreprocessor().getUnavailabilityPeriodsByBegin(a_nodeIndex),
-                            m_earliestStartDates[a_nodeIndex], getProcessingDuration(a_nodeIndex));
+    auto const periods = getPreprocessor().getUnavailabilityPeriodsByBegin(a_nodeIndex);
+    if (!periods.empty()) {
+        adjustEarliestStartDate(periods, m_earliestStartDates[a_nodeIndex], getProcessingDuration(a_nodeIndex));
+    }
 }
 
 void ConjunctiveGraph::considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex) const {
     if (isArtificial(a_nodeIndex)) {
         return;
     }
-    adjustLatestStartDate(getPreprocessor().getUnavailabilityPeriodsByEndDescending(a_nodeIndex),
-                          m_latestStartDates[a_nodeIndex], getProcessingDuration(a_nodeIndex));
+    auto const periods = getPreprocessor().getUnavailabilityPeriodsByEndDescending(a_nodeIndex);
+    if (!periods.empty()) {
+        adjustLatestStartDate(periods, m_latestStartDates[a_nodeIndex], getProcessingDuration(a_nodeIndex));
+    }
 }
 
 // ---------------------------------------------------------------------------

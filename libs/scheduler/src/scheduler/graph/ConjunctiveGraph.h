@@ -35,7 +35,7 @@ public:
     public:
         bool m_createBatch = false;      // the node joins its resource predecessor's batch
         bool m_searchCandidate = false;  // a rearrangement could let it join a predecessor's batch
-        EdgeHandle m_batchPredecessor;   // the predecessor's slot on the resource concerned
+        EdgeHandle m_batchPredecessor;   // the predecessor's slot on the resource concerned; default when neither flag is set
     };
 
     // Writes "Initialized ConjunctiveGraph with <N> nodes." at info.
