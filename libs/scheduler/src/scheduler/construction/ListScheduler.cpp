@@ -1,0 +1,136 @@
+#include "scheduler/construction/ListScheduler.h"
+
+#include "base/AssertionChecker.h"
+#include "scheduler/graph/ConjunctiveGraph.h"
+#include "scheduler/model/OperationHandle.h"
+#include "scheduler/model/Scenario.h"
+#include "scheduler/move/InsertionMove.h"
+#include "scheduler/solver/Solution.h"
+
+namespace scheduler {
+
+ListScheduler::ListScheduler(Scenario const& a_scenario, ConjunctiveGraph& a_graph)
+    : m_graph(a_graph), m_jobNextOperation(a_scenario.m_jobs.size(), 0) {
+    m_jobOperations.reserve(a_scenario.m_jobs.size());
+    for (unsigned jobIndex = 0; jobIndex < a_scenario.m_jobs.size(); ++jobIndex) {
+        Job const& job = a_scenario.m_jobs[jobIndex];
+        std::vector<unsigned> nodes;
+        if (!job.m_operations.empty()) {
+            for (unsigned const operationIndex : job.getShortestPath()) {
+                nodes.push_back(m_graph.getNodeIndex(OperationHandle(jobIndex, operationIndex)));
+            }
+        }
+        m_jobOperations.push_back(std::move(nodes));
+    }
+}
+
+void ListScheduler::run(Scenario const& a_scenario, Solution& a_solution) {
+    ListScheduler(a_scenario, a_solution.m_cg).run(&a_solution);
+}
+
+void ListScheduler::run(Scenario const& a_scenario, ConjunctiveGraph& a_graph) {
+    ListScheduler(a_scenario, a_graph).run(nullptr);
+}
+
+void ListScheduler::run(Solution* a_solution) {
+    NodeGroup group = getNextOperationsToBeDispatched();
+    while (!group.empty()) {
+        for (unsigned const node : group) {
+            dispatch(node);
+        }
+        group = getNextOperationsToBeDispatched();
+        if (a_solution != nullptr) {
+            a_solution->emitIfRequested(ResponseType::Incomplete);
+        }
+    }
+    if (a_solution != nullptr) {
+        a_solution->notifyConstructionCompleted();
+    }
+}
+
+void ListScheduler::dispatch(unsigned a_nodeIndex) {
+    unsigned const finalNode = m_graph.getFinalNodeIndex();
+    unsigned const nmbJobs = m_graph.getNmbJobs();
+    auto const inEdges = m_graph.getIncomingEdges(a_nodeIndex);
+    InsertionMove move;
+    move.m_nodeIndex = a_nodeIndex;
+    for (unsigned slot = 1; slot < inEdges.size(); ++slot) {
+        unsigned const resource = inEdges[slot]->m_resourceIndex;
+        EdgeHandle const position = EdgeHandle(finalNode, nmbJobs + resource).getPredecessor(m_graph);
+        BASE_ASSERT(position.m_nodeIndex == 0 ||
+                    m_graph.getNodeData(position.m_nodeIndex).m_rank <= m_graph.getNodeData(a_nodeIndex).m_rank);
+        move.m_insertionPosition.push_back(position);
+    }
+    execute(move, m_graph);
+}
+
+std::vector<unsigned> ListScheduler::getDispatchableJobs() const {
+    std::vector<unsigned> jobs;
+    for (unsigned jobIndex = 0; jobIndex < m_jobOperations.size(); ++jobIndex) {
+        if (hasOperationsLeft(jobIndex)) {
+            jobs.push_back(jobIndex);
+        }
+    }
+    return jobs;
+}
+
+ListScheduler::NodeGroup ListScheduler::getNextOperationsToBeDispatched() {
+    NodeGroup group;
+    unsigned const nmbJobs = static_cast<unsigned>(m_jobOperations.size());
+    unsigned selected = nmbJobs;
+    for (unsigned jobIndex = 0; jobIndex < nmbJobs; ++jobIndex) {
+        if (!hasOperationsLeft(jobIndex)) {
+            continue;
+        }
+        if (selected == nmbJobs || compareJobs(jobIndex, selected)) {
+            selected = jobIndex;
+        }
+    }
+    if (selected == nmbJobs) {
+        return group;
+    }
+    std::vector<unsigned> const& route = m_jobOperations[selected];
+    unsigned& next = m_jobNextOperation[selected];
+    do {
+        BASE_ASSERT(next < route.size());
+        group.push_back(route[next]);
+        ++next;
+    } while (!m_graph.getNodeData(group.back()).m_isSeparator && next < route.size());
+    return group;
+}
+
+unsigned ListScheduler::getNextNode(unsigned a_jobIndex) const {
+    unsigned const index = m_jobNextOperation[a_jobIndex];
+    BASE_ASSERT(index < m_jobOperations[a_jobIndex].size());
+    return m_jobOperations[a_jobIndex][index];
+}
+
+bool ListScheduler::isEmptySeparator(unsigned a_nodeIndex) const {
+    return m_graph.getNodeData(a_nodeIndex).m_isSeparator && m_graph.getNmbRequiredResources(a_nodeIndex) == 0;
+}
+
+bool ListScheduler::compareJobs(unsigned a_lhs, unsigned a_rhs) const {
+    unsigned const lhsNode = getNextNode(a_lhs);
+    unsigned const rhsNode = getNextNode(a_rhs);
+    bool const lhsEmptySeparator = isEmptySeparator(lhsNode);
+    if (lhsEmptySeparator != isEmptySeparator(rhsNode)) {
+        return lhsEmptySeparator;
+    }
+    unsigned const lhsRank = m_graph.getNodeData(lhsNode).m_rank;
+    unsigned const rhsRank = m_graph.getNodeData(rhsNode).m_rank;
+    if (lhsRank != rhsRank) {
+        return lhsRank < rhsRank;
+    }
+    auto predecessorOf = [this](unsigned a_jobIndex) {
+        unsigned const next = m_jobNextOperation[a_jobIndex];
+        return next == 0 ? 0u : m_jobOperations[a_jobIndex][next - 1];
+    };
+    std::vector<base::PointInTime> const& esd = m_graph.getEarliestStartDates();
+    unsigned const lhsPredecessor = predecessorOf(a_lhs);
+    unsigned const rhsPredecessor = predecessorOf(a_rhs);
+    BASE_ASSERT(lhsPredecessor < esd.size());
+    BASE_ASSERT(rhsPredecessor < esd.size());
+    return esd[lhsPredecessor] < esd[rhsPredecessor];
+}
+
+}  // namespace scheduler
