@@ -5,7 +5,10 @@
 
 #include "base/raise.h"
 #include "base/stringtools.h"
+#include "scheduler/construction/ListScheduler.h"
+#include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/model/InvalidRequestException.h"
+#include "scheduler/model/Logging.h"
 
 namespace scheduler {
 
@@ -417,9 +420,19 @@ void Preprocessor::precomputeHasTargets() {
 }
 
 void Preprocessor::precomputeUtopiaIndicators() {
-    // Not computed yet: the lower bound is the rating of a list-scheduled graph
-    // under route-only start dates, and the list scheduler does not exist yet.
-    // Until it does, m_utopiaIndicators keeps the default (worst) indicators.
+    // A complete schedule rated under route-only start dates: resource
+    // sequences, setups, batches and unavailabilities do not delay anything.
+    ConjunctiveGraph cg(*this);
+    ListScheduler::run(getScenario(), cg);
+    m_utopiaIndicators = cg.computeEarliestStartDateRelatedUtopiaIndicators();
+    double totalScore = 0.0;
+    for (Job const& job : getScenario().m_jobs) {
+        totalScore += job.getMaximumTotalScore();
+    }
+    m_utopiaIndicators.m_totalScore = totalScore;
+    m_utopiaIndicators.m_overallTargetSatisfaction = m_hasTargets ? 1.0 : 0.0;
+    BASE_LOG(getLogger(), info) << "Precomputed the following utopia indicators (lower bound): "
+                                << m_utopiaIndicators;
 }
 
 }  // namespace scheduler

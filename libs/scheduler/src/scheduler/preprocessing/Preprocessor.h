@@ -100,7 +100,7 @@ public:
         return m_unavailabilityPeriodsByEndDescending[a_nodeIndex];
     }
 
-    // Default (worst) indicators until the utopia computation is in place.
+    // Lower bound of the indicators of any complete schedule of the request.
     Indicators const& getUtopiaIndicators() const { return m_utopiaIndicators; }
 
     // The precedence graph of all routes over all nodes.
