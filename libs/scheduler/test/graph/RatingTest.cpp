@@ -256,6 +256,18 @@ TEST(Rating, EmptyAndPartialSchedules) {
     EXPECT_DOUBLE_EQ(0.0, rating.m_totalWeightedTardiness);
     EXPECT_EQ(1u, pg.computeScheduledJobs()[0].m_operations.size());
     EXPECT_TRUE(pg.computeScheduledJobs()[1].m_operations.empty());
+
+    // A lag whose start operation is not scheduled yet is not rated.
+    Job lagged = chainJob({operation(0), operation(5, {demand(0)})});
+    lagged.m_maximumTimeLags = {lag(0u, boost::none, 1, 1, 2, 1.0)};
+    Request const withLag = request({lagged}, 1);
+    Preprocessor const l(withLag);
+    ConjunctiveGraph lg(l);
+    appendToChains(lg, 2);
+    EXPECT_EQ(0u, lg.computeIndicators().m_nmbTimeLagViolations);
+    std::vector<ScheduledJob> const jobs = lg.computeScheduledJobs();
+    ASSERT_EQ(1u, jobs[0].m_operations.size());
+    EXPECT_DOUBLE_EQ(0.0, jobs[0].m_operations[0].m_timeLagViolationSeverity);
 }
 
 }  // namespace

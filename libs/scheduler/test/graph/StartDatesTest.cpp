@@ -191,6 +191,15 @@ TEST(StartDates, UnavailabilityInTheForwardPass) {
     ConjunctiveGraph cg(p);
     appendToChains(cg, {1, 2});
     EXPECT_EQ((std::vector<int>{0, 20, 25}), seconds(cg.getEarliestStartDates(), {1, 2, 3}));
+
+    // A period that ends before the operation is ready does not move it back.
+    Request late = request({chainJob({operation(5, {demand(0)})}, 50)}, 1);
+    late.m_scenario.m_resources[0].m_unavailabilityPeriods = {period(0, 10)};
+    Preprocessor const q(late);
+    ConjunctiveGraph lg(q);
+    appendToChains(lg, 1);
+    EXPECT_EQ(PointInTime(50), lg.getEarliestStartDates()[1]);
+    EXPECT_EQ(PointInTime(50), lg.getLatestStartDates()[1]);
 }
 
 TEST(StartDates, BatchesStartTogetherWithinCapacity) {
