@@ -1,0 +1,262 @@
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../common/EngineFixtures.h"
+#include "EngineLogRecorder.h"
+#include "RecordingCallbacks.h"
+#include "scheduler/model/Exception.h"
+#include "scheduler/model/InvalidRequestException.h"
+#include "scheduler/schedule.h"
+
+namespace scheduler {
+namespace {
+
+using test::chainJob;
+using test::demand;
+using test::operation;
+using test::request;
+using Types = std::vector<ResponseType>;
+
+std::set<ResponseType> const allTypes = {ResponseType::Incomplete, ResponseType::Initial, ResponseType::Updated,
+                                         ResponseType::Intermediate, ResponseType::Improved, ResponseType::Final};
+
+// A 2x2 job shop scheduled by list scheduling only.
+Request jobShop(unsigned a_nmbRuns, unsigned a_nmbThreads) {
+    Request r = request({chainJob({operation(3, {demand(0)}), operation(2, {demand(1)})}),
+                         chainJob({operation(2, {demand(1)}), operation(4, {demand(0)})})},
+                        2);
+    r.m_parameters.m_constructionHeuristicParameters.m_method = ConstructionHeuristicParameters::Method::ListScheduling;
+    r.m_parameters.m_performHillClimbing = false;
+    r.m_parameters.m_nmbInitialSolutions = a_nmbRuns;
+    r.m_parameters.m_maxNmbThreads = a_nmbThreads;
+    return r;
+}
+
+std::vector<unsigned> computedRuns(test::EngineLogRecorder const& a_log) {
+    std::vector<unsigned> runs;
+    for (std::string const& suffix : a_log.getSuffixes("Computed initial solution. ")) {
+        runs.push_back(static_cast<unsigned>(std::stoul(suffix)));
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs;
+}
+
+TEST(Schedule, VoidCallbacksGiveACompletedFinalResponse) {
+    test::ThrowingAssertions const assertions;
+    Request const r = jobShop(4, 2);
+    Response const response = schedule(r);
+    EXPECT_EQ(ResponseType::Final, response.m_type);
+    EXPECT_TRUE(response.m_statistics.m_completedComputation);
+    EXPECT_EQ(4u, response.m_statistics.m_nmbConstructedSolutions);
+    EXPECT_EQ(base::PointInTime(11), response.m_indicators.m_makespan);  // ties keep job 0 first
+    ASSERT_EQ(2u, response.m_jobs.size());
+    EXPECT_EQ(2u, response.m_jobs[1].m_operations.size());
+}
+
+// Callbacks whose shouldContinueComputation holds every worker thread until
+// the expected number of them has arrived, so the threads are counted while
+// they all exist.
+class GatheringCallbacks : public test::RecordingCallbacks {
+public:
+    explicit GatheringCallbacks(unsigned a_expectedWorkers) : m_expectedWorkers(a_expectedWorkers) {}
+
+    bool shouldContinueComputation() const override {
+        std::thread::id const id = std::this_thread::get_id();
+        if (id == m_callerThread) {
+            return true;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_workers.insert(id).second) {
+            m_arrived.notify_all();
+            // A bound only against a hang when fewer workers start.
+            m_arrived.wait_for(lock, std::chrono::seconds(30),
+                               [this] { return m_workers.size() >= m_expectedWorkers; });
+        }
+        return true;
+    }
+    std::size_t getNmbWorkers() const {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        return m_workers.size();
+    }
+
+private:
+    unsigned const m_expectedWorkers;
+    std::thread::id const m_callerThread = std::this_thread::get_id();
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
+    mutable std::set<std::thread::id> m_workers;
+};
+
+TEST(Schedule, WorkerThreadsAndRunNumbers) {
+    struct Case {
+        unsigned m_nmbRuns;
+        unsigned m_nmbThreads;
+        unsigned m_expectedWorkers;  // threads of their own
+    };
+    for (Case const c : {Case{3, 8, 3}, Case{5, 2, 2}, Case{1, 4, 1}, Case{4, 1, 0}}) {
+        test::EngineLogRecorder const log;
+        GatheringCallbacks callbacks(c.m_expectedWorkers);
+        Response const response = schedule(jobShop(c.m_nmbRuns, c.m_nmbThreads), callbacks);
+        EXPECT_EQ(c.m_expectedWorkers, callbacks.getNmbWorkers()) << c.m_nmbRuns << " runs, " << c.m_nmbThreads;
+        std::vector<unsigned> expectedRuns(c.m_nmbRuns);
+        for (unsigned run = 0; run < c.m_nmbRuns; ++run) {
+            expectedRuns[run] = run;
+        }
+        EXPECT_EQ(expectedRuns, computedRuns(log)) << c.m_nmbRuns << " runs, " << c.m_nmbThreads;
+        EXPECT_EQ(c.m_nmbRuns, response.m_statistics.m_nmbConstructedSolutions);
+    }
+}
+
+TEST(Schedule, SingleThreadedRunsInOrderAndReproduces) {
+    test::ThrowingAssertions const assertions;
+    Request const r = jobShop(3, 1);
+    std::vector<Response> previous;
+    for (int call = 0; call < 2; ++call) {
+        test::EngineLogRecorder const log;
+        test::RecordingCallbacks callbacks(allTypes);
+        Response const response = schedule(r, callbacks);
+        std::vector<std::string> const runs = log.getSuffixes("Computed initial solution. ");
+        EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), runs);
+        // First run: a report per dispatched group, Initial once the construction
+        // completes, then Updated; the later runs find nothing better.
+        Types const types = callbacks.getTypes();
+        ASSERT_EQ(17u, types.size());
+        EXPECT_EQ(ResponseType::Incomplete, types[0]);
+        EXPECT_EQ(ResponseType::Initial, types[4]);
+        EXPECT_EQ(ResponseType::Updated, types[5]);
+        EXPECT_EQ(ResponseType::Updated, types[10]);
+        EXPECT_EQ(ResponseType::Final, types.back());
+        EXPECT_EQ(1, std::count(types.begin(), types.end(), ResponseType::Initial));
+        EXPECT_EQ(0, std::count(types.begin(), types.end(), ResponseType::Improved));
+        EXPECT_EQ(response, callbacks.getResponses().back());
+        if (!previous.empty()) {
+            EXPECT_EQ(previous, callbacks.getResponses());
+        }
+        previous = callbacks.getResponses();
+        EXPECT_EQ(1u, log.getSuffixes("schedule() was called.").size());
+    }
+}
+
+TEST(Schedule, StoppedAtOnceGivesAnIncompleteResponse) {
+    test::ThrowingAssertions const assertions;
+    for (unsigned threads : {1u, 3u}) {
+        test::RecordingCallbacks callbacks(allTypes);
+        callbacks.stop();
+        Response const response = schedule(jobShop(3, threads), callbacks);
+        EXPECT_EQ(ResponseType::Incomplete, response.m_type);
+        EXPECT_TRUE(response.m_jobs.empty());
+        EXPECT_EQ(Indicators(), response.m_indicators);
+        EXPECT_FALSE(response.m_statistics.m_completedComputation);
+        EXPECT_EQ(0u, response.m_statistics.m_nmbConstructedSolutions);
+        EXPECT_TRUE(callbacks.getResponses().empty());
+    }
+}
+
+// Answers true until the given number of calls has been made.
+class StoppingCallbacks : public test::RecordingCallbacks {
+public:
+    explicit StoppingCallbacks(unsigned a_nmbTrue) : RecordingCallbacks({ResponseType::Final}), m_nmbTrue(a_nmbTrue) {}
+    bool shouldContinueComputation() const override { return m_nmbCalls++ < m_nmbTrue; }
+
+private:
+    unsigned const m_nmbTrue;
+    mutable std::atomic<unsigned> m_nmbCalls{0};
+};
+
+TEST(Schedule, StopAfterTheLastRunLeavesTheComputationIncomplete) {
+    test::ThrowingAssertions const assertions;
+    // One call before each of the 3 runs and one that finds no run left.
+    StoppingCallbacks callbacks(4);
+    Response const response = schedule(jobShop(3, 1), callbacks);
+    EXPECT_EQ(ResponseType::Final, response.m_type);
+    EXPECT_EQ(3u, response.m_statistics.m_nmbConstructedSolutions);
+    EXPECT_FALSE(response.m_statistics.m_completedComputation);
+    EXPECT_EQ((Types{ResponseType::Final}), callbacks.getTypes());
+}
+
+// set fails for Initial: the worker that stores the first solution ends.
+class FailingCallbacks : public test::RecordingCallbacks {
+public:
+    FailingCallbacks() : RecordingCallbacks(allTypes) {}
+    void set(Response&& a_response) override {
+        if (a_response.m_type == ResponseType::Initial) {
+            throw std::runtime_error("callbacks failed");
+        }
+        RecordingCallbacks::set(std::move(a_response));
+    }
+};
+
+TEST(Schedule, AFailingWorkerSurfacesAfterTheOthersFinished) {
+    test::EngineLogRecorder const log;
+    FailingCallbacks callbacks;
+    EXPECT_THROW(
+        {
+            try {
+                schedule(jobShop(6, 2), callbacks);
+            } catch (std::runtime_error const& a_exception) {
+                EXPECT_STREQ("callbacks failed", a_exception.what());
+                throw;
+            }
+        },
+        std::runtime_error);
+    // The other worker computed every remaining run before the call returned.
+    EXPECT_EQ(5u, computedRuns(log).size());
+    Types const types = callbacks.getTypes();
+    EXPECT_EQ(0, std::count(types.begin(), types.end(), ResponseType::Final));
+    EXPECT_EQ((std::vector<std::string>{"callbacks failed"}),
+              log.getSuffixes("SchedulingAlgorithm::schedule(), std::exception in future: "));
+}
+
+TEST(Schedule, PhasesNotAvailableYetFailClearly) {
+    struct Case {
+        ConstructionHeuristicParameters::Method m_method;
+        bool m_hillClimbing;
+        bool m_annealing;
+        std::string m_message;
+    };
+    std::vector<Case> const cases = {
+        {ConstructionHeuristicParameters::Method::GreedyJobInsertions, false, false,
+         "The construction method GreedyJobInsertions is not available yet; use ListScheduling."},
+        {ConstructionHeuristicParameters::Method::ListScheduling, true, false,
+         "Hill climbing is not available yet; set performHillClimbing to false."},
+        {ConstructionHeuristicParameters::Method::ListScheduling, false, true,
+         "Simulated annealing is not available yet; set performSimulatedAnnealing to false."},
+    };
+    for (Case const& c : cases) {
+        Request r = jobShop(2, 2);
+        r.m_parameters.m_constructionHeuristicParameters.m_method = c.m_method;
+        r.m_parameters.m_performHillClimbing = c.m_hillClimbing;
+        r.m_parameters.m_performSimulatedAnnealing = c.m_annealing;
+        test::RecordingCallbacks callbacks(allTypes);
+        try {
+            schedule(r, callbacks);
+            ADD_FAILURE() << c.m_message;
+        } catch (Exception const& a_exception) {
+            EXPECT_EQ(c.m_message, a_exception.what());
+        }
+        Types const types = callbacks.getTypes();
+        EXPECT_EQ(0, std::count(types.begin(), types.end(), ResponseType::Final)) << c.m_message;
+    }
+    // The defaults ask for greedy insertion.
+    EXPECT_THROW(schedule(request({chainJob({operation(1)})}, 0)), Exception);
+}
+
+TEST(Schedule, InvalidRequestCallsNoCallbacks) {
+    Request r = jobShop(1, 1);
+    r.m_parameters.m_nmbInitialSolutions = 0;
+    test::RecordingCallbacks callbacks(allTypes);
+    EXPECT_THROW(schedule(r, callbacks), InvalidRequestException);
+    EXPECT_TRUE(callbacks.getResponses().empty());
+}
+
+}  // namespace
+}  // namespace scheduler
