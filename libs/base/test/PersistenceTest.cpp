@@ -351,6 +351,18 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
              return replaced(d, inner, "<inner class_id=\"5\" tracking_level=\"0\" version=\"2\">");
          },
          "class version 2 of (anonymous namespace)::Inner is newer than the supported version 1", true},
+        {"newer nested point in time",
+         [](std::string const& d) {
+             return replaced(d, "<point class_id=\"1\" tracking_level=\"0\" version=\"1\">",
+                             "<point class_id=\"1\" tracking_level=\"0\" version=\"2\">");
+         },
+         "class version 2 of base::PointInTime is newer than the supported version 1", true},
+        {"newer nested duration",
+         [](std::string const& d) {
+             return replaced(d, "<duration class_id=\"2\" tracking_level=\"0\" version=\"1\">",
+                             "<duration class_id=\"2\" tracking_level=\"0\" version=\"2\">");
+         },
+         "class version 2 of base::Duration is newer than the supported version 1", true},
         {"truncated in the object", [](std::string const& d) { return cutBefore(d, "<durations"); },
          "unexpected end of the document", true},
         {"truncated before the closing tag",

@@ -11,6 +11,7 @@
 #include <boost/serialization/version.hpp>
 
 #include "base/Exception.h"
+#include "base/checkClassVersion.h"
 
 namespace base {
 
@@ -115,7 +116,8 @@ public:
     }
     // A stored negative count raises; it would break the type's invariant.
     template <class Archive>
-    void load(Archive& a_archive, unsigned int /*version*/) {
+    void load(Archive& a_archive, unsigned int a_version) {
+        persistence::checkClassVersion<Duration>(a_version);
         Rep seconds = 0;
         a_archive >> boost::serialization::make_nvp("duration", seconds);
         *this = Duration(seconds);

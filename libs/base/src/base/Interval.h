@@ -8,6 +8,7 @@
 
 #include "base/Duration.h"
 #include "base/Exception.h"
+#include "base/checkClassVersion.h"
 #include "base/PointInTime.h"
 
 namespace base {
@@ -80,7 +81,8 @@ public:
     }
     // A stored interval that breaks the invariants raises.
     template <class Archive>
-    void load(Archive& a_archive, unsigned int /*version*/) {
+    void load(Archive& a_archive, unsigned int a_version) {
+        persistence::checkClassVersion<Interval>(a_version);
         PointInTime begin;
         PointInTime end;
         a_archive >> boost::serialization::make_nvp("begin", begin);

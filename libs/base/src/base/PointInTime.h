@@ -10,6 +10,7 @@
 
 #include "base/Duration.h"
 #include "base/Exception.h"
+#include "base/checkClassVersion.h"
 
 namespace base {
 
@@ -100,7 +101,8 @@ public:
     [[noreturn]] static void raiseOverflow();
 
     template <class Archive>
-    void serialize(Archive& a_archive, unsigned int /*version*/) {
+    void serialize(Archive& a_archive, unsigned int a_version) {
+        persistence::checkClassVersion<PointInTime>(a_version);
         a_archive& boost::serialization::make_nvp("pointInTime", m_seconds);
     }
 

@@ -21,6 +21,7 @@
 #include <boost/serialization/version.hpp>
 
 #include "base/PushbackStreambuf.h"
+#include "base/checkClassVersion.h"
 #include "base/raise.h"
 
 namespace base::persistence {
@@ -37,15 +38,10 @@ using BinaryAspect = ArchiveAspect<boost::archive::binary_iarchive, boost::archi
 
 namespace detail {
 
-// "Cannot load '<file>': " while loadFromFile reads that file on this thread,
-// otherwise "Cannot load document: ".
-std::string loadErrorPrefix();
 // Names the file being loaded on this thread (nullptr: none); returns the
 // previous one.
 std::string const* setLoadingFile(std::string const* a_fileName);
 
-[[noreturn]] void raiseUnsupportedClassVersion(std::string const& a_prefix, std::string const& a_className,
-                                               unsigned int a_storedVersion, unsigned int a_knownVersion);
 
 // Raises when the archive library version of a document is newer than the one
 // this program writes.
@@ -114,22 +110,6 @@ void loadDocument(std::istream& a_stream, T& a_object) {
 }
 
 }  // namespace detail
-
-// For the serialize (or load) member of a stored class: raises when the class
-// version read from a document is newer than the version registered for T,
-// which this program writes and knows how to read. Writing passes the
-// registered version, so the call costs nothing there.
-//     template <class Archive>
-//     void serialize(Archive& a_archive, unsigned int a_version) {
-//         base::persistence::checkClassVersion<Request>(a_version);
-//         ...
-template <typename T>
-void checkClassVersion(unsigned int a_storedVersion) {
-    if (a_storedVersion > boost::serialization::version<T>::value) {
-        detail::raiseUnsupportedClassVersion(detail::loadErrorPrefix(), boost::core::demangle(typeid(T).name()),
-                                             a_storedVersion, boost::serialization::version<T>::value);
-    }
-}
 
 // Writes the object as one archive document whose single element is named by
 // T::persistence_getRootName(). Raises when the stream fails, also while the
