@@ -1,0 +1,239 @@
+// Schedules a random job shop with the given parameters and budget, checks the
+// result and prints one line: the instance, the seed, the makespan with the
+// trivial lower bound, the evaluated moves and the moves per second.
+//
+//   engine_bench [--jobs N] [--machines M] [--seed S] [--method list|greedy]
+//                [--runs R] [--threads T] [--hill-climbing] [--annealing]
+//                [--time-limit SECONDS]
+//
+// --runs is the iteration budget (constructions, each followed by the enabled
+// local searches); --time-limit stops the computation through the callbacks.
+// Logging is configured from "log.ini" in the working directory.
+// Exit code 0 on success, 1 on a failed check or an error, 2 on bad arguments.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/AssertionChecker.h"
+#include "base/AssertionFailedException.h"
+#include "base/Logging.h"
+#include "scheduler/model/Callbacks.h"
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
+#include "scheduler/schedule.h"
+
+namespace {
+
+struct Options {
+    unsigned m_nmbJobs = 20;
+    unsigned m_nmbMachines = 5;
+    unsigned m_seed = 1;
+    bool m_greedy = false;
+    unsigned m_nmbRuns = 1;
+    unsigned m_nmbThreads = 1;
+    bool m_hillClimbing = false;
+    bool m_annealing = false;
+    double m_timeLimit = 0.0;  // seconds; 0 for none
+};
+
+unsigned parseUnsigned(std::string const& a_option, std::string const& a_value) {
+    std::size_t end = 0;
+    unsigned long value = 0;
+    try {
+        value = std::stoul(a_value, &end);
+    } catch (std::exception const&) {
+        end = 0;
+    }
+    if (end != a_value.size() || a_value.empty() || a_value[0] == '-' || value > 0xFFFFFFFFul) {
+        throw std::invalid_argument(a_option + ": expected an unsigned integer, got '" + a_value + "'");
+    }
+    return static_cast<unsigned>(value);
+}
+
+Options parse(int a_argc, char** a_argv) {
+    Options options;
+    std::vector<std::string> const arguments(a_argv + 1, a_argv + a_argc);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string const& option = arguments[i];
+        auto value = [&]() -> std::string const& {
+            if (i + 1 >= arguments.size()) {
+                throw std::invalid_argument(option + ": value missing");
+            }
+            return arguments[++i];
+        };
+        if (option == "--jobs") {
+            options.m_nmbJobs = parseUnsigned(option, value());
+        } else if (option == "--machines") {
+            options.m_nmbMachines = parseUnsigned(option, value());
+        } else if (option == "--seed") {
+            options.m_seed = parseUnsigned(option, value());
+        } else if (option == "--method") {
+            std::string const& method = value();
+            if (method != "list" && method != "greedy") {
+                throw std::invalid_argument("--method: expected 'list' or 'greedy', got '" + method + "'");
+            }
+            options.m_greedy = method == "greedy";
+        } else if (option == "--runs") {
+            options.m_nmbRuns = parseUnsigned(option, value());
+        } else if (option == "--threads") {
+            options.m_nmbThreads = parseUnsigned(option, value());
+        } else if (option == "--hill-climbing") {
+            options.m_hillClimbing = true;
+        } else if (option == "--annealing") {
+            options.m_annealing = true;
+        } else if (option == "--time-limit") {
+            std::string const& text = value();
+            std::size_t end = 0;
+            try {
+                options.m_timeLimit = std::stod(text, &end);
+            } catch (std::exception const&) {
+                end = 0;
+            }
+            if (end != text.size() || !(options.m_timeLimit >= 0.0)) {
+                throw std::invalid_argument("--time-limit: expected seconds >= 0, got '" + text + "'");
+            }
+        } else {
+            throw std::invalid_argument("unknown option '" + option + "'");
+        }
+    }
+    if (options.m_nmbMachines == 0) {
+        throw std::invalid_argument("--machines: at least 1 needed");
+    }
+    return options;
+}
+
+// Every job visits every machine once, in a random order, for 1 to 99 seconds.
+scheduler::Request buildJobShop(Options const& a_options) {
+    std::mt19937 random(a_options.m_seed);
+    std::uniform_int_distribution<int> duration(1, 99);
+    scheduler::Request request;
+    for (unsigned m = 0; m < a_options.m_nmbMachines; ++m) {
+        scheduler::Resource resource;
+        resource.m_identifier = "M" + std::to_string(m);
+        request.m_scenario.m_resources.push_back(resource);
+    }
+    std::vector<unsigned> machines(a_options.m_nmbMachines);
+    for (unsigned m = 0; m < machines.size(); ++m) {
+        machines[m] = m;
+    }
+    for (unsigned j = 0; j < a_options.m_nmbJobs; ++j) {
+        scheduler::Job job;
+        job.m_identifier = "J" + std::to_string(j);
+        std::shuffle(machines.begin(), machines.end(), random);
+        for (unsigned k = 0; k < machines.size(); ++k) {
+            scheduler::Operation operation;
+            operation.m_processingDuration = base::Duration(duration(random));
+            operation.m_resources.emplace_back(machines[k], false);
+            if (k + 1 < machines.size()) {
+                operation.m_successorOperations = {k + 1};
+            }
+            job.m_operations.push_back(operation);
+        }
+        request.m_scenario.m_jobs.push_back(job);
+    }
+    scheduler::Parameters& parameters = request.m_parameters;
+    parameters.m_constructionHeuristicParameters.m_method =
+        a_options.m_greedy ? scheduler::ConstructionHeuristicParameters::Method::GreedyJobInsertions
+                           : scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
+    parameters.m_nmbInitialSolutions = a_options.m_nmbRuns;
+    parameters.m_maxNmbThreads = a_options.m_nmbThreads;
+    parameters.m_performHillClimbing = a_options.m_hillClimbing;
+    parameters.m_performSimulatedAnnealing = a_options.m_annealing;
+    parameters.m_randomSeed = a_options.m_seed;
+    return request;
+}
+
+// The larger of the longest job and the most loaded machine.
+long lowerBound(scheduler::Request const& a_request) {
+    std::vector<long> load(a_request.m_scenario.m_resources.size(), 0);
+    long bound = 0;
+    for (scheduler::Job const& job : a_request.m_scenario.m_jobs) {
+        long length = 0;
+        for (scheduler::Operation const& operation : job.m_operations) {
+            length += operation.m_processingDuration.getSeconds();
+            load[operation.m_resources.front().m_resourceIndex] += operation.m_processingDuration.getSeconds();
+        }
+        bound = std::max(bound, length);
+    }
+    for (long const machineLoad : load) {
+        bound = std::max(bound, machineLoad);
+    }
+    return bound;
+}
+
+// Stops once the time limit has passed; wants no reports.
+class TimeLimitCallbacks : public scheduler::Callbacks {
+public:
+    explicit TimeLimitCallbacks(double a_timeLimit)
+        : m_deadline(std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(a_timeLimit))),
+          m_limited(a_timeLimit > 0.0) {}
+
+    bool shouldContinueComputation() const override {
+        return !m_limited || std::chrono::steady_clock::now() < m_deadline;
+    }
+    bool shouldEmit(scheduler::ResponseType /*a_type*/) const override { return false; }
+    void set(scheduler::Response&& /*a_response*/) override {}
+
+private:
+    std::chrono::steady_clock::time_point const m_deadline;
+    bool const m_limited;
+};
+
+}  // namespace
+
+int main(int a_argc, char** a_argv) {
+    base::log::setup(L"log.ini");
+    Options options;
+    try {
+        options = parse(a_argc, a_argv);
+    } catch (std::exception const& a_exception) {
+        std::cerr << "engine_bench: " << a_exception.what() << '\n';
+        return 2;
+    }
+    try {
+        scheduler::Request const request = buildJobShop(options);
+        TimeLimitCallbacks callbacks(options.m_timeLimit);
+        scheduler::Response const response = scheduler::schedule(request, callbacks);
+
+        scheduler::Statistics const& statistics = response.m_statistics;
+        long const bound = lowerBound(request);
+        double const seconds = statistics.m_elapsedSeconds;
+        std::cout << "jobs=" << options.m_nmbJobs << " machines=" << options.m_nmbMachines
+                  << " seed=" << options.m_seed << " method=" << (options.m_greedy ? "greedy" : "list")
+                  << " runs=" << options.m_nmbRuns << " threads=" << options.m_nmbThreads
+                  << " type=" << response.m_type << " makespan=" << response.m_indicators.m_makespan
+                  << " lowerBound=" << bound << " constructed=" << statistics.m_nmbConstructedSolutions
+                  << " evaluatedMoves=" << statistics.m_nmbEvaluatedMoves << " seconds=" << seconds
+                  << " movesPerSecond="
+                  << (seconds > 0.0 ? static_cast<double>(statistics.m_nmbEvaluatedMoves) / seconds : 0.0) << '\n';
+
+        if (!statistics.completedConstruction()) {
+            std::cerr << "engine_bench: no construction completed within the budget\n";
+            return 1;
+        }
+        base::AssertionChecker::enable();
+        base::AssertionFailedException::connect();
+        response.assertValid(request);
+        if (response.m_indicators.m_makespan.getSeconds() < bound) {
+            std::cerr << "engine_bench: makespan below the lower bound " << bound << '\n';
+            return 1;
+        }
+        return 0;
+    } catch (std::exception const& a_exception) {
+        std::cerr << "engine_bench: " << a_exception.what() << '\n';
+        return 1;
+    } catch (...) {
+        std::cerr << "engine_bench: unknown error\n";
+        return 1;
+    }
+}
