@@ -234,6 +234,28 @@ TEST(StartDates, BatchesStartTogetherWithinCapacity) {
     }
 }
 
+TEST(StartDates, BatchDecisionNamesThePredecessorThatCouldTakeMore) {
+    // x (family 0, room for two jobs) then y without family on resource 0.
+    Request r = request({chainJob({operation(5, {demand(0)})}), chainJob({operation(5, {demand(0)})})}, 1);
+    r.m_scenario.m_batchFamilies.resize(1);
+    r.m_scenario.m_batchFamilies[0].m_maxNmbJobsPerBatch = 2;
+    r.m_scenario.m_jobs[0].m_operations[0].m_batchFamilyIndex = 0;
+    Preprocessor const p(r);
+    ConjunctiveGraph cg(p);
+    appendToChains(cg, {1, 2});
+    EXPECT_EQ(PointInTime(5), cg.getEarliestStartDates()[2]);
+    ConjunctiveGraph::Queue queue(cg);
+    queue.pop();  // start node
+    queue.pop();  // x
+    ConjunctiveGraph::RearrangementEvaluation const evaluation =
+        cg.evaluateRearrangement(2, cg.getIncomingEdges(2).dropFront(1), queue);
+    EXPECT_FALSE(evaluation.m_createBatch);
+    EXPECT_TRUE(evaluation.m_searchCandidate);
+    EXPECT_EQ(EdgeHandle(1, 1), evaluation.m_batchPredecessor);
+    EXPECT_TRUE(cg.isBatchPredecessorCandidate(1, 2, queue));
+    EXPECT_FALSE(cg.isBatchPredecessorCandidate(0, 1, queue));  // the start node has no batch capacity
+}
+
 TEST(StartDates, BatchPartnersShareLatestStartDates) {
     // x and y form a batch on resource 0 and are followed by operations of
     // different lengths on resource 1 and 2; the batch starts as late as the
