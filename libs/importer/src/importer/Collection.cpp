@@ -1,0 +1,84 @@
+#include "importer/Collection.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+#include "importer/BruckerThieleImporter.h"
+#include "importer/FJSImporter.h"
+#include "importer/JSTLImporter.h"
+#include "importer/JobShopImporter.h"
+#include "importer/Logging.h"
+#include "importer/RequestImporter.h"
+#include "importer/TaillardImporter.h"
+#include "importer/UzsoyImporter.h"
+#include "importer/textFile.h"
+
+namespace importer {
+
+Collection& Collection::instance() {
+    static Collection collection;
+    return collection;
+}
+
+Collection::Collection() {
+    m_importers.reserve(11);
+    registerImporter(std::make_unique<BruckerThieleImporter>());
+    // CJSImporter
+    registerImporter(std::make_unique<FJSImporter>());
+    registerImporter(std::make_unique<JobShopImporter>());
+    registerImporter(std::make_unique<JSTLImporter>());
+    // MasonImporter
+    // MoenchImporter
+    registerImporter(std::make_unique<RequestImporter>());
+    // SeqImporter
+    registerImporter(std::make_unique<TaillardImporter>());
+    registerImporter(std::make_unique<UzsoyImporter>());
+}
+
+void Collection::registerImporter(std::unique_ptr<Interface>&& a_importer) {
+    m_importers.push_back(std::move(a_importer));
+}
+
+std::vector<scheduler::Request> Collection::getRequests(boost::filesystem::path const& a_path) const {
+    try {
+        Interface* chosen = nullptr;
+        for (std::unique_ptr<Interface> const& importer : m_importers) {
+            if (importer->canRead(a_path)) {
+                if (chosen != nullptr) {
+                    throw std::logic_error("Could not uniquely identify an importer");
+                }
+                chosen = importer.get();
+            }
+        }
+        if (chosen == nullptr) {
+            BASE_LOG(getLogger(), debug) << "skipped file " << a_path.string();
+            return {};
+        }
+        // Text input: CR LF reads as LF. A file that cannot be opened reaches the
+        // reader as a failed stream.
+        std::istringstream stream;
+        if (boost::optional<std::string> text = readTextFile(a_path)) {
+            stream.str(std::move(*text));
+        } else {
+            stream.setstate(std::ios::failbit);
+        }
+        return chosen->getRequests(stream, a_path.filename().string());
+    } catch (...) {
+        BASE_LOG(getLogger(), error) << "Error while reading " << a_path.string();
+        throw;
+    }
+}
+
+std::vector<std::string> Collection::getFileFilters() const {
+    std::vector<std::string> filters;
+    filters.reserve(m_importers.size());
+    for (std::unique_ptr<Interface> const& importer : m_importers) {
+        filters.push_back(importer->getFileFilter());
+    }
+    std::sort(filters.begin(), filters.end());
+    filters.erase(std::unique(filters.begin(), filters.end()), filters.end());
+    return filters;
+}
+
+}  // namespace importer

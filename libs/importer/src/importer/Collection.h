@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+#include "importer/Interface.h"
+#include "scheduler/model/Request.h"
+
+namespace importer {
+
+// The registry of instance readers: finds the one reader that takes a file and
+// returns its requests. Not safe for overlapping calls of getRequests.
+class Collection {
+public:
+    // The process-wide registry, created with all readers on first use.
+    static Collection& instance();
+
+    // Registers one instance of each reader, in alphabetical order of class name.
+    Collection();
+    Collection(Collection const&) = delete;
+    Collection& operator=(Collection const&) = delete;
+
+    // Appends a reader; it is asked after all earlier ones.
+    void registerImporter(std::unique_ptr<Interface>&& a_importer);
+
+    // The requests of the file, read by the one reader that accepts it. No reader:
+    // a debug record "skipped file <path>" and no requests. Two readers:
+    // std::logic_error "Could not uniquely identify an importer". Any exception is
+    // logged as "Error while reading <path>" and passed on.
+    std::vector<scheduler::Request> getRequests(boost::filesystem::path const& a_path) const;
+
+    // The readers' file-name patterns, sorted, without repetitions.
+    std::vector<std::string> getFileFilters() const;
+
+private:
+    std::vector<std::unique_ptr<Interface>> m_importers;
+};
+
+}  // namespace importer

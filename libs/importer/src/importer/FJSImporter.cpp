@@ -1,0 +1,98 @@
+#include "importer/FJSImporter.h"
+
+#include "base/stringtools.h"
+#include "importer/LineParser.h"
+#include "importer/LineValues.h"
+#include "importer/OperationAppender.h"
+#include "importer/readerSupport.h"
+#include "importer/scenarioUtilities.h"
+
+namespace importer {
+
+namespace {
+
+char const* const EXPECTED_VALUE = "Excpected value";
+
+// One job line: operations with their alternatives, then optionally release
+// date, due date and weight. Returns whether a due date was given.
+bool readJob(LineValues& a_values, unsigned a_nmbMachines, scheduler::Job& a_job) {
+    unsigned const nmbOperations = a_values.readUnsigned(EXPECTED_VALUE);
+    OperationAppender appender(a_job.m_operations);
+    appender.separate();
+    for (unsigned operationIndex = 0; operationIndex < nmbOperations; ++operationIndex) {
+        unsigned const nmbAlternatives = a_values.readUnsigned(EXPECTED_VALUE);
+        for (unsigned alternative = 0; alternative < nmbAlternatives; ++alternative) {
+            appender.initializeMovableComponent();
+            unsigned const machine = a_values.readUnsigned(EXPECTED_VALUE);
+            if (machine < 1 || machine > a_nmbMachines) {
+                a_values.getParser().throwException(base::stringtools::concat(
+                    "Machine number ", machine, " is out of range 1 to ", a_nmbMachines));
+            }
+            int const processingTime = a_values.readInt(EXPECTED_VALUE);
+            scheduler::Operation operation;
+            operation.m_processingDuration = base::Duration(processingTime);
+            operation.m_resources.emplace_back(machine - 1, false);
+            appender.append(std::move(operation));
+        }
+        appender.separate();
+    }
+
+    std::int64_t value = 0;
+    if (!a_values.tryReadInteger(value) || value < INT32_MIN || value > INT32_MAX) {
+        return false;
+    }
+    a_job.m_releaseDate = base::PointInTime(static_cast<int>(value));
+    if (!a_values.tryReadInteger(value) || value < INT32_MIN || value > INT32_MAX) {
+        return false;
+    }
+    a_job.m_dueDate = base::PointInTime(static_cast<int>(value));
+    if (a_values.tryReadInteger(value) && value >= INT32_MIN && value <= INT32_MAX) {
+        a_job.m_weight = static_cast<double>(value);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FJSImporter::getFileFilter() const { return "*.fjs"; }
+
+bool FJSImporter::canRead(boost::filesystem::path const& a_path) const { return a_path.extension().string() == ".fjs"; }
+
+std::vector<scheduler::Request> FJSImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
+    assertReadable(a_stream);
+    boost::optional<std::uint64_t> const inputSize = getRemainingSize(a_stream);
+
+    scheduler::Request request;
+    scheduler::Scenario& scenario = request.m_scenario;
+    LineParser parser(a_stream);
+    std::string const header = takeLine(parser, EXPECTED_VALUE);
+    LineValues headerValues(parser, header);
+    unsigned const nmbJobs = headerValues.readUnsigned(EXPECTED_VALUE);
+    unsigned const nmbMachines = headerValues.readUnsigned(EXPECTED_VALUE);
+    assertCountFitsInput(parser, nmbMachines, inputSize, "Number of machines");
+    scenario.m_resources.resize(nmbMachines);
+
+    // Jobs are appended as their lines are read, so a corrupt count cannot make
+    // the list grow beyond the file.
+    bool hasDueDates = false;
+    for (unsigned jobIndex = 0; jobIndex < nmbJobs; ++jobIndex) {
+        std::string const line = takeLine(parser, EXPECTED_VALUE);
+        LineValues values(parser, line);
+        scenario.m_jobs.emplace_back();
+        hasDueDates = readJob(values, nmbMachines, scenario.m_jobs.back()) || hasDueDates;
+    }
+
+    request.m_objectiveFunction = scheduler::getUndefinedObjectiveFunction();
+    if (hasDueDates) {
+        request.m_objectiveFunction.m_totalWeightedTardiness = scheduler::CriterionImpact(0, 1.0);
+    } else {
+        request.m_objectiveFunction.m_makespan = scheduler::CriterionImpact(0, 1.0);
+    }
+    setDefaultIdentifiers(scenario, "Job", "Resource", 1);
+
+    std::vector<scheduler::Request> requests;
+    requests.push_back(std::move(request));
+    return requests;
+}
+
+}  // namespace importer

@@ -1,0 +1,7 @@
+#include "importer/Interface.h"
+
+namespace importer {
+
+Interface::~Interface() = default;
+
+}  // namespace importer

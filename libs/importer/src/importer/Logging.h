@@ -1,0 +1,13 @@
+#pragma once
+
+#include "base/Logging.h"
+
+namespace importer {
+
+// The library's logger, channel "importer".
+inline base::log::Logger& getLogger() {
+    static base::log::Logger logger(boost::log::keywords::channel = "importer");
+    return logger;
+}
+
+}  // namespace importer

@@ -1,0 +1,163 @@
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include "AcceptingReader.h"
+#include "ImporterTestSupport.h"
+#include "base/persistence.h"
+#include "importer/Collection.h"
+#include "importer/LineParser.h"
+
+namespace importer::test {
+namespace {
+
+namespace fs = boost::filesystem;
+
+// A fresh folder below the system's temporary folder, removed afterwards.
+class TemporaryFolder {
+public:
+    TemporaryFolder() : m_path(fs::temp_directory_path() / fs::unique_path("importer-test-%%%%-%%%%")) {
+        fs::create_directories(m_path);
+    }
+    ~TemporaryFolder() {
+        boost::system::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    fs::path const& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+void writeFile(fs::path const& a_path, std::string const& a_text) {
+    fs::create_directories(a_path.parent_path());
+    fs::ofstream file(a_path, std::ios::binary);
+    file << a_text;
+}
+
+TEST(Collection, ListsFileFiltersSortedWithoutRepetitions) {
+    std::vector<std::string> const filters = Collection::instance().getFileFilters();
+    // With all eleven readers these are exactly the nine patterns.
+    std::vector<std::string> const allFilters = {"*.cjs.input", "*.dat", "*.fjs", "*.jstl", "*.request.xml",
+                                                 "*.sch",       "*.seq.input", "*.txt", "jobshop.txt"};
+    EXPECT_TRUE(std::is_sorted(filters.begin(), filters.end()));
+    EXPECT_TRUE(std::adjacent_find(filters.begin(), filters.end()) == filters.end());
+    EXPECT_TRUE(std::includes(allFilters.begin(), allFilters.end(), filters.begin(), filters.end()));
+    for (char const* own : {"*.dat", "*.fjs", "*.jstl", "*.request.xml", "*.sch", "*.txt", "jobshop.txt"}) {
+        EXPECT_NE(filters.end(), std::find(filters.begin(), filters.end(), own)) << own;
+    }
+}
+
+TEST(Collection, SkipsFilesNoReaderTakesWithOneDebugRecord) {
+    LogRecords records;
+    fs::path const path = dataPath("registry/notes.xyz");
+    EXPECT_TRUE(Collection::instance().getRequests(path).empty());
+    EXPECT_EQ(std::vector<std::string>{"debug importer: skipped file " + path.string()}, records.lines());
+}
+
+TEST(Collection, TwoAcceptingReadersAreAnError) {
+    Collection collection;
+    unsigned nmbFirst = 0;
+    unsigned nmbSecond = 0;
+    unsigned nmbThird = 0;
+    collection.registerImporter(std::make_unique<AcceptingReader>(".xyz", nmbFirst));
+    collection.registerImporter(std::make_unique<AcceptingReader>(".xyz", nmbSecond));
+    collection.registerImporter(std::make_unique<AcceptingReader>(".xyz", nmbThird));
+    fs::path const path = dataPath("registry/notes.xyz");
+
+    LogRecords records;
+    EXPECT_EQ("Could not uniquely identify an importer",
+              messageOf<std::logic_error>([&] { collection.getRequests(path); }));
+    EXPECT_EQ(std::vector<std::string>{"error importer: Error while reading " + path.string()}, records.lines());
+    EXPECT_EQ(1u, nmbSecond);
+    EXPECT_EQ(0u, nmbThird);
+}
+
+TEST(Collection, HandsTheReaderTheFileNameOnly) {
+    Collection collection;
+    unsigned nmbQuestions = 0;
+    collection.registerImporter(std::make_unique<AcceptingReader>(".xyz", nmbQuestions));
+    std::vector<scheduler::Request> const requests = collection.getRequests(dataPath("registry/notes.xyz"));
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("notes.xyz", requests[0].m_identifier);
+}
+
+TEST(Collection, ReadsEachFormatWithItsReader) {
+    struct Case {
+        char const* file;
+        std::size_t nmbRequests;
+        std::size_t nmbJobsOfFirst;
+    };
+    for (Case const& file : {Case{"real/mk01.fjs", 1, 10}, Case{"real/ta01.txt", 1, 15},
+                             Case{"taillard/crlf.txt", 1, 2}, Case{"bruckerthiele/crlf.dat", 1, 2},
+                             Case{"jobshop-crlf/jobshop.txt", 2, 2}, Case{"registry/two-jobs.jstl", 1, 2},
+                             Case{"registry/one-job.sch", 1, 1}}) {
+        SCOPED_TRACE(file.file);
+        std::vector<scheduler::Request> const requests = Collection::instance().getRequests(dataPath(file.file));
+        ASSERT_EQ(file.nmbRequests, requests.size());
+        EXPECT_EQ(file.nmbJobsOfFirst, requests[0].m_scenario.m_jobs.size());
+        for (scheduler::Request const& request : requests) {
+            EXPECT_NO_THROW(request.assertValid());
+        }
+    }
+}
+
+TEST(Collection, FoldsWindowsLineEnds) {
+    std::vector<scheduler::Request> const requests =
+        Collection::instance().getRequests(dataPath("jobshop-crlf/jobshop.txt"));
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("ab1", requests[0].m_identifier);
+    EXPECT_EQ("ab2", requests[1].m_identifier);
+
+    std::vector<scheduler::Request> const lf = Collection::instance().getRequests(dataPath("taillard/two-by-two.txt"));
+    std::vector<scheduler::Request> const crlf = Collection::instance().getRequests(dataPath("taillard/crlf.txt"));
+    EXPECT_TRUE(lf.at(0) == crlf.at(0));
+}
+
+TEST(Collection, ReadsAStoredRequestFromASubfolder) {
+    TemporaryFolder folder;
+    scheduler::Request stored = Collection::instance().getRequests(dataPath("taillard/two-by-two.txt")).at(0);
+    stored.m_identifier = "stored one";
+    fs::path const path = folder.path() / "sub" / "run7.request.xml";
+    fs::create_directories(path.parent_path());
+    {
+        fs::ofstream file(path, std::ios::binary);
+        base::persistence::saveToStream(stored, file);
+    }
+    std::vector<scheduler::Request> const requests = Collection::instance().getRequests(path);
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_TRUE(stored == requests[0]);
+    EXPECT_EQ("stored one", requests[0].m_identifier);
+}
+
+TEST(Collection, AcceptedFileThatDoesNotOpenIsAnError) {
+    LogRecords records;
+    fs::path const path = dataPath("registry/missing.fjs");
+    EXPECT_EQ("Error in line 0: The input cannot be read",
+              messageOf<LineParser::Exception>([&] { Collection::instance().getRequests(path); }));
+    std::vector<std::string> const lines = records.lines();
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "error importer: Error while reading " + path.string()));
+    // The registry stays usable.
+    EXPECT_EQ(1u, Collection::instance().getRequests(dataPath("real/mk01.fjs")).size());
+}
+
+TEST(Collection, ReaderErrorsAreLoggedAndPassedOn) {
+    TemporaryFolder folder;
+    fs::path const path = folder.path() / "broken.fjs";
+    writeFile(path, "2 2\r\n1 1 1 5\r\n");
+    LogRecords records;
+    EXPECT_EQ("Error in line 3: Excpected value",
+              messageOf<LineParser::Exception>([&] { Collection::instance().getRequests(path); }));
+    std::vector<std::string> const lines = records.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("error importer: Error while reading " + path.string(), lines.back());
+}
+
+}  // namespace
+}  // namespace importer::test
