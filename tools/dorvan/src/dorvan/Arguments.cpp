@@ -1,0 +1,89 @@
+#include "dorvan/Arguments.h"
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+#include <boost/program_options.hpp>
+
+#include "base/AssertionChecker.h"
+#include "base/AssertionFailedException.h"
+#include "base/pathChecks.h"
+#include "dorvan/Logging.h"
+
+namespace po = boost::program_options;
+
+namespace {
+
+po::options_description makeDescription() {
+    po::options_description description("Allowed options");
+    description.add_options()                                                                    //
+        ("in,i", po::value<std::string>(), "input directory")                                    //
+        ("out,o", po::value<std::string>()->default_value("./out", "'./out'"), "output directory")  //
+        ("parameters,p", po::value<std::string>()->default_value("", "''"), "parameters directory")  //
+        ("assertions,a", "enable assertions")                                                    //
+        ("storeInitialResponse,r", "store initial response")                                     //
+        ("storeRequest,s", "store the request xml file")                                         //
+        ("onlySummaries,y", "store only summaries instead of full responses")                    //
+        ("maxTime,m", po::value<std::uint32_t>()->default_value(3000),
+         "maximum computation time per test case [ms]")  //
+        ("updatePeriod,u", po::value<std::uint32_t>()->default_value(4294967295u),
+         "update period to store results [ms]")                                     //
+        ("generateRandomSeeds,g", "generate random seeds for each request")       //
+        ("version,v", "print version and exit")                                   //
+        ("license,l", "show license information and exit");
+    return description;
+}
+
+}  // namespace
+
+Arguments::Arguments(int a_argc, char const* const a_argv[]) {
+    po::options_description const description = makeDescription();
+    po::variables_map values;
+    try {
+        po::store(po::parse_command_line(a_argc, a_argv, description), values);
+        po::notify(values);
+        if (values.count("version")) {
+            m_version = true;
+            return;
+        }
+        if (values.count("license")) {
+            m_license = true;
+            return;
+        }
+        if (!values.count("in")) {
+            throw po::error("the option '--in' is required but missing");
+        }
+    } catch (po::error const&) {
+        std::cerr << "Dorvan\n"
+                  << "Version: " << dorvan::versionText() << "\n\n"
+                  << description << std::endl;
+        throw;
+    }
+
+    // Paths keep the bytes of the command line: they are the file system's own names.
+    m_in = values["in"].as<std::string>();
+    m_out = values["out"].as<std::string>();
+    base::assertExists(m_out);
+    base::assertDirectoryIsEmpty(m_out);
+    m_parameters = values["parameters"].as<std::string>();
+    if (!m_parameters.empty()) {
+        base::assertExists(m_parameters);
+    }
+    m_maxTime = std::chrono::milliseconds(values["maxTime"].as<std::uint32_t>());
+    m_updatePeriod = std::chrono::milliseconds(values["updatePeriod"].as<std::uint32_t>());
+    m_storeRequest = values.count("storeRequest") != 0;
+    m_storeInitialResponse = values.count("storeInitialResponse") != 0;
+    m_onlySummaries = values.count("onlySummaries") != 0;
+    m_generateRandomSeeds = values.count("generateRandomSeeds") != 0;
+
+    if (values.count("assertions")) {
+        BASE_LOG(dorvan::getLogger(), info) << "Assertions are enabled";
+        base::AssertionChecker::enable();
+        base::AssertionFailedException::connect();
+    } else {
+        BASE_LOG(dorvan::getLogger(), debug) << "Assertions are disabled";
+        base::AssertionChecker::disable();
+        base::AssertionFailedException::disconnect();
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+
+#include <boost/filesystem/path.hpp>
+
+// The parsed command line of the batch runner; read, unchanged, by the run
+// driver and the result-storing callbacks.
+class Arguments {
+public:
+    // Parses and checks the command line and switches assertion checking.
+    // Option errors print the usage text on std::cerr and are rethrown as
+    // boost::program_options::error; a missing or non-empty output directory
+    // and a missing parameters path throw base::FilesystemException.
+    Arguments(int a_argc, char const* const a_argv[]);
+    Arguments(Arguments const&) = delete;
+    Arguments& operator=(Arguments const&) = delete;
+
+    boost::filesystem::path m_in;
+    boost::filesystem::path m_parameters;  // empty: no parameter sets
+    boost::filesystem::path m_out;
+    std::chrono::milliseconds m_maxTime{0};
+    std::chrono::milliseconds m_updatePeriod{0};
+    bool m_storeRequest = false;
+    bool m_storeInitialResponse = false;
+    bool m_onlySummaries = false;
+    bool m_version = false;
+    bool m_license = false;
+    bool m_generateRandomSeeds = false;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+#include "scheduler/model/Callbacks.h"
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
+
+class Arguments;
+
+// Callbacks of one scheduling call of the batch runner: stop at the time
+// limit, keep the best response and write it (or its summary) to time-stamped
+// files, each on a task of its own.
+class StoringCallbacks : public scheduler::Callbacks {
+public:
+    using Clock = std::chrono::system_clock;
+
+    // The request and the arguments must outlive the object.
+    StoringCallbacks(scheduler::Request const& a_request, boost::filesystem::path const& a_resultsBase,
+                     Arguments const& a_arguments);
+    StoringCallbacks(StoringCallbacks const&) = delete;
+    StoringCallbacks& operator=(StoringCallbacks const&) = delete;
+    // Waits for all writes (waitForWrites).
+    ~StoringCallbacks() override;
+
+    bool shouldContinueComputation() const override;
+    bool shouldEmit(scheduler::ResponseType a_type) const override;
+    void set(scheduler::Response&& a_response) override;
+
+    // Writes one result file, named after the time point; never replaces a
+    // file: a name already taken gets "-2", "-3", ... after the time stamp.
+    // Returns the path written; throws base::Exception naming the file.
+    boost::filesystem::path saveResponse(Clock::time_point a_time, scheduler::Response a_response) const;
+
+    // The file name saveResponse tries first for the time point.
+    boost::filesystem::path getResultFileName(Clock::time_point a_time, unsigned a_number = 1) const;
+
+    // Waits for every started write; logs each failed one with its file name.
+    // Call only when the engine no longer calls this object.
+    void waitForWrites() noexcept;
+    unsigned getNmbWrittenFiles() const { return m_nmbWrittenFiles; }
+    std::vector<boost::filesystem::path> const& getFailedFiles() const { return m_failedFiles; }
+
+private:
+    std::int64_t getElapsedMilliseconds() const;
+
+    scheduler::Request const& m_request;
+    boost::filesystem::path const m_resultsBase;
+    Clock::time_point const m_startTime;
+    Clock::time_point const m_deadline;
+    Clock::time_point const m_updateStart;
+    mutable std::atomic<std::int64_t> m_updateMark{0};
+    Arguments const& m_arguments;
+    scheduler::Response m_keptResponse;
+
+    struct PendingWrite {
+        std::future<boost::filesystem::path> m_future;
+        boost::filesystem::path m_fileName;
+    };
+    std::vector<PendingWrite> m_pendingWrites;
+    unsigned m_nmbWrittenFiles = 0;
+    std::vector<boost::filesystem::path> m_failedFiles;
+};

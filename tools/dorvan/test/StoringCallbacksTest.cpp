@@ -1,0 +1,169 @@
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "base/persistence.h"
+#include "dorvan/Arguments.h"
+#include "dorvan/StoringCallbacks.h"
+#include "dorvan/Summary.h"
+
+namespace {
+
+using namespace dorvanTest;
+using scheduler::ResponseType;
+
+class StoringCallbacksTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Arguments> makeArguments(std::vector<std::string> a_options) {
+        std::vector<std::string> words{"dorvan", "--in", "x", "--out", m_out.path().string()};
+        words.insert(words.end(), a_options.begin(), a_options.end());
+        std::vector<char const*> values;
+        for (std::string const& word : words) {
+            values.push_back(word.c_str());
+        }
+        return std::make_unique<Arguments>(static_cast<int>(values.size()), values.data());
+    }
+
+    static scheduler::Response response(ResponseType a_type, unsigned a_nmbEvaluatedMoves) {
+        scheduler::Response result;
+        result.m_type = a_type;
+        result.m_statistics.m_nmbEvaluatedMoves = a_nmbEvaluatedMoves;
+        return result;
+    }
+
+    std::vector<scheduler::Response> loadResponses() const {
+        std::vector<scheduler::Response> responses;
+        for (std::string const& name : listFiles(m_results.path())) {
+            EXPECT_NE(name.find(".response.xml"), std::string::npos) << name;
+            boost::filesystem::ifstream file(m_results.path() / name, std::ios::binary);
+            scheduler::Response loaded;
+            base::persistence::loadFromStream(file, loaded);
+            responses.push_back(loaded);
+        }
+        return responses;
+    }
+
+    TemporaryDirectory m_out;
+    TemporaryDirectory m_results;
+    scheduler::Request m_request;
+};
+
+TEST_F(StoringCallbacksTest, UpdatesAreLetThroughOncePerPeriod) {
+    auto const arguments = makeArguments({"-u", "4294967295"});
+    StoringCallbacks const never(m_request, m_results.path() / "r", *arguments);
+    EXPECT_FALSE(never.shouldEmit(ResponseType::Updated));
+    for (ResponseType type : {ResponseType::Initial, ResponseType::Improved, ResponseType::Final}) {
+        EXPECT_TRUE(never.shouldEmit(type)) << type;
+    }
+    for (ResponseType type : {ResponseType::Incomplete, ResponseType::Intermediate}) {
+        EXPECT_FALSE(never.shouldEmit(type)) << type;
+    }
+
+    auto const shortPeriod = makeArguments({"-u", "200"});
+    StoringCallbacks const periodic(m_request, m_results.path() / "r", *shortPeriod);
+    EXPECT_FALSE(periodic.shouldEmit(ResponseType::Updated));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_TRUE(periodic.shouldEmit(ResponseType::Updated));
+    // The mark moved by one period (to 200 ms); the next is due at 400 ms.
+    EXPECT_FALSE(periodic.shouldEmit(ResponseType::Updated));
+}
+
+TEST_F(StoringCallbacksTest, TimeLimitOfZeroStopsAtOnce) {
+    auto const arguments = makeArguments({"-m", "0"});
+    StoringCallbacks const callbacks(m_request, m_results.path() / "r", *arguments);
+    EXPECT_FALSE(callbacks.shouldContinueComputation());
+}
+
+TEST_F(StoringCallbacksTest, WritesTheKeptBestWithTheNewestStatisticsAndNeverOverwrites) {
+    auto const arguments = makeArguments({"-r", "-u", "0"});
+    {
+        StoringCallbacks callbacks(m_request, m_results.path() / "r", *arguments);
+        callbacks.set(response(ResponseType::Initial, 1));
+        callbacks.set(response(ResponseType::Improved, 2));
+        callbacks.set(response(ResponseType::Updated, 3));
+        callbacks.set(response(ResponseType::Updated, 4));
+        callbacks.set(response(ResponseType::Final, 5));
+        callbacks.waitForWrites();
+        EXPECT_EQ(callbacks.getNmbWrittenFiles(), 4u);
+        EXPECT_TRUE(callbacks.getFailedFiles().empty());
+    }
+    // Several writes fall into one millisecond; each must keep a file of its own.
+    std::vector<scheduler::Response> const responses = loadResponses();
+    ASSERT_EQ(responses.size(), 4u);
+    std::multiset<std::pair<ResponseType, unsigned>> stored;
+    for (scheduler::Response const& loaded : responses) {
+        stored.emplace(loaded.m_type, loaded.m_statistics.m_nmbEvaluatedMoves);
+    }
+    std::multiset<std::pair<ResponseType, unsigned>> const expected{
+        {ResponseType::Initial, 1}, {ResponseType::Improved, 3}, {ResponseType::Improved, 4}, {ResponseType::Final, 5}};
+    EXPECT_EQ(stored, expected);
+    for (std::string const& name : listFiles(m_results.path())) {
+        EXPECT_EQ(name.rfind("r_", 0), 0u) << name;
+    }
+}
+
+TEST_F(StoringCallbacksTest, FileNameCarriesTheUniversalTimeToTheMillisecond) {
+    auto const arguments = makeArguments({});
+    StoringCallbacks const callbacks(m_request, "/o/x/a-j2", *arguments);
+    // 2020-08-17 15:30:12.345 UTC
+    StoringCallbacks::Clock::time_point const time{std::chrono::milliseconds(1597678212345LL)};
+    EXPECT_EQ(callbacks.getResultFileName(time).string(), "/o/x/a-j2_2020-08-17T153012.345.response.xml");
+    EXPECT_EQ(callbacks.getResultFileName(time, 3).string(), "/o/x/a-j2_2020-08-17T153012.345-3.response.xml");
+}
+
+TEST_F(StoringCallbacksTest, InitialIsKeptButNotWrittenUnlessAsked) {
+    auto const arguments = makeArguments({});
+    StoringCallbacks callbacks(m_request, m_results.path() / "r", *arguments);
+    callbacks.set(response(ResponseType::Initial, 1));
+    callbacks.waitForWrites();
+    EXPECT_EQ(callbacks.getNmbWrittenFiles(), 0u);
+    EXPECT_TRUE(listFiles(m_results.path()).empty());
+}
+
+TEST_F(StoringCallbacksTest, SummariesHoldTheRequestSideAndTheRating) {
+    auto const arguments = makeArguments({"-y"});
+    m_request.m_identifier = "ft06";
+    m_request.m_parameters.m_randomSeed = 77;
+    {
+        StoringCallbacks callbacks(m_request, m_results.path() / "r", *arguments);
+        callbacks.set(response(ResponseType::Final, 9));
+    }
+    std::set<std::string> const files = listFiles(m_results.path());
+    ASSERT_EQ(files.size(), 1u);
+    std::string const name = *files.begin();
+    EXPECT_NE(name.find(".summary.xml"), std::string::npos);
+    std::string const text = readText(m_results.path() / name);
+    std::vector<std::string> const order{"<Summary", "<requestIdentifier>ft06<", "<parameters", "<objectiveFunction",
+                                         "<responseType>6<", "<indicators", "<utopiaIndicators", "<statistics"};
+    std::size_t position = 0;
+    for (std::string const& element : order) {
+        std::size_t const found = text.find(element, position);
+        ASSERT_NE(found, std::string::npos) << element;
+        position = found;
+    }
+    boost::filesystem::ifstream file(m_results.path() / name, std::ios::binary);
+    Summary loaded;
+    base::persistence::loadFromStream(file, loaded);
+    EXPECT_EQ(loaded.m_parameters.m_randomSeed, 77u);
+    EXPECT_EQ(loaded.m_statistics.m_nmbEvaluatedMoves, 9u);
+}
+
+TEST_F(StoringCallbacksTest, AFailedWriteIsReportedWithItsFileName) {
+    auto const arguments = makeArguments({});
+    StoringCallbacks callbacks(m_request, m_results.path() / "missing" / "r", *arguments);
+    callbacks.set(response(ResponseType::Final, 1));
+    callbacks.waitForWrites();
+    EXPECT_EQ(callbacks.getNmbWrittenFiles(), 0u);
+    ASSERT_EQ(callbacks.getFailedFiles().size(), 1u);
+    EXPECT_EQ(callbacks.getFailedFiles()[0].parent_path(), m_results.path() / "missing");
+    EXPECT_EQ(callbacks.getFailedFiles()[0].filename().string().rfind("r_", 0), 0u);
+}
+
+}  // namespace
