@@ -5,11 +5,15 @@
 #include <stdexcept>
 
 #include "importer/BruckerThieleImporter.h"
+#include "importer/CJSImporter.h"
 #include "importer/FJSImporter.h"
 #include "importer/JSTLImporter.h"
 #include "importer/JobShopImporter.h"
 #include "importer/Logging.h"
+#include "importer/MasonImporter.h"
+#include "importer/MoenchImporter.h"
 #include "importer/RequestImporter.h"
+#include "importer/SeqImporter.h"
 #include "importer/TaillardImporter.h"
 #include "importer/UzsoyImporter.h"
 #include "importer/textFile.h"
@@ -24,14 +28,14 @@ Collection& Collection::instance() {
 Collection::Collection() {
     m_importers.reserve(11);
     registerImporter(std::make_unique<BruckerThieleImporter>());
-    // CJSImporter
+    registerImporter(std::make_unique<CJSImporter>());
     registerImporter(std::make_unique<FJSImporter>());
     registerImporter(std::make_unique<JobShopImporter>());
     registerImporter(std::make_unique<JSTLImporter>());
-    // MasonImporter
-    // MoenchImporter
+    registerImporter(std::make_unique<MasonImporter>());
+    registerImporter(std::make_unique<MoenchImporter>());
     registerImporter(std::make_unique<RequestImporter>());
-    // SeqImporter
+    registerImporter(std::make_unique<SeqImporter>());
     registerImporter(std::make_unique<TaillardImporter>());
     registerImporter(std::make_unique<UzsoyImporter>());
 }

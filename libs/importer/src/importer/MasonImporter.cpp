@@ -1,0 +1,434 @@
+#include "importer/MasonImporter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include <boost/optional/optional.hpp>
+
+#include "base/PointInTime.h"
+#include "base/raise.h"
+#include "base/stringtools.h"
+#include "importer/Logging.h"
+#include "importer/OperationAppender.h"
+#include "importer/readerSupport.h"
+#include "importer/textFile.h"
+#include "scheduler/model/ObjectiveFunction.h"
+
+namespace importer {
+
+namespace {
+
+using base::stringtools::concat;
+
+// The lines of the statements whose values are checked after reading.
+enum StatementLine : unsigned {
+    LINE_N = 1,
+    LINE_D = 2,
+    LINE_R = 3,
+    LINE_W = 4,
+    LINE_V = 5,
+    LINE_P = 8,
+    LINE_O = 9,
+    LINE_B_MAX = 13,
+    LINE_RECIPE_NUMBER = 15,
+    LINE_NUM_RECIPE = 16,
+    LINE_DELTA = 17,
+    LINE_M_K = 22
+};
+
+[[noreturn]] void raiseInLine(unsigned a_line, std::string const& a_message) {
+    base::raise<LineParser::Exception>(a_line, a_message);
+}
+
+// The statement's line, empty once the input has ended.
+std::string takeStatementLine(LineParser& a_parser) {
+    bool const available = static_cast<bool>(a_parser);
+    std::string line = a_parser.getLine();
+    if (!available) {
+        line.clear();
+    }
+    return line;
+}
+
+// An indexed list whose indices must lie within 1 to a_bound.
+std::vector<int> getIndexed(LineParser& a_parser, std::string const& a_name, std::uint64_t a_bound,
+                            char const* a_boundName) {
+    std::vector<int> const values = MasonImporter::expectAndGet(a_parser, a_name);
+    for (std::size_t i = 0; i < values.size(); i += 2) {
+        if (values[i] < 1 || static_cast<std::uint64_t>(values[i]) > a_bound) {
+            a_parser.throwException(concat("Index ", values[i], " of ", a_name, " is outside 1 to ", a_bound, " (",
+                                           a_boundName, ")"));
+        }
+    }
+    return MasonImporter::removeExplicitIndices(values);
+}
+
+// An indexed list over recipes or tool groups, which the file does not count:
+// indices must be 1 or more and cannot exceed the size of the input.
+std::vector<int> getIndexed(LineParser& a_parser, std::string const& a_name,
+                            boost::optional<std::uint64_t> const& a_inputSize) {
+    std::vector<int> const values = MasonImporter::expectAndGet(a_parser, a_name);
+    for (std::size_t i = 0; i < values.size(); i += 2) {
+        if (values[i] < 1) {
+            a_parser.throwException(concat("Index ", values[i], " of ", a_name, " is below 1"));
+        }
+        assertCountFitsInput(a_parser, static_cast<std::uint64_t>(values[i]), a_inputSize, "Index of " + a_name);
+    }
+    return MasonImporter::removeExplicitIndices(values);
+}
+
+std::vector<base::Duration> toDurations(std::vector<int> const& a_values) {
+    std::vector<base::Duration> durations;
+    durations.reserve(a_values.size());
+    for (int const value : a_values) {
+        durations.emplace_back(value);
+    }
+    return durations;
+}
+
+template <typename T>
+T const& valueAt(std::vector<T> const& a_values, std::int64_t a_position, unsigned a_line, char const* a_name,
+                 char const* a_what, std::int64_t a_number) {
+    if (a_position < 0 || static_cast<std::uint64_t>(a_position) >= a_values.size()) {
+        raiseInLine(a_line, concat(a_name, " has no value for ", a_what, " ", a_number));
+    }
+    return a_values[static_cast<std::size_t>(a_position)];
+}
+
+}  // namespace
+
+std::string MasonImporter::getFileFilter() const { return "*.dat"; }
+
+bool MasonImporter::canRead(boost::filesystem::path const& a_path) const {
+    if (a_path.extension().string() != ".dat") {
+        return false;
+    }
+    boost::optional<std::string> const firstLine = readFirstLine(a_path);
+    return firstLine && firstLine->compare(0, 9, "set N := ") == 0;
+}
+
+std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
+    assertReadable(a_stream);
+    boost::optional<std::uint64_t> const inputSize = getRemainingSize(a_stream);
+
+    scheduler::Request request;
+    request.m_objectiveFunction = scheduler::getUndefinedObjectiveFunction();
+    request.m_objectiveFunction.m_totalWeightedTardiness = scheduler::CriterionImpact(0, 1.0);
+    scheduler::Scenario& scenario = request.m_scenario;
+
+    LineParser parser(a_stream);
+    std::vector<int> const jobNumbers = reduceAllByOne(expectAndGet(parser, "N"));
+    std::uint64_t const nmbJobs = jobNumbers.size();
+    std::vector<bool> listed(jobNumbers.size(), false);
+    for (int const job : jobNumbers) {
+        if (job < 0 || static_cast<std::uint64_t>(job) >= nmbJobs) {
+            parser.throwException(concat("Job number ", std::int64_t{job} + 1, " is outside 1 to ", nmbJobs));
+        }
+        if (listed[static_cast<std::size_t>(job)]) {
+            parser.throwException(concat("Job number ", job + 1, " is listed twice"));
+        }
+        listed[static_cast<std::size_t>(job)] = true;
+    }
+    std::vector<int> const dueDates = getIndexed(parser, "d", nmbJobs, "the number of jobs");
+    std::vector<int> const releaseDates = getIndexed(parser, "r", nmbJobs, "the number of jobs");
+    std::vector<int> const weights = getIndexed(parser, "w", nmbJobs, "the number of jobs");
+    std::vector<int> const jobEnds = reduceAllByOne(getIndexed(parser, "V", nmbJobs, "the number of jobs"));
+    std::uint64_t const nmbOperations = expectAndGet(parser, "O").size();
+    expectAndSkip(parser, "job");
+    std::vector<base::Duration> const processingDurations =
+        toDurations(getIndexed(parser, "p", nmbOperations, "the number of operations"));
+    std::vector<int> const toolGroups =
+        reduceAllByOne(getIndexed(parser, "o", nmbOperations, "the number of operations"));
+    expectAndSkip(parser, "G");
+    expectAndSkip(parser, "A");
+    expectAndSkip(parser, "b_min");
+    std::vector<int> const maxBatchSizes = getIndexed(parser, "b_max", inputSize);
+    std::set<int> batchingOperations;
+    for (int const operation : reduceAllByOne(expectAndGet(parser, "S"))) {
+        if (operation < 0 || static_cast<std::uint64_t>(operation) >= nmbOperations) {
+            parser.throwException(concat("Operation number ", std::int64_t{operation} + 1, " of S is outside 1 to ",
+                                         nmbOperations));
+        }
+        batchingOperations.insert(operation);
+    }
+    std::vector<int> const recipes =
+        reduceAllByOne(getIndexed(parser, "recipe_number", nmbOperations, "the number of operations"));
+    int const nmbRecipes = expectAndGet(parser, "num_recipe").at(0);
+    std::vector<base::Duration> const batchDurations = toDurations(getIndexed(parser, "delta", inputSize));
+    expectAndSkip(parser, "recipe_toolgroup");
+    expectAndSkip(parser, "BN");
+    expectAndSkip(parser, "BN_recipe");
+    expectAndSkip(parser, "BN_Rsub");
+    std::vector<int> const nmbMachines = getIndexed(parser, "m_k", inputSize);
+    std::uint64_t totalNmbMachines = 0;
+    for (std::size_t group = 0; group < nmbMachines.size(); ++group) {
+        if (nmbMachines[group] < 0) {
+            parser.throwException(concat("m_k of tool group ", group + 1, " is negative: ", nmbMachines[group]));
+        }
+        totalNmbMachines += static_cast<std::uint64_t>(nmbMachines[group]);
+    }
+    assertCountFitsInput(parser, totalNmbMachines, inputSize, "Number of machines");
+    expectAndSkip(parser, "batch_flag");
+    std::vector<base::Duration> const setupRowMaxima = getSetupRowMaxima(parser);
+
+    scenario.m_jobs.resize(jobNumbers.size());
+
+    std::vector<unsigned> firstResources;
+    for (std::size_t group = 0; group < nmbMachines.size(); ++group) {
+        firstResources.push_back(static_cast<unsigned>(scenario.m_resources.size()));
+        for (int machine = 1; machine <= nmbMachines[group]; ++machine) {
+            scheduler::Resource resource;
+            resource.m_initialSetupFamilyIndex = 0;
+            resource.m_identifier = concat("ToolGroup ", group + 1, " Machine ", machine);
+            scenario.m_resources.push_back(std::move(resource));
+        }
+    }
+    auto const machinesOf = [&nmbMachines](std::int64_t a_group, std::int64_t a_operation) {
+        if (a_group < 0) {
+            raiseInLine(LINE_O, concat("Tool group ", a_group + 1, " of operation ", a_operation + 1, " is below 1"));
+        }
+        return static_cast<unsigned>(valueAt(nmbMachines, a_group, LINE_M_K, "m_k", "tool group", a_group + 1));
+    };
+
+    // Batch families are numbered by machine of the batching tool groups, then
+    // by recipe; B(g) counts the machines of the batching groups before g.
+    std::set<int> batchingGroups;
+    for (int const operation : batchingOperations) {
+        int const group = valueAt(toolGroups, operation, LINE_O, "o", "operation", std::int64_t{operation} + 1);
+        machinesOf(group, operation);
+        batchingGroups.insert(group);
+    }
+    std::map<int, unsigned> machinesBefore;
+    std::uint64_t nmbBatchingMachines = 0;
+    for (int const group : batchingGroups) {
+        machinesBefore[group] = static_cast<unsigned>(nmbBatchingMachines);
+        nmbBatchingMachines += static_cast<unsigned>(nmbMachines[static_cast<std::size_t>(group)]);
+    }
+    if (!batchingGroups.empty()) {
+        if (nmbRecipes < 0 || static_cast<std::size_t>(nmbRecipes) != maxBatchSizes.size()) {
+            raiseInLine(LINE_NUM_RECIPE, concat("num_recipe is ", nmbRecipes, " but b_max has ",
+                                                maxBatchSizes.size(), " values"));
+        }
+        if (nmbBatchingMachines * maxBatchSizes.size() >= scheduler::INVALID_INDEX) {
+            raiseInLine(LINE_NUM_RECIPE, concat("The ", nmbBatchingMachines, " batching machines and ",
+                                                maxBatchSizes.size(), " recipes need too many batch families"));
+        }
+        for (std::size_t recipe = 0; recipe < maxBatchSizes.size(); ++recipe) {
+            if (maxBatchSizes[recipe] < 0) {
+                raiseInLine(LINE_B_MAX,
+                            concat("b_max of recipe ", recipe + 1, " is negative: ", maxBatchSizes[recipe]));
+            }
+        }
+    }
+
+    std::int64_t position = 1;
+    for (int const job : jobNumbers) {
+        std::size_t const jobIndex = static_cast<std::size_t>(job);
+        std::int64_t const jobNumber = std::int64_t{job} + 1;
+        scheduler::Job& schedulerJob = scenario.m_jobs[jobIndex];
+        schedulerJob.m_weight = valueAt(weights, job, LINE_W, "w", "job", jobNumber);
+        schedulerJob.m_releaseDate = base::PointInTime(valueAt(releaseDates, job, LINE_R, "r", "job", jobNumber));
+        schedulerJob.m_initiationDate = schedulerJob.m_releaseDate;
+        int const jobEnd = valueAt(jobEnds, job, LINE_V, "V", "job", jobNumber);
+        if (jobEnd < position) {
+            raiseInLine(LINE_V, concat("V of job ", jobNumber, " is ", std::int64_t{jobEnd} + 1, ", expected at least ",
+                                       position + 1));
+        }
+        OperationAppender appender(schedulerJob.m_operations);
+        appender.separate();
+        for (; position < jobEnd; ++position) {
+            std::int64_t const operationNumber = position + 1;
+            int const group = valueAt(toolGroups, position, LINE_O, "o", "operation", operationNumber);
+            unsigned const nmbGroupMachines = machinesOf(group, position);
+            bool const batching = batchingOperations.count(static_cast<int>(position)) != 0;
+            scheduler::Operation operation;
+            boost::optional<unsigned> recipe;
+            if (batching) {
+                int const recipeIndex =
+                    valueAt(recipes, position, LINE_RECIPE_NUMBER, "recipe_number", "operation", operationNumber);
+                if (recipeIndex < 0 || recipeIndex >= nmbRecipes) {
+                    raiseInLine(LINE_RECIPE_NUMBER, concat("Recipe ", std::int64_t{recipeIndex} + 1, " of operation ",
+                                                           operationNumber, " is outside 1 to ", nmbRecipes));
+                }
+                recipe = static_cast<unsigned>(recipeIndex);
+                operation.m_processingDuration =
+                    valueAt(batchDurations, recipeIndex, LINE_DELTA, "delta", "recipe", std::int64_t{recipeIndex} + 1);
+            } else {
+                operation.m_processingDuration =
+                    valueAt(processingDurations, position, LINE_P, "p", "operation", operationNumber);
+            }
+            unsigned const firstResource = firstResources[static_cast<std::size_t>(group)];
+            for (unsigned machine = 0; machine < nmbGroupMachines; ++machine) {
+                scheduler::Operation machineOperation = operation;
+                scheduler::ResourceDemand demand(firstResource + machine, false);
+                if (recipe) {
+                    machineOperation.m_batchFamilyIndex =
+                        (machinesBefore[group] + machine) * static_cast<unsigned>(nmbRecipes) + *recipe;
+                } else {
+                    demand.m_setupFamilyIndex = static_cast<unsigned>(operationNumber);
+                }
+                machineOperation.m_resources.push_back(demand);
+                appender.initializeMovableComponent();
+                appender.append(std::move(machineOperation));
+            }
+            appender.separate();
+        }
+        schedulerJob.m_dueDate = base::PointInTime(valueAt(dueDates, job, LINE_D, "d", "job", jobNumber));
+        position = std::int64_t{jobEnd} + 1;
+    }
+
+    for (std::uint64_t machine = 0; machine < nmbBatchingMachines; ++machine) {
+        for (int const maxBatchSize : maxBatchSizes) {
+            scheduler::BatchFamily batchFamily;
+            batchFamily.m_maxNmbJobsPerBatch = static_cast<unsigned>(maxBatchSize);
+            batchFamily.m_maxNmbItemsPerBatch = static_cast<unsigned>(maxBatchSize);
+            scenario.m_batchFamilies.push_back(std::move(batchFamily));
+        }
+    }
+
+    // Setup family 0 is the machines' initial state, family s belongs to
+    // operation number s; none has constraints.
+    scenario.m_setupFamilies.resize(nmbOperations + 1);
+    BASE_LOG(getLogger(), info) << "Patching processing durations to include setup times.";
+    for (scheduler::Job& job : scenario.m_jobs) {
+        for (scheduler::Operation& operation : job.m_operations) {
+            if (operation.m_resources.empty() || !operation.m_resources.front().m_setupFamilyIndex) {
+                continue;
+            }
+            unsigned const setupFamily = *operation.m_resources.front().m_setupFamilyIndex;
+            if (setupFamily >= 1 && setupFamily <= setupRowMaxima.size()) {
+                operation.m_processingDuration += setupRowMaxima[setupFamily - 1];
+            }
+        }
+    }
+
+    for (std::size_t jobIndex = 0; jobIndex < scenario.m_jobs.size(); ++jobIndex) {
+        scenario.m_jobs[jobIndex].m_identifier = concat("Job ", jobIndex + 1);
+    }
+    std::vector<scheduler::Request> requests;
+    requests.push_back(std::move(request));
+    return requests;
+}
+
+void MasonImporter::expect(LineParser const& a_parser, std::istream& a_line, std::string const& a_name) {
+    std::string keyword;
+    a_line >> keyword;
+    if (keyword != "set" && keyword != "param") {
+        a_parser.throwException("Unknown beginning of line: " + keyword);
+    }
+    std::string name;
+    char character = 0;
+    while (true) {
+        if (!a_line.get(character)) {
+            a_parser.throwException("Unexpected end of stream.");
+        }
+        if (character == ':') {
+            break;
+        }
+        if (!std::isspace(static_cast<unsigned char>(character))) {
+            name.push_back(character);
+        }
+    }
+    if (name != a_name) {
+        a_parser.throwException("Unexpected name " + name + ", expected: " + a_name);
+    }
+    // At the end of the line the colon is what was found.
+    char assignment = ':';
+    if (a_line >> character) {
+        assignment = character;
+    }
+    if (assignment != '=') {
+        a_parser.throwException(std::string("Expected assignment (=), found: ") + assignment);
+    }
+}
+
+void MasonImporter::expectAndSkip(LineParser& a_parser, std::string const& a_name) {
+    std::istringstream line(takeStatementLine(a_parser));
+    expect(a_parser, line, a_name);
+}
+
+std::vector<int> MasonImporter::expectAndGet(LineParser& a_parser, std::string const& a_name) {
+    std::istringstream line(takeStatementLine(a_parser));
+    expect(a_parser, line, a_name);
+    std::vector<int> values;
+    std::int64_t value = 0;
+    while (line >> value) {
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            a_parser.throwException(concat("Value ", value, " of ", a_name, " is out of range"));
+        }
+        values.push_back(static_cast<int>(value));
+    }
+    return values;
+}
+
+std::vector<int> MasonImporter::removeExplicitIndices(std::vector<int> const& a_indexedValues) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < a_indexedValues.size(); i += 2) {
+        if (a_indexedValues[i] < 1) {
+            throw std::out_of_range(concat("Index ", a_indexedValues[i], " is below 1"));
+        }
+        length = std::max(length, static_cast<std::size_t>(a_indexedValues[i]));
+    }
+    std::vector<int> dense(length, 0);
+    for (std::size_t i = 0; i + 1 < a_indexedValues.size(); i += 2) {
+        dense[static_cast<std::size_t>(a_indexedValues[i]) - 1] = a_indexedValues[i + 1];
+    }
+    return dense;
+}
+
+std::vector<int> MasonImporter::reduceAllByOne(std::vector<int>&& a_numbers) {
+    for (int& number : a_numbers) {
+        if (number != std::numeric_limits<int>::min()) {
+            --number;
+        }
+    }
+    return std::move(a_numbers);
+}
+
+std::vector<base::Duration> MasonImporter::getSetupRowMaxima(LineParser& a_parser) {
+    std::istringstream head(takeStatementLine(a_parser));
+    std::string word;
+    head >> word;
+    if (word != "param") {
+        a_parser.throwException("Expected param, found " + word);
+    }
+    word.clear();
+    head >> word;
+    if (word != "setup:") {
+        a_parser.throwException("Expected setup:, found " + word);
+    }
+    std::size_t nmbLabels = 0;
+    std::int64_t label = 0;
+    while (head >> label) {
+        ++nmbLabels;
+    }
+
+    // Row k belongs to operation number k whatever its label; a row whose label
+    // cannot be read counts as zeros, missing values as 0.
+    std::vector<base::Duration> maxima;
+    for (std::size_t row = 0; row < nmbLabels; ++row) {
+        if (!a_parser) {
+            a_parser.getLine();
+            a_parser.throwException(concat("Expected row ", row + 1, " of ", nmbLabels, " of the setup table"));
+        }
+        std::istringstream values(a_parser.getLine());
+        base::Duration maximum;
+        base::Duration rowLabel;
+        if (values >> rowLabel) {
+            base::Duration value;
+            for (std::size_t column = 0; column < nmbLabels && values >> value; ++column) {
+                maximum = std::max(maximum, value);
+            }
+        }
+        maxima.push_back(maximum);
+    }
+    return maxima;
+}
+
+}  // namespace importer

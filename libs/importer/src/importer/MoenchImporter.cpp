@@ -1,0 +1,184 @@
+#include "importer/MoenchImporter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "base/Duration.h"
+#include "base/PointInTime.h"
+#include "base/raise.h"
+#include "base/stringtools.h"
+#include "importer/CSVParser.h"
+#include "importer/LineParser.h"
+#include "importer/readerSupport.h"
+#include "importer/textFile.h"
+#include "scheduler/model/ObjectiveFunction.h"
+
+namespace importer {
+
+namespace {
+
+using base::stringtools::concat;
+
+std::string const FILE_NAME_PREFIX = "test_data_";
+std::string const FILE_NAME_SUFFIX = ".txt";
+unsigned const NMB_FIELDS = 6;
+
+bool fitsSeconds(double a_value) {
+    double const scaled = a_value * 1000.0 + 0.5;
+    return scaled > -2147483649.0 && scaled < 2147483648.0;
+}
+
+// The leading decimal digits of the text as a number, saturated; 0 without any.
+unsigned getInstanceNumber(std::string const& a_text) {
+    std::uint64_t number = 0;
+    for (char const character : a_text) {
+        if (!std::isdigit(static_cast<unsigned char>(character))) {
+            break;
+        }
+        number = std::min<std::uint64_t>(number * 10 + static_cast<unsigned>(character - '0'),
+                                         std::numeric_limits<unsigned>::max());
+    }
+    return static_cast<unsigned>(number);
+}
+
+class JobLine {
+public:
+    JobLine(CSVParser const& a_parser, unsigned a_line) : m_parser(a_parser), m_line(a_line) {
+        if (m_parser.getNmbColumns() < NMB_FIELDS) {
+            base::raise<LineParser::Exception>(m_line, concat("Expected at least ", NMB_FIELDS,
+                                                              " fields separated by ';', found ",
+                                                              m_parser.getNmbColumns()));
+        }
+    }
+
+    std::string text(unsigned a_field) const { return m_parser.get(a_field); }
+
+    // Leading blanks are skipped and reading stops at the first character that
+    // cannot continue the number; a field without a number raises.
+    double number(unsigned a_field, char const* a_name) const {
+        std::string const field = m_parser.get(a_field);
+        std::istringstream stream(field);
+        double value = 0.0;
+        if (!(stream >> value)) {
+            base::raise<LineParser::Exception>(
+                m_line, concat("Field ", a_field, " (", a_name, ") is not a number: \"", field, "\""));
+        }
+        return value;
+    }
+
+    std::int32_t seconds(unsigned a_field, char const* a_name) const {
+        double const value = number(a_field, a_name);
+        if (!fitsSeconds(value)) {
+            base::raise<LineParser::Exception>(
+                m_line, concat("Field ", a_field, " (", a_name, ") does not fit whole seconds: ", value));
+        }
+        return MoenchImporter::round(value);
+    }
+
+private:
+    CSVParser const& m_parser;
+    unsigned m_line;
+};
+
+}  // namespace
+
+std::string MoenchImporter::getFileFilter() const { return "*.txt"; }
+
+bool MoenchImporter::canRead(boost::filesystem::path const& a_path) const {
+    if (a_path.extension().string() != ".txt") {
+        return false;
+    }
+    boost::optional<std::string> const firstLine = readFirstLine(a_path);
+    return firstLine && std::count(firstLine->begin(), firstLine->end(), ';') == 6;
+}
+
+std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stream, std::string const& a_fileName) {
+    if (a_fileName.size() <= 14) {
+        throw std::logic_error("Unexcpected filename");
+    }
+    if (a_fileName.compare(0, FILE_NAME_PREFIX.size(), FILE_NAME_PREFIX) != 0) {
+        throw std::logic_error("Filename is expected to start with 'test_data_'");
+    }
+    if (a_fileName.compare(a_fileName.size() - FILE_NAME_SUFFIX.size(), FILE_NAME_SUFFIX.size(), FILE_NAME_SUFFIX) !=
+        0) {
+        throw std::logic_error("Filename is expected to end with '.txt'");
+    }
+    std::size_t const nmbNumberCharacters = a_fileName.size() - FILE_NAME_PREFIX.size() - FILE_NAME_SUFFIX.size();
+    unsigned const instanceNumber = getInstanceNumber(a_fileName.substr(FILE_NAME_PREFIX.size(), nmbNumberCharacters));
+    // Instance numbers in blocks of 27: 3 machines, then 4, then 5, each first with
+    // batch capacity 4, then 8; everything from 135 on has 5 machines and capacity 8.
+    unsigned const block = std::min(instanceNumber / 27, 5U);
+    unsigned const nmbMachines = 3 + block / 2;
+    unsigned const batchCapacity = block % 2 == 0 ? 4 : 8;
+    assertReadable(a_stream);
+
+    scheduler::Request request;
+    request.m_objectiveFunction = scheduler::getUndefinedObjectiveFunction();
+    request.m_objectiveFunction.m_totalWeightedTardiness = scheduler::CriterionImpact(0, 1.0);
+    request.m_parameters.m_simulatedAnnealingParameters.m_coolingFactor = 0.99999;
+    scheduler::Scenario& scenario = request.m_scenario;
+    for (unsigned machine = 1; machine <= nmbMachines; ++machine) {
+        scenario.m_resources.emplace_back();
+        scenario.m_resources.back().m_identifier = concat("Resource ", machine);
+    }
+
+    std::map<std::string, unsigned> families;
+    CSVParser parser(a_stream, ';');
+    unsigned lineNumber = 0;
+    while (parser) {
+        parser.getLine();
+        JobLine const line(parser, ++lineNumber);
+        unsigned const family = families.emplace(line.text(0), static_cast<unsigned>(families.size())).first->second;
+
+        scheduler::Job job;
+        base::Duration const processingDuration(line.seconds(4, "processing time"));
+        job.m_identifier = "Job " + line.text(1);
+        job.m_releaseDate = base::PointInTime(line.seconds(5, "ready time"));
+        job.m_dueDate = base::PointInTime(line.seconds(2, "due date"));
+        job.m_weight = line.number(3, "weight");
+        job.m_initiationDate = job.m_releaseDate;
+
+        // An empty start operation, one alternative per machine, an empty end.
+        job.m_operations.resize(nmbMachines + 2);
+        for (unsigned machine = 1; machine <= nmbMachines; ++machine) {
+            job.m_operations.front().m_successorOperations.push_back(machine);
+            scheduler::Operation& operation = job.m_operations[machine];
+            operation.m_processingDuration = processingDuration;
+            operation.m_resources.emplace_back(machine - 1, false);
+            operation.m_batchFamilyIndex = family * nmbMachines + (machine - 1);
+            operation.m_successorOperations.push_back(nmbMachines + 1);
+        }
+        scenario.m_jobs.push_back(std::move(job));
+    }
+    if (scenario.m_jobs.empty()) {
+        base::raise<LineParser::Exception>(1, "Expected a job line, found an empty input");
+    }
+
+    scenario.m_batchFamilies.resize(nmbMachines * families.size());
+    for (scheduler::BatchFamily& batchFamily : scenario.m_batchFamilies) {
+        batchFamily.m_maxNmbItemsPerBatch = batchCapacity;
+    }
+    for (auto const& [name, family] : families) {
+        for (unsigned machine = 1; machine <= nmbMachines; ++machine) {
+            scenario.m_batchFamilies[family * nmbMachines + (machine - 1)].m_identifier =
+                concat("Family ", name, " (Resource ", machine, ")");
+        }
+    }
+
+    std::vector<scheduler::Request> requests;
+    requests.push_back(std::move(request));
+    return requests;
+}
+
+std::int32_t MoenchImporter::round(double a_value) {
+    if (!fitsSeconds(a_value)) {
+        throw std::out_of_range(concat("Value ", a_value, " does not fit whole seconds"));
+    }
+    return static_cast<std::int32_t>(a_value * 1000.0 + 0.5);
+}
+
+}  // namespace importer

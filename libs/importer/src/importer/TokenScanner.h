@@ -1,0 +1,87 @@
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <string>
+#include <type_traits>
+
+#include "base/Duration.h"
+#include "base/PointInTime.h"
+#include "importer/LineParser.h"
+
+namespace importer {
+
+// The white-space-separated tokens of a whole stream, for formats in which line
+// breaks carry no meaning and words and real numbers stand between the whole
+// numbers. A token is taken only when it is entirely the value asked for ("1.5"
+// is no whole number, "-1" no unsigned one). Faults raise LineParser::Exception
+// naming the line of the token, or the last line at the end of the input.
+class TokenScanner {
+public:
+    explicit TokenScanner(std::istream& a_stream);
+
+    // The next token as a T (a number, base::Duration, base::PointInTime or
+    // std::string); otherwise raises "Failed to read from stream. Expected <what>,
+    // found <token>." A negative duration raises base::Duration::OverflowException.
+    template <typename T>
+    T read(char const* a_what) {
+        T value{};
+        if (!nextToken() || !convert(value)) {
+            raiseReadFailure(a_what);
+        }
+        return value;
+    }
+
+    // Raises LineParser::Exception for the line of the last token.
+    [[noreturn]] void throwException(std::string const& a_message) const { m_parser.throwException(a_message); }
+
+    // The 1-based number of the line of the last token.
+    unsigned getLineNumber() const { return m_lineNumber; }
+
+private:
+    bool nextToken();
+    [[noreturn]] void raiseReadFailure(char const* a_what) const;
+
+    bool convert(std::string& a_value) const {
+        a_value = m_token;
+        return true;
+    }
+    bool convert(base::Duration& a_value) const {
+        base::Duration::Rep seconds = 0;
+        if (!convert(seconds)) {
+            return false;
+        }
+        a_value = base::Duration(seconds);
+        return true;
+    }
+    bool convert(base::PointInTime& a_value) const {
+        base::PointInTime::Rep seconds = 0;
+        if (!convert(seconds)) {
+            return false;
+        }
+        a_value = base::PointInTime(seconds);
+        return true;
+    }
+    template <typename Number>
+    bool convert(Number& a_value) const {
+        static_assert(std::is_arithmetic<Number>::value, "TokenScanner reads numbers, times and words");
+        char const* const end = m_token.data() + m_token.size();
+        auto const result = std::from_chars(m_token.data(), end, a_value);
+        if constexpr (std::is_floating_point<Number>::value) {
+            if (result.ec == std::errc() && !std::isfinite(a_value)) {
+                return false;
+            }
+        }
+        return result.ec == std::errc() && result.ptr == end;
+    }
+
+    LineParser m_parser;
+    std::string m_line;
+    std::string::size_type m_position = 0;
+    std::string m_token;
+    unsigned m_lineNumber = 0;
+    bool m_atEnd = false;
+};
+
+}  // namespace importer
