@@ -312,6 +312,40 @@ TEST_F(DorvanRun, UnwritableOutputDirectoryFailsNamingTheFile) {
     EXPECT_TRUE(contains(result.err, (m_out / "s.request_").string())) << result.err;
 }
 
+TEST_F(DorvanRun, ResultsInsideTheInputTreeAreNotReadAgain) {
+    scheduler::Request request =
+        importer::Collection::instance().getRequests(fs::path(TEST_DATA_DIR) / "tree" / "x" / "a.fjs").at(0);
+    request.m_identifier.clear();
+    save(m_in / "s.request.xml", request);
+    writeParameters(m_parameters / "a.parameters.xml", listSchedulingParameters(1));
+    writeParameters(m_parameters / "b.parameters.xml", listSchedulingParameters(1));
+    // The output directory lies in the walked tree: the second set's walk
+    // meets the request files stored under the first set.
+    RunResult const result = runDorvan({"--in", m_directory.path().string(), "--out", m_out.string(), "--parameters",
+                                        m_parameters.string(), "--storeRequest"},
+                                       m_directory.path());
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::set<std::string> const files = listFiles(m_out);
+    EXPECT_EQ(files.size(), 4u);
+    EXPECT_EQ(files.count("a/in/s.request.xml"), 1u);
+    EXPECT_EQ(files.count("b/in/s.request.xml"), 1u);
+}
+
+TEST_F(DorvanRun, ARequestWithoutResultIsReported) {
+    scheduler::Request request =
+        importer::Collection::instance().getRequests(fs::path(TEST_DATA_DIR) / "tree" / "x" / "a.fjs").at(0);
+    request.m_identifier.clear();
+    request.m_parameters = listSchedulingParameters(1);
+    save(m_in / "s.request.xml", request);
+    // A limit of 0 stops the run before any construction completes.
+    RunResult const result =
+        runDorvan({"--in", m_in.string(), "--out", m_out.string(), "--maxTime", "0"}, m_directory.path());
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out + result.err, "No result was written for \"" + (m_out / "s.request").string()))
+        << result.out << result.err;
+    EXPECT_TRUE(listFiles(m_out).empty());
+}
+
 TEST(Dorvan, PathSuffixIsThePartBelowTheRoot) {
     fs::path const data(TEST_DATA_DIR);
     EXPECT_EQ(Dorvan::getPathSuffix(data / "tree", data / "tree" / "x"), "x");
