@@ -81,7 +81,12 @@ TEST(Arguments, ErrorsOfTheCommandLineAndOfThePaths) {
     std::string const o = out.path().string();
     EXPECT_EQ(errorOf({}), "the option '--in' is required but missing");
     EXPECT_THROW(parse({"--in", "x", "--out", o, "--bogus"}), boost::program_options::error);
-    EXPECT_THROW(parse({"--in", "x", "--out", o, "-m", "4294967296"}), boost::program_options::error);
+    for (char const* value : {"4294967296", "-1", "x", "", "1e3", "+5", " 5"}) {
+        EXPECT_THROW(parse({"--in", "x", "--out", o, "--maxTime=" + std::string(value)}), boost::program_options::error)
+            << value;
+    }
+    EXPECT_EQ(errorOf({"--in", "x", "--out", o, "-u", "-1"}), "the argument ('-1') for option '--updatePeriod' is invalid");
+    EXPECT_EQ(parse({"--in", "x", "--out", o, "-u", "4294967295"}).m_updatePeriod.count(), 4294967295LL);
     EXPECT_THROW(parse({"--in", "x", "--out", o, "-m", "1", "-m", "2"}), boost::program_options::error);
     EXPECT_THROW(parse({"--in", "x", "--out", o + "/missing"}), base::FilesystemException);
     EXPECT_NE(errorOf({"--in", "x", "--out", o + "/missing"}).find("does not exist."), std::string::npos);

@@ -25,9 +25,9 @@ po::options_description makeDescription() {
         ("storeInitialResponse,r", "store initial response")                                     //
         ("storeRequest,s", "store the request xml file")                                         //
         ("onlySummaries,y", "store only summaries instead of full responses")                    //
-        ("maxTime,m", po::value<std::uint32_t>()->default_value(3000),
+        ("maxTime,m", po::value<std::string>()->default_value("3000"),
          "maximum computation time per test case [ms]")  //
-        ("updatePeriod,u", po::value<std::uint32_t>()->default_value(4294967295u),
+        ("updatePeriod,u", po::value<std::string>()->default_value("4294967295"),
          "update period to store results [ms]")                                     //
         ("generateRandomSeeds,g", "generate random seeds for each request")       //
         ("version,v", "print version and exit")                                   //
@@ -35,14 +35,33 @@ po::options_description makeDescription() {
     return description;
 }
 
+// The option's value as an unsigned 32-bit count. Only decimal digits are
+// taken: the option library would read "-1" as 4294967295.
+std::uint32_t readMilliseconds(po::variables_map const& a_values, char const* a_name) {
+    std::string const text = a_values[a_name].as<std::string>();
+    bool const digitsOnly = !text.empty() && text.size() <= 10 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+    if (!digitsOnly || std::stoull(text) > 4294967295ULL) {
+        po::invalid_option_value error(text);
+        error.set_option_name(a_name);
+        error.set_prefix(po::command_line_style::allow_long);
+        throw error;
+    }
+    return static_cast<std::uint32_t>(std::stoull(text));
+}
+
 }  // namespace
 
 Arguments::Arguments(int a_argc, char const* const a_argv[]) {
     po::options_description const description = makeDescription();
     po::variables_map values;
+    std::uint32_t maxTime = 0;
+    std::uint32_t updatePeriod = 0;
     try {
         po::store(po::parse_command_line(a_argc, a_argv, description), values);
         po::notify(values);
+        maxTime = readMilliseconds(values, "maxTime");
+        updatePeriod = readMilliseconds(values, "updatePeriod");
         if (values.count("version")) {
             m_version = true;
             return;
@@ -70,8 +89,8 @@ Arguments::Arguments(int a_argc, char const* const a_argv[]) {
     if (!m_parameters.empty()) {
         base::assertExists(m_parameters);
     }
-    m_maxTime = std::chrono::milliseconds(values["maxTime"].as<std::uint32_t>());
-    m_updatePeriod = std::chrono::milliseconds(values["updatePeriod"].as<std::uint32_t>());
+    m_maxTime = std::chrono::milliseconds(maxTime);
+    m_updatePeriod = std::chrono::milliseconds(updatePeriod);
     m_storeRequest = values.count("storeRequest") != 0;
     m_storeInitialResponse = values.count("storeInitialResponse") != 0;
     m_onlySummaries = values.count("onlySummaries") != 0;
