@@ -1,13 +1,21 @@
-// Schedules a random job shop with the given parameters and budget, checks the
-// result and prints one line: the instance, the seed, the makespan with the
-// trivial lower bound, the evaluated moves and the moves per second.
+// Schedules a random job shop, or every request of an instance or request file,
+// with the given parameters and budget, checks each result and prints one line
+// per scheduling call: the instance, the seed, the best makespan (and the
+// objective's levels) with a lower bound, the seconds until the best was found,
+// the evaluated moves and the moves per second.
 //
-//   engine_bench [--jobs N] [--machines M] [--seed S] [--method list|greedy]
-//                [--runs R] [--threads T] [--hill-climbing] [--annealing]
+//   engine_bench [--jobs N] [--machines M] [--file PATH] [--instance NAME]
+//                [--seed S] [--repeat K] [--method list|greedy] [--runs R]
+//                [--threads T] [--hill-climbing] [--annealing] [--defaults]
 //                [--time-limit SECONDS]
 //
-// --runs is the iteration budget (constructions, each followed by the enabled
-// local searches); --time-limit stops the computation through the callbacks.
+// --file reads the requests of any file a reader accepts (Taillard, job-shop
+// collection, stored requests, ...); --instance keeps the one with that
+// identifier. --defaults keeps the file's (or the default) search parameters
+// apart from runs, threads and seed. --runs is the iteration budget
+// (constructions, each followed by the enabled local searches); --time-limit
+// stops the computation through the callbacks; --repeat K makes K calls with
+// the seeds S, S+1, ...
 // Logging is configured from "log.ini" in the working directory.
 // Exit code 0 on success, 1 on a failed check or an error, 2 on bad arguments.
 
@@ -25,6 +33,8 @@
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
 #include "base/Logging.h"
+#include "importer/Collection.h"
+#include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
@@ -42,6 +52,10 @@ struct Options {
     bool m_hillClimbing = false;
     bool m_annealing = false;
     double m_timeLimit = 0.0;  // seconds; 0 for none
+    std::string m_file;
+    std::string m_instance;
+    unsigned m_nmbRepetitions = 1;
+    bool m_defaults = false;
 };
 
 unsigned parseUnsigned(std::string const& a_option, std::string const& a_value) {
@@ -85,6 +99,14 @@ Options parse(int a_argc, char** a_argv) {
             options.m_nmbRuns = parseUnsigned(option, value());
         } else if (option == "--threads") {
             options.m_nmbThreads = parseUnsigned(option, value());
+        } else if (option == "--file") {
+            options.m_file = value();
+        } else if (option == "--instance") {
+            options.m_instance = value();
+        } else if (option == "--repeat") {
+            options.m_nmbRepetitions = parseUnsigned(option, value());
+        } else if (option == "--defaults") {
+            options.m_defaults = true;
         } else if (option == "--hill-climbing") {
             options.m_hillClimbing = true;
         } else if (option == "--annealing") {
@@ -139,19 +161,50 @@ scheduler::Request buildJobShop(Options const& a_options) {
         }
         request.m_scenario.m_jobs.push_back(job);
     }
-    scheduler::Parameters& parameters = request.m_parameters;
-    parameters.m_constructionHeuristicParameters.m_method =
-        a_options.m_greedy ? scheduler::ConstructionHeuristicParameters::Method::GreedyJobInsertions
-                           : scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
-    parameters.m_nmbInitialSolutions = a_options.m_nmbRuns;
-    parameters.m_maxNmbThreads = a_options.m_nmbThreads;
-    parameters.m_performHillClimbing = a_options.m_hillClimbing;
-    parameters.m_performSimulatedAnnealing = a_options.m_annealing;
-    parameters.m_randomSeed = a_options.m_seed;
     return request;
 }
 
-// The larger of the longest job and the most loaded machine.
+void setParameters(Options const& a_options, unsigned a_seed, scheduler::Request& a_request) {
+    scheduler::Parameters& parameters = a_request.m_parameters;
+    parameters.m_nmbInitialSolutions = a_options.m_nmbRuns;
+    parameters.m_maxNmbThreads = a_options.m_nmbThreads;
+    parameters.m_randomSeed = a_seed;
+    if (a_options.m_defaults) {
+        return;
+    }
+    parameters.m_constructionHeuristicParameters.m_method =
+        a_options.m_greedy ? scheduler::ConstructionHeuristicParameters::Method::GreedyJobInsertions
+                           : scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
+    parameters.m_performHillClimbing = a_options.m_hillClimbing;
+    parameters.m_performSimulatedAnnealing = a_options.m_annealing;
+}
+
+std::vector<scheduler::Request> loadRequests(Options const& a_options) {
+    if (a_options.m_file.empty()) {
+        scheduler::Request request = buildJobShop(a_options);
+        request.m_identifier = "random" + std::to_string(a_options.m_nmbJobs) + "x" +
+                               std::to_string(a_options.m_nmbMachines) + "-" + std::to_string(a_options.m_seed);
+        return {request};
+    }
+    std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(a_options.m_file);
+    if (!a_options.m_instance.empty()) {
+        std::vector<scheduler::Request> kept;
+        for (scheduler::Request& request : requests) {
+            if (request.m_identifier == a_options.m_instance) {
+                kept.push_back(std::move(request));
+            }
+        }
+        requests = std::move(kept);
+    }
+    if (requests.empty()) {
+        throw std::invalid_argument("no request read from '" + a_options.m_file + "'" +
+                                    (a_options.m_instance.empty() ? "" : " named '" + a_options.m_instance + "'"));
+    }
+    return requests;
+}
+
+// The larger of the longest job (along its first route) and the most loaded machine (first demand of each
+// operation); a lower bound of the makespan for job shops.
 long lowerBound(scheduler::Request const& a_request) {
     std::vector<long> load(a_request.m_scenario.m_resources.size(), 0);
     long bound = 0;
@@ -159,7 +212,9 @@ long lowerBound(scheduler::Request const& a_request) {
         long length = 0;
         for (scheduler::Operation const& operation : job.m_operations) {
             length += operation.m_processingDuration.getSeconds();
-            load[operation.m_resources.front().m_resourceIndex] += operation.m_processingDuration.getSeconds();
+            if (!operation.m_resources.empty()) {
+                load[operation.m_resources.front().m_resourceIndex] += operation.m_processingDuration.getSeconds();
+            }
         }
         bound = std::max(bound, length);
     }
@@ -169,7 +224,8 @@ long lowerBound(scheduler::Request const& a_request) {
     return bound;
 }
 
-// Stops once the time limit has passed; wants no reports.
+// Stops once the time limit has passed; takes only the incumbent's responses,
+// to note when the best was found.
 class TimeLimitCallbacks : public scheduler::Callbacks {
 public:
     explicit TimeLimitCallbacks(double a_timeLimit)
@@ -181,13 +237,61 @@ public:
     bool shouldContinueComputation() const override {
         return !m_limited || std::chrono::steady_clock::now() < m_deadline;
     }
-    bool shouldEmit(scheduler::ResponseType /*a_type*/) const override { return false; }
-    void set(scheduler::Response&& /*a_response*/) override {}
+    bool shouldEmit(scheduler::ResponseType a_type) const override {
+        return a_type == scheduler::ResponseType::Initial || a_type == scheduler::ResponseType::Improved;
+    }
+    // Called under the engine's lock.
+    void set(scheduler::Response&& a_response) override { m_timeToBest = a_response.m_statistics.m_elapsedSeconds; }
+    double getTimeToBest() const { return m_timeToBest; }
 
 private:
+    double m_timeToBest = 0.0;
     std::chrono::steady_clock::time_point const m_deadline;
     bool const m_limited;
 };
+
+// One scheduling call: prints its line and checks the result; false on a failed check.
+bool runOnce(Options const& a_options, scheduler::Request const& a_request, unsigned a_seed) {
+    TimeLimitCallbacks callbacks(a_options.m_timeLimit);
+    scheduler::Response const response = scheduler::schedule(a_request, callbacks);
+
+    scheduler::Statistics const& statistics = response.m_statistics;
+    long const bound = lowerBound(a_request);
+    double const seconds = statistics.m_elapsedSeconds;
+    scheduler::Parameters const& parameters = a_request.m_parameters;
+    std::cout << "instance=" << a_request.m_identifier << " jobs=" << a_request.m_scenario.m_jobs.size()
+              << " machines=" << a_request.m_scenario.m_resources.size() << " seed=" << a_seed
+              << " method=" << parameters.m_constructionHeuristicParameters.m_method
+              << " hillClimbing=" << (parameters.m_performHillClimbing ? "1" : "0")
+              << " annealing=" << (parameters.m_performSimulatedAnnealing ? "1" : "0")
+              << " runs=" << parameters.m_nmbInitialSolutions << " threads=" << parameters.m_maxNmbThreads
+              << " timeLimit=" << a_options.m_timeLimit << " type=" << response.m_type
+              << " makespan=" << response.m_indicators.m_makespan << " levels=";
+    scheduler::IndicatorComparator::Rating const levels =
+        scheduler::IndicatorComparator(a_request.m_objectiveFunction).getRating(response.m_indicators);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        std::cout << (i == 0 ? "" : ",") << levels[i];
+    }
+    std::cout << " lowerBound=" << bound << " constructed=" << statistics.m_nmbConstructedSolutions
+              << " timeToBest=" << callbacks.getTimeToBest() << " evaluatedMoves=" << statistics.m_nmbEvaluatedMoves
+              << " seconds=" << seconds << " movesPerSecond="
+              << (seconds > 0.0 ? static_cast<double>(statistics.m_nmbEvaluatedMoves) / seconds : 0.0) << std::endl;
+
+    if (!statistics.completedConstruction()) {
+        std::cerr << "engine_bench: no construction completed within the budget\n";
+        return false;
+    }
+    base::AssertionChecker::enable();
+    base::AssertionFailedException::connect();
+    response.assertValid(a_request);
+    base::AssertionFailedException::disconnect();
+    base::AssertionChecker::disable();
+    if (response.m_indicators.m_makespan.getSeconds() < bound) {
+        std::cerr << "engine_bench: makespan below the lower bound " << bound << '\n';
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -201,34 +305,16 @@ int main(int a_argc, char** a_argv) {
         return 2;
     }
     try {
-        scheduler::Request const request = buildJobShop(options);
-        TimeLimitCallbacks callbacks(options.m_timeLimit);
-        scheduler::Response const response = scheduler::schedule(request, callbacks);
-
-        scheduler::Statistics const& statistics = response.m_statistics;
-        long const bound = lowerBound(request);
-        double const seconds = statistics.m_elapsedSeconds;
-        std::cout << "jobs=" << options.m_nmbJobs << " machines=" << options.m_nmbMachines
-                  << " seed=" << options.m_seed << " method=" << (options.m_greedy ? "greedy" : "list")
-                  << " runs=" << options.m_nmbRuns << " threads=" << options.m_nmbThreads
-                  << " type=" << response.m_type << " makespan=" << response.m_indicators.m_makespan
-                  << " lowerBound=" << bound << " constructed=" << statistics.m_nmbConstructedSolutions
-                  << " evaluatedMoves=" << statistics.m_nmbEvaluatedMoves << " seconds=" << seconds
-                  << " movesPerSecond="
-                  << (seconds > 0.0 ? static_cast<double>(statistics.m_nmbEvaluatedMoves) / seconds : 0.0) << '\n';
-
-        if (!statistics.completedConstruction()) {
-            std::cerr << "engine_bench: no construction completed within the budget\n";
-            return 1;
+        std::vector<scheduler::Request> requests = loadRequests(options);
+        bool ok = true;
+        for (scheduler::Request& request : requests) {
+            for (unsigned k = 0; k < options.m_nmbRepetitions; ++k) {
+                unsigned const seed = options.m_seed + k;
+                setParameters(options, seed, request);
+                ok = runOnce(options, request, seed) && ok;
+            }
         }
-        base::AssertionChecker::enable();
-        base::AssertionFailedException::connect();
-        response.assertValid(request);
-        if (response.m_indicators.m_makespan.getSeconds() < bound) {
-            std::cerr << "engine_bench: makespan below the lower bound " << bound << '\n';
-            return 1;
-        }
-        return 0;
+        return ok ? 0 : 1;
     } catch (std::exception const& a_exception) {
         std::cerr << "engine_bench: " << a_exception.what() << '\n';
         return 1;
