@@ -1,0 +1,7 @@
+#include "scheduler/model/Callbacks.h"
+
+namespace scheduler {
+
+Callbacks::~Callbacks() = default;
+
+}  // namespace scheduler
