@@ -124,7 +124,27 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getEarliestStartDates() 
 
 void ConjunctiveGraph::updateStartDates(bool a_routeOnly) { runForwardPass(a_routeOnly); }
 
-void ConjunctiveGraph::runForwardPass(bool a_routeOnly) const {
+std::vector<Move> ConjunctiveGraph::updateStartDates(bool a_resequence, bool a_reassign, bool a_routeOnly) {
+    std::vector<Move> undoMoves;
+    runForwardPass(a_routeOnly, a_resequence, a_reassign, &undoMoves);
+    std::reverse(undoMoves.begin(), undoMoves.end());
+    return undoMoves;
+}
+
+std::vector<Move> ConjunctiveGraph::rearrange(bool a_resequence, bool a_reassign) {
+    if (!a_resequence && !a_reassign) {
+        return {};
+    }
+    return updateStartDates(a_resequence, a_reassign, false);
+}
+
+void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool a_reassign,
+                                      std::vector<Move>* a_undoMoves) const {
+    bool const rearranging = a_undoMoves != nullptr && (a_resequence || a_reassign);
+    // A pass ends: every rearrangement fills batch capacity, so more than one
+    // per node means something keeps undoing the batches.
+    unsigned const maxNmbRearrangements = getNmbNodes();
+    unsigned nmbRearrangements = 0;
     unsigned const nmbNodes = getNmbNodes();
     m_earliestStartDates.assign(nmbNodes, base::PointInTime::infinity());
     m_earliestStartDates[0] = base::PointInTime(0);
@@ -144,12 +164,27 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly) const {
             // Without batch families no node has batch capacity: nothing to evaluate.
             RearrangementEvaluation const evaluation =
                 hasBatchFamilies ? evaluateRearrangement(node, otherEdges, queue) : RearrangementEvaluation();
-            if (evaluation.m_searchCandidate) {
-                // Rearrangement hooks in here: with resequencing or reassignment
-                // switched on, an operation found for the batch behind
-                // evaluation.m_batchPredecessor is moved there, becomes the top of
-                // the queue and the loop continues without popping. The candidate
-                // searches and their undo moves come with the moves.
+            if (evaluation.m_searchCandidate && rearranging) {
+                BASE_ASSERT(!evaluation.m_createBatch);
+                if (nmbRearrangements < maxNmbRearrangements) {
+                    RearrangementCandidate candidate;
+                    if (a_resequence) {
+                        candidate = findResequencingCandidate(queue, evaluation.m_batchPredecessor);
+                    }
+                    if (a_reassign && !candidate.isValid()) {
+                        candidate = findReassignmentCandidate(queue, evaluation.m_batchPredecessor);
+                    }
+                    if (candidate.isValid()) {
+                        ++nmbRearrangements;
+                        // Only the rearranging pass gets here, from the non-const updateStartDates.
+                        const_cast<ConjunctiveGraph&>(*this).rearrange(candidate, evaluation.m_batchPredecessor, queue,
+                                                                       *a_undoMoves);
+                        continue;
+                    }
+                } else if (nmbRearrangements++ == maxNmbRearrangements) {
+                    BASE_LOG(getLogger(), warning) << "Stopped rearranging after " << maxNmbRearrangements
+                                                   << " rearrangements in one pass.";
+                }
             }
             if (isOperation) {
                 m_batchCapacities[node] = getJobData(getJobIndex(node)).m_capacity;
@@ -172,6 +207,107 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly) const {
     }
     m_topologicalOrdering.swap(m_queueStorage.m_queue);
     m_validCaches |= EarliestStartDatesBit | TopologicalOrderingBit;
+}
+
+// ---------------------------------------------------------------------------
+// Rearrangement
+
+bool ConjunctiveGraph::isReadyAndFits(unsigned a_node, unsigned a_batchPredecessor, Queue const& a_queue) const {
+    GraphEdge const& routeEdge = getIncomingEdges(a_node).front();
+    unsigned const routePredecessor = routeEdge.m_oppositeNode;
+    if (!a_queue.isSettled(routePredecessor)) {
+        return false;
+    }
+    if (m_earliestStartDates[a_batchPredecessor] < m_earliestStartDates[routePredecessor] + routeEdge->getDuration()) {
+        return false;
+    }
+    return getJobData(getJobIndex(a_node)).m_capacity <= getRemainingCapacity(a_batchPredecessor);
+}
+
+bool ConjunctiveGraph::sharesResources(unsigned a_node, unsigned a_batchPredecessor) const {
+    auto const predecessorEdges = getIncomingEdges(a_batchPredecessor).dropFront(1);
+    for (GraphEdge const& edge : getIncomingEdges(a_node).dropFront(1)) {
+        unsigned const resource = edge->m_resourceIndex;
+        if (std::none_of(predecessorEdges.begin(), predecessorEdges.end(),
+                         [resource](GraphEdge const& a_edge) { return a_edge->m_resourceIndex == resource; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findResequencingCandidate(
+    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
+    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
+    boost::optional<unsigned> const& family = getNodeData(predecessor).m_batchFamilyIndex;
+    for (EdgeHandle h = a_batchPredecessor.getSuccessor(*this); !isArtificial(h.m_nodeIndex);
+         h = h.getSuccessor(*this)) {
+        unsigned const node = h.m_nodeIndex;
+        if (isCompatible(getNodeData(node).m_batchFamilyIndex, family) && isReadyAndFits(node, predecessor, a_queue) &&
+            sharesResources(node, predecessor)) {
+            return RearrangementCandidate{node, node};
+        }
+    }
+    return RearrangementCandidate();
+}
+
+ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findReassignmentCandidate(
+    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
+    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
+    boost::optional<unsigned> const& family = getNodeData(predecessor).m_batchFamilyIndex;
+    unsigned const finalNode = getFinalNodeIndex();
+    std::vector<unsigned> const& queued = a_queue.getQueue();
+    for (unsigned position = a_queue.getHead() + 1; position < queued.size(); ++position) {
+        unsigned const pending = queued[position];
+        if (isArtificial(pending) || getOutgoingEdges(pending).size() < 2) {
+            continue;
+        }
+        for (EdgeHandle h(pending, 1); h.m_nodeIndex != finalNode; h = h.getSuccessor(*this)) {
+            unsigned const node = h.m_nodeIndex;
+            if (getMovableComponent(node).size() > 1 || !isReadyAndFits(node, predecessor, a_queue)) {
+                continue;
+            }
+            for (unsigned const neighbor : getMovableNeighbors(node)) {
+                BASE_ASSERT(!isArtificial(neighbor));
+                if (isCompatible(getNodeData(neighbor).m_batchFamilyIndex, family) &&
+                    sharesResources(neighbor, predecessor)) {
+                    return RearrangementCandidate{node, neighbor};
+                }
+            }
+        }
+    }
+    return RearrangementCandidate();
+}
+
+void ConjunctiveGraph::rearrange(RearrangementCandidate const& a_candidate, EdgeHandle const& a_batchPredecessor,
+                                 Queue& a_queue, std::vector<Move>& a_undoMoves) {
+    BASE_ASSERT(!isArtificial(a_candidate.m_nodeToBeDeleted));
+    BASE_ASSERT(!isArtificial(a_candidate.m_nodeToBeInserted));
+    unsigned const deleted = a_candidate.m_nodeToBeDeleted;
+    if (a_queue.isPending(deleted)) {
+        a_queue.removeFromPending(deleted);
+    }
+    {
+        auto const inEdges = getIncomingEdges(deleted);
+        auto const outEdges = getOutgoingEdges(deleted);
+        for (unsigned k = 1; k < inEdges.size() && k < outEdges.size(); ++k) {
+            if (a_queue.isSettled(inEdges[k].m_oppositeNode)) {
+                a_queue.stopWaiting(outEdges[k].m_oppositeNode);
+            }
+        }
+    }
+    a_undoMoves.push_back(execute(Move(RemovalMove(deleted)), *this));
+    // The inserted node goes directly behind the predecessor in each of its resource chains.
+    unsigned const inserted = a_candidate.m_nodeToBeInserted;
+    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
+    InsertionMove insertion;
+    insertion.m_nodeIndex = inserted;
+    for (GraphEdge const& edge : getOutgoingEdges(inserted).dropFront(1)) {
+        insertion.m_insertionPosition.push_back(EdgeHandle(*this, predecessor, edge->m_resourceIndex));
+    }
+    a_undoMoves.emplace_back(execute(insertion, *this));
+    a_queue.setTop(inserted);
+    BASE_ASSERT(a_undoMoves.size() <= 2 * getNmbNodes());
 }
 
 Capacity ConjunctiveGraph::getRemainingCapacity(unsigned a_nodeIndex) const {

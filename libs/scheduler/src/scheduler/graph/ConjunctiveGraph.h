@@ -15,6 +15,7 @@
 #include "scheduler/model/ScheduledJob.h"
 #include "scheduler/model/ScheduledSetupInterval.h"
 #include "scheduler/model/TargetSatisfaction.h"
+#include "scheduler/move/Move.h"
 
 namespace scheduler {
 
@@ -38,6 +39,16 @@ public:
         EdgeHandle m_batchPredecessor;   // the predecessor's slot on the resource concerned; default when neither flag is set
     };
 
+    // A rearrangement found by the forward pass: the scheduled operation to
+    // take out and the operation to put behind the batch predecessor (the same
+    // node when resequencing).
+    class RearrangementCandidate {
+    public:
+        unsigned m_nodeToBeDeleted = INVALID_INDEX;
+        unsigned m_nodeToBeInserted = INVALID_INDEX;
+        bool isValid() const { return m_nodeToBeDeleted != INVALID_INDEX; }
+    };
+
     // Writes "Initialized ConjunctiveGraph with <N> nodes." at info.
     explicit ConjunctiveGraph(Preprocessor const& a_preprocessor);
 
@@ -56,9 +67,21 @@ public:
     // Earliest start dates; infinite for unscheduled nodes.
     std::vector<base::PointInTime> const& getEarliestStartDates() const;
     // The forward pass. With a_routeOnly, operations get their route-ready time
-    // only (release dates and route predecessors). Rearrangement during the pass
-    // is not available yet; the pass marks the place where it hooks in.
+    // only (release dates and route predecessors).
     void updateStartDates(bool a_routeOnly);
+    // The forward pass, moving operations behind batch predecessors that still
+    // have room (resequencing: from further down the chain; reassignment: an
+    // alternative in place of a scheduled operation). Returns the moves that
+    // undo those rearrangements, to be executed in list order.
+    std::vector<Move> updateStartDates(bool a_resequence, bool a_reassign, bool a_routeOnly);
+    // Nothing when both flags are false; otherwise the forward pass above.
+    std::vector<Move> rearrange(bool a_resequence, bool a_reassign);
+    // The candidate searches and the rearrangement itself, used by the forward
+    // pass with the slot of its batch predecessor.
+    RearrangementCandidate findResequencingCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
+    RearrangementCandidate findReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
+    void rearrange(RearrangementCandidate const& a_candidate, EdgeHandle const& a_batchPredecessor, Queue& a_queue,
+                   std::vector<Move>& a_undoMoves);
     // Latest start dates that keep every job's end and node 0 at 0.
     std::vector<base::PointInTime> const& getLatestStartDates() const;
 
@@ -125,7 +148,14 @@ private:
     bool isCacheValid(CacheBit a_bit) const { return (m_validCaches & a_bit) != 0; }
 
     base::Duration computeEdgeDuration(EdgeHandle const& a_from, EdgeHandle const& a_to) const;
-    void runForwardPass(bool a_routeOnly) const;
+    // The rearranging pass edits the graph; it is reached only through the
+    // non-const updateStartDates with a list for the undo moves.
+    void runForwardPass(bool a_routeOnly, bool a_resequence = false, bool a_reassign = false,
+                        std::vector<Move>* a_undoMoves = nullptr) const;
+    // s can join the batch of b now: its route predecessor is settled and ready by b's start, and it fits.
+    bool isReadyAndFits(unsigned a_node, unsigned a_batchPredecessor, Queue const& a_queue) const;
+    // Every resource of a_node is one of a_batchPredecessor's.
+    bool sharesResources(unsigned a_node, unsigned a_batchPredecessor) const;
     void runBackwardPass() const;
     void computeCriticalNodes() const;
     void computeIndicatorNodes() const;

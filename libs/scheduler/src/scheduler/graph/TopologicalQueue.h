@@ -66,6 +66,15 @@ public:
         m_storage.m_queue.pop_back();
     }
 
+    // The node waits for one source less (its source was bridged to a taken
+    // node) and joins the pending part when it waits for none.
+    void stopWaiting(unsigned a_nodeIndex) {
+        BASE_ASSERT(m_storage.m_nmbInEdges[a_nodeIndex] > 0);
+        if (--m_storage.m_nmbInEdges[a_nodeIndex] == 0) {
+            append(a_nodeIndex);
+        }
+    }
+
     // Makes the node the next one to take after it was put into new chains:
     // successors on its resource slots whose sources are settled wait for it.
     void setTop(unsigned a_nodeIndex) {

@@ -10,7 +10,10 @@ namespace scheduler {
 template <typename T>
 class Move::MoveInstance final : public Move::MoveBase {
 public:
-    explicit MoveInstance(T&& a_move) : m_move(std::move(a_move)) {}
+    // Copied in: the moves keep their lists inline, so a copy costs what a move
+    // does, and gcc 12 reports a false out-of-bounds read when it inlines the
+    // small vector's move construction here.
+    explicit MoveInstance(T const& a_move) : m_move(a_move) {}
 
     Move doExecute(ConjunctiveGraph& a_cg) const override { return Move(execute(m_move, a_cg)); }
     void toOStream(std::ostream& a_stream) const override { a_stream << m_move; }
@@ -21,15 +24,19 @@ public:
 Move::MoveBase::~MoveBase() = default;
 
 Move::Move() : Move(NopMove()) {}
-Move::Move(NopMove a_move) : m_instance(std::make_unique<MoveInstance<NopMove>>(std::move(a_move))) {}
-Move::Move(RemovalMove a_move) : m_instance(std::make_unique<MoveInstance<RemovalMove>>(std::move(a_move))) {}
-Move::Move(InsertionMove a_move) : m_instance(std::make_unique<MoveInstance<InsertionMove>>(std::move(a_move))) {}
-Move::Move(RouteMove a_move) : m_instance(std::make_unique<MoveInstance<RouteMove>>(std::move(a_move))) {}
+Move::Move(NopMove a_move) : m_instance(std::make_unique<MoveInstance<NopMove>>(a_move)) {}
+Move::Move(RemovalMove a_move) : m_instance(std::make_unique<MoveInstance<RemovalMove>>(a_move)) {}
+Move::Move(InsertionMove a_move) : m_instance(std::make_unique<MoveInstance<InsertionMove>>(a_move)) {}
+Move::Move(RouteMove a_move) : m_instance(std::make_unique<MoveInstance<RouteMove>>(a_move)) {}
 Move::Move(Move&& a_other) noexcept = default;
 Move& Move::operator=(Move&& a_other) noexcept = default;
 Move::~Move() = default;
 
 bool Move::isNop() const { return dynamic_cast<MoveInstance<NopMove> const*>(m_instance.get()) != nullptr; }
+
+bool Move::isRemoval() const {
+    return dynamic_cast<MoveInstance<RemovalMove> const*>(m_instance.get()) != nullptr;
+}
 
 Move execute(Move const& a_move, ConjunctiveGraph& a_cg) {
     BASE_ASSERT(a_move.m_instance);

@@ -43,6 +43,8 @@ public:
 
     // The held move is a NopMove; false for a moved-from Move.
     bool isNop() const;
+    // The held move is a RemovalMove.
+    bool isRemoval() const;
 
     friend Move execute(Move const& a_move, ConjunctiveGraph& a_cg);
     friend std::ostream& operator<<(std::ostream& a_stream, Move const& a_move);

@@ -1,0 +1,7 @@
+#include "scheduler/search/RandomNumberProvider.h"
+
+namespace scheduler {
+
+RandomNumberProvider::~RandomNumberProvider() = default;
+
+}  // namespace scheduler
