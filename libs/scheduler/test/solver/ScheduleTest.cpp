@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -216,38 +217,41 @@ TEST(Schedule, AFailingWorkerSurfacesAfterTheOthersFinished) {
               log.getSuffixes("SchedulingAlgorithm::schedule(), std::exception in future: "));
 }
 
-TEST(Schedule, PhasesNotAvailableYetFailClearly) {
+TEST(Schedule, EveryConstructionAndSearchRuns) {
+    test::ThrowingAssertions const assertions;
+    using Strategy = HillClimbingParameters::Strategy;
     struct Case {
         ConstructionHeuristicParameters::Method m_method;
         bool m_hillClimbing;
+        Strategy m_strategy;
         bool m_annealing;
-        std::string m_message;
     };
     std::vector<Case> const cases = {
-        {ConstructionHeuristicParameters::Method::GreedyJobInsertions, false, false,
-         "The construction method GreedyJobInsertions is not available yet; use ListScheduling."},
-        {ConstructionHeuristicParameters::Method::ListScheduling, true, false,
-         "Hill climbing is not available yet; set performHillClimbing to false."},
-        {ConstructionHeuristicParameters::Method::ListScheduling, false, true,
-         "Simulated annealing is not available yet; set performSimulatedAnnealing to false."},
+        {ConstructionHeuristicParameters::Method::GreedyJobInsertions, false, Strategy::Stochastic, false},
+        {ConstructionHeuristicParameters::Method::GreedyJobInsertions, true, Strategy::Stochastic, false},
+        {ConstructionHeuristicParameters::Method::GreedyJobInsertions, true, Strategy::BestImprovement, true},
+        {ConstructionHeuristicParameters::Method::ListScheduling, true, Strategy::FirstImprovement, false},
+        {ConstructionHeuristicParameters::Method::ListScheduling, false, Strategy::Stochastic, true},
     };
     for (Case const& c : cases) {
         Request r = jobShop(2, 2);
         r.m_parameters.m_constructionHeuristicParameters.m_method = c.m_method;
         r.m_parameters.m_performHillClimbing = c.m_hillClimbing;
+        r.m_parameters.m_hillClimbingParameters.m_strategy = c.m_strategy;
+        r.m_parameters.m_hillClimbingParameters.m_relativeIterationLimit = 50;
         r.m_parameters.m_performSimulatedAnnealing = c.m_annealing;
+        r.m_parameters.m_simulatedAnnealingParameters.m_maxNmbOfNonimprovingMoves = 50;
         test::RecordingCallbacks callbacks(allTypes);
-        try {
-            schedule(r, callbacks);
-            ADD_FAILURE() << c.m_message;
-        } catch (Exception const& a_exception) {
-            EXPECT_EQ(c.m_message, a_exception.what());
-        }
+        Response const response = schedule(r, callbacks);
+        std::ostringstream label;
+        label << c.m_method << " " << c.m_hillClimbing << " " << c.m_strategy << " " << c.m_annealing;
+        EXPECT_EQ(ResponseType::Final, response.m_type) << label.str();
+        EXPECT_EQ(base::PointInTime(7), response.m_indicators.m_makespan) << label.str();  // optimum
         Types const types = callbacks.getTypes();
-        EXPECT_EQ(0, std::count(types.begin(), types.end(), ResponseType::Final)) << c.m_message;
+        EXPECT_EQ(1, std::count(types.begin(), types.end(), ResponseType::Final)) << label.str();
     }
-    // The defaults ask for greedy insertion.
-    EXPECT_THROW(schedule(request({chainJob({operation(1)})}, 0)), Exception);
+    // The defaults: greedy insertion and late-acceptance hill climbing.
+    EXPECT_EQ(ResponseType::Final, schedule(request({chainJob({operation(1)})}, 0)).m_type);
 }
 
 TEST(Schedule, InvalidRequestCallsNoCallbacks) {

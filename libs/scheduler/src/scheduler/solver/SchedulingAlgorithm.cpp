@@ -5,10 +5,12 @@
 #include <future>
 #include <vector>
 
+#include "scheduler/construction/GreedyJobInserter.h"
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/model/Logging.h"
 #include "scheduler/model/Request.h"
-#include "scheduler/solver/runPhases.h"
+#include "scheduler/search/HillClimbing.h"
+#include "scheduler/search/SimulatedAnnealing.h"
 
 namespace scheduler {
 
@@ -69,7 +71,7 @@ void SchedulingAlgorithm::computeSchedule(std::uint32_t a_runNumber) {
 
     switch (parameters.m_constructionHeuristicParameters.m_method) {
         case ConstructionHeuristicParameters::Method::GreedyJobInsertions:
-            constructByGreedyJobInsertion(m_request, solution, seed);
+            GreedyJobInserter::run(m_request, solution, seed);
             break;
         case ConstructionHeuristicParameters::Method::ListScheduling:
             ListScheduler::run(m_request.m_scenario, solution);
@@ -84,11 +86,11 @@ void SchedulingAlgorithm::computeSchedule(std::uint32_t a_runNumber) {
     BASE_LOG(getLogger(), trace) << getGraphViz(solution.m_cg);
 
     if (parameters.m_performHillClimbing) {
-        improveByHillClimbing(solution, parameters.m_hillClimbingParameters, a_runNumber, seed);
+        HillClimbing::run(solution, parameters.m_hillClimbingParameters, a_runNumber, seed);
         BASE_LOG(getLogger(), debug) << "Completed hill climbing.";
     }
     if (parameters.m_performSimulatedAnnealing) {
-        improveBySimulatedAnnealing(solution, parameters.m_simulatedAnnealingParameters, static_cast<int>(seed));
+        SimulatedAnnealing::run(solution, parameters.m_simulatedAnnealingParameters, static_cast<int>(seed));
         BASE_LOG(getLogger(), debug) << "Completed simulated annealing.";
     }
 }
