@@ -182,6 +182,9 @@ TEST_F(DorvanRun, OnlySummariesAreWrittenWhenAsked) {
 }
 
 TEST_F(DorvanRun, TimeLimitEndsALargeRunAndUpdatesStoreTheKeptBest) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "one construction of the large instance outlasts the limit in instrumented builds";
+#endif
     fs::copy_file(fs::path(TEST_DATA_DIR) / "large" / "ta72.txt", m_in / "ta72.txt");
     // More constructions than fit into the limit: only the limit ends the run.
     writeParameters(m_parameters / "many.parameters.xml", listSchedulingParameters(1000000));
