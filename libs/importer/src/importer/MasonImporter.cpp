@@ -27,20 +27,17 @@ namespace {
 using base::stringtools::concat;
 
 // The lines of the statements whose values are checked after reading.
-enum StatementLine : unsigned {
-    LINE_N = 1,
-    LINE_D = 2,
-    LINE_R = 3,
-    LINE_W = 4,
-    LINE_V = 5,
-    LINE_P = 8,
-    LINE_O = 9,
-    LINE_B_MAX = 13,
-    LINE_RECIPE_NUMBER = 15,
-    LINE_NUM_RECIPE = 16,
-    LINE_DELTA = 17,
-    LINE_M_K = 22
-};
+constexpr unsigned LINE_D = 2;
+constexpr unsigned LINE_R = 3;
+constexpr unsigned LINE_W = 4;
+constexpr unsigned LINE_V = 5;
+constexpr unsigned LINE_P = 8;
+constexpr unsigned LINE_O = 9;
+constexpr unsigned LINE_B_MAX = 13;
+constexpr unsigned LINE_RECIPE_NUMBER = 15;
+constexpr unsigned LINE_NUM_RECIPE = 16;
+constexpr unsigned LINE_DELTA = 17;
+constexpr unsigned LINE_M_K = 22;
 
 [[noreturn]] void raiseInLine(unsigned a_line, std::string const& a_message) {
     base::raise<LineParser::Exception>(a_line, a_message);

@@ -45,44 +45,27 @@ unsigned getInstanceNumber(std::string const& a_text) {
     return static_cast<unsigned>(number);
 }
 
-class JobLine {
-public:
-    JobLine(CSVParser const& a_parser, unsigned a_line) : m_parser(a_parser), m_line(a_line) {
-        if (m_parser.getNmbColumns() < NMB_FIELDS) {
-            base::raise<LineParser::Exception>(m_line, concat("Expected at least ", NMB_FIELDS,
-                                                              " fields separated by ';', found ",
-                                                              m_parser.getNmbColumns()));
-        }
+// Leading blanks are skipped and reading stops at the first character that
+// cannot continue the number; a field without a number raises.
+double readNumber(CSVParser const& a_parser, unsigned a_line, unsigned a_field, char const* a_name) {
+    std::string const field = a_parser.get(a_field);
+    std::istringstream stream(field);
+    double value = 0.0;
+    if (!(stream >> value)) {
+        base::raise<LineParser::Exception>(
+            a_line, concat("Field ", a_field, " (", a_name, ") is not a number: \"", field, "\""));
     }
+    return value;
+}
 
-    std::string text(unsigned a_field) const { return m_parser.get(a_field); }
-
-    // Leading blanks are skipped and reading stops at the first character that
-    // cannot continue the number; a field without a number raises.
-    double number(unsigned a_field, char const* a_name) const {
-        std::string const field = m_parser.get(a_field);
-        std::istringstream stream(field);
-        double value = 0.0;
-        if (!(stream >> value)) {
-            base::raise<LineParser::Exception>(
-                m_line, concat("Field ", a_field, " (", a_name, ") is not a number: \"", field, "\""));
-        }
-        return value;
+std::int32_t readSeconds(CSVParser const& a_parser, unsigned a_line, unsigned a_field, char const* a_name) {
+    double const value = readNumber(a_parser, a_line, a_field, a_name);
+    if (!fitsSeconds(value)) {
+        base::raise<LineParser::Exception>(
+            a_line, concat("Field ", a_field, " (", a_name, ") does not fit whole seconds: ", value));
     }
-
-    std::int32_t seconds(unsigned a_field, char const* a_name) const {
-        double const value = number(a_field, a_name);
-        if (!fitsSeconds(value)) {
-            base::raise<LineParser::Exception>(
-                m_line, concat("Field ", a_field, " (", a_name, ") does not fit whole seconds: ", value));
-        }
-        return MoenchImporter::round(value);
-    }
-
-private:
-    CSVParser const& m_parser;
-    unsigned m_line;
-};
+    return MoenchImporter::round(value);
+}
 
 }  // namespace
 
@@ -131,15 +114,20 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
     unsigned lineNumber = 0;
     while (parser) {
         parser.getLine();
-        JobLine const line(parser, ++lineNumber);
-        unsigned const family = families.emplace(line.text(0), static_cast<unsigned>(families.size())).first->second;
+        ++lineNumber;
+        if (parser.getNmbColumns() < NMB_FIELDS) {
+            base::raise<LineParser::Exception>(lineNumber, concat("Expected at least ", NMB_FIELDS,
+                                                                  " fields separated by ';', found ",
+                                                                  parser.getNmbColumns()));
+        }
+        unsigned const family = families.emplace(parser.get(0), static_cast<unsigned>(families.size())).first->second;
 
         scheduler::Job job;
-        base::Duration const processingDuration(line.seconds(4, "processing time"));
-        job.m_identifier = "Job " + line.text(1);
-        job.m_releaseDate = base::PointInTime(line.seconds(5, "ready time"));
-        job.m_dueDate = base::PointInTime(line.seconds(2, "due date"));
-        job.m_weight = line.number(3, "weight");
+        base::Duration const processingDuration(readSeconds(parser, lineNumber, 4, "processing time"));
+        job.m_identifier = "Job " + parser.get(1);
+        job.m_releaseDate = base::PointInTime(readSeconds(parser, lineNumber, 5, "ready time"));
+        job.m_dueDate = base::PointInTime(readSeconds(parser, lineNumber, 2, "due date"));
+        job.m_weight = readNumber(parser, lineNumber, 3, "weight");
         job.m_initiationDate = job.m_releaseDate;
 
         // An empty start operation, one alternative per machine, an empty end.
