@@ -61,18 +61,7 @@ unsigned GreedyJobInsertionRules::popJob(std::vector<unsigned>& a_unscheduledJob
 
 ObjectiveFunction GreedyJobInsertionRules::getTieBreakingObjectiveFunction(ObjectiveFunction const& a_objectiveFunction) {
     ObjectiveFunction result(a_objectiveFunction);
-    CriterionImpact ObjectiveFunction::*const criteria[] = {
-        &ObjectiveFunction::m_makespan,
-        &ObjectiveFunction::m_weightedWaitingRatio,
-        &ObjectiveFunction::m_totalWeightedCompletionTime,
-        &ObjectiveFunction::m_totalWeightedTardiness,
-        &ObjectiveFunction::m_maximumLateness,
-        &ObjectiveFunction::m_nmbTimeLagViolations,
-        &ObjectiveFunction::m_timeLagViolationSeverity,
-        &ObjectiveFunction::m_timeLagViolationExceedance,
-        &ObjectiveFunction::m_totalScore,
-        &ObjectiveFunction::m_overallTargetSatisfaction,
-    };
+    auto const& criteria = ObjectiveFunction::getCriteria();
     unsigned maxRank = 0;
     for (auto const criterion : criteria) {
         CriterionImpact const& impact = result.*criterion;

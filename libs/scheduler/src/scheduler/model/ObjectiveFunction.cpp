@@ -9,24 +9,27 @@
 
 namespace scheduler {
 
-namespace {
+std::array<ObjectiveFunction::Criterion, 10> const& ObjectiveFunction::getCriteria() {
+    static std::array<Criterion, 10> const criteria = {
+        &ObjectiveFunction::m_makespan,
+        &ObjectiveFunction::m_weightedWaitingRatio,
+        &ObjectiveFunction::m_totalWeightedCompletionTime,
+        &ObjectiveFunction::m_totalWeightedTardiness,
+        &ObjectiveFunction::m_maximumLateness,
+        &ObjectiveFunction::m_nmbTimeLagViolations,
+        &ObjectiveFunction::m_timeLagViolationSeverity,
+        &ObjectiveFunction::m_timeLagViolationExceedance,
+        &ObjectiveFunction::m_totalScore,
+        &ObjectiveFunction::m_overallTargetSatisfaction,
+    };
+    return criteria;
+}
 
-constexpr CriterionImpact ObjectiveFunction::*allCriteria[] = {
-    &ObjectiveFunction::m_makespan,
-    &ObjectiveFunction::m_weightedWaitingRatio,
-    &ObjectiveFunction::m_totalWeightedCompletionTime,
-    &ObjectiveFunction::m_totalWeightedTardiness,
-    &ObjectiveFunction::m_maximumLateness,
-    &ObjectiveFunction::m_nmbTimeLagViolations,
-    &ObjectiveFunction::m_timeLagViolationSeverity,
-    &ObjectiveFunction::m_timeLagViolationExceedance,
-    &ObjectiveFunction::m_totalScore,
-    &ObjectiveFunction::m_overallTargetSatisfaction,
-};
+namespace {
 
 ObjectiveFunction makeUndefinedObjectiveFunction() {
     ObjectiveFunction objectiveFunction;
-    for (CriterionImpact ObjectiveFunction::*criterion : allCriteria) {
+    for (CriterionImpact ObjectiveFunction::*criterion : ObjectiveFunction::getCriteria()) {
         objectiveFunction.*criterion = CriterionImpact(INVALID_INDEX, 0.0);
     }
     return objectiveFunction;
@@ -35,11 +38,11 @@ ObjectiveFunction makeUndefinedObjectiveFunction() {
 }  // namespace
 
 void ObjectiveFunction::assertValid() const {
-    for (CriterionImpact ObjectiveFunction::*criterion : allCriteria) {
+    for (CriterionImpact ObjectiveFunction::*criterion : ObjectiveFunction::getCriteria()) {
         (this->*criterion).assertValid();
     }
     std::vector<unsigned> ranks;
-    for (CriterionImpact ObjectiveFunction::*criterion : allCriteria) {
+    for (CriterionImpact ObjectiveFunction::*criterion : ObjectiveFunction::getCriteria()) {
         if ((this->*criterion).isEnabled()) {
             ranks.push_back((this->*criterion).m_rank);
         }
@@ -69,7 +72,7 @@ bool ObjectiveFunction::isSame(Indicators const& a_lhs, Indicators const& a_rhs)
 }
 
 bool ObjectiveFunction::operator==(ObjectiveFunction const& a_other) const {
-    return std::all_of(std::begin(allCriteria), std::end(allCriteria),
+    return std::all_of(ObjectiveFunction::getCriteria().begin(), ObjectiveFunction::getCriteria().end(),
                        [this, &a_other](CriterionImpact ObjectiveFunction::*a_criterion) {
                            return this->*a_criterion == a_other.*a_criterion;
                        });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <memory>
 #include <string>
 
@@ -63,6 +65,10 @@ public:
 
     std::string toString() const { return std::string(); }
     static std::string persistence_getRootName() { return "ObjectiveFunction"; }
+
+    // The ten criteria as member pointers, in their stored order.
+    using Criterion = CriterionImpact ObjectiveFunction::*;
+    static std::array<Criterion, 10> const& getCriteria();
 
     template <class Archive>
     void save(Archive& a_archive, unsigned int a_version) const {
