@@ -94,9 +94,6 @@ inline Request randomNeighbourhoodRequest(unsigned a_seed, unsigned a_nmbJobs = 
                 job.m_operations[1].m_successorOperations = {2};
                 job.m_operations[2].m_successorOperations = {4};
                 job.m_operations[3].m_successorOperations = {4};
-                job.m_operations[1].m_successorOperations = {2};
-                job.m_operations[2].m_successorOperations = {4};
-                job.m_operations[3].m_successorOperations = {4};
                 break;
             }
             default: {  // A, B acquires R0, C, D releases R0, E

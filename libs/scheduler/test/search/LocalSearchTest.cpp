@@ -14,6 +14,7 @@
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/graph/GraphInvariantChecker.h"
 #include "scheduler/move/InsertionPositionFinder.h"
+#include "scheduler/move/MoveEnvironment.h"
 #include "scheduler/move/MoveEvaluator.h"
 #include "scheduler/preprocessing/Preprocessor.h"
 #include "scheduler/search/BoostRandomNumberProvider.h"
@@ -120,6 +121,43 @@ TEST(Rearrangement, RandomRequestsUndoExactly) {
         ASSERT_EQ(before, test::scheduleEdges(cg)) << "seed " << seed;
     }
     EXPECT_GT(nmbRearranged, 0u);
+}
+
+// The search's loop on random requests: random route moves with both
+// rearrangements, kept when not worse, otherwise undone.
+TEST(Rearrangement, KeptAndUndoneRandomMovesKeepTheGraphConsistent) {
+    test::ThrowingAssertions const assertions;
+    for (unsigned seed = 0; seed < 12; ++seed) {
+        Request const r = test::randomNeighbourhoodRequest(seed, 40);
+        Preprocessor const p(r);
+        ConjunctiveGraph cg(p);
+        ListScheduler::run(r.m_scenario, cg);
+        if (cg.getMovableNodes().empty()) {
+            continue;
+        }
+        BoostRandomNumberProvider random(static_cast<int>(seed));
+        Indicators current = cg.computeIndicators();
+        for (unsigned step = 0; step < 400; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step));
+            std::vector<std::string> const before = test::scheduleEdges(cg);
+            bool kept = false;
+            {
+                auto environment =
+                    MoveEnvironment<RouteMove>::fromExecuted(cg, performRandomMove(random, cg), true, true);
+                ASSERT_EQ("", GraphInvariantChecker::check(cg));
+                Indicators const candidate = cg.computeIndicators();
+                if (!p.getIndicatorComparator().isBetter(current, candidate)) {
+                    environment.commit();
+                    current = candidate;
+                    kept = true;
+                }
+            }
+            ASSERT_EQ("", GraphInvariantChecker::check(cg));
+            if (!kept) {
+                ASSERT_EQ(before, test::scheduleEdges(cg));
+            }
+        }
+    }
 }
 
 // Finder and evaluator on three single-operation jobs on one resource.

@@ -269,7 +269,9 @@ ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findReassignmentCandi
             }
             for (unsigned const neighbor : getMovableNeighbors(node)) {
                 BASE_ASSERT(!isArtificial(neighbor));
-                if (isCompatible(getNodeData(neighbor).m_batchFamilyIndex, family) &&
+                // A neighbour heading a longer chain would leave the rest of its chain unscheduled.
+                if (getMovableComponent(neighbor).size() == 1 &&
+                    isCompatible(getNodeData(neighbor).m_batchFamilyIndex, family) &&
                     sharesResources(neighbor, predecessor)) {
                     return RearrangementCandidate{node, neighbor};
                 }
