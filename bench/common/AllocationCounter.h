@@ -1,19 +1,13 @@
 #pragma once
-// Counts global heap allocations. Include in exactly one source file of a
-// benchmark program: it replaces the global operator new and delete.
-#include <atomic>
+// Counts global heap allocations in a benchmark program. Include in exactly
+// one source file: it replaces the global operator new and delete.
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 
 #include <benchmark/benchmark.h>
 
-namespace bench {
+#include "common/CountingOperatorNew.h"
 
-inline std::atomic<std::size_t>& allocationCount() {
-    static std::atomic<std::size_t> count{0};
-    return count;
-}
+namespace bench {
 
 // Reports the allocations made since a_before as a counter and fails the
 // benchmark when there were any.
@@ -26,16 +20,3 @@ inline void expectNoAllocations(benchmark::State& a_state, std::size_t a_before)
 }
 
 }  // namespace bench
-
-void* operator new(std::size_t a_size) {
-    bench::allocationCount().fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(a_size == 0 ? 1 : a_size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t a_size) { return operator new(a_size); }
-void operator delete(void* a_memory) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::size_t) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, std::size_t) noexcept { std::free(a_memory); }

@@ -66,7 +66,7 @@ void randomMoves(benchmark::State& a_state) {
             cg, scheduler::performRandomMove(random, cg), true, true);
         benchmark::DoNotOptimize(cg.computeIndicators());
     };
-    for (int warmUp = 0; warmUp < 100; ++warmUp) {
+    for (int warmUp = 0; warmUp < 2000; ++warmUp) {
         iterate();
     }
     std::size_t const before = bench::allocationCount().load();

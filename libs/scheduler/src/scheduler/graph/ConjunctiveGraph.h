@@ -16,6 +16,7 @@
 #include "scheduler/model/ScheduledSetupInterval.h"
 #include "scheduler/model/TargetSatisfaction.h"
 #include "scheduler/move/Move.h"
+#include "scheduler/move/MoveScratch.h"
 
 namespace scheduler {
 
@@ -61,6 +62,8 @@ public:
     // Disables incoming and outgoing slot m_edgeIndex of the node.
     void invalidate(EdgeHandle const& a_edgeHandle);
     void invalidateCache() { m_validCaches = 0; }
+    // Scratch memory for the moves on this graph.
+    MoveScratch& getMoveScratch() const { return m_moveScratch; }
 
     // Scheduled nodes in topological order, node 0 first and the final node last.
     std::vector<unsigned> const& getTopologicalOrdering() const;
@@ -172,6 +175,7 @@ private:
     mutable TopologicalQueueStorage m_queueStorage;
     mutable std::vector<std::uint64_t> m_processingOrder;
     mutable std::vector<double> m_targetVolumes;
+    mutable MoveScratch m_moveScratch;
 };
 
 }  // namespace scheduler

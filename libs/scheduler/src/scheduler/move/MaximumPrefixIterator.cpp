@@ -9,22 +9,10 @@ namespace scheduler {
 
 namespace {
 
-std::vector<base::PointInTime>& getSpanMemo(unsigned a_nmbNodes) {
-    thread_local std::vector<base::PointInTime> spans;
-    spans.assign(a_nmbNodes, base::PointInTime::infinity());
+std::vector<base::PointInTime>& getSpanMemo(ConjunctiveGraph const& a_cg) {
+    std::vector<base::PointInTime>& spans = a_cg.getMoveScratch().m_spans;
+    spans.assign(a_cg.getNmbNodes(), base::PointInTime::infinity());
     return spans;
-}
-
-// Open nodes of the span computation: the node and whether its predecessors were queued already.
-struct SpanTask {
-    unsigned m_nodeIndex;
-    bool m_expanded;
-};
-
-std::vector<SpanTask>& getSpanStack() {
-    thread_local std::vector<SpanTask> stack;
-    stack.clear();
-    return stack;
 }
 
 }  // namespace
@@ -34,7 +22,7 @@ MaximumPrefixIterator::MaximumPrefixIterator(ConjunctiveGraph const& a_cg, Prefi
     : m_cg(a_cg),
       m_currentPrefix(a_startPrefix),
       m_terminalPrefix(a_terminalPrefix),
-      m_spans(getSpanMemo(a_cg.getNmbNodes())) {
+      m_spans(getSpanMemo(a_cg)) {
     BASE_ASSERT(m_currentPrefix.size() == m_terminalPrefix.size());
     std::vector<base::PointInTime> const& esd = m_cg.getEarliestStartDates();
     for (unsigned i = 0; i < m_currentPrefix.size(); ++i) {
@@ -117,10 +105,11 @@ base::PointInTime MaximumPrefixIterator::getSpan(unsigned a_nodeIndex) const {
         }
         return esd[a_node] + longest;
     };
-    std::vector<SpanTask>& stack = getSpanStack();
-    stack.push_back(SpanTask{a_nodeIndex, false});
+    std::vector<MoveScratch::SpanTask>& stack = m_cg.getMoveScratch().m_spanStack;
+    stack.clear();
+    stack.push_back(MoveScratch::SpanTask{a_nodeIndex, false});
     while (!stack.empty()) {
-        SpanTask& task = stack.back();
+        MoveScratch::SpanTask& task = stack.back();
         unsigned const node = task.m_nodeIndex;
         if (m_spans[node].isInfinite() == false) {
             stack.pop_back();
@@ -133,7 +122,7 @@ base::PointInTime MaximumPrefixIterator::getSpan(unsigned a_nodeIndex) const {
             for (auto const& edge : m_cg.getIncomingEdges(node)) {
                 unsigned const predecessor = edge.m_oppositeNode;
                 if (!m_cg.isArtificial(predecessor) && m_spans[predecessor].isInfinite()) {
-                    stack.push_back(SpanTask{predecessor, false});
+                    stack.push_back(MoveScratch::SpanTask{predecessor, false});
                 }
             }
             continue;

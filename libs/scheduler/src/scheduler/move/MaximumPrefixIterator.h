@@ -44,7 +44,7 @@ private:
     Prefix m_currentPrefix;
     Prefix const& m_terminalPrefix;
     bool m_valid = true;
-    // Per node; infinite means not computed. Thread-local scratch memory.
+    // Per node; infinite means not computed. The graph's scratch memory.
     std::vector<base::PointInTime>& m_spans;
 };
 

@@ -23,6 +23,7 @@ public:
         std::vector<unsigned> const& ordering = m_graph.getTopologicalOrdering();
         return Ordering(ordering.rbegin(), ordering.rend());
     }
+    auto& getMoveScratch() const { return m_graph.getMoveScratch(); }
     Graph const& getGraph() const { return m_graph; }
 
 private:

@@ -12,11 +12,6 @@ namespace scheduler {
 
 using NodeList = boost::container::small_vector<unsigned, 4>;
 
-namespace detail {
-// One cleared flag per node, reused by every call on this thread.
-std::vector<unsigned char>& getReachedFlags(unsigned a_nmbNodes);
-}  // namespace detail
-
 // Per resource, the first node of that resource's chain reached from a source
 // (a source itself included), going through a_graph's topological order.
 // On a ReversedGraph that is the last node of the chain from which a source
@@ -25,7 +20,8 @@ template <class Graph>
 NodeList calculateReachableResourceNodes(Graph const& a_graph, NodeList const& a_resources, NodeList const& a_sources) {
     unsigned const nmbResources = a_resources.size();
     NodeList result(nmbResources, INVALID_INDEX);
-    std::vector<unsigned char>& reached = detail::getReachedFlags(a_graph.getNmbNodes());
+    std::vector<unsigned char>& reached = a_graph.getMoveScratch().m_reached;
+    reached.assign(a_graph.getNmbNodes(), 0);
     for (unsigned const source : a_sources) {
         reached[source] = 1;
     }

@@ -9,16 +9,6 @@
 
 namespace scheduler {
 
-namespace detail {
-
-std::vector<unsigned char>& getReachedFlags(unsigned a_nmbNodes) {
-    thread_local std::vector<unsigned char> flags;
-    flags.assign(a_nmbNodes, 0);
-    return flags;
-}
-
-}  // namespace detail
-
 namespace {
 
 MaximumPrefixIterator::Prefix toPrefix(ConjunctiveGraph const& a_cg, NodeList const& a_reachable,
@@ -34,17 +24,23 @@ MaximumPrefixIterator::Prefix toPrefix(ConjunctiveGraph const& a_cg, NodeList co
 }  // namespace
 
 InsertionMoves getFeasibleInsertionMoves(ConjunctiveGraph const& a_cg, unsigned a_nodeIndex) {
+    InsertionMoves result;
+    getFeasibleInsertionMoves(a_cg, a_nodeIndex, result);
+    return result;
+}
+
+void getFeasibleInsertionMoves(ConjunctiveGraph const& a_cg, unsigned a_nodeIndex, InsertionMoves& a_result) {
     BASE_ASSERT(a_cg.isValid(a_nodeIndex));
     BASE_ASSERT(!a_cg.isScheduled(a_nodeIndex));
     BASE_ASSERT(!a_cg.isArtificial(a_nodeIndex));
-    InsertionMoves result;
+    a_result.clear();
     NodeList resources;
     for (auto const& edge : a_cg.getOutgoingEdges(a_nodeIndex).dropFront(1)) {
         resources.push_back(edge->m_resourceIndex);
     }
     if (resources.empty()) {
-        result.emplace_back(a_nodeIndex, InsertionMove::Positions());
-        return result;
+        a_result.emplace_back(a_nodeIndex, InsertionMove::Positions());
+        return;
     }
     EdgeHandle const routePredecessor = detail::getRoutePredecessor(a_cg, a_nodeIndex);
     EdgeHandle const routeSuccessor = routePredecessor.getSuccessor(a_cg);
@@ -73,10 +69,9 @@ InsertionMoves getFeasibleInsertionMoves(ConjunctiveGraph const& a_cg, unsigned 
         a_cg, calculateReachableResourceNodes(ReversedGraph<ConjunctiveGraph>(a_cg), resources, lowerSources),
         resources);
     for (MaximumPrefixIterator iterator(a_cg, startPrefix, terminalPrefix); iterator.isValid(); iterator.advance()) {
-        result.emplace_back(a_nodeIndex, iterator.getCurrentPrefix());
+        a_result.emplace_back(a_nodeIndex, iterator.getCurrentPrefix());
     }
-    BASE_LOG(getLogger(), trace) << "Found " << result.size() << " feasible insertion moves.";
-    return result;
+    BASE_LOG(getLogger(), trace) << "Found " << a_result.size() << " feasible insertion moves.";
 }
 
 }  // namespace scheduler

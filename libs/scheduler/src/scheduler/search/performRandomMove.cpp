@@ -30,10 +30,11 @@ RouteMove performRandomMove(RandomNumberProvider& a_randomNumberProvider, Conjun
     }
     std::reverse(undo.m_insertions.begin(), undo.m_insertions.end());
 
+    InsertionMoves& candidates = a_cg.getMoveScratch().m_insertionCandidates;
     auto const component = a_cg.getMovableComponent(node);
     for (auto it = component.end(); it != component.begin();) {
         --it;
-        InsertionMoves const candidates = getFeasibleInsertionMoves(a_cg, *it);
+        getFeasibleInsertionMoves(a_cg, *it, candidates);
         if (candidates.empty()) {
             std::reverse(undo.m_removals.begin(), undo.m_removals.end());
             execute(undo, a_cg);
