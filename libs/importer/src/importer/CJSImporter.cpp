@@ -9,6 +9,7 @@
 #include "base/stringtools.h"
 #include "importer/Logging.h"
 #include "importer/OperationAppender.h"
+#include "importer/TokenScannerLease.h"
 #include "importer/readerSupport.h"
 #include "importer/scenarioUtilities.h"
 
@@ -23,17 +24,12 @@ CJSImporter::~CJSImporter() = default;
 std::string CJSImporter::getFileFilter() const { return "*.cjs.input"; }
 
 bool CJSImporter::canRead(boost::filesystem::path const& a_path) const {
-    return a_path.extension().string() == ".input" && a_path.stem().extension().string() == ".cjs";
+    return hasDoubleExtension(a_path, ".cjs", ".input");
 }
 
 std::vector<scheduler::Request> CJSImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
     assertReadable(a_stream);
-    // The scanner borrows the stream for this call only.
-    struct ScannerRelease {
-        std::unique_ptr<TokenScanner>& m_tokens;
-        ~ScannerRelease() { m_tokens.reset(); }
-    } const release{m_tokens};
-    m_tokens = std::make_unique<TokenScanner>(a_stream);
+    TokenScannerLease const lease(m_tokens, a_stream);
     m_requests.assign(1, scheduler::Request());
     m_objective.clear();
     m_withSetupTimes = false;

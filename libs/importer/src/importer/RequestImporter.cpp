@@ -1,13 +1,14 @@
 #include "importer/RequestImporter.h"
 
 #include "base/persistence.h"
+#include "importer/readerSupport.h"
 
 namespace importer {
 
 std::string RequestImporter::getFileFilter() const { return "*.request.xml"; }
 
 bool RequestImporter::canRead(boost::filesystem::path const& a_path) const {
-    return a_path.extension().string() == ".xml" && a_path.stem().extension().string() == ".request";
+    return hasDoubleExtension(a_path, ".request", ".xml");
 }
 
 std::vector<scheduler::Request> RequestImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {

@@ -9,6 +9,7 @@
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "importer/LineParser.h"
+#include "importer/TokenScannerLease.h"
 #include "importer/readerSupport.h"
 #include "importer/scenarioUtilities.h"
 
@@ -30,17 +31,12 @@ SeqImporter::~SeqImporter() = default;
 std::string SeqImporter::getFileFilter() const { return "*.seq.input"; }
 
 bool SeqImporter::canRead(boost::filesystem::path const& a_path) const {
-    return a_path.extension().string() == ".input" && a_path.stem().extension().string() == ".seq";
+    return hasDoubleExtension(a_path, ".seq", ".input");
 }
 
 std::vector<scheduler::Request> SeqImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
     assertReadable(a_stream);
-    // The scanner borrows the stream for this call only.
-    struct ScannerRelease {
-        std::unique_ptr<TokenScanner>& m_tokens;
-        ~ScannerRelease() { m_tokens.reset(); }
-    } const release{m_tokens};
-    m_tokens = std::make_unique<TokenScanner>(a_stream);
+    TokenScannerLease const lease(m_tokens, a_stream);
     m_requests.assign(1, scheduler::Request());
     m_nmbJobs = m_nmbMachines = m_nmbMasks = m_nmbQualifications = m_nmbSetupFamilies = 0;
     m_maskChangeDuration = base::Duration();

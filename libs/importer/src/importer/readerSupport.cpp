@@ -5,6 +5,11 @@
 
 namespace importer {
 
+bool hasDoubleExtension(boost::filesystem::path const& a_path, char const* a_innerExtension,
+                        char const* a_outerExtension) {
+    return a_path.extension().string() == a_outerExtension && a_path.stem().extension().string() == a_innerExtension;
+}
+
 void assertReadable(std::istream& a_stream) {
     if (a_stream.fail()) {
         base::raise<LineParser::Exception>(0, "The input cannot be read");

@@ -4,11 +4,17 @@
 #include <istream>
 #include <string>
 
+#include <boost/filesystem/path.hpp>
 #include <boost/optional/optional.hpp>
 
 #include "importer/LineParser.h"
 
 namespace importer {
+
+// The file name ends in a_innerExtension followed by a_outerExtension, as
+// "x.cjs.input" ends in ".cjs" and ".input" (case counts).
+bool hasDoubleExtension(boost::filesystem::path const& a_path, char const* a_innerExtension,
+                        char const* a_outerExtension);
 
 // Raises LineParser::Exception for line 0 when the stream has already failed,
 // for example because its file did not open.
