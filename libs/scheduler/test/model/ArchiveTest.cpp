@@ -329,6 +329,8 @@ struct BadDocument {
     const char* m_messagePart;  // empty: any exception will do
 };
 
+void PrintTo(BadDocument const& a_case, std::ostream* a_stream) { *a_stream << a_case.m_name; }
+
 std::string replaceFirst(std::string a_text, std::string const& a_from, std::string const& a_to) {
     std::size_t const at = a_text.find(a_from);
     EXPECT_NE(at, std::string::npos) << a_from;

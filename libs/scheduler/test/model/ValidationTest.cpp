@@ -22,6 +22,8 @@ struct InvalidCase {
     std::string m_message;
 };
 
+void PrintTo(InvalidCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.m_name; }
+
 scheduler::Job& job0(Request& a_request) { return a_request.m_scenario.m_jobs[0]; }
 scheduler::Operation& op(Request& a_request, unsigned a_operation) { return job0(a_request).m_operations[a_operation]; }
 
@@ -347,6 +349,8 @@ struct ValidCase {
     const char* m_name;
     std::function<void(Request&)> m_change;
 };
+
+void PrintTo(ValidCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.m_name; }
 
 std::vector<ValidCase> const validCases = {
     {"Rich", [](Request&) {}},
