@@ -65,18 +65,20 @@ struct RuleCase {
 
 void PrintTo(RuleCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.m_name; }
 
-#define REVERSED_RANGE_CASE(field) \
-    RuleCase { "Reversed_" #field, [](Configuration& c) { reverse(c.m_##field); }, REVERSED }
-#define UNCHECKED_RANGE_CASE(field) \
-    RuleCase { "Unchecked_" #field, [](Configuration& c) { reverse(c.m_##field); }, "" }
+// A case that reverses one range: "Reversed_<field>" when assertValid checks it,
+// "Unchecked_<field>" when only a draw does.
+template <typename T>
+RuleCase reversedRange(std::string const& a_field, Configuration::Range<T> Configuration::*a_range, bool a_checked) {
+    return {(a_checked ? "Reversed_" : "Unchecked_") + a_field, [a_range](Configuration& c) { reverse(c.*a_range); },
+            a_checked ? REVERSED : ""};
+}
 
 std::vector<RuleCase> makeRuleCases() {
     double const nan = std::numeric_limits<double>::quiet_NaN();
     return {
         {"Default", [](Configuration&) {}, ""},
         // 1
-        {"ResourcesPerOperationEqualToResources", [](Configuration& c) { c.m_nmbResourcesPerOperation.m_max = 8; },
-         ""},
+        {"ResourcesPerOperationEqualToResources", [](Configuration& c) { c.m_nmbResourcesPerOperation.m_max = 8; }, ""},
         {"ResourcesPerOperationAboveResources", [](Configuration& c) { c.m_nmbResourcesPerOperation.m_max = 9; },
          "RandomRequestGenerator: There must be more resources than resources per operation."},
         // 2
@@ -112,11 +114,7 @@ std::vector<RuleCase> makeRuleCases() {
         {"SetupProbabilityNaN", [nan](Configuration& c) { c.m_setupProbability = nan; },
          "RandomRequestGenerator: SetupProbability must be between 0 and 1."},
         // 4
-        {"BatchingProbabilityOne",
-         [](Configuration& c) {
-             c.m_batchingProbability = 1.0;
-         },
-         ""},
+        {"BatchingProbabilityOne", [](Configuration& c) { c.m_batchingProbability = 1.0; }, ""},
         {"BatchingProbabilityNegative", [](Configuration& c) { c.m_batchingProbability = -0.01; },
          "RandomRequestGenerator: BatchingProbability must be between 0 and 1."},
         {"BatchingProbabilityAboveOne", [](Configuration& c) { c.m_batchingProbability = 1.01; },
@@ -160,42 +158,45 @@ std::vector<RuleCase> makeRuleCases() {
          "RandomRequestGenerator: The maximum of TimeLagOffset must not be greater than the minimum of "
          "JobReleaseDate."},
         // 12
-        REVERSED_RANGE_CASE(nmbResources),
-        REVERSED_RANGE_CASE(nmbResourcesPerOperation),
-        REVERSED_RANGE_CASE(nmbJobs),
-        REVERSED_RANGE_CASE(jobWeight),
-        REVERSED_RANGE_CASE(jobNmbItems),
-        REVERSED_RANGE_CASE(nmbBatchFamilies),
-        REVERSED_RANGE_CASE(maxNmbJobsPerBatch),
-        REVERSED_RANGE_CASE(maxNmbItemsPerBatch),
-        REVERSED_RANGE_CASE(nmbSetupFamilies),
-        REVERSED_RANGE_CASE(setupDuration),
-        REVERSED_RANGE_CASE(setupDurationBetweenSameFamily),
-        REVERSED_RANGE_CASE(nmbOperationChains),
-        REVERSED_RANGE_CASE(nmbParallelOperationChains),
-        REVERSED_RANGE_CASE(operationChainLength),
-        REVERSED_RANGE_CASE(processingDuration),
-        REVERSED_RANGE_CASE(jobInitiationDate),
-        REVERSED_RANGE_CASE(jobReleaseDate),
-        REVERSED_RANGE_CASE(resourceAvailabilityDate),
-        REVERSED_RANGE_CASE(nmbUnavailabilityPeriods),
-        REVERSED_RANGE_CASE(unavailabilityPeriodDuration),
-        REVERSED_RANGE_CASE(durationBetweenUnavailabilities),
-        REVERSED_RANGE_CASE(dueDateFactor),
-        REVERSED_RANGE_CASE(timeLagsNmbPerOperation),
-        REVERSED_RANGE_CASE(timeLagViolationCost),
-        REVERSED_RANGE_CASE(timeLagOffset),
-        REVERSED_RANGE_CASE(timeLagMaximumFactor),
-        REVERSED_RANGE_CASE(timeLagUltimateFactor),
+        reversedRange("nmbResources", &Configuration::m_nmbResources, true),
+        reversedRange("nmbResourcesPerOperation", &Configuration::m_nmbResourcesPerOperation, true),
+        reversedRange("nmbJobs", &Configuration::m_nmbJobs, true),
+        reversedRange("jobWeight", &Configuration::m_jobWeight, true),
+        reversedRange("jobNmbItems", &Configuration::m_jobNmbItems, true),
+        reversedRange("nmbBatchFamilies", &Configuration::m_nmbBatchFamilies, true),
+        reversedRange("maxNmbJobsPerBatch", &Configuration::m_maxNmbJobsPerBatch, true),
+        reversedRange("maxNmbItemsPerBatch", &Configuration::m_maxNmbItemsPerBatch, true),
+        reversedRange("nmbSetupFamilies", &Configuration::m_nmbSetupFamilies, true),
+        reversedRange("setupDuration", &Configuration::m_setupDuration, true),
+        reversedRange("setupDurationBetweenSameFamily", &Configuration::m_setupDurationBetweenSameFamily, true),
+        reversedRange("nmbOperationChains", &Configuration::m_nmbOperationChains, true),
+        reversedRange("nmbParallelOperationChains", &Configuration::m_nmbParallelOperationChains, true),
+        reversedRange("operationChainLength", &Configuration::m_operationChainLength, true),
+        reversedRange("processingDuration", &Configuration::m_processingDuration, true),
+        reversedRange("jobInitiationDate", &Configuration::m_jobInitiationDate, true),
+        reversedRange("jobReleaseDate", &Configuration::m_jobReleaseDate, true),
+        reversedRange("resourceAvailabilityDate", &Configuration::m_resourceAvailabilityDate, true),
+        reversedRange("nmbUnavailabilityPeriods", &Configuration::m_nmbUnavailabilityPeriods, true),
+        reversedRange("unavailabilityPeriodDuration", &Configuration::m_unavailabilityPeriodDuration, true),
+        reversedRange("durationBetweenUnavailabilities", &Configuration::m_durationBetweenUnavailabilities, true),
+        reversedRange("dueDateFactor", &Configuration::m_dueDateFactor, true),
+        reversedRange("timeLagsNmbPerOperation", &Configuration::m_timeLagsNmbPerOperation, true),
+        reversedRange("timeLagViolationCost", &Configuration::m_timeLagViolationCost, true),
+        reversedRange("timeLagOffset", &Configuration::m_timeLagOffset, true),
+        reversedRange("timeLagMaximumFactor", &Configuration::m_timeLagMaximumFactor, true),
+        reversedRange("timeLagUltimateFactor", &Configuration::m_timeLagUltimateFactor, true),
         // Checked only when a value is drawn.
-        {"Unchecked_horizonDuration", [](Configuration& c) { c.m_horizonDuration = {Duration(200), Duration(100)}; },
+        {"Unchecked_horizonDuration",
+         [](Configuration& c) {
+             c.m_horizonDuration = {Duration(200), Duration(100)};
+         },
          ""},
-        UNCHECKED_RANGE_CASE(operationScore),
-        UNCHECKED_RANGE_CASE(nmbTargets),
-        UNCHECKED_RANGE_CASE(nmbTargetsPerOperation),
-        UNCHECKED_RANGE_CASE(targetAlpha),
-        UNCHECKED_RANGE_CASE(volumePerTargetContribution),
-        UNCHECKED_RANGE_CASE(targetRequestedVolume),
+        reversedRange("operationScore", &Configuration::m_operationScore, false),
+        reversedRange("nmbTargets", &Configuration::m_nmbTargets, false),
+        reversedRange("nmbTargetsPerOperation", &Configuration::m_nmbTargetsPerOperation, false),
+        reversedRange("targetAlpha", &Configuration::m_targetAlpha, false),
+        reversedRange("volumePerTargetContribution", &Configuration::m_volumePerTargetContribution, false),
+        reversedRange("targetRequestedVolume", &Configuration::m_targetRequestedVolume, false),
         {"CountAboveSignedRange", [](Configuration& c) { c.m_nmbJobs.m_max = 3000000000U; }, ""},
         // The first broken rule wins.
         {"SetupProbabilityBeforeReversedRange",

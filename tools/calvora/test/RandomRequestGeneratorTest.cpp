@@ -329,8 +329,8 @@ TEST(RandomRequestGenerator, TimeLagDurationsFollowTheShortestProcessingTimes) {
         ASSERT_EQ((std::vector<unsigned>{0, 2, 3, 5}), getSeparators(job));
         // References: s(0) 5 (offset), s(1) 15, s(2) 15 + 5 slack, s(3) 30.
         // End s(1): date-based only; s(2): date, s(0); s(3): date, s(0), s(1).
-        std::map<std::pair<int, unsigned>, int> expectedBases{
-            {{-1, 2}, 15}, {{-1, 3}, 20}, {{0, 3}, 15}, {{-1, 5}, 30}, {{0, 5}, 25}, {{2, 5}, 15}};
+        std::map<std::pair<int, unsigned>, int> expectedBases{{{-1, 2}, 15}, {{-1, 3}, 20}, {{0, 3}, 15},
+                                                              {{-1, 5}, 30}, {{0, 5}, 25},  {{2, 5}, 15}};
         ASSERT_EQ(6U, job.m_maximumTimeLags.size());
         for (scheduler::MaximumTimeLag const& lag : job.m_maximumTimeLags) {
             int const start = lag.m_startOperationIndex ? static_cast<int>(*lag.m_startOperationIndex) : -1;
@@ -420,9 +420,9 @@ TEST(RandomRequestGenerator, AcquisitionWithoutDemandsDrawsTheResource) {
         EXPECT_TRUE(first.front().m_acquire);
         EXPECT_FALSE(first.front().m_setupFamilyIndex);
         EXPECT_TRUE(job.m_operations[firstIndex + 1].m_resources.empty());
-        EXPECT_EQ((std::vector<scheduler::ResourceDemand>{scheduler::ResourceDemand(first.front().m_resourceIndex,
-                                                                                     false)}),
-                  job.m_operations[firstIndex + 2].m_resources);
+        EXPECT_EQ(
+            (std::vector<scheduler::ResourceDemand>{scheduler::ResourceDemand(first.front().m_resourceIndex, false)}),
+            job.m_operations[firstIndex + 2].m_resources);
     }
 }
 

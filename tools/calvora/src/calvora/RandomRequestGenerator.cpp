@@ -153,8 +153,8 @@ scheduler::Request RandomRequestGenerator::generate() {
         scheduler::SetupFamily& family = scenario.m_setupFamilies[f];
         family.m_identifier = base::stringtools::concat("Setup Family ", f);
         for (unsigned j = 0; j < m_nmbSetupFamilies; ++j) {
-            base::Duration const duration = drawDuration(j == f ? configuration.m_setupDurationBetweenSameFamily
-                                                                : configuration.m_setupDuration);
+            base::Duration const duration =
+                drawDuration(j == f ? configuration.m_setupDurationBetweenSameFamily : configuration.m_setupDuration);
             family.m_setupConstraints.emplace_back(j, duration);
         }
     }
@@ -249,8 +249,8 @@ std::vector<scheduler::Operation> RandomRequestGenerator::generateOperationChain
     if (length > 1 && m_nmbResources > 0 && m_configuration.m_acquireResources) {
         std::vector<scheduler::ResourceDemand>& first = chain.front().m_resources;
         if (first.empty()) {
-            unsigned const resource =
-                static_cast<unsigned>(getRandomNumber(Configuration::Range<int>{0, static_cast<int>(m_nmbResources) - 1}));
+            unsigned const resource = static_cast<unsigned>(
+                getRandomNumber(Configuration::Range<int>{0, static_cast<int>(m_nmbResources) - 1}));
             first.emplace_back(resource, true);
         } else {
             first.front().m_acquire = true;
@@ -277,8 +277,9 @@ scheduler::Operation RandomRequestGenerator::generateOperation() const {
         demand.m_setupFamilyIndex = getSetupFamily();
         takeUnordered(resources, position);
     }
-    operation.m_targetContributions =
-        m_configuration.m_targetContributionUniformForSameJob ? m_jobTargetContributions : generateTargetContributions();
+    operation.m_targetContributions = m_configuration.m_targetContributionUniformForSameJob
+                                          ? m_jobTargetContributions
+                                          : generateTargetContributions();
     operation.m_score = getRandomNumber(m_configuration.m_operationScore);
     return operation;
 }
@@ -299,7 +300,8 @@ boost::optional<unsigned> RandomRequestGenerator::getSetupFamily() const {
     if (!decide(m_configuration.m_setupProbability)) {
         return boost::none;
     }
-    return static_cast<unsigned>(getRandomNumber(Configuration::Range<int>{0, static_cast<int>(m_nmbSetupFamilies) - 1}));
+    return static_cast<unsigned>(
+        getRandomNumber(Configuration::Range<int>{0, static_cast<int>(m_nmbSetupFamilies) - 1}));
 }
 
 bool RandomRequestGenerator::shouldCreateBatch() const { return decide(m_configuration.m_batchingProbability); }
@@ -320,7 +322,8 @@ int RandomRequestGenerator::getRandomNumber(RandomRequestGeneratorConfiguration:
     return distribution(*m_randomNumberGenerator);
 }
 
-double RandomRequestGenerator::getRandomNumber(RandomRequestGeneratorConfiguration::Range<double> const& a_range) const {
+double RandomRequestGenerator::getRandomNumber(
+    RandomRequestGeneratorConfiguration::Range<double> const& a_range) const {
     if (a_range.m_min > a_range.m_max) {
         raiseReversed();
     }
@@ -331,8 +334,8 @@ double RandomRequestGenerator::getRandomNumber(RandomRequestGeneratorConfigurati
     return distribution(*m_randomNumberGenerator);
 }
 
-std::vector<scheduler::MaximumTimeLag> RandomRequestGenerator::getTimeLags(scheduler::Job const& a_job,
-                                                                           std::vector<unsigned> const& a_separators) const {
+std::vector<scheduler::MaximumTimeLag> RandomRequestGenerator::getTimeLags(
+    scheduler::Job const& a_job, std::vector<unsigned> const& a_separators) const {
     std::vector<scheduler::MaximumTimeLag> timeLags;
     if (!(m_configuration.m_timeLagProbability > 0.0)) {
         return timeLags;
@@ -392,13 +395,15 @@ std::vector<scheduler::MaximumTimeLag> RandomRequestGenerator::getTimeLags(sched
     return timeLags;
 }
 
-unsigned RandomRequestGenerator::drawCount(RandomRequestGeneratorConfiguration::Range<unsigned int> const& a_range) const {
+unsigned RandomRequestGenerator::drawCount(
+    RandomRequestGeneratorConfiguration::Range<unsigned int> const& a_range) const {
     return static_cast<unsigned>(getRandomNumber(asSigned(a_range)));
 }
 
 base::Duration RandomRequestGenerator::drawDuration(
     RandomRequestGeneratorConfiguration::Range<base::Duration> const& a_range) const {
-    return base::Duration(getRandomNumber(Configuration::Range<int>{a_range.m_min.getSeconds(), a_range.m_max.getSeconds()}));
+    return base::Duration(
+        getRandomNumber(Configuration::Range<int>{a_range.m_min.getSeconds(), a_range.m_max.getSeconds()}));
 }
 
 base::PointInTime RandomRequestGenerator::drawPointInTime(
@@ -419,5 +424,6 @@ std::size_t RandomRequestGenerator::pick(std::size_t a_nmbCandidates) const {
     if (a_nmbCandidates == 1) {
         return 0;
     }
-    return static_cast<std::size_t>(getRandomNumber(Configuration::Range<int>{0, static_cast<int>(a_nmbCandidates) - 1}));
+    return static_cast<std::size_t>(
+        getRandomNumber(Configuration::Range<int>{0, static_cast<int>(a_nmbCandidates) - 1}));
 }

@@ -58,7 +58,8 @@ private:
 
     unsigned drawCount(RandomRequestGeneratorConfiguration::Range<unsigned int> const& a_range) const;
     base::Duration drawDuration(RandomRequestGeneratorConfiguration::Range<base::Duration> const& a_range) const;
-    base::PointInTime drawPointInTime(RandomRequestGeneratorConfiguration::Range<base::PointInTime> const& a_range) const;
+    base::PointInTime drawPointInTime(
+        RandomRequestGeneratorConfiguration::Range<base::PointInTime> const& a_range) const;
     bool decide(double a_probability) const;
     // The position of a candidate in a list of the given size.
     std::size_t pick(std::size_t a_nmbCandidates) const;
