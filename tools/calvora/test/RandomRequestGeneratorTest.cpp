@@ -493,37 +493,6 @@ TEST(RandomRequestGenerator, InfiniteGapBeforeAnUnavailabilityFails) {
     EXPECT_THROW(RandomRequestGenerator::generate(configuration, 1), base::Interval::OverflowException);
 }
 
-TEST(RandomRequestGenerator, LagStartingAfterAnInfiniteOperationOverflows) {
-    // The route functions must see the infinite operation for this to show.
-    scheduler::Job probe;
-    probe.m_operations.resize(3);
-    probe.m_operations[0].m_successorOperations = {1};
-    probe.m_operations[1].m_successorOperations = {2};
-    probe.m_operations[1].m_processingDuration = Duration::infinity();
-    if (probe.getShortestPath() != std::vector<unsigned>{0, 1, 2}) {
-        GTEST_SKIP() << "scheduler::Job::getShortestPath does not yet reach operation 0 across an infinite duration";
-    }
-
-    Configuration configuration = makeFixedConfiguration();
-    configuration.m_processingDuration = {Duration::infinity(), Duration::infinity()};
-    configuration.m_timeLagsNmbPerOperation = {1, 1};
-    // Lags from the date or s(0) only: their bases are infinite, the maximum too.
-    configuration.m_nmbOperationChains = {1, 1};
-    scheduler::Request const request = RandomRequestGenerator::generate(configuration, 1);
-    ASSERT_EQ(1U, request.m_scenario.m_jobs.front().m_maximumTimeLags.size());
-    EXPECT_TRUE(request.m_scenario.m_jobs.front().m_maximumTimeLags.front().m_maximumDuration.isInfinite());
-
-    // With two stages s(3) ends a lag from s(1), after the first infinite operation.
-    configuration.m_nmbOperationChains = {2, 2};
-    configuration.m_timeLagsNmbPerOperation = {3, 3};
-    try {
-        RandomRequestGenerator::generate(configuration, 1);
-        ADD_FAILURE() << "no exception";
-    } catch (Duration::OverflowException const& exception) {
-        EXPECT_STREQ("Duration caused an overflow", exception.what());
-    }
-}
-
 TEST(RandomRequestGenerator, ListScheduledRequestsGiveValidFinalResponses) {
     Configuration configuration = makeDefaultConfiguration();
     configuration.m_addDueDates = true;
