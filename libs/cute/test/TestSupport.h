@@ -61,6 +61,7 @@ inline void prepareView(DecorableView& a_view, int a_width, int a_height) {
     a_view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     a_view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     a_view.resize(a_width, a_height);
+    a_view.show();
 }
 
 inline void sendWheel(DecorableView& a_view, QPoint a_angleDelta, Qt::KeyboardModifiers a_modifiers) {
