@@ -319,6 +319,9 @@ TEST_F(DorvanRun, UnwritableOutputDirectoryIsRefusedBeforeAnyComputation) {
     std::string wrapper;
     if (::geteuid() == 0) {
         wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        if (runDorvan({"--version"}, m_directory.path(), wrapper).exitCode != 0) {
+            GTEST_SKIP() << "cannot run the program as another user here";
+        }
     }
     if (std::system((wrapper + " sh -c 'touch \"$0\"/probe' " + m_out.string() + " 2>/dev/null").c_str()) == 0) {
         GTEST_SKIP() << "cannot make a directory unwritable here";

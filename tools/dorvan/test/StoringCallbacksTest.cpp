@@ -1,4 +1,5 @@
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "TestSupport.h"
 #include "base/persistence.h"
 #include "dorvan/Arguments.h"
+#include "dorvan/Interruption.h"
 #include "dorvan/StoringCallbacks.h"
 #include "dorvan/Summary.h"
 
@@ -22,7 +24,8 @@ using scheduler::ResponseType;
 class StoringCallbacksTest : public ::testing::Test {
 protected:
     // Arguments lock their output directory: two alive at once need two.
-    std::unique_ptr<Arguments> makeArguments(std::vector<std::string> a_options, TemporaryDirectory const* a_out = nullptr) {
+    std::unique_ptr<Arguments> makeArguments(std::vector<std::string> a_options,
+                                             TemporaryDirectory const* a_out = nullptr) {
         std::vector<std::string> words{"dorvan", "--in", "x", "--out", (a_out ? *a_out : m_out).path().string()};
         words.insert(words.end(), a_options.begin(), a_options.end());
         std::vector<char const*> values;
@@ -81,6 +84,17 @@ TEST_F(StoringCallbacksTest, TimeLimitOfZeroStopsAtOnce) {
     auto const arguments = makeArguments({"-m", "0"});
     StoringCallbacks const callbacks(m_request, m_results.path() / "r", *arguments);
     EXPECT_FALSE(callbacks.shouldContinueComputation());
+}
+
+TEST_F(StoringCallbacksTest, AnInterruptionStopsTheComputation) {
+    auto const arguments = makeArguments({"-m", "100000"});
+    StoringCallbacks const callbacks(m_request, m_results.path() / "r", *arguments);
+    EXPECT_TRUE(callbacks.shouldContinueComputation());
+    dorvan::Interruption::request(SIGTERM);
+    EXPECT_FALSE(callbacks.shouldContinueComputation());
+    EXPECT_EQ(dorvan::Interruption::getExitCode(dorvan::Interruption::getSignal()), 143);
+    dorvan::Interruption::reset();
+    EXPECT_TRUE(callbacks.shouldContinueComputation());
 }
 
 TEST_F(StoringCallbacksTest, WritesTheKeptBestWithTheNewestStatisticsAndNeverOverwrites) {

@@ -187,7 +187,7 @@ int Dorvan::run() {
     if (signal != 0) {
         BASE_LOG(dorvan::getLogger(), warning) << "Stopped by " << signalName(signal);
         std::cerr << "Stopped by " << signalName(signal)
-                  << ": the request in progress kept its best schedule so far; later requests were not run."
+                  << ": the request in progress stored its best schedule so far; later requests were not run."
                   << std::endl;
         return dorvan::Interruption::getExitCode(signal);
     }
@@ -244,7 +244,8 @@ void Dorvan::runWithParameters(fs::path const& a_outputPrefix, scheduler::Parame
 
 void Dorvan::forEachRequest(RequestCallback const& a_callback) {
     fs::path const& in = m_arguments.m_in;
-    bool const isDirectory = fs::is_directory(in);
+    boost::system::error_code ignored;  // an input that cannot be examined is reported by the walk
+    bool const isDirectory = fs::is_directory(in, ignored);
     fs::path root = isDirectory ? in : in.parent_path();
     std::string prefix = in.string();
     if (root.empty()) {
