@@ -53,11 +53,13 @@ boost::filesystem::path writeNewFile(boost::filesystem::path const& a_directory,
     {
         char const* data = a_contents.data();
         std::size_t left = a_contents.size();
-        int error = 0;
-        while (left > 0 && error == 0) {
+        int failure = 0;
+        while (left > 0 && failure == 0) {
             ssize_t const written = ::write(descriptor, data, left);
             if (written < 0) {
-                error = errno == EINTR ? 0 : errno;
+                failure = errno == EINTR ? 0 : errno;
+            } else if (written == 0) {
+                failure = EIO;
             } else {
                 data += written;
                 left -= static_cast<std::size_t>(written);
@@ -65,14 +67,14 @@ boost::filesystem::path writeNewFile(boost::filesystem::path const& a_directory,
         }
         // A full disk may show only when the data reaches it: the file is put
         // in place only once it is known to be complete.
-        if (error == 0 && ::fsync(descriptor) != 0) {
-            error = errno;
+        if (failure == 0 && ::fsync(descriptor) != 0) {
+            failure = errno;
         }
-        if (::close(descriptor) != 0 && error == 0) {
-            error = errno;
+        if (::close(descriptor) != 0 && failure == 0) {
+            failure = errno;
         }
-        if (error != 0) {
-            raiseWriteError(firstTarget, reason(error));
+        if (failure != 0) {
+            raiseWriteError(firstTarget, reason(failure));
         }
     }
     for (unsigned number = 1; number <= MAX_NMB_CANDIDATES; ++number) {
