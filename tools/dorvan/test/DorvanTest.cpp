@@ -1,7 +1,13 @@
+#include <chrono>
+#include <csignal>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -74,6 +80,15 @@ protected:
         save(m_in / "stored" / "s.request.xml", stored);
         writeParameters(m_parameters / "p" / "list.parameters.xml", listSchedulingParameters(2));
         writeText(m_parameters / "notes.txt", "not a parameter set");
+    }
+
+    // The request of the fixture a.fjs without identifier, under list scheduling.
+    static scheduler::Request storedRequest() {
+        scheduler::Request request =
+            importer::Collection::instance().getRequests(fs::path(TEST_DATA_DIR) / "tree" / "x" / "a.fjs").at(0);
+        request.m_identifier.clear();
+        request.m_parameters = listSchedulingParameters(1);
+        return request;
     }
 
     void writeParameters(fs::path const& a_file, scheduler::Parameters const& a_parameters) {
@@ -295,24 +310,202 @@ TEST_F(DorvanRun, InputFileInTheWorkingDirectoryAndPrefixWithoutMatch) {
     EXPECT_TRUE(listFiles(out2).empty());
 }
 
-TEST_F(DorvanRun, UnwritableOutputDirectoryFailsNamingTheFile) {
-    scheduler::Request request =
-        importer::Collection::instance().getRequests(fs::path(TEST_DATA_DIR) / "tree" / "x" / "a.fjs").at(0);
-    request.m_identifier.clear();
-    request.m_parameters = listSchedulingParameters(1);
-    save(m_in / "s.request.xml", request);
-    fs::permissions(m_out, fs::owner_read | fs::owner_exe | fs::group_read | fs::group_exe);
-    if (std::system(("touch '" + (m_out / "probe").string() + "' 2>/dev/null").c_str()) == 0) {
-        // Permissions do not bind this user (root): make the directory immutable.
-        fs::remove(m_out / "probe");
-        if (std::system(("chattr +i '" + m_out.string() + "' 2>/dev/null").c_str()) != 0) {
-            GTEST_SKIP() << "cannot make a directory unwritable here";
+TEST_F(DorvanRun, UnwritableOutputDirectoryIsRefusedBeforeAnyComputation) {
+    save(m_in / "s.request.xml", storedRequest());
+    // Permissions do not bind root: as root the program runs as "nobody", for
+    // whom the directory is read-only whatever the file system supports.
+    fs::permissions(m_out, fs::owner_read | fs::owner_exe | fs::group_read | fs::group_exe | fs::others_read |
+                               fs::others_exe);
+    std::string wrapper;
+    if (::geteuid() == 0) {
+        wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        if (runDorvan({"--version"}, m_directory.path(), wrapper).exitCode != 0) {
+            GTEST_SKIP() << "cannot run the program as another user here";
         }
     }
-    RunResult const result = runDorvan({"--in", m_in.string(), "--out", m_out.string()}, m_directory.path());
-    EXPECT_NE(result.exitCode, 0);
-    EXPECT_TRUE(contains(result.err, "1 result file(s) could not be written")) << result.err;
-    EXPECT_TRUE(contains(result.err, (m_out / "s.request_").string())) << result.err;
+    if (std::system((wrapper + " sh -c 'touch \"$0\"/probe' " + m_out.string() + " 2>/dev/null").c_str()) == 0) {
+        GTEST_SKIP() << "cannot make a directory unwritable here";
+    }
+    RunResult const result =
+        runDorvan({"--in", m_in.string(), "--out", m_out.string(), "--maxTime", "20000"}, m_directory.path(), wrapper);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(result.err, "Output directory \"" + m_out.string() + "\" is not writable: Permission denied."))
+        << result.err;
+    EXPECT_FALSE(contains(result.out + result.err, "Evaluate")) << result.out;
+    EXPECT_LT(result.seconds, 10.0);
+    EXPECT_TRUE(listFiles(m_out).empty());
+}
+
+TEST_F(DorvanRun, LoopsAndFifosAreSkippedByNameAndTheGoodFilesScheduled) {
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "tree" / "x" / "a.fjs", m_in / "a.fjs");
+    save(m_in / "s.request.xml", storedRequest());
+    fs::create_directories(m_in / "sub");
+    fs::create_symlink("loop.fjs", m_in / "loop.fjs");
+    fs::create_symlink("l2.txt", m_in / "sub" / "l1.txt");
+    fs::create_symlink("l1.txt", m_in / "sub" / "l2.txt");
+    fs::create_directory_symlink("..", m_in / "sub" / "up");  // a link to a directory is not followed
+    ASSERT_EQ(::mkfifo((m_in / "f.fjs").c_str(), 0644), 0);
+    writeParameters(m_parameters / "list.parameters.xml", listSchedulingParameters(1));
+    ASSERT_EQ(::mkfifo((m_parameters / "hang.parameters.xml").c_str(), 0644), 0);
+    fs::create_symlink("loop.parameters.xml", m_parameters / "loop.parameters.xml");
+
+    // The time-out only bounds the test should the program hang.
+    RunResult const result =
+        runDorvan({"--in", m_in.string(), "--out", m_out.string(), "--parameters", m_parameters.string()},
+                  m_directory.path(), "timeout -s KILL 120");
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    auto const results = resultsByBase(m_out, ".response.xml");
+    std::set<std::string> bases;
+    for (auto const& entry : results) {
+        bases.insert(entry.first);
+    }
+    ASSERT_EQ(bases.size(), 2u) << result.out << result.err;
+    EXPECT_EQ(bases.begin()->rfind("list/a", 0), 0u);
+    EXPECT_EQ(*bases.rbegin(), "list/s.request");
+    auto const named = [&](fs::path const& a_file, std::string const& a_reason) {
+        return contains(result.err, "  \"" + a_file.string() + "\": Skipped: " + a_reason + "\n");
+    };
+    EXPECT_TRUE(named(m_in / "loop.fjs", "Too many levels of symbolic links")) << result.err;
+    EXPECT_TRUE(named(m_in / "sub" / "l1.txt", "Too many levels of symbolic links")) << result.err;
+    EXPECT_TRUE(named(m_in / "sub" / "l2.txt", "Too many levels of symbolic links")) << result.err;
+    EXPECT_TRUE(named(m_in / "f.fjs", "not a regular file but a FIFO")) << result.err;
+    EXPECT_TRUE(named(m_parameters / "hang.parameters.xml", "not a regular file but a FIFO")) << result.err;
+    EXPECT_TRUE(named(m_parameters / "loop.parameters.xml", "Too many levels of symbolic links")) << result.err;
+    EXPECT_TRUE(contains(result.err, "6 input file(s) or request(s) failed:\n")) << result.err;
+    EXPECT_FALSE(contains(result.err, "up")) << result.err;
+}
+
+TEST_F(DorvanRun, ErrorsNameTheFileAndTheRequestAndTheRunGoesOn) {
+    writeText(m_in / "bad.fjs", "2 2\n1 1 x\n");
+    save(m_in / "s.request.xml", storedRequest());
+    scheduler::Request zero = storedRequest();
+    zero.m_identifier = "zero";
+    zero.m_parameters.m_nmbInitialSolutions = 0;
+    save(m_in / "z.request.xml", zero);
+    // Once ended in std::bad_alloc; now capped.
+    scheduler::Request many = storedRequest();
+    many.m_identifier = "many";
+    many.m_parameters.m_maxNmbThreads = 4294967295u;
+    many.m_parameters.m_nmbInitialSolutions = 4294967295u;
+    save(m_in / "t.request.xml", many);
+
+    RunResult const result =
+        runDorvan({"--in", m_in.string(), "--out", m_out.string(), "--maxTime", "500"}, m_directory.path());
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    auto const results = resultsByBase(m_out, ".response.xml");
+    EXPECT_EQ(results.size(), 2u) << result.out << result.err;
+    EXPECT_EQ(results.count("s.request"), 1u);
+    EXPECT_EQ(results.count("t.request-many"), 1u);
+    EXPECT_TRUE(contains(result.err, "2 input file(s) or request(s) failed:\n")) << result.err;
+    EXPECT_TRUE(contains(result.err, "  \"" + (m_in / "bad.fjs").string() + "\": ")) << result.err;
+    EXPECT_TRUE(contains(result.err, "  \"" + (m_in / "z.request.xml").string() +
+                                         "\" request \"zero\": nmbInitialSolutions must be one or larger.\n"))
+        << result.err;
+    EXPECT_TRUE(contains(result.out + result.err, "\"" + (m_in / "t.request.xml").string() +
+                                                      "\" request \"many\": maxNmbThreads 4294967295 is capped at 256"))
+        << result.out;
+}
+
+TEST_F(DorvanRun, AFullDiskFailsEachRequestOnceWithTheReason) {
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "tree" / "orlib" / "jobshop.txt", m_in / "jobshop.txt");
+    writeParameters(m_parameters / "list.parameters.xml", listSchedulingParameters(1));
+    // A tiny file system, mounted in a mount namespace of the program's own
+    // (gone with it) and filled up before the program starts.
+    fs::path const disk = m_directory.path() / "disk";
+    fs::create_directories(disk);
+    std::string const wrapper =
+        "unshare --mount --propagation private sh -c '"
+        "d=$1; shift; mount -t tmpfs -o size=64k tmpfs \"$d\" || exit 77; mkdir \"$d/out\"; "
+        "head -c 1000000 /dev/zero >\"$d/filler\" 2>/dev/null; "
+        "\"$@\"; code=$?; echo \"left: $(ls -A \"$d/out\")\" >&2; exit $code' sh " +
+        disk.string();
+    RunResult const result = runDorvan({"--in", m_in.string(), "--out", (disk / "out").string(), "--parameters",
+                                        (m_parameters / "list.parameters.xml").string(), "-r", "-m", "1000"},
+                                       m_directory.path(), wrapper);
+    if (result.exitCode == 77 || contains(result.err, "unshare: ")) {
+        GTEST_SKIP() << "cannot mount a file system here: " << result.err;
+    }
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    // Two writes failed per request (initial and final response): one line each.
+    std::string const file = "\"" + (m_in / "jobshop.txt").string() + "\"";
+    EXPECT_TRUE(contains(result.err, "2 input file(s) or request(s) failed:\n")) << result.err;
+    for (std::string const identifier : {"ft06", "ft10"}) {
+        std::string const subject = "  " + file + " request \"" + identifier + "\" with parameters ";
+        std::size_t const begin = result.err.find(subject);
+        ASSERT_NE(begin, std::string::npos) << identifier << "\n" << result.err;
+        std::string const line = result.err.substr(begin, result.err.find('\n', begin) - begin);
+        EXPECT_TRUE(contains(line, ": Results not written: Cannot write ")) << line;
+        EXPECT_TRUE(contains(line, ": No space left on device (and 1 more failure(s))")) << line;
+        EXPECT_EQ(result.err.find(subject, begin + 1), std::string::npos) << result.err;
+    }
+    // The directories of the results, no temporary file.
+    EXPECT_TRUE(contains(result.err, "left: list\n")) << result.err;
+}
+
+TEST_F(DorvanRun, SigtermKeepsTheBestScheduleOfTheRunningRequestAndEndsWith143) {
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "instances" / "taillard" / "ta01.txt", m_in / "ta01.txt");
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "tree" / "x" / "a.fjs", m_in / "a.fjs");
+    // Far more constructions than fit into the time: only the signal ends the request.
+    writeParameters(m_parameters / "many.parameters.xml", listSchedulingParameters(100000000));
+    DorvanProcess process({"--in", m_in.string(), "--out", m_out.string(), "--parameters",
+                           (m_parameters / "many.parameters.xml").string(), "--maxTime", "120000",
+                           "--storeInitialResponse"},
+                          m_directory.path());
+    // The initial response shows that the request is being computed.
+    ASSERT_TRUE(waitUntil([&] { return !resultsByBase(m_out, ".response.xml").empty(); }, 60.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    process.signal(SIGTERM);
+    RunResult const result = process.wait(60.0);
+    EXPECT_EQ(result.exitCode, 143) << result.out << result.err;
+    EXPECT_LT(result.seconds, 60.0);
+    EXPECT_TRUE(contains(result.err, "Stopped by SIGTERM")) << result.err;
+    // One request ran and has its initial and final result; the other one never started.
+    auto const results = resultsByBase(m_out, ".response.xml");
+    ASSERT_EQ(results.size(), 1u) << result.out << result.err;
+    EXPECT_EQ(listFiles(m_out).size(), 2u);
+    std::vector<ResponseType> types;
+    for (std::string const& name : results.begin()->second) {
+        scheduler::Response const response = load<scheduler::Response>(m_out / name);
+        types.push_back(response.m_type);
+        EXPECT_FALSE(response.m_jobs.empty());
+        EXPECT_FALSE(response.m_statistics.m_completedComputation);
+    }
+    EXPECT_EQ(types, (std::vector<ResponseType>{ResponseType::Initial, ResponseType::Final}));
+    for (fs::recursive_directory_iterator it(m_out), end; it != end; ++it) {
+        EXPECT_FALSE(contains(it->path().filename().string(), ".dorvan-")) << it->path();
+    }
+}
+
+TEST_F(DorvanRun, ASecondRunOnTheSameOutputRefusesAtOnceAndSigintEndsTheFirstWith130) {
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "instances" / "taillard" / "ta01.txt", m_in / "ta01.txt");
+    writeParameters(m_parameters / "many.parameters.xml", listSchedulingParameters(100000000));
+    DorvanProcess first({"--in", m_in.string(), "--out", m_out.string(), "--parameters",
+                         (m_parameters / "many.parameters.xml").string(), "--maxTime", "120000", "-r"},
+                        m_directory.path());
+    ASSERT_TRUE(waitUntil([&] { return !resultsByBase(m_out, ".response.xml").empty(); }, 60.0));
+    RunResult const second = runDorvan({"--in", m_in.string(), "--out", m_out.string()}, m_directory.path());
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(contains(second.err, "Output directory \"" + m_out.string() + "\" is in use by another run.\n"))
+        << second.err;
+    EXPECT_LT(second.seconds, 10.0);
+    first.signal(SIGINT);
+    RunResult const result = first.wait(60.0);
+    EXPECT_EQ(result.exitCode, 130) << result.out << result.err;
+    EXPECT_EQ(resultsByBase(m_out, ".response.xml").size(), 1u);
+}
+
+TEST_F(DorvanRun, AClosedLogPipeDoesNotEndTheRun) {
+    save(m_in / "s.request.xml", storedRequest());
+    // The warning about the file that is no parameter set goes to the log on
+    // the standard output first.
+    writeParameters(m_parameters / "list.parameters.xml", listSchedulingParameters(1));
+    writeText(m_parameters / "notes.txt", "");
+    DorvanProcess process({"--in", m_in.string(), "--out", m_out.string(), "--parameters", m_parameters.string(),
+                           "--maxTime", "300"},
+                          m_directory.path(), true);
+    RunResult const result = process.wait(60.0);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(resultsByBase(m_out, ".response.xml").size(), 1u);
 }
 
 TEST_F(DorvanRun, ResultsInsideTheInputTreeAreNotReadAgain) {

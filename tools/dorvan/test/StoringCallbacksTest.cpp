@@ -1,4 +1,5 @@
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "TestSupport.h"
 #include "base/persistence.h"
 #include "dorvan/Arguments.h"
+#include "dorvan/Interruption.h"
 #include "dorvan/StoringCallbacks.h"
 #include "dorvan/Summary.h"
 
@@ -21,8 +23,10 @@ using scheduler::ResponseType;
 
 class StoringCallbacksTest : public ::testing::Test {
 protected:
-    std::unique_ptr<Arguments> makeArguments(std::vector<std::string> a_options) {
-        std::vector<std::string> words{"dorvan", "--in", "x", "--out", m_out.path().string()};
+    // Arguments lock their output directory: two alive at once need two.
+    std::unique_ptr<Arguments> makeArguments(std::vector<std::string> a_options,
+                                             TemporaryDirectory const* a_out = nullptr) {
+        std::vector<std::string> words{"dorvan", "--in", "x", "--out", (a_out ? *a_out : m_out).path().string()};
         words.insert(words.end(), a_options.begin(), a_options.end());
         std::vector<char const*> values;
         for (std::string const& word : words) {
@@ -66,7 +70,8 @@ TEST_F(StoringCallbacksTest, UpdatesAreLetThroughOncePerPeriod) {
         EXPECT_FALSE(never.shouldEmit(type)) << type;
     }
 
-    auto const shortPeriod = makeArguments({"-u", "200"});
+    TemporaryDirectory const otherOut;
+    auto const shortPeriod = makeArguments({"-u", "200"}, &otherOut);
     StoringCallbacks const periodic(m_request, m_results.path() / "r", *shortPeriod);
     EXPECT_FALSE(periodic.shouldEmit(ResponseType::Updated));
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -81,6 +86,17 @@ TEST_F(StoringCallbacksTest, TimeLimitOfZeroStopsAtOnce) {
     EXPECT_FALSE(callbacks.shouldContinueComputation());
 }
 
+TEST_F(StoringCallbacksTest, AnInterruptionStopsTheComputation) {
+    auto const arguments = makeArguments({"-m", "100000"});
+    StoringCallbacks const callbacks(m_request, m_results.path() / "r", *arguments);
+    EXPECT_TRUE(callbacks.shouldContinueComputation());
+    dorvan::Interruption::request(SIGTERM);
+    EXPECT_FALSE(callbacks.shouldContinueComputation());
+    EXPECT_EQ(dorvan::Interruption::getExitCode(dorvan::Interruption::getSignal()), 143);
+    dorvan::Interruption::reset();
+    EXPECT_TRUE(callbacks.shouldContinueComputation());
+}
+
 TEST_F(StoringCallbacksTest, WritesTheKeptBestWithTheNewestStatisticsAndNeverOverwrites) {
     auto const arguments = makeArguments({"-r", "-u", "0"});
     {
@@ -92,7 +108,7 @@ TEST_F(StoringCallbacksTest, WritesTheKeptBestWithTheNewestStatisticsAndNeverOve
         callbacks.set(response(ResponseType::Final, 5));
         callbacks.waitForWrites();
         EXPECT_EQ(callbacks.getNmbWrittenFiles(), 4u);
-        EXPECT_TRUE(callbacks.getFailedFiles().empty());
+        EXPECT_TRUE(callbacks.getFailedWrites().empty());
     }
     // Several writes fall into one millisecond; each must keep a file of its own.
     std::vector<scheduler::Response> const responses = loadResponses();
@@ -161,9 +177,11 @@ TEST_F(StoringCallbacksTest, AFailedWriteIsReportedWithItsFileName) {
     callbacks.set(response(ResponseType::Final, 1));
     callbacks.waitForWrites();
     EXPECT_EQ(callbacks.getNmbWrittenFiles(), 0u);
-    ASSERT_EQ(callbacks.getFailedFiles().size(), 1u);
-    EXPECT_EQ(callbacks.getFailedFiles()[0].parent_path(), m_results.path() / "missing");
-    EXPECT_EQ(callbacks.getFailedFiles()[0].filename().string().rfind("r_", 0), 0u);
+    ASSERT_EQ(callbacks.getFailedWrites().size(), 1u);
+    StoringCallbacks::FailedWrite const& failed = callbacks.getFailedWrites()[0];
+    EXPECT_EQ(failed.m_file.parent_path(), m_results.path() / "missing");
+    EXPECT_EQ(failed.m_file.filename().string().rfind("r_", 0), 0u);
+    EXPECT_NE(failed.m_reason.find("No such file or directory"), std::string::npos) << failed.m_reason;
 }
 
 }  // namespace

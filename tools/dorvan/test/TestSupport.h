@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,7 +34,38 @@ struct RunResult {
 };
 
 // Runs the built program with the arguments (each quoted) in the directory.
-RunResult runDorvan(std::vector<std::string> const& a_arguments, fs::path const& a_workingDirectory);
+// A wrapper, shell text put before the program, runs it under another
+// identity or in another mount namespace.
+RunResult runDorvan(std::vector<std::string> const& a_arguments, fs::path const& a_workingDirectory,
+                    std::string const& a_wrapper = "");
+
+// The built program running in the background, for tests that signal it or
+// start a second run beside it. Its output goes to files; the destructor
+// kills a process that was not waited for.
+class DorvanProcess {
+public:
+    // With a_closedStdout the standard output is a pipe whose reading end is
+    // closed, so every write to it fails with EPIPE.
+    DorvanProcess(std::vector<std::string> const& a_arguments, fs::path const& a_workingDirectory,
+                  bool a_closedStdout = false);
+    ~DorvanProcess();
+    DorvanProcess(DorvanProcess const&) = delete;
+    DorvanProcess& operator=(DorvanProcess const&) = delete;
+
+    void signal(int a_signal);
+    // Waits for the end (killing the process after the timeout); exitCode is
+    // -1 when it did not exit normally.
+    RunResult wait(double a_timeoutSeconds);
+
+private:
+    int m_pid = -1;
+    fs::path m_out;
+    fs::path m_err;
+    double m_startSeconds = 0.0;
+};
+
+// Polls the condition until it holds (true) or the timeout has passed (false).
+bool waitUntil(std::function<bool()> const& a_condition, double a_timeoutSeconds);
 
 // The regular files below the directory, as generic paths relative to it.
 std::set<std::string> listFiles(fs::path const& a_directory);

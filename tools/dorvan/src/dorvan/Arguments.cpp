@@ -84,7 +84,12 @@ Arguments::Arguments(int a_argc, char const* const a_argv[]) {
     m_in = values["in"].as<std::string>();
     m_out = values["out"].as<std::string>();
     base::assertExists(m_out);
+    base::assertIsDirectory(m_out);
+    // Locked before the emptiness check, so of two runs started at once on an
+    // empty directory the second one refuses instead of both running.
+    m_outLock = dorvan::OutputDirectoryLock(m_out);
     base::assertDirectoryIsEmpty(m_out);
+    dorvan::OutputDirectoryLock::assertWritable(m_out);
     m_parameters = values["parameters"].as<std::string>();
     if (!m_parameters.empty()) {
         base::assertExists(m_parameters);

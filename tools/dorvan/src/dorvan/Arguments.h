@@ -4,6 +4,8 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "dorvan/OutputDirectoryLock.h"
+
 // The parsed command line of the batch runner; read, unchanged, by the run
 // driver and the result-storing callbacks.
 class Arguments {
@@ -11,7 +13,10 @@ public:
     // Parses and checks the command line and switches assertion checking.
     // Option errors print the usage text on std::cerr and are rethrown as
     // boost::program_options::error; a missing or non-empty output directory
-    // and a missing parameters path throw base::FilesystemException.
+    // and a missing parameters path throw base::FilesystemException; an
+    // output directory that another run holds, or that is not writable,
+    // throws base::Exception. The output directory stays locked for the
+    // object's lifetime.
     Arguments(int a_argc, char const* const a_argv[]);
     Arguments(Arguments const&) = delete;
     Arguments& operator=(Arguments const&) = delete;
@@ -27,4 +32,5 @@ public:
     bool m_version = false;
     bool m_license = false;
     bool m_generateRandomSeeds = false;
+    dorvan::OutputDirectoryLock m_outLock;
 };

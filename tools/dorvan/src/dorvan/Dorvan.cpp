@@ -1,11 +1,18 @@
 #include "dorvan/Dorvan.h"
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
-#include <boost/filesystem/fstream.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/filesystem/operations.hpp>
 
 #include "base/AssertionChecker.h"
@@ -15,6 +22,7 @@
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "dorvan/Arguments.h"
+#include "dorvan/Interruption.h"
 #include "dorvan/Logging.h"
 #include "dorvan/StoringCallbacks.h"
 #include "dorvan/newFile.h"
@@ -29,32 +37,118 @@ bool isParameterFile(fs::path const& a_path) {
     return a_path.extension() == ".xml" && a_path.stem().extension() == ".parameters";
 }
 
-scheduler::Parameters loadParameters(fs::path const& a_file) {
-    scheduler::Parameters parameters;
-    fs::ifstream file(a_file, std::ios::binary);
-    if (!file) {
-        base::raise<base::Exception>(base::stringtools::concat("Cannot open ", a_file));
+std::string systemReason(int a_error) { return std::generic_category().message(a_error); }
+
+// The whole contents of a regular file. The file is opened without waiting,
+// so a FIFO put in its place cannot block the run.
+std::string readRegularFile(fs::path const& a_file) {
+    int const descriptor = ::open(a_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        base::raise<base::Exception>(base::stringtools::concat("Cannot open ", a_file, ": ", systemReason(errno)));
     }
+    struct Closer {
+        int m_descriptor;
+        ~Closer() { ::close(m_descriptor); }
+    } const closer{descriptor};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        base::raise<base::Exception>(base::stringtools::concat("Cannot read ", a_file, ": not a regular file"));
+    }
+    std::string contents;
+    char buffer[65536];
+    for (;;) {
+        ssize_t const nmbRead = ::read(descriptor, buffer, sizeof buffer);
+        if (nmbRead == 0) {
+            return contents;
+        }
+        if (nmbRead < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            base::raise<base::Exception>(base::stringtools::concat("Cannot read ", a_file, ": ", systemReason(errno)));
+        }
+        contents.append(buffer, static_cast<std::size_t>(nmbRead));
+    }
+}
+
+scheduler::Parameters loadParameters(fs::path const& a_file) {
+    std::istringstream document(readRegularFile(a_file));
+    scheduler::Parameters parameters;
     try {
-        base::persistence::loadFromStream(file, parameters);
+        base::persistence::loadFromStream(document, parameters);
     } catch (std::exception const& exception) {
         base::raise<base::Exception>(base::stringtools::concat("Cannot load ", a_file, ": ", exception.what()));
     }
     return parameters;
 }
 
-// Walks the tree in pre-order without descending into links to directories
-// or into the output directory, whose results must not be read as input.
-template <typename Visitor>
-void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& a_visitor) {
-    for (fs::recursive_directory_iterator it(a_root), end; it != end; ++it) {
-        fs::path const& path = it->path();
-        if (!a_skippedDirectory.empty() && it->symlink_status().type() == fs::directory_file &&
-            fs::equivalent(path, a_skippedDirectory)) {
-            it.disable_recursion_pending();
+// Walks the tree in pre-order, in directory-listing order, handing every
+// entry with its own (link) status to the visitor. Does not descend into
+// links to directories nor into the skipped directory, whose entries are not
+// visited either. A directory that cannot be listed goes to a_onError with
+// the reason, and the walk goes on; an interruption ends it.
+template <typename Visitor, typename OnError>
+void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& a_visitor, OnError&& a_onError) {
+    std::vector<fs::directory_iterator> stack;
+    auto const enter = [&](fs::path const& a_directory) {
+        boost::system::error_code error;
+        fs::directory_iterator it(a_directory, error);
+        if (error) {
+            a_onError(a_directory, error.message());
+        } else {
+            stack.push_back(std::move(it));
+        }
+    };
+    enter(a_root);
+    while (!stack.empty() && !dorvan::Interruption::isRequested()) {
+        fs::directory_iterator& it = stack.back();
+        if (it == fs::directory_iterator()) {
+            stack.pop_back();
             continue;
         }
-        a_visitor(path);
+        fs::path const path = it->path();
+        boost::system::error_code error;
+        fs::file_status const linkStatus = it->symlink_status(error);
+        it.increment(error);
+        if (error) {
+            a_onError(path.parent_path(), error.message());
+            stack.pop_back();
+        }
+        if (linkStatus.type() == fs::directory_file) {
+            boost::system::error_code ignored;
+            if (!a_skippedDirectory.empty() && fs::equivalent(path, a_skippedDirectory, ignored)) {
+                continue;
+            }
+            a_visitor(path, linkStatus);
+            enter(path);
+        } else {
+            a_visitor(path, linkStatus);
+        }
+    }
+}
+
+char const* describe(fs::file_type a_type) {
+    switch (a_type) {
+        case fs::fifo_file:
+            return "not a regular file but a FIFO";
+        case fs::socket_file:
+            return "not a regular file but a socket";
+        case fs::block_file:
+        case fs::character_file:
+            return "not a regular file but a device";
+        default:
+            return "not a regular file";
+    }
+}
+
+char const* signalName(int a_signal) {
+    switch (a_signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        default:
+            return "a signal";
     }
 }
 
@@ -72,21 +166,33 @@ int Dorvan::run() {
         return 0;
     }
     if (m_arguments.m_parameters.empty()) {
-        runWithParameters(fs::path(), nullptr);
+        runWithParameters(fs::path(), nullptr, fs::path());
     } else if (fs::is_directory(m_arguments.m_parameters)) {
-        walk(m_arguments.m_parameters, fs::path(), [this](fs::path const& a_entry) { run(a_entry); });
+        walk(
+            m_arguments.m_parameters, fs::path(),
+            [this](fs::path const& a_entry, fs::file_status) { run(a_entry); },
+            [this](fs::path const& a_directory, std::string const& a_reason) {
+                fail(base::stringtools::concat(a_directory), "Cannot list the directory: " + a_reason);
+            });
     } else if (fs::is_regular_file(m_arguments.m_parameters)) {
         run(m_arguments.m_parameters);
+    } else {
+        fail(base::stringtools::concat(m_arguments.m_parameters), "Skipped: not a directory nor a regular file");
     }
-    if (!m_failedFiles.empty()) {
-        std::ostringstream names;
-        for (fs::path const& file : m_failedFiles) {
-            names << "\n  " << file;
-        }
-        base::raise<base::Exception>(base::stringtools::concat(m_failedFiles.size(),
-                                                               " result file(s) could not be written:", names.str()));
+
+    if (!m_failures.empty()) {
+        m_failures.print(std::cerr);
     }
-    return 0;
+    int const signal = dorvan::Interruption::getSignal();
+    if (signal != 0) {
+        BASE_LOG(dorvan::getLogger(), warning) << "Stopped by " << signalName(signal);
+        std::cerr << "Stopped by " << signalName(signal)
+                  << ": the request in progress stored its best schedule so far; later requests were not run."
+                  << std::endl;
+        return dorvan::Interruption::getExitCode(signal);
+    }
+    std::cerr.flush();
+    return m_failures.empty() ? 0 : 1;
 }
 
 void Dorvan::run(fs::path const& a_parameterFile) {
@@ -94,29 +200,52 @@ void Dorvan::run(fs::path const& a_parameterFile) {
         BASE_LOG(dorvan::getLogger(), warning) << "Ignored non-parameter file " << a_parameterFile;
         return;
     }
+    if (!isReadable(a_parameterFile)) {
+        return;
+    }
     fs::path const directory = fs::is_directory(m_arguments.m_parameters)
                                    ? getPathSuffix(m_arguments.m_parameters, a_parameterFile.parent_path())
                                    : fs::path();
     std::string const setName = OutputNames::toPathElement(a_parameterFile.stem().stem().string());
-    scheduler::Parameters const parameters = loadParameters(a_parameterFile);
-    runWithParameters(directory / setName, &parameters);
+    scheduler::Parameters parameters;
+    try {
+        parameters = loadParameters(a_parameterFile);
+    } catch (std::exception const& exception) {
+        fail(base::stringtools::concat(a_parameterFile), exception.what());
+        return;
+    }
+    runWithParameters(directory / setName, &parameters, a_parameterFile);
 }
 
-void Dorvan::runWithParameters(fs::path const& a_outputPrefix, scheduler::Parameters const* a_parameters) {
-    forEachRequest([&](fs::path const& a_outputPath, scheduler::Request a_request) {
-        if (a_parameters) {
-            a_request.m_parameters = *a_parameters;
+void Dorvan::runWithParameters(fs::path const& a_outputPrefix, scheduler::Parameters const* a_parameters,
+                               fs::path const& a_parameterFile) {
+    forEachRequest([&](fs::path const& a_outputPath, std::string const& a_subject, scheduler::Request a_request) {
+        std::string const subject =
+            a_parameters ? base::stringtools::concat(a_subject, " with parameters ", a_parameterFile) : a_subject;
+        try {
+            if (a_parameters) {
+                a_request.m_parameters = *a_parameters;
+            }
+            if (m_arguments.m_generateRandomSeeds) {
+                a_request.m_parameters.m_randomSeed = generateRandomSeed();
+            }
+            if (a_request.m_parameters.m_maxNmbThreads > maxNmbThreads) {
+                BASE_LOG(dorvan::getLogger(), warning)
+                    << subject << ": maxNmbThreads " << a_request.m_parameters.m_maxNmbThreads << " is capped at "
+                    << maxNmbThreads;
+                a_request.m_parameters.m_maxNmbThreads = maxNmbThreads;
+            }
+            runRequest(a_outputPrefix / a_outputPath, a_request, subject);
+        } catch (std::exception const& exception) {
+            fail(subject, exception.what());
         }
-        if (m_arguments.m_generateRandomSeeds) {
-            a_request.m_parameters.m_randomSeed = generateRandomSeed();
-        }
-        runRequest(a_outputPrefix / a_outputPath, a_request);
     });
 }
 
-void Dorvan::forEachRequest(RequestCallback const& a_callback) const {
+void Dorvan::forEachRequest(RequestCallback const& a_callback) {
     fs::path const& in = m_arguments.m_in;
-    bool const isDirectory = fs::is_directory(in);
+    boost::system::error_code ignored;  // an input that cannot be examined is reported by the walk
+    bool const isDirectory = fs::is_directory(in, ignored);
     fs::path root = isDirectory ? in : in.parent_path();
     std::string prefix = in.string();
     if (root.empty()) {
@@ -125,31 +254,54 @@ void Dorvan::forEachRequest(RequestCallback const& a_callback) const {
         prefix = "./" + prefix;
     }
     unsigned nmbFiles = 0;
-    walk(root, m_arguments.m_out, [&](fs::path const& a_entry) {
-        if (fs::is_regular_file(a_entry) && (isDirectory || a_entry.string().compare(0, prefix.size(), prefix) == 0)) {
+    walk(
+        root, m_arguments.m_out,
+        [&](fs::path const& a_entry, fs::file_status a_linkStatus) {
+            if (a_linkStatus.type() == fs::directory_file ||
+                (!isDirectory && a_entry.string().compare(0, prefix.size(), prefix) != 0)) {
+                return;
+            }
+            boost::system::error_code error;
+            if (fs::is_directory(a_entry, error)) {
+                return;  // a link to a directory: not followed
+            }
             ++nmbFiles;
-            forEachRequestInFile(root, a_entry, a_callback);
-        }
-    });
-    if (nmbFiles == 0) {
+            if (isReadable(a_entry)) {
+                forEachRequestInFile(root, a_entry, a_callback);
+            }
+        },
+        [&](fs::path const& a_directory, std::string const& a_reason) {
+            fail(base::stringtools::concat(a_directory), "Cannot list the directory: " + a_reason);
+        });
+    if (nmbFiles == 0 && !dorvan::Interruption::isRequested()) {
         BASE_LOG(dorvan::getLogger(), warning) << "No input file matches " << in;
     }
 }
 
-void Dorvan::forEachRequestInFile(fs::path const& a_root, fs::path const& a_file,
-                                  RequestCallback const& a_callback) const {
-    fs::path const directory = getPathSuffix(a_root, a_file.parent_path());
+void Dorvan::forEachRequestInFile(fs::path const& a_root, fs::path const& a_file, RequestCallback const& a_callback) {
+    std::string const fileSubject = base::stringtools::concat(a_file);
+    std::vector<scheduler::Request> requests;
+    fs::path directory;
+    try {
+        directory = getPathSuffix(a_root, a_file.parent_path());
+        requests = importer::Collection::instance().getRequests(a_file);
+    } catch (std::exception const& exception) {
+        fail(fileSubject, exception.what());
+        return;
+    }
     std::string const stem = a_file.stem().string();
-    std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(a_file);
-    for (std::size_t k = 0; k < requests.size(); ++k) {
+    for (std::size_t k = 0; k < requests.size() && !dorvan::Interruption::isRequested(); ++k) {
         scheduler::Request& request = requests[k];
         std::string name = stem;
+        std::string subject = fileSubject;
         if (!request.m_identifier.empty()) {
             name += "-" + request.m_identifier;
+            subject += " request \"" + request.m_identifier + "\"";
         } else if (requests.size() > 1) {
             name += "-" + std::to_string(k + 1);
+            subject += " request " + std::to_string(k + 1);
         }
-        a_callback(directory / OutputNames::toPathElement(name), std::move(request));
+        a_callback(directory / OutputNames::toPathElement(name), subject, std::move(request));
     }
 }
 
@@ -177,7 +329,8 @@ std::uint32_t Dorvan::generateRandomSeed() {
     return static_cast<std::uint32_t>(now.count()) + counter;
 }
 
-void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& a_request) {
+void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& a_request,
+                        std::string const& a_subject) {
     OutputNames::assertStaysInside(a_outputPath);
     fs::path const outputPath = m_outputNames.claim(a_outputPath);
     if (outputPath != a_outputPath) {
@@ -210,11 +363,39 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
                                         << response.m_statistics.m_nmbEvaluatedMoves << " moves in "
                                         << m_arguments.m_maxTime.count() << "ms.";
     callbacks.waitForWrites();
-    std::vector<fs::path> const& failed = callbacks.getFailedFiles();
-    m_failedFiles.insert(m_failedFiles.end(), failed.begin(), failed.end());
-    if (callbacks.getNmbWrittenFiles() == 0 && failed.empty()) {
-        BASE_LOG(dorvan::getLogger(), warning)
-            << "No result was written for " << resultsBase
-            << ": no construction completed within " << m_arguments.m_maxTime.count() << " ms";
+    for (StoringCallbacks::FailedWrite const& failed : callbacks.getFailedWrites()) {
+        fail(a_subject, "Results not written: " + failed.m_reason);
     }
+    if (callbacks.getNmbWrittenFiles() == 0 && callbacks.getFailedWrites().empty()) {
+        BASE_LOG(dorvan::getLogger(), warning)
+            << "No result was written for " << resultsBase << ": no construction completed "
+            << (dorvan::Interruption::isRequested() ? "before the run was stopped"
+                                                     : "within " + std::to_string(m_arguments.m_maxTime.count()) +
+                                                           " ms");
+    }
+}
+
+void Dorvan::fail(std::string const& a_subject, std::string const& a_reason) {
+    try {
+        BASE_LOG(dorvan::getLogger(), error) << a_subject << ": " << a_reason;
+    } catch (...) {
+        // A failing log never ends the run.
+    }
+    m_failures.add(a_subject, a_reason);
+}
+
+bool Dorvan::isReadable(fs::path const& a_entry) {
+    boost::system::error_code error;
+    fs::file_status const status = fs::status(a_entry, error);
+    std::string reason;
+    if (error) {
+        reason = error.message();
+    } else if (status.type() != fs::regular_file) {
+        reason = describe(status.type());
+    } else {
+        return true;
+    }
+    BASE_LOG(dorvan::getLogger(), warning) << "Skipped " << a_entry << ": " << reason;
+    m_failures.add(base::stringtools::concat(a_entry), "Skipped: " + reason);
+    return false;
 }

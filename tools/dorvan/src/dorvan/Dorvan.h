@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
 
+#include "dorvan/FailureList.h"
 #include "dorvan/OutputNames.h"
 #include "scheduler/model/Request.h"
 
@@ -14,38 +16,56 @@ class Arguments;
 // The batch runner's driver: walks the input tree, optionally crosses every
 // request with every parameter set, schedules each request under the time
 // limit and lays out the results in an output tree that mirrors the input.
+// A file or request that fails is reported, naming it, and the run goes on.
 class Dorvan {
 public:
-    // Receives a request's output path (relative to the output directory) and the request.
-    using RequestCallback = std::function<void(boost::filesystem::path const&, scheduler::Request)>;
+    // Receives a request's output path (relative to the output directory),
+    // the text that names its input file and the request in messages, and the
+    // request.
+    using RequestCallback =
+        std::function<void(boost::filesystem::path const&, std::string const&, scheduler::Request)>;
+
+    // The most worker threads a request may ask for; more are capped, with a warning.
+    static constexpr unsigned maxNmbThreads = 256;
 
     // The arguments must outlive the object.
     explicit Dorvan(Arguments const& a_arguments);
 
-    // Does the whole work; returns 0. Throws base::Exception naming the files
-    // when result files could not be written (after all requests ran).
+    // Does the whole work. Returns 0 when every file and request succeeded;
+    // otherwise prints the failed ones with their reasons on std::cerr and
+    // returns 1; after SIGINT or SIGTERM returns 128 plus the signal's number.
     int run();
 
     // Runs every request of the input tree under the parameter set in the
     // file; warns and returns when the entry is not a parameter file.
     void run(boost::filesystem::path const& a_parameterFile);
 
-    void forEachRequest(RequestCallback const& a_callback) const;
+    void forEachRequest(RequestCallback const& a_callback);
     void forEachRequestInFile(boost::filesystem::path const& a_root, boost::filesystem::path const& a_file,
-                              RequestCallback const& a_callback) const;
+                              RequestCallback const& a_callback);
 
     // The part of the path below the root; both must exist.
     static boost::filesystem::path getPathSuffix(boost::filesystem::path const& a_root,
                                                  boost::filesystem::path const& a_path);
     static std::uint32_t generateRandomSeed();
 
-    // Stores, schedules and reports one request.
-    void runRequest(boost::filesystem::path const& a_outputPath, scheduler::Request const& a_request);
+    // Stores, schedules and reports one request; a_subject names it in
+    // messages. Failed result writes are recorded; other failures throw.
+    void runRequest(boost::filesystem::path const& a_outputPath, scheduler::Request const& a_request,
+                    std::string const& a_subject);
+
+    dorvan::FailureList const& getFailures() const { return m_failures; }
 
 private:
-    void runWithParameters(boost::filesystem::path const& a_outputPrefix, scheduler::Parameters const* a_parameters);
+    void runWithParameters(boost::filesystem::path const& a_outputPrefix, scheduler::Parameters const* a_parameters,
+                           boost::filesystem::path const& a_parameterFile);
+    // Logs the failure as an error and records it for the summary.
+    void fail(std::string const& a_subject, std::string const& a_reason);
+    // True for a regular file (links followed); otherwise records the entry as
+    // skipped with a warning and returns false.
+    bool isReadable(boost::filesystem::path const& a_entry);
 
     Arguments const& m_arguments;
     OutputNames m_outputNames;
-    std::vector<boost::filesystem::path> m_failedFiles;
+    dorvan::FailureList m_failures;
 };

@@ -8,6 +8,7 @@
 #include "base/format.h"
 #include "base/persistence.h"
 #include "dorvan/Arguments.h"
+#include "dorvan/Interruption.h"
 #include "dorvan/Logging.h"
 #include "dorvan/Summary.h"
 #include "dorvan/newFile.h"
@@ -23,7 +24,9 @@ StoringCallbacks::StoringCallbacks(scheduler::Request const& a_request, boost::f
 
 StoringCallbacks::~StoringCallbacks() { waitForWrites(); }
 
-bool StoringCallbacks::shouldContinueComputation() const { return Clock::now() < m_deadline; }
+bool StoringCallbacks::shouldContinueComputation() const {
+    return Clock::now() < m_deadline && !dorvan::Interruption::isRequested();
+}
 
 bool StoringCallbacks::shouldEmit(scheduler::ResponseType a_type) const {
     using scheduler::ResponseType;
@@ -103,14 +106,17 @@ void StoringCallbacks::waitForWrites() noexcept {
             write.m_future.get();
             ++m_nmbWrittenFiles;
         } catch (std::exception const& exception) {
-            m_failedFiles.push_back(write.m_fileName);
             try {
+                m_failedWrites.push_back({write.m_fileName, exception.what()});
                 BASE_LOG(dorvan::getLogger(), error) << "An exception ocurred when storing results for "
                                                      << m_resultsBase << ": " << exception.what();
             } catch (...) {
             }
         } catch (...) {
-            m_failedFiles.push_back(write.m_fileName);
+            try {
+                m_failedWrites.push_back({write.m_fileName, "unknown error"});
+            } catch (...) {
+            }
         }
     }
     m_pendingWrites.clear();

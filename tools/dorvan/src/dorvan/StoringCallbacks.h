@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <string>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
@@ -15,7 +16,7 @@
 class Arguments;
 
 // Callbacks of one scheduling call of the batch runner: stop at the time
-// limit, keep the best response and write it (or its summary) to time-stamped
+// limit or when the run is interrupted (dorvan::Interruption), keep the best response and write it (or its summary) to time-stamped
 // files, each on a task of its own.
 class StoringCallbacks : public scheduler::Callbacks {
 public:
@@ -41,11 +42,17 @@ public:
     // The file name saveResponse tries first for the time point.
     boost::filesystem::path getResultFileName(Clock::time_point a_time, unsigned a_number = 1) const;
 
-    // Waits for every started write; logs each failed one with its file name.
-    // Call only when the engine no longer calls this object.
+    // Waits for every started write; logs each failed one with its file name
+    // and reason. Call only when the engine no longer calls this object.
     void waitForWrites() noexcept;
     unsigned getNmbWrittenFiles() const { return m_nmbWrittenFiles; }
-    std::vector<boost::filesystem::path> const& getFailedFiles() const { return m_failedFiles; }
+
+    struct FailedWrite {
+        boost::filesystem::path m_file;
+        std::string m_reason;  // names the file and the system's reason
+    };
+    // The failed writes in the order they were started.
+    std::vector<FailedWrite> const& getFailedWrites() const { return m_failedWrites; }
 
 private:
     std::int64_t getElapsedMilliseconds() const;
@@ -65,5 +72,5 @@ private:
     };
     std::vector<PendingWrite> m_pendingWrites;
     unsigned m_nmbWrittenFiles = 0;
-    std::vector<boost::filesystem::path> m_failedFiles;
+    std::vector<FailedWrite> m_failedWrites;
 };

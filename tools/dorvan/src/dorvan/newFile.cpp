@@ -1,11 +1,11 @@
 #include "dorvan/newFile.h"
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include "base/Exception.h"
@@ -23,6 +23,9 @@ unsigned const MAX_NMB_CANDIDATES = 10000;
     base::raise<base::Exception>(base::stringtools::concat("Cannot write ", a_file, ": ", a_reason));
 }
 
+// The system's text for the error number; safe on every thread.
+std::string reason(int a_error) { return std::generic_category().message(a_error); }
+
 }  // namespace
 
 boost::filesystem::path writeNewFile(boost::filesystem::path const& a_directory,
@@ -35,6 +38,10 @@ boost::filesystem::path writeNewFile(boost::filesystem::path const& a_directory,
     if (error) {
         raiseWriteError(firstTarget, error.message());
     }
+    int const descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        raiseWriteError(firstTarget, reason(errno));
+    }
     struct TemporaryRemover {
         boost::filesystem::path const& m_path;
         ~TemporaryRemover() {
@@ -44,14 +51,30 @@ boost::filesystem::path writeNewFile(boost::filesystem::path const& a_directory,
     } const remover{temporary};
 
     {
-        boost::filesystem::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            raiseWriteError(firstTarget, std::strerror(errno));
+        char const* data = a_contents.data();
+        std::size_t left = a_contents.size();
+        int failure = 0;
+        while (left > 0 && failure == 0) {
+            ssize_t const written = ::write(descriptor, data, left);
+            if (written < 0) {
+                failure = errno == EINTR ? 0 : errno;
+            } else if (written == 0) {
+                failure = EIO;
+            } else {
+                data += written;
+                left -= static_cast<std::size_t>(written);
+            }
         }
-        file.write(a_contents.data(), static_cast<std::streamsize>(a_contents.size()));
-        file.close();
-        if (!file) {
-            raiseWriteError(firstTarget, "writing the temporary file failed");
+        // A full disk may show only when the data reaches it: the file is put
+        // in place only once it is known to be complete.
+        if (failure == 0 && ::fsync(descriptor) != 0) {
+            failure = errno;
+        }
+        if (::close(descriptor) != 0 && failure == 0) {
+            failure = errno;
+        }
+        if (failure != 0) {
+            raiseWriteError(firstTarget, reason(failure));
         }
     }
     for (unsigned number = 1; number <= MAX_NMB_CANDIDATES; ++number) {
@@ -61,7 +84,7 @@ boost::filesystem::path writeNewFile(boost::filesystem::path const& a_directory,
             return target;
         }
         if (errno != EEXIST) {
-            raiseWriteError(target, std::strerror(errno));
+            raiseWriteError(target, reason(errno));
         }
     }
     raiseWriteError(firstTarget, "no free file name");
