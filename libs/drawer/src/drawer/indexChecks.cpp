@@ -12,7 +12,7 @@ namespace {
 [[noreturn]] void raiseForJob(scheduler::Scenario const& a_scenario, unsigned a_jobIndex, std::string const& a_what,
                               unsigned a_index) {
     base::raise<Exception>(base::stringtools::concat("ScheduleDrawer: Job '", a_scenario.m_jobs[a_jobIndex].m_identifier,
-                                                     "' (index ", a_jobIndex, ") ", a_what, " ", a_index,
+                                                     "' (index ", a_jobIndex, "): ", a_what, " ", a_index,
                                                      ", which does not exist."));
 }
 
@@ -21,7 +21,7 @@ namespace {
 scheduler::Resource const& getDemandedResource(scheduler::Scenario const& a_scenario, unsigned a_jobIndex,
                                                scheduler::ResourceDemand const& a_demand) {
     if (a_demand.m_resourceIndex >= a_scenario.m_resources.size()) {
-        raiseForJob(a_scenario, a_jobIndex, "demands resource", a_demand.m_resourceIndex);
+        raiseForJob(a_scenario, a_jobIndex, "a demand names resource", a_demand.m_resourceIndex);
     }
     return a_scenario.m_resources[a_demand.m_resourceIndex];
 }
@@ -30,7 +30,7 @@ scheduler::Target const& getContributedTarget(scheduler::Scenario const& a_scena
                                               scheduler::TargetContribution const& a_contribution) {
     auto const& targets = a_scenario.m_targetDemand.m_targets;
     if (a_contribution.m_targetIndex >= targets.size()) {
-        raiseForJob(a_scenario, a_jobIndex, "contributes to target", a_contribution.m_targetIndex);
+        raiseForJob(a_scenario, a_jobIndex, "a contribution names target", a_contribution.m_targetIndex);
     }
     return targets[a_contribution.m_targetIndex];
 }
@@ -47,7 +47,7 @@ void checkOriginalIndex(scheduler::Scenario const& a_scenario, unsigned a_jobInd
                         unsigned a_originalIndex) {
     if (a_originalIndex >= a_scenario.m_jobs[a_jobIndex].m_operations.size()) {
         raiseForJob(a_scenario, a_jobIndex,
-                    base::stringtools::concat("has scheduled operation ", a_scheduledIndex, " of operation"),
+                    base::stringtools::concat("scheduled operation ", a_scheduledIndex, " names operation"),
                     a_originalIndex);
     }
 }
