@@ -1,0 +1,7 @@
+#include "drawer/DrawingStrategy.h"
+
+namespace drawer {
+
+DrawingStrategy::~DrawingStrategy() = default;
+
+}  // namespace drawer

@@ -1,0 +1,15 @@
+#include "drawer/Exception.h"
+
+#include "drawer/Logging.h"
+
+namespace drawer {
+
+Exception::Exception(const char* a_message) : base::Exception(a_message) {}
+
+Exception::Exception(std::string const& a_message) : base::Exception(a_message) {}
+
+Exception::~Exception() = default;
+
+void Exception::log() const { base::log::writeExceptionRecord(getLogger(), *this); }
+
+}  // namespace drawer
