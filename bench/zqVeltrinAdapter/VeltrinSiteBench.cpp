@@ -16,6 +16,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/log/core/core.hpp>
 
+#include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
 
 namespace {
@@ -166,6 +167,33 @@ void ReadSite(benchmark::State& a_state) {
     });
 }
 BENCHMARK(ReadSite)->Unit(benchmark::kMillisecond);
+
+// Preprocessing, frozen lots and the translation into a scheduling request
+// (the peak includes the copy of the site data handed over).
+void SetRequest(benchmark::State& a_state) {
+    boost::log::core::get()->set_logging_enabled(false);
+    zqVeltrinAdapter::Request const siteData = zqVeltrinAdapter::read(site().configuration());
+    std::size_t nmbJobs = 0;
+    std::size_t nmbOperations = 0;
+    measure(a_state, [&](benchmark::State& a_measured) {
+        a_measured.PauseTiming();
+        zqVeltrinAdapter::Request copy = siteData;
+        zqVeltrinAdapter::Transformation transformation;
+        a_measured.ResumeTiming();
+        transformation.setRequest(std::move(copy));
+        a_measured.PauseTiming();
+        auto const& jobs = transformation.getSchedulerRequest().m_scenario.m_jobs;
+        nmbJobs = jobs.size();
+        nmbOperations = 0;
+        for (auto const& job : jobs) {
+            nmbOperations += job.m_operations.size();
+        }
+        a_measured.ResumeTiming();
+    });
+    a_state.counters["jobs"] = static_cast<double>(nmbJobs);
+    a_state.counters["operations"] = static_cast<double>(nmbOperations);
+}
+BENCHMARK(SetRequest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

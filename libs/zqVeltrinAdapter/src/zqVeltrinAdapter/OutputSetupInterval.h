@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "zqVeltrinAdapter/DateTime.h"
+#include "zqVeltrinAdapter/Duration.h"
+
+namespace zqVeltrinAdapter {
+
+// One tool changeover or one mask transfer, as the solution reports it.
+class OutputSetupInterval {
+public:
+    std::string m_resource;
+    std::string m_from;
+    std::string m_to;
+    DateTime m_startDate;
+    Duration m_duration;
+    bool m_isFrozen = false;
+};
+
+}  // namespace zqVeltrinAdapter

@@ -1,0 +1,290 @@
+#include "zqVeltrinAdapter/TransformationImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/AssertionChecker.h"
+#include "base/raise.h"
+#include "base/stringtools.h"
+#include "scheduler/model/realEquality.h"
+#include "zqVeltrinAdapter/Exception.h"
+#include "zqVeltrinAdapter/Logging.h"
+
+namespace zqVeltrinAdapter {
+
+TransformationImpl::TransformationImpl(Request a_request)
+    : m_request(std::move(a_request)), m_preprocessor(m_request) {
+    BASE_LOG(getLogger(), trace) << "--> TransformationImpl::TransformationImpl(Parameters, Request)";
+    addSchedulingHorizon();
+    addObjectiveFunction();
+    addParameters();
+    addProductionTargets();
+    addSetupFamilies();
+    addResources();
+    addLots();
+}
+
+std::int64_t TransformationImpl::getComputationDuration() const {
+    return std::int64_t{m_request.m_configuration.m_solvingDuration.get().getSeconds()};
+}
+
+void TransformationImpl::addSchedulingHorizon() {
+    m_schedulerRequest.m_scenario.m_schedulingHorizon = m_preprocessor.getSchedulingHorizon();
+}
+
+void TransformationImpl::addObjectiveFunction() {
+    InputConfiguration const& configuration = m_request.m_configuration;
+    scheduler::ObjectiveFunction objective = scheduler::getUndefinedObjectiveFunction();
+    objective.m_totalScore = scheduler::CriterionImpact(0, configuration.m_weightOfMovesCriterion);
+    objective.m_weightedWaitingRatio = scheduler::CriterionImpact(0, configuration.m_weightOfCycleTimeCriterion);
+    objective.m_overallTargetSatisfaction =
+        scheduler::CriterionImpact(0, configuration.m_weightOfTargetSatisfactionIndicatorCriterion);
+    m_schedulerRequest.m_objectiveFunction = objective;
+}
+
+void TransformationImpl::addParameters() {
+    if (m_request.m_schedulerParametersLoaded) {
+        m_schedulerRequest.m_parameters = m_request.m_schedulerParameters;
+        return;
+    }
+    // Without a parameter file the run only constructs solutions.
+    scheduler::Parameters parameters;
+    parameters.m_constructionHeuristicParameters.m_method =
+        scheduler::ConstructionHeuristicParameters::Method::GreedyJobInsertions;
+    parameters.m_performHillClimbing = false;
+    parameters.m_performSimulatedAnnealing = false;
+    parameters.m_simulatedAnnealingParameters.m_performResequencing = false;
+    parameters.m_simulatedAnnealingParameters.m_performReassignment = false;
+    parameters.m_simulatedAnnealingParameters.m_initialTemperatureQuantile = 0.05;
+    m_schedulerRequest.m_parameters = parameters;
+}
+
+void TransformationImpl::addProductionTargets() {
+    auto const& targetData = m_preprocessor.getTargetData();
+    if (targetData.empty()) {
+        return;
+    }
+    double sum = 0.0;
+    for (auto const& target : targetData) {
+        sum += target.m_weight;
+    }
+    if (scheduler::isEqual(sum, 0.0)) {
+        BASE_LOG(getLogger(), warning)
+            << "Producation targets are not considered as the sum of their weights is equal to zero";
+        return;
+    }
+    scheduler::TargetDemand& demand = m_schedulerRequest.m_scenario.m_targetDemand;
+    demand.m_targets.reserve(targetData.size());
+    for (auto const& data : targetData) {
+        scheduler::Target target;
+        target.m_weight = data.m_weight / sum;
+        target.m_initialVolume = data.m_movesDone + data.m_frozenVolume;
+        target.m_requestedVolume = data.m_movesTarget;
+        target.m_identifier = data.m_targetID;
+        demand.m_targets.push_back(std::move(target));
+    }
+    demand.m_alpha = m_request.m_configuration.m_alphaForTargetSatisfactionIndicator;
+}
+
+void TransformationImpl::addSetupFamilies() {
+    unsigned const nmbFamilies = m_preprocessor.getNmbSetupFamilies();
+    auto& families = m_schedulerRequest.m_scenario.m_setupFamilies;
+    families.resize(nmbFamilies);
+    for (auto& family : families) {
+        family.m_setupConstraints.reserve(nmbFamilies);
+        for (unsigned preceding = 0; preceding < nmbFamilies; ++preceding) {
+            family.m_setupConstraints.emplace_back(preceding, base::Duration());
+        }
+    }
+    for (InputChangeoverTime const& row : m_request.m_changeoverTimes) {
+        unsigned const from =
+            *m_preprocessor.getSetupFamily(row.m_changeoverTimeHardwareType, row.m_fromChangeoverTimeRecipeGroup);
+        unsigned const to =
+            *m_preprocessor.getSetupFamily(row.m_changeoverTimeHardwareType, row.m_toChangeoverTimeRecipeGroup);
+        families[to].m_setupConstraints[from].m_setupDuration = row.m_changeoverTime;
+        families[from].m_identifier = row.m_changeoverTimeHardwareType + " - " + row.m_fromChangeoverTimeRecipeGroup;
+        families[to].m_identifier = row.m_changeoverTimeHardwareType + " - " + row.m_toChangeoverTimeRecipeGroup;
+    }
+    for (InputTransportTime const& row : m_request.m_transportTimes) {
+        unsigned const from = *m_preprocessor.getSetupFamily(row.m_fromTool);
+        unsigned const to = *m_preprocessor.getSetupFamily(row.m_toTool);
+        families[to].m_setupConstraints[from].m_setupDuration = row.m_transportTime;
+        families[from].m_identifier = row.m_fromTool;
+        families[to].m_identifier = row.m_toTool;
+    }
+}
+
+void TransformationImpl::addResources() {
+    auto const& tools = m_preprocessor.getUsedToolData();
+    auto const& masks = m_preprocessor.getUsedMaskData();
+    auto& resources = m_schedulerRequest.m_scenario.m_resources;
+    resources.reserve(tools.size() + masks.size());
+    for (auto const& tool : tools) {
+        scheduler::Resource resource;
+        resource.m_identifier = tool.m_toolID;
+        resource.m_availabilityDate = tool.m_availabilityDate;
+        resource.m_initialSetupFamilyIndex =
+            m_preprocessor.getSetupFamily(tool.m_changeoverTimeHardwareType, tool.m_changeoverTimeRecipeGroup);
+        auto const periods = m_preprocessor.getUnavailabilityPeriodsInputIndices(tool.m_toolID);
+        for (auto period = periods.first; period != periods.second; ++period) {
+            InputToolStatus const& status = m_request.m_toolStatuses[period->second];
+            scheduler::UnavailabilityPeriod unavailability;
+            unavailability.m_interval = base::Interval(status.m_startDateTime, status.m_endDateTime);
+            unavailability.m_identifier = "toolStatus_" + std::to_string(period->second);
+            resource.m_unavailabilityPeriods.push_back(std::move(unavailability));
+        }
+        resources.push_back(std::move(resource));
+    }
+    for (auto const& mask : masks) {
+        scheduler::Resource resource;
+        resource.m_identifier = mask.m_maskID;
+        resource.m_availabilityDate = mask.m_availabilityDate;
+        resource.m_initialSetupFamilyIndex = m_preprocessor.getSetupFamily(mask.m_location);
+        resources.push_back(std::move(resource));
+    }
+    resources.shrink_to_fit();
+}
+
+void TransformationImpl::addLots() {
+    m_operationAssignment.reserve(m_request.m_lots.size());
+    for (InputLot const& lot : m_request.m_lots) {
+        if (m_preprocessor.isFrozen(lot.m_lotRouteStepID)) {
+            continue;
+        }
+        if (lot.m_status == InputLot::LotStatus::Hold) {
+            BASE_LOG(getLogger(), warning) << lot.m_lotRouteStepID.m_lotID
+                                           << " is not considered in the request as its status is HOLD";
+            continue;
+        }
+        addLot(lot);
+    }
+    BASE_ASSERT(m_operationAssignment.size() == m_schedulerRequest.m_scenario.m_jobs.size());
+}
+
+void TransformationImpl::addLot(InputLot const& a_lot) {
+    if (a_lot.m_wafersCount == 0) {
+        base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID + " must not contain 0 wafers.");
+    }
+    scheduler::Job job;
+    job.m_weight = m_request.m_configuration.getLotWeight(a_lot);
+    job.m_initiationDate = a_lot.m_operationStartDateTime;
+    job.m_releaseDate = std::max(a_lot.m_operationStartDateTime.get(), m_preprocessor.getSchedulingHorizon().getBegin(),
+                                 [](base::PointInTime a_lhs, base::PointInTime a_rhs) { return a_lhs < a_rhs; });
+    job.m_nmbItems = a_lot.m_wafersCount;
+    job.m_identifier = a_lot.m_lotRouteStepID.m_lotID;
+    BASE_ASSERT(m_schedulerRequest.m_scenario.m_jobs.size() == m_operationAssignment.size());
+    if (addJobOperations(job, a_lot, a_lot.m_lotRouteStepID)) {
+        m_schedulerRequest.m_scenario.m_jobs.push_back(std::move(job));
+    }
+}
+
+bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const& a_lot,
+                                          LotRouteStepID const& a_lotRouteStepID) {
+    std::string const& lotID = a_lotRouteStepID.m_lotID;
+    auto const maskIndex = m_preprocessor.getMaskInputIndex(a_lot.m_maskID);
+    if (!maskIndex) {
+        BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as its masks is not given in the list";
+        return false;
+    }
+    if (m_request.m_masks[*maskIndex].m_status == InputMask::MaskStatus::DOWN) {
+        BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as its mask " << a_lot.m_maskID
+                                       << " is down";
+        return false;
+    }
+
+    std::uint32_t const nmbWafers = a_lot.m_wafersCount;
+    double const weight = a_job.m_weight;
+    bool const withTargets = !m_schedulerRequest.m_scenario.m_targetDemand.m_targets.empty();
+    LotRouteStepToolID stepOnly;
+    stepOnly.m_lotRouteStepID = a_lotRouteStepID;
+    m_operationAssignment.emplace_back(1, stepOnly);
+    auto& assignment = m_operationAssignment.back();
+    std::vector<scheduler::Operation> operations(1);
+
+    auto const processabilities = m_preprocessor.getProcessabilityInputIndices(a_lotRouteStepID);
+    for (auto entry = processabilities.first; entry != processabilities.second; ++entry) {
+        InputProcessability const& processability = m_request.m_processabilities[entry->second];
+        auto const toolIndex = m_preprocessor.getToolInputIndex(processability.m_toolID);
+        if (!toolIndex) {
+            continue;
+        }
+        InputTool const& tool = m_request.m_tools[*toolIndex];
+        base::Duration const processTime = processability.m_pTime;
+        base::Duration const cycleTime = processability.m_cTime;
+        base::Duration const toolTime = processTime * nmbWafers;
+        base::Duration const cycleLength = processTime * (nmbWafers - 1) + cycleTime;
+        // A lot without any time has no cycle to share: it counts wholly as tool time.
+        double const share = cycleLength.getSeconds() == 0
+                                 ? 1.0
+                                 : static_cast<double>(toolTime.getSeconds()) / cycleLength.getSeconds();
+        BASE_ASSERT(share <= 1.0);
+
+        auto const toolResource = m_preprocessor.getSchedulerRequestToolIndex(processability.m_toolID);
+        auto const maskResource = m_preprocessor.getSchedulerRequestMaskIndex(a_lot.m_maskID);
+        BASE_ASSERT(toolResource && maskResource);
+        unsigned const first = static_cast<unsigned>(operations.size());
+
+        scheduler::Operation toolPart;
+        toolPart.m_processingDuration = toolTime;
+        scheduler::ResourceDemand toolDemand(*toolResource, false);
+        toolDemand.m_setupFamilyIndex =
+            m_preprocessor.getSetupFamily(tool.m_changeoverTimeHardwareType, processability.m_changeoverTimeRecipeGroup);
+        scheduler::ResourceDemand maskDemand(*maskResource, false);
+        maskDemand.m_setupFamilyIndex = m_preprocessor.getSetupFamily(processability.m_toolID);
+        toolPart.m_resources = {toolDemand, maskDemand};
+        toolPart.m_score = weight * nmbWafers * share;
+        toolPart.m_successorOperations.push_back(first + 1);
+
+        scheduler::Operation restOfCycle;
+        restOfCycle.m_processingDuration = cycleTime - processTime;
+        restOfCycle.m_score = weight * nmbWafers * (1.0 - share);
+
+        if (withTargets) {
+            double const toolVolume = nmbWafers * share;
+            double const restVolume = nmbWafers - toolVolume;
+            auto const targets = m_preprocessor.getLotContributionTargetSchedulerIndices(a_lotRouteStepID);
+            for (auto target = targets.first; target != targets.second; ++target) {
+                if (toolVolume > 0.0) {
+                    toolPart.m_targetContributions.emplace_back(target->second, toolVolume);
+                }
+                if (restVolume > 0.0) {
+                    restOfCycle.m_targetContributions.emplace_back(target->second, restVolume);
+                }
+            }
+        }
+        operations.front().m_successorOperations.push_back(first);
+        operations.push_back(std::move(toolPart));
+        operations.push_back(std::move(restOfCycle));
+
+        LotRouteStepToolID onTool;
+        onTool.m_lotRouteStepID = a_lotRouteStepID;
+        onTool.m_toolID = processability.m_toolID;
+        onTool.m_maskID = a_lot.m_maskID;
+        onTool.m_wafersCount = nmbWafers;
+        onTool.m_priority = static_cast<std::uint32_t>(std::trunc(weight));
+        onTool.m_priorityClass = a_lot.m_priorityClass;
+        onTool.m_operationStartDateTime = a_lot.m_operationStartDateTime;
+        assignment.push_back(onTool);
+        assignment.push_back(onTool);
+    }
+
+    unsigned const final = static_cast<unsigned>(operations.size());
+    for (unsigned index = 1; index < operations.size(); ++index) {
+        if (operations[index].m_successorOperations.empty()) {
+            operations[index].m_successorOperations.push_back(final);
+        }
+    }
+    operations.emplace_back();
+    assignment.push_back(stepOnly);
+
+    if (operations.size() > 2) {
+        a_job.m_operations = std::move(operations);
+        return true;
+    }
+    m_operationAssignment.pop_back();
+    BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as there is no processability";
+    return false;
+}
+
+}  // namespace zqVeltrinAdapter
