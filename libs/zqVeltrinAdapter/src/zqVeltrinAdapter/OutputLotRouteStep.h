@@ -4,6 +4,7 @@
 #include <string>
 
 #include <boost/optional/optional.hpp>
+#include <boost/property_tree/ptree.hpp>
 
 #include "zqVeltrinAdapter/DateTime.h"
 #include "zqVeltrinAdapter/InputLot.h"
@@ -14,6 +15,9 @@ namespace zqVeltrinAdapter {
 // One lot at one route step on one tool, as the solution reports it.
 class OutputLotRouteStep {
 public:
+    // Attributes only; the caller names the element.
+    boost::property_tree::ptree getPropertyTree() const;
+
     LotRouteStepID m_lotRouteStepID;
     std::uint32_t m_waferCount = 0;
     std::uint32_t m_priority = 0;

@@ -24,6 +24,18 @@ std::int64_t Transformation::getComputationDuration() const {
 
 boost::filesystem::path Transformation::getOutputPath() const { return getImpl().getOutputPath(); }
 
+void Transformation::setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response) {
+    if (m_impl) {
+        m_impl->setSchedulerResponse(a_request, a_response);
+    }
+}
+
+bool Transformation::isResponseAvailable() const { return m_impl && m_impl->isResponseAvailable(); }
+
+Response Transformation::getResponse() const { return getImpl().getResponse(); }
+
+void Transformation::writeResponse() const { getImpl().writeResponse(); }
+
 TransformationImpl const& Transformation::getImpl() const {
     BASE_ASSERT(m_impl);
     if (!m_impl) {

@@ -6,7 +6,9 @@
 #include <boost/filesystem/path.hpp>
 
 #include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
 #include "zqVeltrinAdapter/Request.h"
+#include "zqVeltrinAdapter/Response.h"
 
 namespace zqVeltrinAdapter {
 
@@ -31,6 +33,18 @@ public:
     std::int64_t getComputationDuration() const;
     // Raises std::logic_error on an empty facade.
     boost::filesystem::path getOutputPath() const;
+
+    // Translates and stores a response of the built scenario with a completed
+    // construction; any other response drops the stored one. Does nothing on
+    // an empty facade.
+    void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);
+    bool isResponseAvailable() const;
+    // Raises std::logic_error on an empty facade or without a stored response.
+    Response getResponse() const;
+    // Writes "CalvoraRequest.request.xml" and "Solution.xml" into the output
+    // directory when a response is stored. Raises std::logic_error on an empty
+    // facade.
+    void writeResponse() const;
 
 private:
     TransformationImpl const& getImpl() const;

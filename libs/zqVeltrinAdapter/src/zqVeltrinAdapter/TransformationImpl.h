@@ -4,11 +4,14 @@
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
+#include <boost/optional/optional.hpp>
 
 #include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
 #include "zqVeltrinAdapter/LotRouteStepToolID.h"
 #include "zqVeltrinAdapter/Preprocessor.h"
 #include "zqVeltrinAdapter/Request.h"
+#include "zqVeltrinAdapter/Response.h"
 
 namespace zqVeltrinAdapter {
 
@@ -29,6 +32,18 @@ public:
     std::int64_t getComputationDuration() const;
     boost::filesystem::path getOutputPath() const { return m_request.m_configuration.m_outputDataPath; }
 
+    // Translates a response of the built scenario with a completed
+    // construction and stores it; any other response drops the stored one.
+    // The translation is built apart and stored only when complete, so after
+    // an exception no response is available.
+    void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);
+    bool isResponseAvailable() const { return m_response.has_value(); }
+    // Requires a stored response (std::logic_error otherwise).
+    Response getResponse() const;
+    // Logs and writes the stored response into the output directory; nothing
+    // without one.
+    void writeResponse() const;
+
     Request const& getRequest() const { return m_request; }
     Preprocessor const& getPreprocessor() const { return m_preprocessor; }
     OperationAssignment const& getOperationAssignment() const { return m_operationAssignment; }
@@ -43,9 +58,13 @@ private:
     void addLots();
     void addLot(InputLot const& a_lot);
     bool addJobOperations(scheduler::Job& a_job, InputLot const& a_lot, LotRouteStepID const& a_lotRouteStepID);
+    void addScheduledLotRouteSteps(scheduler::Response const& a_schedulerResponse, Response& a_response) const;
+    void addSetupIntervals(scheduler::Response const& a_schedulerResponse, Response& a_response) const;
+    void recomputeIndicatorsToConsiderFrozenLots(Response& a_response) const;
 
     Request m_request;
     Preprocessor m_preprocessor;
+    boost::optional<Response> m_response;
     scheduler::Request m_schedulerRequest;
     OperationAssignment m_operationAssignment;
 };
