@@ -16,6 +16,8 @@
 #include <boost/filesystem.hpp>
 #include <boost/log/core/core.hpp>
 
+#include "scheduler/model/VoidCallbacks.h"
+#include "scheduler/schedule.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
 
@@ -194,6 +196,33 @@ void SetRequest(benchmark::State& a_state) {
     a_state.counters["operations"] = static_cast<double>(nmbOperations);
 }
 BENCHMARK(SetRequest)->Unit(benchmark::kMillisecond);
+
+// One save as the runner makes it: translating a response and writing both
+// files. The runner's first save holds up every engine worker meanwhile.
+void SaveResponse(benchmark::State& a_state) {
+    boost::log::core::get()->set_logging_enabled(false);
+    zqVeltrinAdapter::Transformation transformation;
+    transformation.setRequest(zqVeltrinAdapter::read(site().configuration()));
+    // A quick list-scheduling run gives a response of the same scenario.
+    scheduler::Request request = transformation.getSchedulerRequest();
+    request.m_parameters.m_constructionHeuristicParameters.m_method =
+        scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
+    request.m_parameters.m_performHillClimbing = false;
+    request.m_parameters.m_performSimulatedAnnealing = false;
+    request.m_parameters.m_nmbInitialSolutions = 1;
+    scheduler::VoidCallbacks callbacks;
+    scheduler::Response const response = scheduler::schedule(request, callbacks);
+    measure(a_state, [&](benchmark::State& a_measured) {
+        transformation.setSchedulerResponse(request, response);
+        transformation.writeResponse();
+        if (!transformation.isResponseAvailable()) {
+            a_measured.SkipWithError("response not taken");
+        }
+    });
+    a_state.counters["lotSteps"] =
+        static_cast<double>(transformation.getResponse().m_outputLotRouteStepCompleteList.size());
+}
+BENCHMARK(SaveResponse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
