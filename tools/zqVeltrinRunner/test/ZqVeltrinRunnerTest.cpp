@@ -318,7 +318,8 @@ TEST(ZqVeltrinRunner, KeysOnATerminal) {
     ASSERT_TRUE(program.waitForOutput("(x) Save and exit."));
     // The first solution is written without any key.
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (nmbSaves() == 0 && std::chrono::steady_clock::now() < deadline) {
+    // The log record comes before the files: wait for both.
+    while ((nmbSaves() == 0 || outputEntries() != bothFiles) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_EQ(nmbSaves(), 1u);
