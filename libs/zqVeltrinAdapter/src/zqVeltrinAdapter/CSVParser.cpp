@@ -1,0 +1,68 @@
+#include "zqVeltrinAdapter/CSVParser.h"
+
+#include "base/raise.h"
+#include "base/stringtools.h"
+
+namespace zqVeltrinAdapter {
+
+CSVParser::Exception::Exception(std::string const& a_message) : base::Exception(a_message) {}
+
+CSVParser::CSVParser(std::istream& a_stream, char a_separator) : m_splitter(a_stream, a_separator) {}
+
+CSVParser::operator bool() const { return static_cast<bool>(m_splitter); }
+
+void CSVParser::getLine() { m_splitter.getLine(); }
+
+unsigned CSVParser::getNmbColumns() const { return m_splitter.getNmbColumns(); }
+
+std::string CSVParser::get(unsigned a_columnIndex) const {
+    unsigned const nmbColumns = getNmbColumns();
+    if (a_columnIndex >= nmbColumns) {
+        base::raise<Exception>(base::stringtools::concat(
+            "Column ", a_columnIndex, " cannot be accessed because there are only ", nmbColumns));
+    }
+    return m_splitter.get(a_columnIndex);
+}
+
+std::string CSVParser::get(std::string const& a_columnName) const {
+    auto const column = m_columns.find(a_columnName);
+    if (column == m_columns.end()) {
+        base::raise<Exception>("Unknown key " + a_columnName);
+    }
+    if (column->second >= getNmbColumns()) {
+        return std::string();
+    }
+    return m_splitter.get(column->second);
+}
+
+void CSVParser::readHeader() {
+    getLine();
+    unsigned const nmbColumns = getNmbColumns();
+    for (unsigned index = 0; index < nmbColumns; ++index) {
+        std::string name = m_splitter.get(index);
+        m_columns[name] = index;
+        m_fileSignature.insert(std::move(name));
+    }
+}
+
+std::set<std::string> CSVParser::getFileSignature() const { return m_fileSignature; }
+
+std::vector<std::string> CSVParser::getCurrentLine() const {
+    std::vector<std::string> fields;
+    unsigned const nmbColumns = getNmbColumns();
+    fields.reserve(nmbColumns);
+    for (unsigned index = 0; index < nmbColumns; ++index) {
+        fields.push_back(m_splitter.get(index));
+    }
+    return fields;
+}
+
+boost::optional<unsigned> CSVParser::getColumnof(std::string const& a_columnName) const {
+    auto const column = m_columns.find(a_columnName);
+    if (column == m_columns.end()) {
+        return boost::none;
+    }
+    return column->second;
+}
+
+}  // namespace zqVeltrinAdapter

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <istream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/optional/optional.hpp>
+
+#include "base/Exception.h"
+#include "importer/CSVParser.h"
+
+namespace zqVeltrinAdapter {
+
+// The instance readers' CSV splitting (one separator, no quoting, no trimming)
+// with the adapter's own exception, plus the set of the header's names by
+// which the kind of a site export is recognised.
+class CSVParser {
+public:
+    class Exception : public base::Exception {
+    public:
+        explicit Exception(std::string const& a_message);
+    };
+
+    CSVParser(std::istream& a_stream, char a_separator);
+
+    explicit operator bool() const;
+
+    // Takes the next line and splits it into the current fields.
+    void getLine();
+    unsigned getNmbColumns() const;
+    // Raises "Column <i> cannot be accessed because there are only <n>".
+    std::string get(unsigned a_columnIndex) const;
+    // Raises "Unknown key <name>" for a name the header did not hold; the empty
+    // text when the current line stops before the column.
+    std::string get(std::string const& a_columnName) const;
+    // Takes a line as header: each field's text maps to its index (a repeated
+    // name keeps its last index) and joins the file signature.
+    void readHeader();
+    std::set<std::string> getFileSignature() const;
+    std::vector<std::string> getCurrentLine() const;
+    boost::optional<unsigned> getColumnof(std::string const& a_columnName) const;
+
+private:
+    importer::CSVParser m_splitter;
+    std::map<std::string, unsigned> m_columns;
+    std::set<std::string> m_fileSignature;
+};
+
+}  // namespace zqVeltrinAdapter

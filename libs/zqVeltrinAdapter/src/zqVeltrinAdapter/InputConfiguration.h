@@ -1,0 +1,45 @@
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+#include <boost/optional/optional.hpp>
+
+#include "zqVeltrinAdapter/DateTime.h"
+#include "zqVeltrinAdapter/Duration.h"
+#include "zqVeltrinAdapter/InputLot.h"
+#include "zqVeltrinAdapter/InputProductionTarget.h"
+
+namespace zqVeltrinAdapter {
+
+// The values of a site configuration file ("KEY=value" lines).
+class InputConfiguration {
+public:
+    InputConfiguration() = default;
+    // Reads and checks the file; the input and output directories must exist.
+    explicit InputConfiguration(boost::filesystem::path const& a_path);
+
+    // The weight of the lot's priority class; without a class its Priority.
+    double getLotWeight(InputLot const& a_lot) const;
+    // The weight of focus (F) or shift-online (S) moves; 1.0 for any other type.
+    double getTargetWeight(boost::optional<InputProductionTarget::ProductionTargetType> const& a_type) const;
+
+    boost::filesystem::path m_inputDataPath;
+    boost::filesystem::path m_outputDataPath;
+    boost::filesystem::path m_schedulerParametersPath;
+    DateTime m_originOfTheSchedule;
+    Duration m_movesWindow{base::Duration(10800)};
+    Duration m_solvingDuration{base::Duration(180)};
+    double m_weightOfMovesCriterion = 1.0;
+    double m_weightOfCycleTimeCriterion = 1.0;
+    double m_weightOfTargetSatisfactionIndicatorCriterion = 1.0;
+    double m_weightOfMaskTransfersCriterion = 1.0;
+    double m_weightForHighPriorityLots = 3.0;
+    double m_weightForStandardPriorityLots = 2.0;
+    double m_weightForCustomerPriorityLots = 1.0;
+    double m_weightForFocusMoves = 1.0;
+    double m_weightForShiftOnlineMoves = 1.0;
+    double m_alphaForTargetSatisfactionIndicator = 1.0;
+    bool m_skipHold = false;
+    char m_inputFilesValuesSeparator = ';';
+};
+
+}  // namespace zqVeltrinAdapter

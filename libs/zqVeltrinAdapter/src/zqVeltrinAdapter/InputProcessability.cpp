@@ -1,0 +1,30 @@
+#include "zqVeltrinAdapter/InputProcessability.h"
+
+#include "base/stringtools.h"
+#include "zqVeltrinAdapter/columnReading.h"
+
+namespace zqVeltrinAdapter {
+
+InputProcessability::InputProcessability(CSVParser& a_parser) {
+    m_lotRouteStepID.m_lotID = columns::readText(a_parser, "LotNumber");
+    m_lotRouteStepID.m_routeStepID = columns::readText(a_parser, "RouteStepID");
+    m_toolID = columns::readText(a_parser, "ToolID");
+    m_changeoverTimeRecipeGroup = columns::readText(a_parser, "ChangeoverTimeRecipeGroup");
+    columns::readOptionalDuration(a_parser, "PTime", m_pTime);
+    columns::readOptionalDuration(a_parser, "CTime", m_cTime);
+    columns::readOptionalDateTime(a_parser, "ReportRunDateTime", m_reportRunDateTime);
+}
+
+std::set<std::string> InputProcessability::getSignature() {
+    return {"LotNumber", "RouteStepID", "ToolID", "ChangeoverTimeRecipeGroup", "PTime", "CTime", "ReportRunDateTime"};
+}
+
+std::string InputProcessability::getLogIdentifier() const {
+    return base::stringtools::concat(m_lotRouteStepID, " ToolID: ", m_toolID);
+}
+
+std::string InputProcessability::getProcessabilityKey() const {
+    return base::stringtools::concat(m_lotRouteStepID, "_", m_toolID, "_", m_toolID);
+}
+
+}  // namespace zqVeltrinAdapter

@@ -1,0 +1,12 @@
+#include "zqVeltrinAdapter/LotRouteStepToolID.h"
+
+namespace zqVeltrinAdapter {
+
+bool LotRouteStepToolID::operator<(LotRouteStepToolID const& a_other) const {
+    if (m_toolID != a_other.m_toolID) {
+        return m_toolID < a_other.m_toolID;
+    }
+    return m_lotRouteStepID < a_other.m_lotRouteStepID;
+}
+
+}  // namespace zqVeltrinAdapter

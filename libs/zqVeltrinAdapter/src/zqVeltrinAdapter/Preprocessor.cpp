@@ -1,0 +1,419 @@
+#include "zqVeltrinAdapter/Preprocessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "base/AssertionChecker.h"
+#include "base/format.h"
+#include "base/raise.h"
+#include "zqVeltrinAdapter/Logging.h"
+
+namespace zqVeltrinAdapter {
+
+namespace {
+
+constexpr base::Duration::Rep DEFAULT_HORIZON_SECONDS = 10800;
+
+// The mapped value, or none.
+template <typename Map, typename Key>
+boost::optional<unsigned> findInMap(Map const& a_map, Key const& a_key) {
+    auto const entry = a_map.find(a_key);
+    if (entry == a_map.end()) {
+        return boost::none;
+    }
+    return entry->second;
+}
+
+// Maps each row's key to its index (a repeated key keeps the last) and warns
+// once when keys repeat.
+template <typename Rows, typename Map, typename KeyOf>
+void indexByKey(Rows const& a_rows, Map& a_map, KeyOf a_keyOf, char const* a_duplicateWarning) {
+    for (unsigned index = 0; index < a_rows.size(); ++index) {
+        a_map[a_keyOf(a_rows[index])] = index;
+    }
+    if (a_map.size() < a_rows.size()) {
+        BASE_LOG(getLogger(), warning) << a_duplicateWarning;
+    }
+}
+
+}  // namespace
+
+Preprocessor::Preprocessor(Request const& a_request) {
+    computeSchedulingHorizon(a_request);
+    indexRows(a_request);
+    numberTargets(a_request);
+    numberSetupFamilies(a_request);
+    numberUsedMasks(a_request);
+    numberUsedTools(a_request);
+    scheduleFrozenLots(a_request);
+}
+
+void Preprocessor::computeSchedulingHorizon(Request const& a_request) {
+    InputConfiguration const& configuration = a_request.m_configuration;
+    base::PointInTime origin = configuration.m_originOfTheSchedule;
+    if (!configuration.m_originOfTheSchedule.isGiven()) {
+        origin = base::PointInTime(0);
+        for (InputLot const& lot : a_request.m_lots) {
+            base::PointInTime const reported = lot.m_reportRunDateTime;
+            if (base::PointInTime(0) < reported && origin < reported) {
+                origin = reported;
+            }
+        }
+        BASE_LOG(getLogger(), warning) << "It seems that the start of the scheduling horizon is not given";
+        BASE_LOG(getLogger(), warning) << "The scheduling horizon start date is set to: "
+                                       << base::format::asDate(origin);
+    }
+    base::Duration length = configuration.m_movesWindow;
+    if (length == base::Duration()) {
+        length = base::Duration(DEFAULT_HORIZON_SECONDS);
+        BASE_LOG(getLogger(), warning) << "It seems that the duration of the scheduling horizon is not given";
+        BASE_LOG(getLogger(), warning) << "The scheduling horizon duration is set to: "
+                                       << base::format::asISO8601(length, ".");
+    }
+    m_schedulingHorizon = base::Interval(origin, length);
+}
+
+void Preprocessor::indexRows(Request const& a_request) {
+    indexByKey(a_request.m_lots, m_lotInputIndices, [](InputLot const& a_row) { return a_row.m_lotRouteStepID; },
+               "Duplicated LotRouteStepID in InputLots");
+    indexByKey(a_request.m_tools, m_toolInputIndices, [](InputTool const& a_row) { return a_row.m_toolID; },
+               "Duplicated ToolID in InputTools");
+    indexByKey(a_request.m_masks, m_maskInputIndices, [](InputMask const& a_row) { return a_row.m_maskID; },
+               "Duplicated MaskID in InputMask");
+    auto const& processabilities = a_request.m_processabilities;
+    for (unsigned index = 0; index < processabilities.size(); ++index) {
+        m_lotProcessabilityInputIndices.emplace(processabilities[index].m_lotRouteStepID, index);
+    }
+    indexByKey(
+        processabilities, m_processabilityInputIndices,
+        [](InputProcessability const& a_row) {
+            return std::make_tuple(a_row.m_lotRouteStepID.m_lotID, a_row.m_lotRouteStepID.m_routeStepID,
+                                   a_row.m_toolID);
+        },
+        "Duplicated processability in InputProcessabilities");
+    indexByKey(
+        a_request.m_changeoverTimes, m_changeoverInputIndices,
+        [](InputChangeoverTime const& a_row) {
+            return std::make_tuple(a_row.m_changeoverTimeHardwareType, a_row.m_fromChangeoverTimeRecipeGroup,
+                                   a_row.m_toChangeoverTimeRecipeGroup);
+        },
+        "Duplicated changeover in InputChangeoverTimes");
+    indexByKey(
+        a_request.m_transportTimes, m_transportTimeInputIndices,
+        [](InputTransportTime const& a_row) { return std::make_pair(a_row.m_fromTool, a_row.m_toTool); },
+        "Duplicated transport time in InputTransportTime");
+    auto const& statuses = a_request.m_toolStatuses;
+    for (unsigned index = 0; index < statuses.size(); ++index) {
+        if (statuses[index].m_loadPortIndex == 0) {
+            m_unavailabilityPeriodsInputIndices.emplace(statuses[index].m_toolID, index);
+        }
+    }
+}
+
+void Preprocessor::numberTargets(Request const& a_request) {
+    auto const& rows = a_request.m_productionTargets;
+    std::set<std::pair<LotRouteStepID, unsigned>> couples;
+    for (unsigned index = 0; index < rows.size(); ++index) {
+        InputProductionTarget const& row = rows[index];
+        auto const known = m_targetIndices.find(row.m_productionTargetID);
+        unsigned targetIndex = 0;
+        if (known == m_targetIndices.end()) {
+            targetIndex = static_cast<unsigned>(m_targetInputIndices.size());
+            m_targetIndices.emplace(row.m_productionTargetID, targetIndex);
+            m_targetInputIndices.push_back(index);
+        } else {
+            targetIndex = known->second;
+            InputProductionTarget const& first = rows[m_targetInputIndices[targetIndex]];
+            if (row.m_movesTarget != first.m_movesTarget) {
+                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different move targets";
+            }
+            if (row.m_movesDone != first.m_movesDone) {
+                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different done moves";
+            }
+            if (row.m_type != first.m_type) {
+                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different types";
+            }
+        }
+        if (couples.emplace(row.m_lotRouteStepID, targetIndex).second) {
+            m_lotContributionTargetIndices.emplace(row.m_lotRouteStepID, targetIndex);
+        } else {
+            BASE_LOG(getLogger(), warning) << "couple " << row.m_lotRouteStepID << " and " << row.m_productionTargetID
+                                           << " are duplicated in InputTargets";
+        }
+    }
+}
+
+void Preprocessor::numberSetupFamilies(Request const& a_request) {
+    for (InputChangeoverTime const& row : a_request.m_changeoverTimes) {
+        for (std::string const* group : {&row.m_fromChangeoverTimeRecipeGroup, &row.m_toChangeoverTimeRecipeGroup}) {
+            m_recipeGroupSetupFamilies.emplace(std::make_pair(row.m_changeoverTimeHardwareType, *group),
+                                               static_cast<unsigned>(m_recipeGroupSetupFamilies.size()));
+        }
+    }
+    for (InputTransportTime const& row : a_request.m_transportTimes) {
+        for (std::string const* tool : {&row.m_fromTool, &row.m_toTool}) {
+            m_locationSetupFamilies.emplace(*tool, static_cast<unsigned>(m_locationSetupFamilies.size()));
+        }
+    }
+}
+
+void Preprocessor::numberUsedMasks(Request const& a_request) {
+    for (InputLot const& lot : a_request.m_lots) {
+        auto const maskIndex = getMaskInputIndex(lot.m_maskID);
+        if (!maskIndex) {
+            BASE_LOG(getLogger(), warning) << lot.m_maskID << " given in lots does not exist in the list of masks";
+            continue;
+        }
+        if (m_usedMaskIndices.emplace(*maskIndex, static_cast<unsigned>(m_usedMasks.size())).second) {
+            m_usedMasks.push_back(*maskIndex);
+        }
+    }
+}
+
+void Preprocessor::numberUsedTools(Request const& a_request) {
+    for (InputProcessability const& processability : a_request.m_processabilities) {
+        auto const toolIndex = getToolInputIndex(processability.m_toolID);
+        if (!toolIndex) {
+            BASE_LOG(getLogger(), warning) << processability.m_toolID
+                                           << " given in processabilities does not exist in the list of tools";
+            continue;
+        }
+        if (m_usedToolIndices.emplace(*toolIndex, static_cast<unsigned>(m_usedTools.size())).second) {
+            m_usedTools.push_back(*toolIndex);
+        }
+    }
+}
+
+void Preprocessor::initializeFrozenLotsScheduling(Request const& a_request) {
+    base::PointInTime const start = m_schedulingHorizon.getBegin();
+    m_toolData.reserve(m_usedTools.size());
+    for (unsigned const toolIndex : m_usedTools) {
+        InputTool const& tool = a_request.m_tools[toolIndex];
+        m_toolData.push_back(ToolData{tool.m_toolID, start, tool.m_changeoverTimeHardwareType, std::string()});
+    }
+    m_maskData.reserve(m_usedMasks.size());
+    for (unsigned const maskIndex : m_usedMasks) {
+        InputMask const& mask = a_request.m_masks[maskIndex];
+        m_maskData.push_back(MaskData{mask.m_maskID, start, mask.m_location});
+    }
+    m_targetData.reserve(m_targetInputIndices.size());
+    for (unsigned const rowIndex : m_targetInputIndices) {
+        InputProductionTarget const& row = a_request.m_productionTargets[rowIndex];
+        m_targetData.push_back(TargetData{row.m_productionTargetID, static_cast<double>(row.m_movesDone),
+                                          static_cast<double>(row.m_movesTarget),
+                                          a_request.m_configuration.getTargetWeight(row.m_type), 0.0});
+    }
+}
+
+void Preprocessor::scheduleFrozenLots(Request const& a_request) {
+    initializeFrozenLotsScheduling(a_request);
+    std::vector<InputFrozenLot> frozenLots = a_request.m_frozenLots;
+    std::stable_sort(frozenLots.begin(), frozenLots.end(), [](InputFrozenLot const& a_lhs, InputFrozenLot const& a_rhs) {
+        if (a_lhs.m_rank != a_rhs.m_rank) {
+            return a_lhs.m_rank < a_rhs.m_rank;
+        }
+        return a_lhs.m_inst.get() < a_rhs.m_inst.get();
+    });
+    for (unsigned position = 0; position < frozenLots.size(); ++position) {
+        InputFrozenLot const& frozen = frozenLots[position];
+        LotRouteStepID const& step = frozen.m_lotRouteStepID;
+        auto const processabilityIndex = getProcessabilityInputIndex(step, frozen.m_toolID);
+        if (!processabilityIndex) {
+            BASE_LOG(getLogger(), warning) << step << " which is frozen is not given any processability.";
+            continue;
+        }
+        auto const lotIndex = getLotInputIndex(step);
+        if (!lotIndex) {
+            BASE_LOG(getLogger(), warning) << step << " which is frozen is not given InputLots.";
+            continue;
+        }
+        if (!m_frozenLotRouteSteps.emplace(step, position).second) {
+            BASE_LOG(getLogger(), warning) << step << " is given more than one time in the list of frozen lots.";
+        }
+        auto const toolIndex = getToolInputIndex(frozen.m_toolID);
+        if (!toolIndex) {
+            BASE_LOG(getLogger(), warning) << frozen.m_toolID << " given as the assigned tool of the frozen lot "
+                                           << step << " is not given in InputTools";
+            continue;
+        }
+        InputLot const& lot = a_request.m_lots[*lotIndex];
+        auto const toolDataIndex = getSchedulerRequestToolIndex(frozen.m_toolID);
+        BASE_ASSERT(toolDataIndex && toolDataIndex.get() < m_toolData.size());
+        auto const maskDataIndex = getUsedMaskIndex(lot.m_maskID);
+        if (!maskDataIndex) {
+            // The lot stays frozen; without a mask row it cannot be placed.
+            BASE_LOG(getLogger(), warning) << lot.m_maskID << " given as the mask of the frozen lot " << step
+                                           << " is not given in InputMask";
+            continue;
+        }
+        ToolData& toolData = m_toolData[*toolDataIndex];
+        MaskData& maskData = m_maskData[*maskDataIndex];
+        InputProcessability const& processability = a_request.m_processabilities[*processabilityIndex];
+        InputTool const& tool = a_request.m_tools[*toolIndex];
+
+        base::Duration changeover;
+        if (auto const changeoverIndex =
+                getChangeoverInputIndex(tool.m_changeoverTimeHardwareType, toolData.m_changeoverTimeRecipeGroup,
+                                        processability.m_changeoverTimeRecipeGroup)) {
+            changeover = a_request.m_changeoverTimes[*changeoverIndex].m_changeoverTime;
+        } else {
+            BASE_LOG(getLogger(), warning)
+                << tool.m_changeoverTimeHardwareType << " from " << toolData.m_changeoverTimeRecipeGroup << " to "
+                << processability.m_changeoverTimeRecipeGroup << " is not found in InputChangeoverTimes for frozen lot "
+                << step << ". By default, changeover duration is considered equal to 0";
+        }
+        base::Duration transport;
+        if (auto const transportIndex = getTransportTimeInputIndex(maskData.m_location, frozen.m_toolID)) {
+            transport = a_request.m_transportTimes[*transportIndex].m_transportTime;
+        } else {
+            BASE_LOG(getLogger(), warning) << "From " << maskData.m_location << " to " << frozen.m_toolID
+                                           << " is not found in InputTransportTimes for frozen lot " << step
+                                           << ". By default, transport duration is considered equal to 0";
+        }
+
+        base::PointInTime const maskReady = maskData.m_availabilityDate + transport;
+        base::PointInTime const toolReady = toolData.m_availabilityDate + changeover;
+        base::PointInTime const start =
+            std::max({maskReady, toolReady, lot.m_operationStartDateTime.get()},
+                     [](base::PointInTime a_lhs, base::PointInTime a_rhs) { return a_lhs < a_rhs; });
+        base::Duration const processing = processability.m_pTime.get() * lot.m_wafersCount;
+        base::PointInTime const end = start + processing + processability.m_cTime.get() - processability.m_pTime.get();
+        base::PointInTime const release = start + processing;
+
+        addToFrozenOutputLotRouteStepList(a_request, lot, frozen.m_toolID, start, end);
+        addToFrozenSetupList(m_maskFrozenTransfers, lot.m_maskID, maskData.m_location, frozen.m_toolID,
+                             maskData.m_availabilityDate, transport);
+        std::string const& hardwareType = toolData.m_changeoverTimeHardwareType;
+        addToFrozenSetupList(m_toolFrozenSetupIntervals, processability.m_toolID,
+                             hardwareType + " - " + toolData.m_changeoverTimeRecipeGroup,
+                             hardwareType + " - " + processability.m_changeoverTimeRecipeGroup,
+                             toolData.m_availabilityDate, changeover);
+        addFrozenLotContributionToTargets(lot, base::Interval(start, end));
+
+        maskData.m_availabilityDate = release;
+        maskData.m_location = frozen.m_toolID;
+        toolData.m_availabilityDate = release;
+        toolData.m_changeoverTimeRecipeGroup = processability.m_changeoverTimeRecipeGroup;
+    }
+    BASE_LOG(getLogger(), info) << "End precomputation of frozen lot list";
+}
+
+void Preprocessor::addToFrozenOutputLotRouteStepList(Request const& a_request, InputLot const& a_lot,
+                                                     std::string const& a_toolID, base::PointInTime const& a_start,
+                                                     base::PointInTime const& a_end) {
+    OutputLotRouteStep step;
+    step.m_lotRouteStepID = a_lot.m_lotRouteStepID;
+    step.m_waferCount = a_lot.m_wafersCount;
+    step.m_priority = static_cast<std::uint32_t>(std::trunc(a_request.m_configuration.getLotWeight(a_lot)));
+    step.m_priorityClass = a_lot.m_priorityClass;
+    step.m_operationStartDateTime = a_lot.m_operationStartDateTime;
+    step.m_toolID = a_toolID;
+    step.m_maskID = a_lot.m_maskID;
+    step.m_startDateTime = a_start;
+    step.m_endDateTime = a_end;
+    step.m_isFrozen = true;
+    m_frozenOutputLotRouteSteps.push_back(std::move(step));
+}
+
+void Preprocessor::addFrozenLotContributionToTargets(InputLot const& a_lot, base::Interval a_interval) {
+    double const share = static_cast<double>(a_interval.getRelativeOverlap(m_schedulingHorizon));
+    auto const targets = getLotContributionTargetSchedulerIndices(a_lot.m_lotRouteStepID);
+    for (auto target = targets.first; target != targets.second; ++target) {
+        m_targetData[target->second].m_frozenVolume += share * a_lot.m_wafersCount;
+    }
+}
+
+void Preprocessor::throwInfiniteSetup() { base::raise<base::PointInTime::OverflowException>(); }
+
+unsigned Preprocessor::getNmbSetupFamilies() const {
+    return static_cast<unsigned>(m_recipeGroupSetupFamilies.size() + m_locationSetupFamilies.size());
+}
+
+Preprocessor::Index Preprocessor::getSetupFamily(std::string const& a_hardwareType,
+                                                 std::string const& a_recipeGroup) const {
+    return findInMap(m_recipeGroupSetupFamilies, std::make_pair(a_hardwareType, a_recipeGroup));
+}
+
+Preprocessor::Index Preprocessor::getSetupFamily(std::string const& a_toolID) const {
+    if (auto const location = findInMap(m_locationSetupFamilies, a_toolID)) {
+        return static_cast<unsigned>(m_recipeGroupSetupFamilies.size()) + *location;
+    }
+    return boost::none;
+}
+
+Preprocessor::Index Preprocessor::getToolInputIndex(std::string const& a_toolID) const {
+    return findInMap(m_toolInputIndices, a_toolID);
+}
+
+Preprocessor::Index Preprocessor::getMaskInputIndex(std::string const& a_maskID) const {
+    return findInMap(m_maskInputIndices, a_maskID);
+}
+
+Preprocessor::Index Preprocessor::getLotInputIndex(LotRouteStepID const& a_lotRouteStepID) const {
+    return findInMap(m_lotInputIndices, a_lotRouteStepID);
+}
+
+Preprocessor::Index Preprocessor::getProcessabilityInputIndex(LotRouteStepID const& a_lotRouteStepID,
+                                                              std::string const& a_toolID) const {
+    return findInMap(m_processabilityInputIndices,
+                     std::make_tuple(a_lotRouteStepID.m_lotID, a_lotRouteStepID.m_routeStepID, a_toolID));
+}
+
+Preprocessor::LotRouteStepRange Preprocessor::getProcessabilityInputIndices(
+    LotRouteStepID const& a_lotRouteStepID) const {
+    return m_lotProcessabilityInputIndices.equal_range(a_lotRouteStepID);
+}
+
+Preprocessor::Index Preprocessor::getChangeoverInputIndex(std::string const& a_hardwareType,
+                                                          std::string const& a_fromRecipeGroup,
+                                                          std::string const& a_toRecipeGroup) const {
+    return findInMap(m_changeoverInputIndices, std::make_tuple(a_hardwareType, a_fromRecipeGroup, a_toRecipeGroup));
+}
+
+Preprocessor::Index Preprocessor::getTransportTimeInputIndex(std::string const& a_fromTool,
+                                                             std::string const& a_toTool) const {
+    return findInMap(m_transportTimeInputIndices, std::make_pair(a_fromTool, a_toTool));
+}
+
+Preprocessor::ToolRange Preprocessor::getUnavailabilityPeriodsInputIndices(std::string const& a_toolID) const {
+    return m_unavailabilityPeriodsInputIndices.equal_range(a_toolID);
+}
+
+Preprocessor::Index Preprocessor::getSchedulerRequestToolIndex(std::string const& a_toolID) const {
+    if (auto const toolIndex = getToolInputIndex(a_toolID)) {
+        return findInMap(m_usedToolIndices, *toolIndex);
+    }
+    return boost::none;
+}
+
+Preprocessor::Index Preprocessor::getUsedToolIndex(std::string const& a_toolID) const {
+    return getSchedulerRequestToolIndex(a_toolID);
+}
+
+Preprocessor::Index Preprocessor::getUsedMaskIndex(std::string const& a_maskID) const {
+    if (auto const maskIndex = getMaskInputIndex(a_maskID)) {
+        return findInMap(m_usedMaskIndices, *maskIndex);
+    }
+    return boost::none;
+}
+
+Preprocessor::Index Preprocessor::getSchedulerRequestMaskIndex(std::string const& a_maskID) const {
+    if (auto const usedMask = getUsedMaskIndex(a_maskID)) {
+        return static_cast<unsigned>(m_usedTools.size()) + *usedMask;
+    }
+    return boost::none;
+}
+
+bool Preprocessor::isToolIndex(unsigned a_resourceIndex) const { return a_resourceIndex < m_usedTools.size(); }
+
+bool Preprocessor::isFrozen(LotRouteStepID const& a_lotRouteStepID) const {
+    return m_frozenLotRouteSteps.count(a_lotRouteStepID) != 0;
+}
+
+Preprocessor::LotRouteStepRange Preprocessor::getLotContributionTargetSchedulerIndices(
+    LotRouteStepID const& a_lotRouteStepID) const {
+    return m_lotContributionTargetIndices.equal_range(a_lotRouteStepID);
+}
+
+}  // namespace zqVeltrinAdapter

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "scheduler/model/Parameters.h"
+#include "zqVeltrinAdapter/InputChangeoverTime.h"
+#include "zqVeltrinAdapter/InputConfiguration.h"
+#include "zqVeltrinAdapter/InputFrozenLot.h"
+#include "zqVeltrinAdapter/InputLot.h"
+#include "zqVeltrinAdapter/InputMask.h"
+#include "zqVeltrinAdapter/InputProcessability.h"
+#include "zqVeltrinAdapter/InputProductionTarget.h"
+#include "zqVeltrinAdapter/InputTool.h"
+#include "zqVeltrinAdapter/InputToolStatus.h"
+#include "zqVeltrinAdapter/InputTransportTime.h"
+
+namespace zqVeltrinAdapter {
+
+// All input of one site run: the configuration, the rows of the nine exports in
+// file order, and the scheduler parameters when a parameter file was loaded.
+struct Request {
+    InputConfiguration m_configuration;
+    std::vector<InputTool> m_tools;
+    std::vector<InputChangeoverTime> m_changeoverTimes;
+    std::vector<InputTransportTime> m_transportTimes;
+    std::vector<InputToolStatus> m_toolStatuses;
+    std::vector<InputMask> m_masks;
+    std::vector<InputLot> m_lots;
+    std::vector<InputFrozenLot> m_frozenLots;
+    std::vector<InputProcessability> m_processabilities;
+    std::vector<InputProductionTarget> m_productionTargets;
+    scheduler::Parameters m_schedulerParameters;
+    bool m_schedulerParametersLoaded = false;
+};
+
+}  // namespace zqVeltrinAdapter

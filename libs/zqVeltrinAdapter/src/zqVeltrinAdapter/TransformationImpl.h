@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+#include <boost/optional/optional.hpp>
+
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
+#include "zqVeltrinAdapter/LotRouteStepToolID.h"
+#include "zqVeltrinAdapter/Preprocessor.h"
+#include "zqVeltrinAdapter/Request.h"
+#include "zqVeltrinAdapter/Response.h"
+
+namespace zqVeltrinAdapter {
+
+// The site data, its preprocessing and the scheduling request built from them.
+// Each job is one lot at its route step: operation 0 branches into one chain
+// per tool (the tool and mask part, then the rest of the cycle), and all
+// chains meet in the final operation.
+class TransformationImpl {
+public:
+    // For each job, the lot route step and tool behind each of its operations.
+    using OperationAssignment = std::vector<std::vector<LotRouteStepToolID>>;
+
+    explicit TransformationImpl(Request a_request);
+    TransformationImpl(TransformationImpl const&) = delete;
+    TransformationImpl& operator=(TransformationImpl const&) = delete;
+
+    scheduler::Request const& getSchedulerRequest() const { return m_schedulerRequest; }
+    std::int64_t getComputationDuration() const;
+    boost::filesystem::path getOutputPath() const { return m_request.m_configuration.m_outputDataPath; }
+
+    // Translates a response of the built scenario with a completed
+    // construction and stores it; any other response drops the stored one.
+    // The translation is built apart and stored only when complete, so after
+    // an exception no response is available.
+    void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);
+    bool isResponseAvailable() const { return m_response.has_value(); }
+    // Requires a stored response (std::logic_error otherwise).
+    Response getResponse() const;
+    // Logs and writes the stored response into the output directory; nothing
+    // without one.
+    void writeResponse() const;
+
+    Request const& getRequest() const { return m_request; }
+    Preprocessor const& getPreprocessor() const { return m_preprocessor; }
+    OperationAssignment const& getOperationAssignment() const { return m_operationAssignment; }
+
+private:
+    void addSchedulingHorizon();
+    void addObjectiveFunction();
+    void addParameters();
+    void addProductionTargets();
+    void addSetupFamilies();
+    void addResources();
+    void addLots();
+    void addLot(InputLot const& a_lot);
+    bool addJobOperations(scheduler::Job& a_job, InputLot const& a_lot, LotRouteStepID const& a_lotRouteStepID);
+    void addScheduledLotRouteSteps(scheduler::Response const& a_schedulerResponse, Response& a_response) const;
+    void addSetupIntervals(scheduler::Response const& a_schedulerResponse, Response& a_response) const;
+    void recomputeIndicatorsToConsiderFrozenLots(Response& a_response) const;
+
+    Request m_request;
+    Preprocessor m_preprocessor;
+    boost::optional<Response> m_response;
+    scheduler::Request m_schedulerRequest;
+    OperationAssignment m_operationAssignment;
+};
+
+}  // namespace zqVeltrinAdapter

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "SiteFixture.h"
+#include "base/persistence.h"
+#include "zqVeltrinAdapter/Exception.h"
+#include "zqVeltrinAdapter/read.h"
+
+namespace zqVeltrinAdapter::test {
+namespace {
+
+using base::log::Severity;
+
+std::string const lotSignature =
+    "Location;LotNumber;MaskID;OperationStartDateTime;Priority;PriorityClass;ReportRunDateTime;RouteStepID;WafersCount";
+
+void append(fs::path const& a_path, std::string const& a_text) {
+    std::ofstream file(a_path.string(), std::ios::binary | std::ios::app);
+    file << a_text;
+}
+
+std::string failureOf(fs::path const& a_configuration) {
+    try {
+        read(a_configuration);
+    } catch (std::exception const& exception) {
+        return exception.what();
+    }
+    return "no exception";
+}
+
+TEST(VeltrinRead, TheFixtureSiteGivesEveryKind) {
+    SiteDirectory site;
+    base::test::LogCapture capture;
+    Request const request = read("site.cfg");
+
+    EXPECT_EQ(request.m_configuration.m_solvingDuration.get().getSeconds(), 30);
+    EXPECT_EQ(request.m_tools.size(), 3u);
+    EXPECT_EQ(request.m_changeoverTimes.size(), 2u);
+    EXPECT_EQ(request.m_transportTimes.size(), 2u);
+    EXPECT_EQ(request.m_toolStatuses.size(), 3u);
+    EXPECT_EQ(request.m_masks.size(), 4u);
+    EXPECT_EQ(request.m_lots.size(), 8u);
+    EXPECT_EQ(request.m_frozenLots.size(), 1u);
+    EXPECT_EQ(request.m_processabilities.size(), 10u);
+    EXPECT_EQ(request.m_productionTargets.size(), 4u);
+    EXPECT_FALSE(request.m_schedulerParametersLoaded);
+
+    // Rows in file order; the lot file has extra columns in another order.
+    EXPECT_EQ(request.m_lots[0].m_lotRouteStepID, LotRouteStepID("L1", "S1"));
+    EXPECT_EQ(request.m_lots[3].m_status, InputLot::LotStatus::Hold);
+    EXPECT_EQ(request.m_lots[7].m_priorityClass, boost::none);
+    EXPECT_EQ(request.m_lots[7].m_priority, 4u);
+    // The changeover file has Windows line ends: the last column is matched and clean.
+    EXPECT_EQ(request.m_changeoverTimes[0].m_changeoverTime.get().getSeconds(), 600);
+    EXPECT_EQ(request.m_changeoverTimes[1].m_toChangeoverTimeRecipeGroup, "RG1");
+    EXPECT_EQ(request.m_toolStatuses[2].m_loadPortIndex, 2u);
+    EXPECT_EQ(request.m_processabilities[9].m_toolID, "T2");
+    EXPECT_EQ(request.m_productionTargets[2].m_type, InputProductionTarget::ProductionTargetType::S);
+
+    EXPECT_TRUE(messages(capture, Severity::warning).empty());
+    EXPECT_TRUE(messages(capture, Severity::error).empty());
+    auto const traces = messages(capture, Severity::trace);
+    ASSERT_FALSE(traces.empty());
+    EXPECT_EQ(traces.front(), "Start Reading  the input data");
+    EXPECT_EQ(traces.back(), "Finish Reading  the input data");
+}
+
+TEST(VeltrinRead, TheFirstFileOfAKindInNameOrderWins) {
+    SiteDirectory site;
+    // "a" sorts before "lots.csv"; a subdirectory's files come right after it.
+    fs::create_directory("input/a");
+    SiteDirectory::write("input/a/lots.csv", lotSignature + "\nSTK;LA;M1;2020-08-17T06:00:00;1;;;S1;5\n");
+    base::test::LogCapture capture;
+    Request const request = read("site.cfg");
+    ASSERT_EQ(request.m_lots.size(), 1u);
+    EXPECT_EQ(request.m_lots[0].m_lotRouteStepID.m_lotID, "LA");
+    auto const warnings = messages(capture, Severity::warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "File with header " + lotSignature + " is given more than once.");
+}
+
+TEST(VeltrinRead, AHeaderOnlyFileLeavesTheKindOpen) {
+    SiteDirectory site;
+    SiteDirectory::write("input/a_lots.csv", lotSignature + "\n");
+    base::test::LogCapture capture;
+    EXPECT_EQ(read("site.cfg").m_lots.size(), 8u);
+    EXPECT_TRUE(messages(capture, Severity::warning).empty());
+}
+
+TEST(VeltrinRead, ShortLinesAreSkippedAndReadingGoesOn) {
+    SiteDirectory site;
+    append("input/lots.csv", "2020;short;M1;T1\n\n2020-08-17T05:55:00;more;M1;T1;Wait;;High_PIT;1;25;S1;L9\n");
+    base::test::LogCapture capture;
+    Request const request = read("site.cfg");
+    ASSERT_EQ(request.m_lots.size(), 9u);
+    EXPECT_EQ(request.m_lots[8].m_lotRouteStepID.m_lotID, "L9");
+    auto const warnings = messages(capture, Severity::warning);
+    ASSERT_EQ(warnings.size(), 2u);
+    std::string const ending = " in File with header " + lotSignature +
+                               " is skipped as the number of elements is less than the number of mandatory columns.";
+    EXPECT_EQ(warnings[0], "Line 2020;short;M1;T1" + ending);
+    EXPECT_EQ(warnings[1], "Line " + ending);
+}
+
+TEST(VeltrinRead, MissingKindsAreReportedInOrder) {
+    SiteDirectory site;
+    fs::remove("input/lots.csv");
+    fs::remove("input/tools.csv");
+    fs::remove("input/masks.csv");
+    EXPECT_EQ(failureOf("site.cfg"), "No input lots found.");
+    // A byte-order mark stays part of the first column name.
+    SiteDirectory::write("input/lots.csv", "\xEF\xBB\xBF" + lotSignature + "\nSTK;L1;M1;;1;;;S1;5\n");
+    EXPECT_EQ(failureOf("site.cfg"), "No input lots found.");
+    SiteDirectory::write("input/lots.csv", lotSignature + "\nSTK;L1;M1;;1;;;S1;5\n");
+    EXPECT_EQ(failureOf("site.cfg"), "No input tools found.");
+    SiteDirectory::write("input/tools.csv", "ToolID;LotsLoadPortsCount;MasksLoadPortsCount;MasksLibrarysize;"
+                                            "ChangeoverTimeHardwareType\nT1;1;1;1;HW\n");
+    EXPECT_EQ(failureOf("site.cfg"), "No input masks found.");
+    SiteDirectory::write("input/masks.csv", "MaskID;Status;Location;PodIDNew;ReportRunDateTime\nM1;UP;T1;P;x\n");
+    fs::remove_all("input/plan");
+    EXPECT_EQ(failureOf("site.cfg"), "No input processabilities found.");
+}
+
+TEST(VeltrinRead, DirectoriesBehindLinksAreNotEntered) {
+    SiteDirectory site;
+    fs::create_directory_symlink(site.root() / "input" / "plan", "input/zz");
+    base::test::LogCapture capture;
+    EXPECT_EQ(read("site.cfg").m_processabilities.size(), 10u);
+    EXPECT_TRUE(messages(capture, Severity::warning).empty());
+}
+
+TEST(VeltrinRead, AParameterFileThatCannotBeReadIsLoggedPerDataFile) {
+    SiteDirectory site;
+    append("site.cfg", "SCHEDULER_PARAMETERS_PATH=missing.parameters.xml\n");
+    base::test::LogCapture capture;
+    Request const request = read("site.cfg");
+    EXPECT_FALSE(request.m_schedulerParametersLoaded);
+    auto const errors = messages(capture, Severity::error);
+    ASSERT_EQ(errors.size(), 10u);  // nine exports and the file of no kind
+    EXPECT_EQ(errors[0], "Cannot read parameter file \"missing.parameters.xml\"");
+}
+
+TEST(VeltrinRead, ParametersAreTakenOnlyWhenTheWholeFileLoads) {
+    SiteDirectory site;
+    scheduler::Parameters parameters;
+    parameters.m_randomSeed = 42;
+    parameters.m_maxNmbThreads = 3;
+    base::persistence::saveToFile(L"good.parameters.xml", parameters);
+    append("site.cfg", "SCHEDULER_PARAMETERS_PATH=good.parameters.xml\n");
+    Request const loaded = read("site.cfg");
+    EXPECT_TRUE(loaded.m_schedulerParametersLoaded);
+    EXPECT_EQ(loaded.m_schedulerParameters.m_randomSeed, 42u);
+    EXPECT_EQ(loaded.m_schedulerParameters.m_maxNmbThreads, 3u);
+
+    // Cut off after the thread count: nothing of it is taken.
+    std::string const text = SiteDirectory::readAll("good.parameters.xml");
+    SiteDirectory::write("good.parameters.xml", text.substr(0, text.find("</maxNmbThreads>") + 16));
+    base::test::LogCapture capture;
+    Request const broken = read("site.cfg");
+    EXPECT_FALSE(broken.m_schedulerParametersLoaded);
+    EXPECT_EQ(broken.m_schedulerParameters.m_maxNmbThreads, scheduler::Parameters().m_maxNmbThreads);
+    EXPECT_EQ(messages(capture, Severity::error).size(), 10u);
+}
+
+TEST(VeltrinRead, ConfigurationFailuresComeFirst) {
+    SiteDirectory site;
+    fs::remove_all("output");
+    EXPECT_EQ(failureOf("site.cfg"), "Output directory \"output\" does not exist.");
+    EXPECT_EQ(failureOf("other.cfg"), "Configuration file \"other.cfg\" does not exist.");
+}
+
+}  // namespace
+}  // namespace zqVeltrinAdapter::test

@@ -1,0 +1,17 @@
+#include <exception>
+#include <iostream>
+
+#include "zqVeltrinRunner/ZqVeltrinRunner.h"
+
+int main(int argc, char* argv[]) {
+    ZqVeltrinRunner runner;
+    try {
+        return runner.run(argc, argv);
+    } catch (std::exception const& exception) {
+        std::cerr << exception.what() << std::endl;
+        return 1;
+    } catch (...) {
+        std::cerr << "Unknown error." << std::endl;
+        return 2;
+    }
+}

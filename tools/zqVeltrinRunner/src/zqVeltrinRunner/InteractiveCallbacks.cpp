@@ -1,0 +1,78 @@
+#include "zqVeltrinRunner/InteractiveCallbacks.h"
+
+#include <sstream>
+
+#include "base/AssertionChecker.h"
+#include "zqVeltrinAdapter/read.h"
+#include "zqVeltrinRunner/Logging.h"
+
+InteractiveCallbacks::InteractiveCallbacks(RunRequest const& a_runRequest)
+    : m_startTime(std::chrono::system_clock::now()), m_deadline() {
+    m_transformation.setRequest(zqVeltrinAdapter::read(a_runRequest.m_path));
+    BASE_LOG(zqVeltrinRunner::getLogger(), info) << "Imported " << a_runRequest.m_path;
+    m_deadline = m_startTime + std::chrono::seconds(m_transformation.getComputationDuration());
+    m_request = m_transformation.getSchedulerRequest();
+}
+
+InteractiveCallbacks::~InteractiveCallbacks() = default;
+
+bool InteractiveCallbacks::shouldContinueComputation() const {
+    if (!m_continue.load()) {
+        return false;
+    }
+    return std::chrono::system_clock::now() < m_deadline;
+}
+
+bool InteractiveCallbacks::shouldEmit(scheduler::ResponseType a_type) const {
+    return a_type == scheduler::ResponseType::Initial || a_type == scheduler::ResponseType::Improved ||
+           a_type == scheduler::ResponseType::Final;
+}
+
+void InteractiveCallbacks::set(scheduler::Response&& a_response) {
+    scheduler::ResponseType const type = a_response.m_type;
+    if (type == scheduler::ResponseType::Final) {
+        m_continue.store(false);
+        return;
+    }
+    BASE_ASSERT(a_response.m_type == scheduler::ResponseType::Initial ||
+                a_response.m_type == scheduler::ResponseType::Improved);
+    // Rated before the response is moved into the kept one.
+    std::ostringstream rating;
+    bool first = true;
+    for (double const value : m_request.m_objectiveFunction.getRating(a_response.m_indicators)) {
+        rating << (first ? "" : ", ") << value;
+        first = false;
+    }
+    {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        m_response = std::move(a_response);
+        m_saved.store(false);
+    }
+    BASE_LOG(zqVeltrinRunner::getLogger(), info) << "Found " << type << " solution (" << rating.str() << ")";
+    if (type == scheduler::ResponseType::Initial) {
+        try {
+            save();
+        } catch (...) {
+            // The other workers would otherwise run on to the deadline.
+            stop();
+            throw;
+        }
+    }
+}
+
+void InteractiveCallbacks::save() {
+    std::lock_guard<std::mutex> const lock(m_mutex);
+    if (m_saved.load()) {
+        return;
+    }
+    m_transformation.setSchedulerResponse(m_request, m_response);
+    m_transformation.writeResponse();
+    if (m_transformation.isResponseAvailable()) {
+        m_written.store(true);
+    }
+    m_saved.store(true);
+}
+
+void InteractiveCallbacks::stop() { m_continue.store(false); }
+
+scheduler::Request InteractiveCallbacks::getSchedulerRequest() const { return m_request; }

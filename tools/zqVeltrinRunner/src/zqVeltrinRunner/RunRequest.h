@@ -1,0 +1,8 @@
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+
+// What the command line hands to the computation: the site configuration file.
+struct RunRequest {
+    boost::filesystem::path m_path;
+};

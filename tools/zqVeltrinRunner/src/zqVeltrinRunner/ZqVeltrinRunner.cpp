@@ -1,0 +1,131 @@
+#include "zqVeltrinRunner/ZqVeltrinRunner.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <boost/program_options.hpp>
+
+#include "base/LicenseReference.h"
+#include "base/filename.h"
+#include "base/keyboard.h"
+#include "base/pathChecks.h"
+#include "scheduler/schedule.h"
+#include "zqVeltrinRunner/InteractiveCallbacks.h"
+#include "zqVeltrinRunner/Logging.h"
+
+namespace po = boost::program_options;
+
+namespace {
+
+void writeMenu() {
+    std::string const rule(80, '-');
+    std::cout << rule << "\n"
+              << "Wait for computation to complete or press a key:\n"
+              << "  (s) Save and continue.\n"
+              << "  (x) Save and exit.\n"
+              << rule << "\n"
+              << std::endl;
+}
+
+// Stops the computation and waits for its task when the console loop is left,
+// also by an exception (a failing save), so the engine never runs on alone.
+class ComputationGuard {
+public:
+    ComputationGuard(InteractiveCallbacks& a_callbacks, std::future<void>& a_task)
+        : m_callbacks(a_callbacks), m_task(a_task) {}
+    ~ComputationGuard() {
+        m_callbacks.stop();
+        if (m_task.valid()) {
+            m_task.wait();
+        }
+    }
+    ComputationGuard(ComputationGuard const&) = delete;
+    ComputationGuard& operator=(ComputationGuard const&) = delete;
+
+private:
+    InteractiveCallbacks& m_callbacks;
+    std::future<void>& m_task;
+};
+
+}  // namespace
+
+int ZqVeltrinRunner::run(int a_argc, char const* const a_argv[]) {
+    base::log::setup(L"log.ini");
+    parseArguments(a_argc, a_argv);
+    if (m_license) {
+        std::cout << base::LicenseReference::getInstance() << std::endl;
+        return 0;
+    }
+    return compute() ? 0 : 1;
+}
+
+void ZqVeltrinRunner::parseArguments(int a_argc, char const* const a_argv[]) {
+    po::options_description description("Allowed options");
+    description.add_options()                                           //
+        ("in,i", po::value<std::string>(), "configuration file")        //
+        ("license,l", "show license information");
+    po::variables_map values;
+    try {
+        po::store(po::parse_command_line(a_argc, a_argv, description), values);
+        po::notify(values);
+        if (values.count("license")) {
+            m_license = true;
+            return;
+        }
+        if (!values.count("in")) {
+            throw po::error("the option '--in' is required but missing");
+        }
+    } catch (po::error const&) {
+        std::cerr << "zqVeltrinRunner\n"
+                  << "Version: " << zqVeltrinRunner::versionText() << "\n\n"
+                  << description << std::endl;
+        throw;
+    }
+    m_runRequest.m_path = values["in"].as<std::string>();
+    base::assertExists(m_runRequest.m_path);
+}
+
+bool ZqVeltrinRunner::compute() {
+    InteractiveCallbacks callbacks(m_runRequest);
+    writeMenu();
+    BASE_LOG(zqVeltrinRunner::getLogger(), info) << "Starting scheduler";
+    std::atomic<bool> taskFailed{false};
+    std::future<void> task = std::async(std::launch::async, [&callbacks, &taskFailed] {
+        try {
+            scheduler::Request const request = callbacks.getSchedulerRequest();
+            scheduler::schedule(request, callbacks);
+        } catch (std::exception const& exception) {
+            taskFailed.store(true);
+            callbacks.stop();
+            std::cerr << exception.what() << std::endl;
+        } catch (...) {
+            taskFailed.store(true);
+            callbacks.stop();
+            std::cerr << "Unknown error." << std::endl;
+        }
+    });
+    {
+        ComputationGuard const guard(callbacks, task);
+        while (callbacks.shouldContinueComputation()) {
+            if (base::keyboard::wasKeyPressed()) {
+                char const key = base::keyboard::getCharacter();
+                if (key == 's') {
+                    callbacks.save();
+                } else if (key == 'x') {
+                    callbacks.stop();
+                }
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        callbacks.save();
+    }
+    if (!callbacks.hasWritten()) {
+        BASE_LOG(zqVeltrinRunner::getLogger(), warning) << "No solution was found; nothing has been saved.";
+    }
+    return !taskFailed.load();
+}

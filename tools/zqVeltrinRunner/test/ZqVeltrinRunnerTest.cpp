@@ -1,0 +1,352 @@
+// Runs the built program in copies of the site fixture as a new user would:
+// on pipes, on /dev/null and on a pseudo-terminal.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "RunnerFixture.h"
+#include "base/persistence.h"
+#include "scheduler/model/Request.h"
+#include "zqVeltrinAdapter/Transformation.h"
+#include "zqVeltrinAdapter/read.h"
+
+namespace zqVeltrinRunnerTest {
+namespace {
+
+std::string const menu = std::string(80, '-') +
+                         "\nWait for computation to complete or press a key:\n  (s) Save and continue.\n"
+                         "  (x) Save and exit.\n" +
+                         std::string(80, '-') + "\n\n";
+
+// Records of every channel go to run.log, nothing to the console.
+void writeLogSettings() {
+    SiteCopy::write("log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n[Sinks.File]\nDestination=TextFile\n"
+                               "FileName=\"run.log\"\nAutoFlush=true\n");
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    double seconds = 0.0;
+};
+
+std::string quoted(std::string const& a_text) { return "'" + a_text + "'"; }
+
+// Runs the program in the working directory with the arguments after the
+// shell text a_input (such as "</dev/null" or "printf x |").
+RunResult run(std::string const& a_arguments, std::string const& a_inputPrefix = "",
+              std::string const& a_inputSuffix = "</dev/null") {
+    fs::path const out = fs::absolute(fs::unique_path("../runner-out-%%%%-%%%%"));
+    fs::path const err = fs::absolute(fs::unique_path("../runner-err-%%%%-%%%%"));
+    std::string const command = a_inputPrefix + quoted(ZQVELTRINRUNNER_EXECUTABLE) + " " + a_arguments + " " +
+                                a_inputSuffix + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    auto const start = std::chrono::steady_clock::now();
+    int const status = std::system(command.c_str());
+    RunResult result;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = SiteCopy::read(out);
+    result.err = SiteCopy::read(err);
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+}
+
+std::size_t count(std::string const& a_text, std::string const& a_part) {
+    std::size_t found = 0;
+    for (auto position = a_text.find(a_part); position != std::string::npos;
+         position = a_text.find(a_part, position + 1)) {
+        ++found;
+    }
+    return found;
+}
+
+std::vector<std::string> outputEntries() {
+    std::vector<std::string> entries;
+    for (fs::directory_iterator entry("output"), end; entry != end; ++entry) {
+        entries.push_back(entry->path().filename().string());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::vector<std::string> const bothFiles = {"CalvoraRequest.request.xml", "Solution.xml"};
+
+TEST(ZqVeltrinRunner, CommandLineMistakesShowTheUsage) {
+    SiteCopy const site;
+    writeLogSettings();
+    RunResult const none = run("");
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err.rfind("zqVeltrinRunner\nVersion: 1.15.0\n\nAllowed options", 0), 0u) << none.err;
+    EXPECT_NE(none.err.find("the option '--in' is required but missing\n"), std::string::npos) << none.err;
+    EXPECT_EQ(none.out, "");
+
+    RunResult const bogus = run("--bogus");
+    EXPECT_EQ(bogus.exitCode, 1);
+    EXPECT_NE(bogus.err.find("Allowed options"), std::string::npos);
+    EXPECT_NE(bogus.err.find("--bogus"), std::string::npos) << bogus.err;
+
+    RunResult const license = run("-l -i nope");
+    EXPECT_EQ(license.exitCode, 0);
+    EXPECT_NE(license.out.find("Boost"), std::string::npos) << license.out;
+    EXPECT_EQ(license.err, "");
+
+    RunResult const missing = run("-i nope.cfg");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "nope.cfg does not exist.\n");
+    EXPECT_EQ(missing.out, "");
+}
+
+TEST(ZqVeltrinRunner, ASiteRunsToItsFinalSolution) {
+    SiteCopy const site;
+    writeLogSettings();
+    RunResult const result = run("-i site.cfg");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, menu);
+    EXPECT_EQ(result.err, "");
+    EXPECT_LT(result.seconds, 20.0);
+    EXPECT_EQ(outputEntries(), bothFiles);
+
+    std::string const solution = SiteCopy::read("output/Solution.xml");
+    // The frozen lot L5 stands in both lists of steps, marked frozen.
+    std::size_t const frozenStep = solution.find("LotID=\"L5\" RouteStepID=\"S1\"");
+    ASSERT_NE(frozenStep, std::string::npos);
+    std::string const line = solution.substr(frozenStep, solution.find('\n', frozenStep) - frozenStep);
+    EXPECT_NE(line.find("IsFrozen=\"true\""), std::string::npos) << line;
+    EXPECT_EQ(count(solution, "LotID=\"L5\""), 2u);
+    EXPECT_NE(solution.find("LotID=\"L1\""), std::string::npos);
+    EXPECT_EQ(solution.find("LotID=\"L4\""), std::string::npos);  // on hold
+
+    scheduler::Request stored;
+    base::persistence::loadFromFile(L"output/CalvoraRequest.request.xml", stored);
+    zqVeltrinAdapter::Transformation transformation;
+    transformation.setRequest(zqVeltrinAdapter::read("site.cfg"));
+    EXPECT_TRUE(stored.m_scenario == transformation.getSchedulerRequest().m_scenario);
+    EXPECT_NE(SiteCopy::read("run.log").find("Imported \"site.cfg\""), std::string::npos);
+}
+
+TEST(ZqVeltrinRunner, KeysFromAPipeSaveAndEnd) {
+    SiteCopy const site;
+    writeLogSettings();
+    SiteCopy::writeBusyParameters();
+    // The keys come once the first solution is surely there.
+    RunResult const result = run("-i site.cfg", "(sleep 2; printf sqx) | ", "");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, menu);
+    EXPECT_LT(result.seconds, 15.0);
+    EXPECT_EQ(outputEntries(), bothFiles);
+}
+
+TEST(ZqVeltrinRunner, TheSolvingDurationEndsABusyRun) {
+    SiteCopy const site;
+    writeLogSettings();
+    SiteCopy::writeBusyParameters();
+    SiteCopy::setSolvingDuration(3);
+    RunResult const result = run("-i site.cfg");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_GT(result.seconds, 2.5);
+    EXPECT_LT(result.seconds, 12.0);
+    EXPECT_EQ(outputEntries(), bothFiles);
+}
+
+struct BadSite {
+    std::string name;
+    std::function<void()> spoil;
+    std::string message;
+    bool menuShown;
+};
+
+class ZqVeltrinRunnerBadSite : public ::testing::TestWithParam<BadSite> {};
+
+TEST_P(ZqVeltrinRunnerBadSite, EndsWithItsMessageAndNoFile) {
+    SiteCopy const site;
+    writeLogSettings();
+    GetParam().spoil();
+    RunResult const result = run("-i site.cfg");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, GetParam().menuShown ? menu : std::string());
+    if (fs::exists("output")) {
+        EXPECT_TRUE(outputEntries().empty());
+    }
+}
+
+void replaceInFile(fs::path const& a_path, std::string const& a_old, std::string const& a_new) {
+    std::string text = SiteCopy::read(a_path);
+    text.replace(text.find(a_old), a_old.size(), a_new);
+    SiteCopy::write(a_path, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZqVeltrinRunner, ZqVeltrinRunnerBadSite,
+    ::testing::Values(
+        BadSite{"MissingInput", [] { fs::remove_all("input"); }, "Input directory \"input\" does not exist.\n", false},
+        BadSite{"NoMasks", [] { fs::remove("input/masks.csv"); }, "No input masks found.\n", false},
+        BadSite{"LotWithoutWafers", [] { replaceInFile("input/lots.csv", "1;25;S1;L1", "1;0;S1;L1"); },
+                "Lot L1 must not contain 0 wafers.\n", false},
+        BadSite{"TargetOfNoMoves",
+                [] {
+                    replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
+                    replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
+                },
+                "total target volume must be strictly positive", true}),
+    [](auto const& a_info) { return a_info.param.name; });
+
+TEST(ZqVeltrinRunner, AFailingSaveEndsABusyRunWithAnError) {
+    SiteCopy const site;
+    writeLogSettings();
+    SiteCopy::writeBusyParameters();
+    SiteCopy::setSolvingDuration(600);
+    fs::create_directory("output/Solution.xml");
+    RunResult const result = run("-i site.cfg");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Cannot write \"output/Solution.xml\""), std::string::npos) << result.err;
+    EXPECT_LT(result.seconds, 20.0);
+    EXPECT_TRUE(fs::is_directory("output/Solution.xml"));
+}
+
+// The program with a pseudo-terminal as its controlling terminal, standard
+// input and output; the test plays the user.
+class TerminalRun {
+public:
+    TerminalRun() {
+        if (::openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0) {
+            ADD_FAILURE() << "openpty failed";
+            return;
+        }
+        ::tcgetattr(m_slave, &m_initialSettings);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(m_master);
+            if (::login_tty(m_slave) != 0) {
+                ::_exit(126);
+            }
+            ::execl(ZQVELTRINRUNNER_EXECUTABLE, ZQVELTRINRUNNER_EXECUTABLE, "-i", "site.cfg",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~TerminalRun() {
+        if (m_pid > 0 && !m_ended) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_master);
+        ::close(m_slave);
+    }
+    TerminalRun(TerminalRun const&) = delete;
+    TerminalRun& operator=(TerminalRun const&) = delete;
+
+    bool waitForOutput(std::string const& a_text) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_output.find(a_text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            readOutput(100);
+        }
+        return true;
+    }
+    void type(std::string const& a_keys) {
+        ASSERT_EQ(::write(m_master, a_keys.data(), a_keys.size()), static_cast<ssize_t>(a_keys.size()));
+    }
+    bool isRunning() { return ::waitpid(m_pid, &m_status, WNOHANG) == 0; }
+    // The exit status, or -1 when it did not end in time.
+    int waitForEnd() {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (::waitpid(m_pid, &m_status, WNOHANG) == 0) {
+            readOutput(10);
+            if (std::chrono::steady_clock::now() > deadline) {
+                return -1;
+            }
+        }
+        m_ended = true;
+        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+    }
+    bool settingsRestored() const {
+        struct termios current {};
+        ::tcgetattr(m_slave, &current);
+        return current.c_lflag == m_initialSettings.c_lflag && current.c_iflag == m_initialSettings.c_iflag &&
+               current.c_cc[VMIN] == m_initialSettings.c_cc[VMIN] &&
+               current.c_cc[VTIME] == m_initialSettings.c_cc[VTIME];
+    }
+
+private:
+    void readOutput(int a_milliseconds) {
+        struct pollfd output {};
+        output.fd = m_master;
+        output.events = POLLIN;
+        if (::poll(&output, 1, a_milliseconds) <= 0 || (output.revents & POLLIN) == 0) {
+            return;
+        }
+        char buffer[256];
+        ssize_t const nmbRead = ::read(m_master, buffer, sizeof buffer);
+        if (nmbRead > 0) {
+            m_output.append(buffer, static_cast<std::size_t>(nmbRead));
+        }
+    }
+
+    int m_master = -1;
+    int m_slave = -1;
+    pid_t m_pid = -1;
+    int m_status = 0;
+    bool m_ended = false;
+    struct termios m_initialSettings {};
+    std::string m_output;
+};
+
+std::size_t nmbSaves() { return count(SiteCopy::read("run.log"), "Save \""); }
+
+TEST(ZqVeltrinRunner, KeysOnATerminal) {
+    SiteCopy const site;
+    writeLogSettings();
+    SiteCopy::writeBusyParameters();
+    TerminalRun program;
+    ASSERT_TRUE(program.waitForOutput("(x) Save and exit."));
+    // The first solution is written without any key.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The log record comes before the files: wait for both.
+    while ((nmbSaves() == 0 || outputEntries() != bothFiles) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(nmbSaves(), 1u);
+    EXPECT_EQ(outputEntries(), bothFiles);
+
+    program.type("SXq");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_TRUE(program.isRunning());
+    EXPECT_EQ(nmbSaves(), 1u);
+
+    // 's' saves exactly when a solution arrived since the last save.
+    bool const improvedBefore = SiteCopy::read("run.log").find("Found Improved") != std::string::npos;
+    program.type("s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::size_t const saves = nmbSaves();
+    if (improvedBefore) {
+        EXPECT_EQ(saves, 2u);
+    } else {
+        EXPECT_LE(saves, 2u);
+    }
+    EXPECT_TRUE(program.isRunning());
+
+    program.type("x");
+    EXPECT_EQ(program.waitForEnd(), 0);
+    EXPECT_TRUE(program.settingsRestored());
+    EXPECT_EQ(outputEntries(), bothFiles);
+}
+
+}  // namespace
+}  // namespace zqVeltrinRunnerTest
