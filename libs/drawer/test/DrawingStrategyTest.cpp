@@ -48,6 +48,8 @@ struct SortingCase {
     std::vector<unsigned> expected;
 };
 
+void PrintTo(SortingCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class JobSorting : public ::testing::TestWithParam<SortingCase> {};
 
 TEST_P(JobSorting, GivesThePermutation) {

@@ -380,6 +380,8 @@ struct ColorCase {
     std::vector<double> expected;  // of the three operations in order
 };
 
+void PrintTo(ColorCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class ColorValues : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(ColorValues, OfTheThreeOperations) {
@@ -556,6 +558,8 @@ struct FaultCase {
     std::function<void(Drawing&)> spoil;
     std::string message;
 };
+
+void PrintTo(FaultCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 class FaultyInput : public ::testing::TestWithParam<FaultCase> {};
 

@@ -169,6 +169,8 @@ struct BadSite {
     bool menuShown;
 };
 
+void PrintTo(BadSite const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class ZqVeltrinRunnerBadSite : public ::testing::TestWithParam<BadSite> {};
 
 TEST_P(ZqVeltrinRunnerBadSite, EndsWithItsMessageAndNoFile) {
