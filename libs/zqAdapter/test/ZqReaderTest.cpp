@@ -221,3 +221,30 @@ TEST(ZqReader, UnsignedFieldWithMinusEndsTheImport) {
 }
 
 }  // namespace
+
+#include "zqGenerator/FabGenerator.h"
+
+namespace {
+
+TEST(ZqReader, GeneratedDirectoryReadsWithoutMessages) {
+    TemporaryDirectory const directory;
+    zqGenerator::FabGenerator::Settings settings;
+    settings.nmbLots = 50;
+    settings.nmbSteps = 5;
+    zqGenerator::FabGenerator::generate(directory.path(), settings);
+    base::test::LogCapture const log;
+    Request const request = read(directory.path());
+    EXPECT_EQ(50u, request.lots.size());
+    EXPECT_EQ(4u, request.routes.size());
+    EXPECT_EQ(2u + 2u + 5u + 2u + 2u, request.tools.size());
+    EXPECT_EQ(1u, request.timeConstraints.size());
+    EXPECT_EQ(6u, request.changeoverTimes.size());
+    std::size_t expectedProcessabilities = 0;
+    for (InputLot const& lot : request.lots) {
+        expectedProcessabilities += 2 * (6 - std::stoul(lot.m_lotRouteStepID.RouteStepID.substr(1)));
+    }
+    EXPECT_EQ(expectedProcessabilities, request.processabilities.size());
+    EXPECT_TRUE(log.entries().empty());
+}
+
+}  // namespace
