@@ -14,36 +14,8 @@ using boost::property_tree::ptree_bad_path;
 
 namespace {
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-// The element with the base attributes, changed ones replaced or added, and
-// removed ones left out.
-std::string makeElement(std::string const& a_name, Attributes a_attributes, Attributes const& a_changes,
-                        std::vector<std::string> const& a_removed, std::string const& a_content = std::string()) {
-    for (auto const& change : a_changes) {
-        bool found = false;
-        for (auto& attribute : a_attributes) {
-            if (attribute.first == change.first) {
-                attribute.second = change.second;
-                found = true;
-            }
-        }
-        if (!found) {
-            a_attributes.push_back(change);
-        }
-    }
-    std::string xml = "<" + a_name;
-    for (auto const& attribute : a_attributes) {
-        bool removed = false;
-        for (auto const& name : a_removed) {
-            removed = removed || name == attribute.first;
-        }
-        if (!removed) {
-            xml += " " + attribute.first + "=\"" + attribute.second + "\"";
-        }
-    }
-    return xml + ">" + a_content + "</" + a_name + ">";
-}
+using zqTest::Attributes;
+using zqTest::makeElement;
 
 enum class Outcome { Built, BadPath, BadData };
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -15,6 +16,38 @@
 #include "../../base/test/LogCapture.h"
 
 namespace zqTest {
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// The element with the base attributes, changed ones replaced or added, and
+// removed ones left out.
+inline std::string makeElement(std::string const& a_name, Attributes a_attributes, Attributes const& a_changes,
+                               std::vector<std::string> const& a_removed = {},
+                               std::string const& a_content = std::string()) {
+    for (auto const& change : a_changes) {
+        bool found = false;
+        for (auto& attribute : a_attributes) {
+            if (attribute.first == change.first) {
+                attribute.second = change.second;
+                found = true;
+            }
+        }
+        if (!found) {
+            a_attributes.push_back(change);
+        }
+    }
+    std::string xml = "<" + a_name;
+    for (auto const& attribute : a_attributes) {
+        bool removed = false;
+        for (auto const& name : a_removed) {
+            removed = removed || name == attribute.first;
+        }
+        if (!removed) {
+            xml += " " + attribute.first + "=\"" + attribute.second + "\"";
+        }
+    }
+    return xml + ">" + a_content + "</" + a_name + ">";
+}
 
 // Pins the process time zone (a POSIX TZ string; hours count west) while it lives.
 class ZoneGuard {
@@ -63,6 +96,11 @@ inline std::vector<std::string> messages(base::test::LogCapture const& a_capture
 inline std::vector<std::string> warnings(base::test::LogCapture const& a_capture) {
     return messages(a_capture, base::log::Severity::warning);
 }
+
+// A log capture for tests that declare it before the code under test runs.
+struct LogCaptureGuard {
+    base::test::LogCapture capture;
+};
 
 // Test names of parameterised cases: the case's name field.
 struct CaseName {
