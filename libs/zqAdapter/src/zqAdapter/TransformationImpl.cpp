@@ -28,6 +28,19 @@ unsigned const UNSET_LIMIT = std::numeric_limits<unsigned>::max();
 
 bool isZero(Duration const& a_duration) { return a_duration.m_duration.getSeconds() == 0; }
 
+// 1.2 times the duration cut to whole seconds, computed exactly (in floating
+// point 7200 * 1.2 gives 8639.99...).
+base::Duration sixFifths(base::Duration a_duration) {
+    if (a_duration.isInfinite()) {
+        return a_duration;
+    }
+    std::int64_t const seconds = std::int64_t{a_duration.getSeconds()} * 6 / 5;
+    if (seconds > base::Duration::INFINITE_SECONDS - 1) {
+        base::raise<base::Duration::OverflowException>();
+    }
+    return base::Duration(static_cast<base::Duration::Rep>(seconds));
+}
+
 }  // namespace
 
 TransformationImpl::TransformationImpl(Parameters a_parameters, Request a_request)
@@ -507,7 +520,7 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
         }
         base::Duration const maximum = constraint.ConstraintMaxDuration->m_duration;
         lag.m_maximumDuration = maximum;
-        lag.m_ultimateDuration = constraint.DeadlineDuration ? constraint.DeadlineDuration->m_duration : maximum * 1.2;
+        lag.m_ultimateDuration = constraint.DeadlineDuration ? constraint.DeadlineDuration->m_duration : sixFifths(maximum);
         lag.m_violationCost = constraint.ConstraintViolationCost;
         boost::optional<unsigned> const end = constraint.EndAfterProcessing && !academic
                                                   ? a_appender.getSeparatorAfterStep(constraint.m_key.EndRouteStepID)
