@@ -125,7 +125,8 @@ TEST(ZqJobs, BatchChamber) {
               operationsOf(translate(chamberRequest("F"), Model::DetailedWithoutBatching)));
     EXPECT_EQ((std::vector<Op>{separator, {4020, {"C"}, 0, "C"}, separator}),
               operationsOf(translate(chamberRequest("F"))));
-    EXPECT_EQ((std::vector<Op>{separator, {4020, {"C"}, -1, "C"}, separator}),
+    // Anonymised: 4020 s become 20 units, the tool "Machine 0".
+    EXPECT_EQ((std::vector<Op>{separator, {20, {"Machine 0"}, -1, "C"}, separator}),
               operationsOf(translate(chamberRequest(""), Model::AcademicComplexJobShops)));
 }
 
@@ -163,7 +164,8 @@ TEST(ZqJobs, TubeFurnace) {
               operationsOf(translate(furnaceRequest("F"), Model::DetailedWithoutBatching)));
     EXPECT_EQ((std::vector<Op>{separator, {9000, {"T"}, 0, "T"}, separator}),
               operationsOf(translate(furnaceRequest("F"))));
-    EXPECT_EQ((std::vector<Op>{separator, {9000, {"T"}, -1, "T"}, separator}),
+    // Anonymised: only the tube is demanded and stays, as "Machine 0"; 9000 s become 45 units.
+    EXPECT_EQ((std::vector<Op>{separator, {45, {"Machine 0"}, -1, "T"}, separator}),
               operationsOf(translate(furnaceRequest(""), Model::AcademicComplexJobShops)));
 }
 
