@@ -49,7 +49,7 @@ void measure(char const* a_name, Phase&& a_phase) {
     a_phase();
     std::chrono::duration<double> const seconds = Clock::now() - start;
     std::cout << a_name << "Seconds=" << seconds.count() << "\n"
-              << a_name << "PeakRssMiB=" << static_cast<double>(zqBench::peakResidentKiB()) / 1024.0 << "\n";
+              << a_name << "PeakRssMiB=" << static_cast<double>(zqBench::peakResidentKiB()) / 1024.0 << std::endl;
 }
 
 // The UTF-8 file name as the wide name the persistence functions take.
