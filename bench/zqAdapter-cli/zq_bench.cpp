@@ -1,0 +1,178 @@
+// End-to-end check and benchmark of the ZQ XML adapter: reads a ZQ XML
+// directory, translates it, schedules it for a time budget, translates the
+// schedule back and writes the response file, printing key=value lines with
+// the seconds and peak resident memory of each phase. With --generate it
+// writes a made-up fab directory instead.
+#include <chrono>
+#include <iostream>
+#include <string>
+
+#include <boost/filesystem.hpp>
+#include <boost/program_options.hpp>
+
+#include "base/Logging.h"
+#include "base/filename.h"
+#include "base/persistence.h"
+#include "memoryUsage.h"
+#include "scheduler/model/Callbacks.h"
+#include "scheduler/schedule.h"
+#include "zqAdapter/Transformation.h"
+#include "zqAdapter/read.h"
+#include "zqAdapter/write.h"
+#include "zqGenerator/FabGenerator.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+namespace po = boost::program_options;
+using Clock = std::chrono::steady_clock;
+
+// Stops the run once the time budget is spent; wants no intermediate responses.
+class TimeLimit : public scheduler::Callbacks {
+public:
+    explicit TimeLimit(double a_seconds)
+        : m_end(std::chrono::system_clock::now() +
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(a_seconds))) {}
+    bool shouldContinueComputation() const override { return std::chrono::system_clock::now() < m_end; }
+    bool shouldEmit(scheduler::ResponseType /*a_type*/) const override { return false; }
+    void set(scheduler::Response&& /*a_response*/) override {}
+
+private:
+    std::chrono::system_clock::time_point m_end;
+};
+
+// Runs one phase and prints its seconds and peak resident memory.
+template <typename Phase>
+void measure(char const* a_name, Phase&& a_phase) {
+    zqBench::resetPeakResident();
+    auto const start = Clock::now();
+    a_phase();
+    std::chrono::duration<double> const seconds = Clock::now() - start;
+    std::cout << a_name << "Seconds=" << seconds.count() << "\n"
+              << a_name << "PeakRssMiB=" << static_cast<double>(zqBench::peakResidentKiB()) / 1024.0 << std::endl;
+}
+
+// The UTF-8 file name as the wide name the persistence functions take.
+std::wstring wideName(std::string const& a_utf8) {
+    std::wstring wide;
+    for (std::size_t i = 0; i < a_utf8.size();) {
+        auto const byte = static_cast<unsigned char>(a_utf8[i]);
+        int length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (i + static_cast<std::size_t>(length) > a_utf8.size()) {
+            length = 1;
+        }
+        char32_t code = length == 1 ? byte : byte & (0xFF >> (length + 1));
+        for (int k = 1; k < length; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(a_utf8[i + k]) & 0x3F);
+        }
+        wide.push_back(static_cast<wchar_t>(code));
+        i += static_cast<std::size_t>(length);
+    }
+    return wide;
+}
+
+zqAdapter::Parameters::Model modelNamed(std::string const& a_name) {
+    for (auto model : {zqAdapter::Parameters::Model::SimplifiedWithBatching,
+                       zqAdapter::Parameters::Model::DetailedWithoutBatching,
+                       zqAdapter::Parameters::Model::AcademicComplexJobShops}) {
+        std::ostringstream name;
+        name << model;
+        if (name.str() == a_name) {
+            return model;
+        }
+    }
+    throw std::invalid_argument("Unknown model '" + a_name +
+                                "' (SimplifiedWithBatching, DetailedWithoutBatching or AcademicComplexJobShops).");
+}
+
+int run(int a_argc, char** a_argv) {
+    po::options_description options("zq_bench options");
+    options.add_options()("help", "this text")("in", po::value<std::string>(), "ZQ XML directory to read")(
+        "model", po::value<std::string>()->default_value("SimplifiedWithBatching"), "translation model")(
+        "import-hold", "import lots on hold too")("parameters", po::value<std::string>(),
+                                                  "a \"Parameters\" archive replacing the request's parameters")(
+        "seconds", po::value<double>()->default_value(10.0), "time budget of the scheduling")(
+        "out", po::value<std::string>(), "ZQ response file to write")(
+        "request", po::value<std::string>(), "file to store the built request in")(
+        "generate", po::value<std::string>(), "write a generated ZQ XML directory there instead")(
+        "lots", po::value<unsigned>()->default_value(50), "lots of the generated directory")(
+        "steps", po::value<unsigned>()->default_value(5), "route steps of the generated directory")(
+        "seed", po::value<std::uint32_t>()->default_value(1), "seed of the generated directory");
+    po::variables_map arguments;
+    po::store(po::parse_command_line(a_argc, a_argv, options), arguments);
+    po::notify(arguments);
+    if (arguments.count("help") != 0) {
+        std::cout << options << "\n";
+        return 0;
+    }
+
+    if (arguments.count("generate") != 0) {
+        zqGenerator::FabGenerator::Settings settings;
+        settings.nmbLots = arguments["lots"].as<unsigned>();
+        settings.nmbSteps = arguments["steps"].as<unsigned>();
+        settings.seed = arguments["seed"].as<std::uint32_t>();
+        measure("generate", [&] { zqGenerator::FabGenerator::generate(arguments["generate"].as<std::string>(), settings); });
+        return 0;
+    }
+    if (arguments.count("in") == 0) {
+        throw std::invalid_argument("Give --in DIR (or --generate DIR).");
+    }
+
+    zqAdapter::Parameters parameters;
+    parameters.model = modelNamed(arguments["model"].as<std::string>());
+    parameters.importLotStatusHold = arguments.count("import-hold") != 0;
+
+    zqAdapter::Request fab;
+    measure("read", [&] { fab = zqAdapter::read(arguments["in"].as<std::string>()); });
+    zqAdapter::Transformation transformation;
+    measure("translate", [&] { transformation.setRequest(parameters, std::move(fab)); });
+    scheduler::Request request = transformation.getSchedulerRequest();
+    std::size_t operations = 0;
+    for (scheduler::Job const& job : request.m_scenario.m_jobs) {
+        operations += job.m_operations.size();
+    }
+    std::cout << "jobs=" << request.m_scenario.m_jobs.size() << "\noperations=" << operations << "\n";
+    if (arguments.count("request") != 0) {
+        base::persistence::saveToFile(wideName(arguments["request"].as<std::string>()), request);
+    }
+    if (arguments.count("parameters") != 0) {
+        base::persistence::loadFromFile(wideName(arguments["parameters"].as<std::string>()), request.m_parameters);
+    }
+
+    scheduler::Response response;
+    measure("schedule", [&] {
+        TimeLimit limit(arguments["seconds"].as<double>());
+        response = scheduler::schedule(request, limit);
+    });
+    std::cout << "responseType=" << response.m_type << "\n";
+    measure("backTranslate", [&] { transformation.setSchedulerResponse(request, response); });
+    std::size_t const outputSteps =
+        transformation.isResponseAvailable() ? transformation.getResponse().m_outputLotRouteSteps.size() : 0;
+    std::cout << "outputSteps=" << outputSteps << "\n";
+
+    if (arguments.count("out") != 0) {
+        fs::path const out = arguments["out"].as<std::string>();
+        if (!transformation.isResponseAvailable()) {
+            throw std::runtime_error("No response to write to " + out.string() + ".");
+        }
+        measure("write", [&] { zqAdapter::write(transformation.getResponse(), out); });
+        std::cout << "fileBytes=" << fs::file_size(out) << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int a_argc, char** a_argv) {
+    base::log::setup(L"log.ini");
+    try {
+        return run(a_argc, a_argv);
+    } catch (std::exception const& error) {
+        std::cout.flush();
+        std::cerr << error.what() << "\n";
+        return 1;
+    } catch (...) {
+        std::cerr << "Unknown error.\n";
+        return 2;
+    }
+}

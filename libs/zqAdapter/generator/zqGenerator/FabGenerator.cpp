@@ -1,0 +1,223 @@
+#include "zqGenerator/FabGenerator.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+
+namespace zqGenerator {
+
+namespace {
+
+enum class Kind { SingleWafer, Chamber, Tube, WetBench };
+
+Kind kindOfStep(unsigned a_step) { return static_cast<Kind>((a_step - 1) % 4); }
+
+std::string stepID(unsigned a_step) { return "S" + std::to_string(a_step); }
+
+// The two tools that can process a step (for tubes: the two boats).
+std::string toolOfStep(unsigned a_step, unsigned a_alternative) {
+    std::string const suffix = a_alternative == 0 ? "A" : "B";
+    switch (kindOfStep(a_step)) {
+        case Kind::SingleWafer: return "SW" + std::to_string(a_step) + suffix;
+        case Kind::Chamber: return "BC" + std::to_string(a_step) + suffix;
+        case Kind::Tube: return "BT" + std::to_string(a_step) + suffix;
+        case Kind::WetBench: return "WB" + std::to_string(a_step) + suffix;
+    }
+    return std::string();
+}
+
+// "2017-03-01T00:00:00" plus the seconds, in UTC.
+std::string dateTime(unsigned a_seconds) {
+    unsigned const day = 1 + a_seconds / 86400;
+    unsigned const rest = a_seconds % 86400;
+    char text[32];
+    std::snprintf(text, sizeof text, "2017-03-%02uT%02u:%02u:%02u", day, rest / 3600, rest % 3600 / 60, rest % 60);
+    return text;
+}
+
+class ListFile {
+public:
+    ListFile(boost::filesystem::path const& a_path, char const* a_list) : m_file(a_path.string()), m_list(a_list) {
+        if (!m_file) {
+            throw std::runtime_error("Cannot write " + a_path.string());
+        }
+        m_file << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" << m_list << ">\n";
+    }
+    ~ListFile() { m_file << "</" << m_list << ">\n"; }
+    // Starts a record line.
+    std::ostream& record() { return m_file << "    "; }
+
+private:
+    std::ofstream m_file;
+    std::string m_list;
+};
+
+}  // namespace
+
+void FabGenerator::generate(boost::filesystem::path const& a_directory, Settings const& a_settings) {
+    if (a_settings.nmbSteps == 0) {
+        throw std::invalid_argument("A generated fab needs at least one route step.");
+    }
+    boost::filesystem::create_directories(a_directory);
+    std::mt19937 random(a_settings.seed);
+    auto const uniform = [&random](unsigned a_min, unsigned a_max) {
+        return std::uniform_int_distribution<unsigned>(a_min, a_max)(random);
+    };
+    unsigned const steps = a_settings.nmbSteps;
+
+    {
+        ListFile routes(a_directory / "routes.xml", "XmlInputRoutesList");
+        for (unsigned s = 1; s < steps; ++s) {
+            routes.record() << "<XmlInputRoute RouteStepID=\"" << stepID(s) << "\" NextRouteStepID=\"" << stepID(s + 1)
+                            << "\"/>\n";
+        }
+    }
+    {
+        ListFile tools(a_directory / "tools.xml", "XmlInputToolsList");
+        auto const tool = [&tools](std::string const& a_id, std::string const& a_parent, char const* a_type,
+                                   char const* a_model, std::string const& a_hardware, std::string const& a_extra) {
+            std::ostream& out = tools.record();
+            out << "<XmlInputTool ToolID=\"" << a_id << "\"";
+            if (!a_parent.empty()) {
+                out << " ParentToolID=\"" << a_parent << "\"";
+            }
+            out << " Type=\"" << a_type << "\" EqptProcessTimeModel=\"" << a_model
+                           << "\" ChangeoverTimeHardwareTypeID=\"" << a_hardware << "\"" << a_extra << "/>\n";
+        };
+        std::string const batchTimes = " BatchLoadingTime=\"PT5M\" BatchUnloadingTime=\"PT2M\"";
+        for (unsigned s = 1; s <= steps; ++s) {
+            std::string const n = std::to_string(s);
+            switch (kindOfStep(s)) {
+                case Kind::SingleWafer:
+                    for (unsigned a = 0; a < 2; ++a) {
+                        tool(toolOfStep(s, a), "", "parent", "singlewaferserial", "HSW", "");
+                    }
+                    break;
+                case Kind::Chamber:
+                    for (unsigned a = 0; a < 2; ++a) {
+                        tool(toolOfStep(s, a), "", "parent", "batchsinglechamber", "HBC" + n,
+                             " BatchCarriersMax=\"4\"" + batchTimes);
+                    }
+                    break;
+                case Kind::Tube:
+                    tool("F" + n, "", "parent", "batchonetube", "HF" + n, batchTimes);
+                    tool("TU" + n, "F" + n, "tube", "batchonetube", "HF" + n, batchTimes);
+                    tool("R" + n, "F" + n, "robot", "batchonetube", "HF" + n, batchTimes);
+                    for (unsigned a = 0; a < 2; ++a) {
+                        tool(toolOfStep(s, a), "TU" + n, "boat", "batchonetube", "HF" + n,
+                             " BatchCarriersMax=\"6\" BoatCoolingTime=\"PT15M\"" + batchTimes);
+                    }
+                    break;
+                case Kind::WetBench:
+                    for (unsigned a = 0; a < 2; ++a) {
+                        tool(toolOfStep(s, a), "", "parent", "wetbench", "HWB" + n,
+                             " BatchCarriersMax=\"2\" BatchLoadingTime=\"PT1M\" BatchUnloadingTime=\"PT1M\"");
+                    }
+                    break;
+            }
+        }
+    }
+    {
+        ListFile changeovers(a_directory / "changeovers.xml", "XmlInputChangeoverTimesList");
+        for (unsigned from = 1; from <= 3; ++from) {
+            for (unsigned to = 1; to <= 3; ++to) {
+                if (from != to) {
+                    changeovers.record() << "<XmlInputChangeoverTime ChangeoverTimeHardwareTypeID=\"HSW\" "
+                                            "FromChangeoverTimeRecipeGroupID=\"g"
+                                         << from << "\" ToChangeoverTimeRecipeGroupID=\"g" << to
+                                         << "\" ChangeoverTime=\"PT" << 5 * (from + to) << "M\"/>\n";
+                }
+            }
+        }
+    }
+    {
+        ListFile transports(a_directory / "transportTimes.xml", "XmlInputTransportTimesList");
+        for (unsigned s = 1; s < steps; ++s) {
+            transports.record() << "<XmlInputTransportTime FromToolID=\"" << toolOfStep(s, 0) << "\" ToToolID=\""
+                                << toolOfStep(s + 1, 0) << "\" TransportTime=\"PT2M\"/>\n";
+        }
+    }
+    bool const constrained = steps >= 3;
+    if (constrained) {
+        ListFile constraints(a_directory / "qtimes.xml", "XmlInputQTimesList");
+        constraints.record() << "<XmlInputQTime QTimeID=\"Q1\" StartRouteStepID=\"S1\" EndRouteStepID=\"S3\" "
+                                "StartBeforeProcessing=\"false\" EndAfterProcessing=\"true\" "
+                                "ConstraintMaxDuration=\"PT12H\" ConstraintViolationCost=\"2\"/>\n";
+    }
+
+    ListFile lots(a_directory / "lots.xml", "XmlInputLotsList");
+    ListFile processabilities(a_directory / "processabilities.xml", "XmlInputProcessabilitiesList");
+    ListFile lotsUnder(a_directory / "lotsUnderTimeConstraint.xml", "XmlInputLotsUnderTimeConstraintList");
+    unsigned const reportRun = 8 * 3600;
+    for (unsigned i = 0; i < a_settings.nmbLots; ++i) {
+        std::string const lotID = "L" + std::to_string(i + 1);
+        unsigned const firstStep = i % 5 == 4 ? uniform(1, (steps + 1) / 2) : 1;
+        unsigned const wafers = uniform(1, 25);
+        unsigned const stepStart = uniform(0, 8 * 3600 - 1);
+        char const* status = "Wait";
+        std::string extra;
+        switch (i % 20) {
+            case 1:
+            case 11:
+                status = "Running";
+                extra = " ToolID=\"" + toolOfStep(firstStep, 0) + "\" ProcessStartDateTime=\"" +
+                        dateTime(stepStart + uniform(0, 600)) + "\"";
+                break;
+            case 2:
+                status = "Frozen";
+                extra = " ToolID=\"" + toolOfStep(firstStep, 1) + "\" Rank=\"" + std::to_string(uniform(1, 5)) + "\"";
+                break;
+            case 3: status = "Hold"; break;
+            default: break;
+        }
+        lots.record() << "<XmlInputLot LotID=\"" << lotID << "\" RouteStepID=\"" << stepID(firstStep)
+                      << "\" ContainerID=\"C" << i + 1 << "\" WafersCount=\"" << wafers << "\" Priority=\""
+                      << uniform(1, 5) << "\" Status=\"" << status << "\" StepStartDateTime=\"" << dateTime(stepStart)
+                      << "\"" << extra << " ReportRunDateTime=\"" << dateTime(reportRun) << "\"/>\n";
+        if (constrained && firstStep > 1 && firstStep <= 3) {
+            lotsUnder.record() << "<XmlInputLotUnderTimeConstraint LotID=\"" << lotID
+                               << "\" GenericTimeConstraintID=\"Q1\" StartRouteStepID=\"S1\" EndRouteStepID=\"S3\" "
+                                  "ConstraintStartDateTime=\""
+                               << dateTime(stepStart > 3600 ? stepStart - 3600 : 0) << "\"/>\n";
+        }
+        for (unsigned s = firstStep; s <= steps; ++s) {
+            for (unsigned a = 0; a < 2; ++a) {
+                std::ostream& record = processabilities.record();
+                record << "<XmlInputProcessability LotID=\"" << lotID << "\" RouteStepID=\"" << stepID(s)
+                       << "\" ToolID=\"" << toolOfStep(s, a) << "\" ComponentsSet=\"all\"";
+                switch (kindOfStep(s)) {
+                    case Kind::SingleWafer:
+                        record << " FamilyKey=\"\" ChangeoverTimeRecipeGroupID=\"g" << uniform(1, 3)
+                               << "\" PTime=\"PT" << uniform(20, 90) << "S\" CTime=\"PT" << uniform(2, 6)
+                               << "M\" BatchProcessingTime=\"PT0S\" BatchWafersMin=\"1\" BatchWafersMax=\"0\""
+                                  " InitialBathTime=\"PT0S\"";
+                        break;
+                    case Kind::Chamber:
+                        record << " FamilyKey=\"F" << s << "\" ChangeoverTimeRecipeGroupID=\"b\" PTime=\"PT0S\""
+                               << " CTime=\"PT0S\" BatchProcessingTime=\"PT1H\" BatchWafersMin=\"1\""
+                                  " BatchWafersMax=\"50\" InitialBathTime=\"PT0S\"";
+                        break;
+                    case Kind::Tube:
+                        record << " FamilyKey=\"F" << s << "\" ChangeoverTimeRecipeGroupID=\"t\" PTime=\"PT0S\""
+                               << " CTime=\"PT0S\" BatchProcessingTime=\"PT2H\" BatchWafersMin=\"1\""
+                                  " BatchWafersMax=\"50\" InitialBathTime=\"PT0S\"";
+                        break;
+                    case Kind::WetBench:
+                        record << " FamilyKey=\"F" << s << "\" ChangeoverTimeRecipeGroupID=\"w\" PTime=\"PT0S\""
+                               << " CTime=\"PT0S\" BatchProcessingTime=\"PT1H\" BatchWafersMin=\"1\""
+                                  " BatchWafersMax=\"50\" InitialBathTime=\"PT20M\"";
+                        break;
+                }
+                record << " ReportRunDateTime=\"" << dateTime(reportRun) << "\"/>\n";
+            }
+        }
+    }
+}
+
+}  // namespace zqGenerator

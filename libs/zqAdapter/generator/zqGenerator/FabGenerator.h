@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include <boost/filesystem/path.hpp>
+
+namespace zqGenerator {
+
+// Writes a ZQ XML directory of a made-up fab on the rules of the adapter's
+// hand-made fixture: a linear route S1..S<steps>, two alternative tools per
+// step whose machine kind cycles through single-wafer tools (with
+// changeovers), batch chambers, tube furnaces (two boats of one tube, with
+// furnace and robot) and wet benches; lots of every status starting at the
+// first step or at a later one, one maximum time constraint with the lots
+// already under it, and transport times between the tools.
+class FabGenerator {
+public:
+    struct Settings {
+        unsigned nmbLots = 50;
+        unsigned nmbSteps = 5;
+        std::uint32_t seed = 1;
+    };
+
+    // Writes the list files into the directory, which is created when missing.
+    static void generate(boost::filesystem::path const& a_directory, Settings const& a_settings);
+};
+
+}  // namespace zqGenerator

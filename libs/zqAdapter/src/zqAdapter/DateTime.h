@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include <boost/optional.hpp>
+
+#include "base/PointInTime.h"
+
+namespace zqAdapter {
+
+// A date-time of the ZQ XML schema.
+class DateTime {
+public:
+    base::PointInTime m_pointInTime{0};
+
+    DateTime() = default;
+    explicit DateTime(base::PointInTime a_pointInTime) : m_pointInTime(a_pointInTime) {}
+
+    bool operator==(DateTime const& a_other) const { return m_pointInTime == a_other.m_pointInTime; }
+    bool operator!=(DateTime const& a_other) const { return !(*this == a_other); }
+
+    // Reads ISO 8601 date-times with any "+hh:mm"/"-hh:mm" offset (none: UTC) and
+    // bare times of day (seconds since midnight of 1970-01-01 UTC); writes local
+    // time with its offset.
+    class Translator {
+    public:
+        using internal_type = std::string;
+        using external_type = DateTime;
+
+        boost::optional<DateTime> get_value(std::string const& a_text) const;
+        boost::optional<std::string> put_value(DateTime const& a_value) const;
+    };
+};
+
+}  // namespace zqAdapter

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace zqAdapter {
+
+// A lot at one step of its route.
+class LotRouteStepID {
+public:
+    std::string LotID;
+    std::string RouteStepID;
+
+    LotRouteStepID() = default;
+    LotRouteStepID(std::string const& a_lotID, std::string const& a_routeStepID)
+        : LotID(a_lotID), RouteStepID(a_routeStepID) {}
+
+    bool operator<(LotRouteStepID const& a_other) const;
+    bool operator==(LotRouteStepID const& a_other) const;
+    bool operator!=(LotRouteStepID const& a_other) const { return !(*this == a_other); }
+};
+
+// "LotID: <lot>, RouteStepID: <step>"
+std::ostream& operator<<(std::ostream& a_stream, LotRouteStepID const& a_key);
+
+}  // namespace zqAdapter

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "zqAdapter/LotRouteStepID.h"
+
+namespace zqAdapter {
+
+// A lot route step on one tool; ordered by tool first.
+class LotRouteStepToolID {
+public:
+    LotRouteStepID m_lotRouteStepID;
+    std::string ToolID;
+
+    bool operator<(LotRouteStepToolID const& a_other) const;
+};
+
+}  // namespace zqAdapter

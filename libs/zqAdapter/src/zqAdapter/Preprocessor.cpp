@@ -1,0 +1,201 @@
+#include "zqAdapter/Preprocessor.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "base/raise.h"
+#include "zqAdapter/Exception.h"
+#include "zqAdapter/Logging.h"
+
+namespace zqAdapter {
+
+
+bool Preprocessor::TimeConstraintIdentifier::operator<(TimeConstraintIdentifier const& a_other) const {
+    return std::tie(endRouteStepID, index) < std::tie(a_other.endRouteStepID, a_other.index);
+}
+
+Preprocessor::Preprocessor(Request const& a_request) {
+    for (unsigned i = 0; i < a_request.processabilities.size(); ++i) {
+        m_processabilityIndex.emplace_hint(m_processabilityIndex.end(), a_request.processabilities[i].m_lotRouteStepID,
+                                           i);
+    }
+
+    for (unsigned i = 0; i < a_request.tools.size(); ++i) {
+        m_toolIndex[a_request.tools[i].ToolID] = i;
+    }
+    if (m_toolIndex.size() < a_request.tools.size()) {
+        BASE_LOG(getLogger(), warning) << "Duplicated ToolID in InputTools";
+    }
+
+    for (InputTool const& tool : a_request.tools) {
+        issueWarnings(tool);
+        bool const tubeModel = tool.EqptProcessTimeModel == InputTool::ProcessTimeModel::batchonetube ||
+                               tool.EqptProcessTimeModel == InputTool::ProcessTimeModel::batchtwotubes;
+        if (tool.Type != InputTool::Type::robot || !tubeModel) {
+            continue;
+        }
+        if (tool.ParentToolID.empty()) {
+            base::raise<Exception>("Empty parentToolID given for toolID " + tool.ToolID);
+        }
+        if (m_robotIndex.count(tool.ParentToolID) != 0) {
+            base::raise<Exception>("Only a single robot can belong to tool " + tool.ParentToolID);
+        }
+        if (tool.ToolID.empty()) {
+            base::raise<Exception>("Empty toolID given in InputTool");
+        }
+        m_robotIndex[tool.ParentToolID] = getIndex(m_toolIndex, tool.ToolID, "ToolID");
+    }
+
+    for (InputRoute const& route : a_request.routes) {
+        if (route.isValid()) {
+            m_routeSuccessors[route.RouteStepID] = route.NextRouteStepID;
+        }
+    }
+
+    for (InputChangeoverTime const& changeover : a_request.changeoverTimes) {
+        for (std::string const* group :
+             {&changeover.FromChangeoverTimeRecipeGroupID, &changeover.ToChangeoverTimeRecipeGroupID}) {
+            auto const size = static_cast<unsigned>(m_setupFamilyIndex.size());
+            m_setupFamilyIndex.emplace(std::make_pair(changeover.ChangeoverTimeHardwareTypeID, *group), size);
+        }
+    }
+
+    for (unsigned i = 0; i < a_request.timeConstraints.size(); ++i) {
+        InputTimeConstraint const& constraint = a_request.timeConstraints[i];
+        if (static_cast<bool>(constraint.ConstraintMinDuration) == static_cast<bool>(constraint.ConstraintMaxDuration)) {
+            BASE_LOG(getLogger(), warning)
+                << "Skipped InputTimeConstraint since it must be either a minimum or a maximum constraint. "
+                << constraint.m_key;
+            continue;
+        }
+        if (!m_timeConstraintIndex.emplace(constraint.m_key, i).second) {
+            BASE_LOG(getLogger(), warning) << "Duplicated entry in InputTimeConstraints: " << constraint.m_key;
+            continue;
+        }
+        m_timeConstraintIdentifiers.push_back(TimeConstraintIdentifier{constraint.m_key.EndRouteStepID, i});
+    }
+    std::sort(m_timeConstraintIdentifiers.begin(), m_timeConstraintIdentifiers.end());
+
+    for (unsigned i = 0; i < a_request.lotsUnderTimeConstraint.size(); ++i) {
+        InputLotUnderTimeConstraint const& lot = a_request.lotsUnderTimeConstraint[i];
+        if (m_timeConstraintIndex.count(lot.m_key.m_tcKey) == 0) {
+            BASE_LOG(getLogger(), warning) << "TimeConstraint " << lot.m_key.m_tcKey
+                                           << " referenced in LotUnderTimeConstraintList not found";
+            continue;
+        }
+        m_lotUnderTimeConstraintIndex[lot.m_key] = i;
+    }
+}
+
+void Preprocessor::issueWarnings(InputTool const& a_tool) {
+    using Model = InputTool::ProcessTimeModel;
+    bool const batch = a_tool.EqptProcessTimeModel == Model::batchsinglechamber ||
+                       a_tool.EqptProcessTimeModel == Model::wetbench;
+    bool const tube =
+        a_tool.EqptProcessTimeModel == Model::batchonetube || a_tool.EqptProcessTimeModel == Model::batchtwotubes;
+    if (!batch && !tube) {
+        return;
+    }
+    if (a_tool.BatchLoadingTime.m_duration.getSeconds() == 0) {
+        BASE_LOG(getLogger(), warning) << "BatchLoadingTime is zero for tool " << a_tool.ToolID;
+    }
+    if (a_tool.BatchUnloadingTime.m_duration.getSeconds() == 0) {
+        BASE_LOG(getLogger(), warning) << "BatchUnloadingTime is zero for tool " << a_tool.ToolID;
+    }
+    if (tube && a_tool.Type == InputTool::Type::boat && a_tool.BoatCoolingTime.m_duration.getSeconds() == 0) {
+        BASE_LOG(getLogger(), warning) << "BoatCoolingTime is zero for tool " << a_tool.ToolID;
+    }
+}
+
+Preprocessor::ProcessabilityRange Preprocessor::getProcessabilityIndices(LotRouteStepID const& a_lotRouteStepID) const {
+    return m_processabilityIndex.equal_range(a_lotRouteStepID);
+}
+
+boost::optional<std::string> Preprocessor::getRouteSuccessor(std::string const& a_routeStepID) const {
+    auto const it = m_routeSuccessors.find(a_routeStepID);
+    if (it == m_routeSuccessors.end()) {
+        return boost::none;
+    }
+    return it->second;
+}
+
+unsigned Preprocessor::getNmbSetupFamilies() const { return static_cast<unsigned>(m_setupFamilyIndex.size()); }
+
+boost::optional<unsigned> Preprocessor::getSetupFamily(std::string const& a_hardwareTypeID,
+                                                       std::string const& a_recipeGroupID) const {
+    auto const it = m_setupFamilyIndex.find(std::make_pair(a_hardwareTypeID, a_recipeGroupID));
+    if (it == m_setupFamilyIndex.end()) {
+        return boost::none;
+    }
+    return it->second;
+}
+
+unsigned Preprocessor::getToolIndex(std::string const& a_toolID) const { return getIndex(m_toolIndex, a_toolID, "ToolID"); }
+
+unsigned Preprocessor::getRobotToolIndex(std::string const& a_parentToolID) const {
+    auto const it = m_robotIndex.find(a_parentToolID);
+    if (it == m_robotIndex.end()) {
+        base::raise<Exception>("No robot found for tool " + a_parentToolID);
+    }
+    return it->second;
+}
+
+boost::optional<unsigned> Preprocessor::getTimeConstraintIndex(TimeConstraintKey const& a_key) const {
+    auto const it = m_timeConstraintIndex.find(a_key);
+    if (it == m_timeConstraintIndex.end()) {
+        return boost::none;
+    }
+    return it->second;
+}
+
+std::vector<unsigned> Preprocessor::getTimeConstraintsIndicesEndingAt(std::string a_routeStepID) const {
+    struct ByText {
+        bool operator()(TimeConstraintIdentifier const& a_lhs, std::string const& a_rhs) const {
+            return a_lhs.endRouteStepID < a_rhs;
+        }
+        bool operator()(std::string const& a_lhs, TimeConstraintIdentifier const& a_rhs) const {
+            return a_lhs < a_rhs.endRouteStepID;
+        }
+    };
+    auto const range =
+        std::equal_range(m_timeConstraintIdentifiers.begin(), m_timeConstraintIdentifiers.end(), a_routeStepID, ByText());
+    std::vector<unsigned> indices;
+    for (auto it = range.first; it != range.second; ++it) {
+        indices.push_back(it->index);
+    }
+    return indices;
+}
+
+boost::optional<unsigned> Preprocessor::getLotUnderTimeConstraintIndex(LotUnderTimeConstraintKey const& a_key) const {
+    auto const it = m_lotUnderTimeConstraintIndex.find(a_key);
+    if (it == m_lotUnderTimeConstraintIndex.end()) {
+        return boost::none;
+    }
+    return it->second;
+}
+
+bool Preprocessor::isToolIDValid(std::string const& a_toolID, std::string a_context) const {
+    if (m_toolIndex.count(a_toolID) != 0) {
+        return true;
+    }
+    if (a_toolID.empty()) {
+        BASE_LOG(getLogger(), warning) << "Empty toolID found in " << a_context;
+    } else {
+        BASE_LOG(getLogger(), warning) << "Non existent toolID " << a_toolID << " found in " << a_context;
+    }
+    return false;
+}
+
+unsigned Preprocessor::getIndex(std::map<std::string, unsigned> const& a_map, std::string const& a_key,
+                                std::string const& a_name) {
+    if (a_key.empty()) {
+        base::raise<Exception>("Reference to empty " + a_name + ".");
+    }
+    auto const it = a_map.find(a_key);
+    if (it == a_map.end()) {
+        base::raise<Exception>("Reference to unknown " + a_name + " '" + a_key + "'.");
+    }
+    return it->second;
+}
+
+}  // namespace zqAdapter

@@ -1,0 +1,250 @@
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include "ZqTestSupport.h"
+#include "zqAdapter/Exception.h"
+#include "zqAdapter/read.h"
+
+using namespace zqAdapter;
+namespace fs = boost::filesystem;
+
+namespace {
+
+fs::path const dataDir(TEST_DATA_DIR);
+
+std::string const lotRecord =
+    "<XmlInputLot LotID=\"L1\" RouteStepID=\"S10\" ContainerID=\"C1\" WafersCount=\"25\" Priority=\"1\" "
+    "Status=\"Wait\" StepStartDateTime=\"2017-03-01T08:00:00\" ReportRunDateTime=\"2017-03-01T12:00:00\"/>";
+std::string const lotsList = "<XmlInputLotsList>" + lotRecord + "</XmlInputLotsList>";
+std::string const emptyLotsList = "<XmlInputLotsList>\n</XmlInputLotsList>";
+std::string const constraintRecord =
+    " StartRouteStepID=\"S1\" EndRouteStepID=\"S2\" StartBeforeProcessing=\"true\" EndAfterProcessing=\"true\" "
+    "ConstraintMaxDuration=\"PT1H\" GenericTimeConstraintID=\"Q1\"/>";
+
+// A fresh directory below the temporary directory, removed with its content.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() : m_path(fs::temp_directory_path() / fs::unique_path("zqReader-%%%%-%%%%-%%%%")) {
+        fs::create_directories(m_path);
+    }
+    ~TemporaryDirectory() {
+        boost::system::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    TemporaryDirectory(TemporaryDirectory const&) = delete;
+    TemporaryDirectory& operator=(TemporaryDirectory const&) = delete;
+
+    fs::path const& path() const { return m_path; }
+    void write(std::string const& a_name, std::string const& a_content) const {
+        std::ofstream((m_path / a_name).string(), std::ios::binary) << a_content;
+    }
+
+private:
+    fs::path m_path;
+};
+
+std::string quoted(fs::path const& a_path) { return "\"" + a_path.string() + "\""; }
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct FailureCase {
+    char const* name;
+    Files files;
+    // The message; "{dir}" and "{file}" stand for the quoted directory and first file.
+    std::string message;
+};
+
+class ZqReaderFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(ZqReaderFailure, RaisesTheMessageLoggedOnce) {
+    TemporaryDirectory const directory;
+    for (auto const& file : GetParam().files) {
+        directory.write(file.first, file.second);
+    }
+    std::string expected = GetParam().message;
+    if (auto const at = expected.find("{file}"); at != std::string::npos) {
+        expected.replace(at, 6, quoted(directory.path() / GetParam().files.front().first));
+    }
+    base::test::LogCapture const log;
+    try {
+        read(directory.path());
+        FAIL() << "no exception";
+    } catch (Exception const& error) {
+        EXPECT_EQ(expected, error.what());
+    }
+    auto const errors = zqTest::messages(log, base::log::Severity::error);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ(0u, errors.front().find("Exception thrown: " + expected + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZqReaderFailure,
+    testing::Values(
+        FailureCase{"EmptyDirectory", {}, "No input lots found."},
+        FailureCase{"OnlyAnEmptyLotsList", {{"lots.xml", emptyLotsList}}, "No input lots found."},
+        FailureCase{"TwoLotsLists", {{"a.xml", lotsList}, {"b.xml", lotsList}},
+                    "List XmlInputLotsList must be given only once."},
+        FailureCase{"AliasAfterFullList",
+                    {{"a.xml", "<XmlInputTimeConstraintsList><XmlInputTimeConstraint" + constraintRecord +
+                                   "</XmlInputTimeConstraintsList>"},
+                     {"b.xml", "<XmlInputQTimesList><XmlInputQTime" + constraintRecord + "</XmlInputQTimesList>"},
+                     {"lots.xml", lotsList}},
+                    "List XmlInputQTimesList must be given only once."},
+        FailureCase{"AliasNamesTheLaterFile",
+                    {{"b.xml", "<XmlInputTimeConstraintsList><XmlInputTimeConstraint" + constraintRecord +
+                                   "</XmlInputTimeConstraintsList>"},
+                     {"a.xml", "<XmlInputQTimesList><XmlInputQTime" + constraintRecord + "</XmlInputQTimesList>"},
+                     {"lots.xml", lotsList}},
+                    "List XmlInputTimeConstraintsList must be given only once."},
+        FailureCase{"WrongRecordName", {{"lots.xml", "<XmlInputLotsList><XmlInputLots/></XmlInputLotsList>"}},
+                    "Expected Tag XmlInputLot"},
+        FailureCase{"AttributeOnTheList",
+                    {{"lots.xml", "<XmlInputLotsList Site=\"X\">" + lotRecord + "</XmlInputLotsList>"}},
+                    "Expected Tag XmlInputLot"},
+        FailureCase{"CommentBetweenRecords",
+                    {{"lots.xml", "<XmlInputLotsList>" + lotRecord + "<!-- next -->" + lotRecord +
+                                      "</XmlInputLotsList>"}},
+                    "Expected Tag XmlInputLot"},
+        FailureCase{"TwoRootElements", {{"lots.xml", lotsList + lotsList}},
+                    "{file} does not contain exactly one root element."},
+        FailureCase{"CommentBeforeTheList", {{"lots.xml", "<!-- lots -->\n" + lotsList}},
+                    "{file} does not contain exactly one root element."},
+        FailureCase{"EmptyFile", {{"lots.xml", ""}}, "{file} does not contain exactly one root element."}),
+    zqTest::CaseName());
+
+TEST(ZqReader, MissingDirectoryAndFileInPlaceOfDirectory) {
+    TemporaryDirectory const directory;
+    directory.write("file.xml", lotsList);
+    base::test::LogCapture const log;
+    try {
+        read(directory.path() / "missing");
+        FAIL();
+    } catch (Exception const& error) {
+        EXPECT_EQ("Directory " + quoted(directory.path() / "missing") + " does not exist.", error.what());
+    }
+    try {
+        read(directory.path() / "file.xml");
+        FAIL();
+    } catch (Exception const& error) {
+        EXPECT_EQ(quoted(directory.path() / "file.xml") + " is not a directory.", error.what());
+    }
+    EXPECT_EQ(2u, zqTest::messages(log, base::log::Severity::error).size());
+}
+
+TEST(ZqReader, SkipsForeignEntriesSilentlyAndAcceptsAnEmptyListBesideAFullOne) {
+    base::test::LogCapture const log;
+    Request const request = read(dataDir / "reader" / "skipped");
+    EXPECT_EQ(2u, request.lots.size());
+    EXPECT_TRUE(request.tools.empty());
+    EXPECT_TRUE(zqTest::warnings(log).empty());
+    EXPECT_TRUE(zqTest::messages(log, base::log::Severity::error).empty());
+}
+
+TEST(ZqReader, ByteOrderMarkAndCrLfReadEqual) {
+    Request const plain = read(dataDir / "reader" / "plain");
+    Request const bom = read(dataDir / "reader" / "bom");
+    ASSERT_EQ(2u, plain.lots.size());
+    ASSERT_EQ(plain.lots.size(), bom.lots.size());
+    for (std::size_t i = 0; i < plain.lots.size(); ++i) {
+        InputLot const& p = plain.lots[i];
+        InputLot const& b = bom.lots[i];
+        EXPECT_EQ(p.m_lotRouteStepID, b.m_lotRouteStepID);
+        EXPECT_EQ(p.ContainerID, b.ContainerID);
+        EXPECT_EQ(p.WafersCount, b.WafersCount);
+        EXPECT_TRUE(p.Status == b.Status);
+        EXPECT_EQ(p.StepStartDateTime, b.StepStartDateTime);
+        EXPECT_EQ(p.ProcessStartDateTime, b.ProcessStartDateTime);
+        EXPECT_EQ(p.ToolID, b.ToolID);
+        EXPECT_EQ(p.ReportRunDateTime, b.ReportRunDateTime);
+    }
+    EXPECT_EQ(1488357000, bom.lots[1].ProcessStartDateTime.m_pointInTime.getSeconds());
+}
+
+TEST(ZqReader, FabFixtureGivesItsCountsPerList) {
+    base::test::LogCapture const log;
+    Request const request = read(dataDir / "fab");
+    EXPECT_EQ(2u, request.changeoverTimes.size());
+    EXPECT_EQ(1u, request.controlRuns.size());
+    EXPECT_EQ(6u, request.lots.size());
+    EXPECT_EQ(1u, request.lotsUnderTimeConstraint.size());
+    EXPECT_EQ(25u, request.processabilities.size());
+    EXPECT_EQ(2u, request.timeConstraints.size());
+    EXPECT_EQ(0u, request.productionTargets.size());
+    EXPECT_EQ(4u, request.routes.size());
+    EXPECT_EQ(8u, request.tools.size());
+    EXPECT_EQ(1u, request.toolStates.size());
+    EXPECT_EQ(2u, request.transportTimes.size());
+    // Records keep the order of their file.
+    EXPECT_EQ("L1", request.lots.front().m_lotRouteStepID.LotID);
+    EXPECT_EQ("L6", request.lots.back().m_lotRouteStepID.LotID);
+    EXPECT_EQ("WB1", request.tools.back().ToolID);
+    EXPECT_EQ(21600, request.toolStates.front().InitialBoatStateEndDateTime.m_pointInTime.getSeconds());
+    EXPECT_TRUE(log.entries().empty());
+}
+
+TEST(ZqReader, MalformedXmlNamesFileAndLine) {
+    TemporaryDirectory const directory;
+    directory.write("lots.xml", "<XmlInputLotsList>\n" + lotRecord + "\n<XmlInputLot\n</XmlInputLotsList>");
+    try {
+        read(directory.path());
+        FAIL();
+    } catch (boost::property_tree::xml_parser_error const& error) {
+        EXPECT_EQ((directory.path() / "lots.xml").string(), error.filename());
+        EXPECT_EQ(4u, error.line());
+    }
+}
+
+TEST(ZqReader, RecordErrorKeepsItsTypeAndIsLoggedWithFileAndPosition) {
+    TemporaryDirectory const directory;
+    std::string const incomplete = "<XmlInputLot LotID=\"L3\" RouteStepID=\"S10\"/>";
+    directory.write("lots.xml", "<XmlInputLotsList>" + lotRecord + lotRecord + incomplete + "</XmlInputLotsList>");
+    base::test::LogCapture const log;
+    EXPECT_THROW(read(directory.path()), boost::property_tree::ptree_bad_path);
+    auto const errors = zqTest::messages(log, base::log::Severity::error);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors.front().find("record 3 (XmlInputLot)"));
+    EXPECT_NE(std::string::npos, errors.front().find(quoted(directory.path() / "lots.xml")));
+    EXPECT_NE(std::string::npos, errors.front().find("ContainerID"));
+}
+
+TEST(ZqReader, UnsignedFieldWithMinusEndsTheImport) {
+    TemporaryDirectory const directory;
+    std::string record = lotRecord;
+    record.replace(record.find("WafersCount=\"25\""), 16, "WafersCount=\"-1\"");
+    directory.write("lots.xml", "<XmlInputLotsList>" + record + "</XmlInputLotsList>");
+    EXPECT_THROW(read(directory.path()), boost::property_tree::ptree_bad_data);
+}
+
+}  // namespace
+
+#include "zqGenerator/FabGenerator.h"
+
+namespace {
+
+TEST(ZqReader, GeneratedDirectoryReadsWithoutMessages) {
+    TemporaryDirectory const directory;
+    zqGenerator::FabGenerator::Settings settings;
+    settings.nmbLots = 50;
+    settings.nmbSteps = 5;
+    zqGenerator::FabGenerator::generate(directory.path(), settings);
+    base::test::LogCapture const log;
+    Request const request = read(directory.path());
+    EXPECT_EQ(50u, request.lots.size());
+    EXPECT_EQ(4u, request.routes.size());
+    EXPECT_EQ(2u + 2u + 5u + 2u + 2u, request.tools.size());
+    EXPECT_EQ(1u, request.timeConstraints.size());
+    EXPECT_EQ(6u, request.changeoverTimes.size());
+    std::size_t expectedProcessabilities = 0;
+    for (InputLot const& lot : request.lots) {
+        expectedProcessabilities += 2 * (6 - std::stoul(lot.m_lotRouteStepID.RouteStepID.substr(1)));
+    }
+    EXPECT_EQ(expectedProcessabilities, request.processabilities.size());
+    EXPECT_TRUE(log.entries().empty());
+}
+
+}  // namespace

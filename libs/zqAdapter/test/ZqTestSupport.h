@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <time.h>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include "base/Severity.h"
+#include "../../base/test/LogCapture.h"
+
+namespace zqTest {
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// The element with the base attributes, changed ones replaced or added, and
+// removed ones left out.
+inline std::string makeElement(std::string const& a_name, Attributes a_attributes, Attributes const& a_changes,
+                               std::vector<std::string> const& a_removed = {},
+                               std::string const& a_content = std::string()) {
+    for (auto const& change : a_changes) {
+        bool found = false;
+        for (auto& attribute : a_attributes) {
+            if (attribute.first == change.first) {
+                attribute.second = change.second;
+                found = true;
+            }
+        }
+        if (!found) {
+            a_attributes.push_back(change);
+        }
+    }
+    std::string xml = "<" + a_name;
+    for (auto const& attribute : a_attributes) {
+        bool removed = false;
+        for (auto const& name : a_removed) {
+            removed = removed || name == attribute.first;
+        }
+        if (!removed) {
+            xml += " " + attribute.first + "=\"" + attribute.second + "\"";
+        }
+    }
+    return xml + ">" + a_content + "</" + a_name + ">";
+}
+
+// Pins the process time zone (a POSIX TZ string; hours count west) while it lives.
+class ZoneGuard {
+public:
+    explicit ZoneGuard(char const* a_zone) {
+        if (char const* const old = std::getenv("TZ")) {
+            m_old = old;
+        }
+        setenv("TZ", a_zone, 1);
+        tzset();
+    }
+    ~ZoneGuard() {
+        if (m_old) {
+            setenv("TZ", m_old->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    ZoneGuard(ZoneGuard const&) = delete;
+    ZoneGuard& operator=(ZoneGuard const&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+// The first element of the XML text as the reader hands it to a record.
+inline boost::property_tree::ptree element(std::string const& a_xml) {
+    std::istringstream stream(a_xml);
+    boost::property_tree::ptree tree;
+    boost::property_tree::read_xml(stream, tree);
+    return tree.front().second;
+}
+
+// The messages logged on the adapter's channel at a severity.
+inline std::vector<std::string> messages(base::test::LogCapture const& a_capture, base::log::Severity a_severity) {
+    std::vector<std::string> result;
+    for (auto const& entry : a_capture.entries()) {
+        if (entry.channel == "zqAdapter" && entry.severity == a_severity) {
+            result.push_back(entry.message);
+        }
+    }
+    return result;
+}
+
+inline std::vector<std::string> warnings(base::test::LogCapture const& a_capture) {
+    return messages(a_capture, base::log::Severity::warning);
+}
+
+// A log capture for tests that declare it before the code under test runs.
+struct LogCaptureGuard {
+    base::test::LogCapture capture;
+};
+
+// Test names of parameterised cases: the case's name field.
+struct CaseName {
+    template <typename Info>
+    std::string operator()(Info const& a_info) const {
+        return a_info.param.name;
+    }
+};
+
+}  // namespace zqTest
