@@ -41,11 +41,13 @@ namespace {
 
 ::testing::AssertionResult orderFollowsEdges(ConjunctiveGraph const& a_cg) {
     std::vector<unsigned> const& order = a_cg.getDynamicOrdering();
-    if (order.size() != a_cg.getNmbNodes()) {
-        return ::testing::AssertionFailure() << "order of " << order.size() << " nodes";
-    }
+    unsigned nmbPlaced = 0;
     for (unsigned position = 0; position < order.size(); ++position) {
         unsigned const node = order[position];
+        if (node == INVALID_INDEX) {
+            continue;
+        }
+        ++nmbPlaced;
         if (a_cg.getDynamicPosition(node) != position) {
             return ::testing::AssertionFailure() << "position of node " << node;
         }
@@ -53,13 +55,20 @@ namespace {
             continue;
         }
         for (auto const& edge : a_cg.getOutgoingEdges(node)) {
-            if (a_cg.getDynamicPosition(edge.m_oppositeNode) <= position) {
+            unsigned const target = a_cg.getDynamicPosition(edge.m_oppositeNode);
+            if (target == INVALID_INDEX || target <= position) {
                 return ::testing::AssertionFailure() << "edge " << node << " -> " << edge.m_oppositeNode
                                                      << " against the order";
             }
         }
     }
-    return ::testing::AssertionSuccess();
+    for (unsigned node = 0; node < a_cg.getNmbNodes(); ++node) {
+        if (a_cg.isScheduled(node) && a_cg.getDynamicPosition(node) == INVALID_INDEX) {
+            return ::testing::AssertionFailure() << "scheduled node " << node << " without a place";
+        }
+    }
+    return nmbPlaced <= a_cg.getNmbNodes() ? ::testing::AssertionSuccess()
+                                            : ::testing::AssertionFailure() << nmbPlaced << " nodes placed";
 }
 
 struct Case {

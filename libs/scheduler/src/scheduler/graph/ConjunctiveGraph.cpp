@@ -165,35 +165,57 @@ std::vector<unsigned> const& ConjunctiveGraph::getDynamicOrdering() const {
 }
 
 void ConjunctiveGraph::resetDynamicOrdering() const {
+    // The scheduled nodes in queue order at the front, the final node at the
+    // very end and free places between them: a node scheduled for the first
+    // time takes the next free place, so appending at the chain tails (list
+    // scheduling) never goes against the order.
     unsigned const nmbNodes = getNmbNodes();
+    unsigned const finalNode = getFinalNodeIndex();
     {
         Queue queue(*this, m_queueStorage);
         while (!queue.empty()) {
             queue.pop();
         }
     }
-    std::vector<unsigned> const& queued = m_queueStorage.m_queue;
-    m_dynamicOrdering.assign(queued.begin(), queued.end());
+    auto const size = static_cast<unsigned>(2 * nmbNodes + 2);
+    m_dynamicOrdering.assign(size, INVALID_INDEX);
     m_dynamicPositions.assign(nmbNodes, INVALID_INDEX);
-    for (unsigned position = 0; position < m_dynamicOrdering.size(); ++position) {
-        m_dynamicPositions[m_dynamicOrdering[position]] = position;
-    }
-    // Unscheduled nodes have no enabled edges: any place will do.
-    for (unsigned node = 0; node < nmbNodes; ++node) {
-        if (m_dynamicPositions[node] == INVALID_INDEX) {
-            m_dynamicPositions[node] = static_cast<unsigned>(m_dynamicOrdering.size());
-            m_dynamicOrdering.push_back(node);
+    unsigned position = 0;
+    for (unsigned const node : m_queueStorage.m_queue) {
+        if (node != finalNode) {
+            m_dynamicOrdering[position] = node;
+            m_dynamicPositions[node] = position;
+            ++position;
         }
     }
+    m_dynamicOrdering[size - 1] = finalNode;
+    m_dynamicPositions[finalNode] = size - 1;
+    m_nextDynamicPosition = position;
     m_addedEdges.clear();
     m_dynamicOrderingValid = true;
 }
 
 void ConjunctiveGraph::repairDynamicOrdering() const {
+    // Nodes scheduled for the first time take free places at the end.
+    for (std::uint64_t const edge : m_addedEdges) {
+        for (auto const node : {static_cast<unsigned>(edge >> 32), static_cast<unsigned>(edge)}) {
+            if (m_dynamicPositions[node] != INVALID_INDEX || !isScheduled(node)) {
+                continue;
+            }
+            if (m_nextDynamicPosition + 1 >= m_dynamicOrdering.size()) {
+                // No free place left: the order is built anew.
+                resetDynamicOrdering();
+                return;
+            }
+            m_dynamicOrdering[m_nextDynamicPosition] = node;
+            m_dynamicPositions[node] = m_nextDynamicPosition;
+            ++m_nextDynamicPosition;
+        }
+    }
     for (std::uint64_t const edge : m_addedEdges) {
         auto const from = static_cast<unsigned>(edge >> 32);
         auto const to = static_cast<unsigned>(edge);
-        if (m_dynamicPositions[from] < m_dynamicPositions[to] || !isScheduled(from) || !isScheduled(to)) {
+        if (!isScheduled(from) || !isScheduled(to) || m_dynamicPositions[from] < m_dynamicPositions[to]) {
             continue;
         }
         // Only an edge that is still there constrains the order.

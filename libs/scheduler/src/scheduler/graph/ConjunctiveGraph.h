@@ -74,9 +74,10 @@ public:
     // Earliest start dates; infinite for unscheduled nodes. After an edit only
     // the nodes behind the edited edges are recomputed (see updateDatesIncrementally).
     std::vector<base::PointInTime> const& getEarliestStartDates() const;
-    // An order of all nodes, scheduled or not, that every enabled edge follows:
-    // kept between edits and repaired locally. Unlike getTopologicalOrdering
-    // it is not the queue order of a forward pass.
+    // An order of the scheduled nodes that every enabled edge follows, kept
+    // between edits and repaired locally; INVALID_INDEX marks free places (and
+    // nodes not scheduled yet have no place). Unlike getTopologicalOrdering it
+    // is not the queue order of a forward pass.
     std::vector<unsigned> const& getDynamicOrdering() const;
     unsigned getDynamicPosition(unsigned a_nodeIndex) const {
         getDynamicOrdering();
@@ -85,6 +86,7 @@ public:
     // The same order under the names the neighbourhood code reads an order by.
     unsigned getOrderPosition(unsigned a_nodeIndex) const { return getDynamicPosition(a_nodeIndex); }
     unsigned getNodeAtOrderPosition(unsigned a_position) const { return m_dynamicOrdering[a_position]; }
+    unsigned getOrderSize() const { return static_cast<unsigned>(getDynamicOrdering().size()); }
     // Nodes whose earliest start date or batch capacity the last recomputation
     // changed; only meaningful when getEarliestStartDates did not run a full pass
     // since the last call of clearDateChanges (wasFullyRecomputed).
@@ -226,6 +228,7 @@ private:
     mutable std::vector<unsigned> m_dynamicPositions;
     mutable std::vector<std::uint64_t> m_addedEdges;
     mutable bool m_dynamicOrderingValid = false;
+    mutable unsigned m_nextDynamicPosition = 0;
     mutable std::vector<unsigned> m_reorderForward;
     mutable std::vector<unsigned> m_reorderBackward;
     mutable std::vector<unsigned> m_reorderStack;

@@ -28,15 +28,16 @@ NodeList calculateReachableResourceNodes(Graph const& a_graph, NodeList const& a
     unsigned const stamp = scratch.nextReachedStamp(a_graph.getNmbNodes());
     std::vector<unsigned>& reached = scratch.m_reachedStamps;
     // Nothing in front of the first source in the order is reached.
-    unsigned first = a_graph.getNmbNodes();
+    unsigned const orderSize = a_graph.getOrderSize();
+    unsigned first = orderSize;
     for (unsigned const source : a_sources) {
         reached[source] = stamp;
         first = std::min(first, a_graph.getOrderPosition(source));
     }
     unsigned foundNodes = 0;
-    for (unsigned position = first; position < a_graph.getNmbNodes(); ++position) {
+    for (unsigned position = first; position < orderSize; ++position) {
         unsigned const node = a_graph.getNodeAtOrderPosition(position);
-        if (reached[node] != stamp) {
+        if (node == INVALID_INDEX || reached[node] != stamp) {
             continue;
         }
         auto const inEdges = a_graph.getIncomingEdges(node);
