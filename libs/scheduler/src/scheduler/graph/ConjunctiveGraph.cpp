@@ -36,7 +36,7 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_queueStorage.m_queue.reserve(nmbNodes);
     m_isDirty.assign(nmbNodes, 0);
     m_dirtyNodes.reserve(nmbNodes);
-    m_dateHeap.reserve(nmbNodes);
+    m_dateHeap.reserve((2 * nmbNodes + 2 + 63) / 64);
     m_dateChanges.reserve(nmbNodes);
     m_visitStamps.assign(nmbNodes, 0);
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
@@ -365,11 +365,19 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
         }
         m_dateChanges.push_back(a_node);
     };
-    std::vector<std::uint64_t>& heap = m_dateHeap;
-    heap.clear();
-    auto push = [this, &heap](unsigned a_node) {
-        heap.push_back(std::uint64_t{m_dynamicPositions[a_node]} << 32 | a_node);
-        std::push_heap(heap.begin(), heap.end(), std::greater<std::uint64_t>());
+    // The nodes waiting to be recomputed, as one bit per place of the dynamic
+    // order: every node waits behind the one being recomputed, so a scan from
+    // the front takes them in order. All bits are clear between updates.
+    std::vector<std::uint64_t>& waiting = m_dateHeap;
+    std::size_t const nmbWords = (m_dynamicOrdering.size() + 63) / 64;
+    if (waiting.size() != nmbWords) {
+        waiting.assign(nmbWords, 0);
+    }
+    std::size_t firstWord = nmbWords;
+    auto push = [this, &waiting, &firstWord](unsigned a_node) {
+        unsigned const position = m_dynamicPositions[a_node];
+        waiting[position / 64] |= std::uint64_t{1} << (position % 64);
+        firstWord = std::min<std::size_t>(firstWord, position / 64);
     };
     try {
         for (unsigned const node : m_dirtyNodes) {
@@ -386,37 +394,41 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             }
         }
         m_dirtyNodes.clear();
-        while (!heap.empty()) {
-            std::pop_heap(heap.begin(), heap.end(), std::greater<std::uint64_t>());
-            auto const node = static_cast<unsigned>(heap.back());
-            heap.pop_back();
-            m_isDirty[node] = 0;
-            base::PointInTime startDate;
-            Capacity capacity;
-            computeDates(node, startDate, capacity);
-            if (startDate == m_earliestStartDates[node] && capacity == m_batchCapacities[node]) {
-                continue;
-            }
-            m_earliestStartDates[node] = startDate;
-            m_batchCapacities[node] = capacity;
-            noteChange(node);
-            for (GraphEdge const& edge : getOutgoingEdges(node)) {
-                unsigned const target = edge.m_oppositeNode;
-                if (!m_isDirty[target]) {
-                    m_isDirty[target] = 1;
-                    push(target);
+        for (std::size_t word = firstWord; word < nmbWords; ++word) {
+            while (waiting[word] != 0) {
+                auto const bit = static_cast<unsigned>(__builtin_ctzll(waiting[word]));
+                waiting[word] &= waiting[word] - 1;
+                unsigned const node = m_dynamicOrdering[word * 64 + bit];
+                m_isDirty[node] = 0;
+                base::PointInTime startDate;
+                Capacity capacity;
+                computeDates(node, startDate, capacity);
+                if (startDate == m_earliestStartDates[node] && capacity == m_batchCapacities[node]) {
+                    continue;
+                }
+                m_earliestStartDates[node] = startDate;
+                m_batchCapacities[node] = capacity;
+                noteChange(node);
+                for (GraphEdge const& edge : getOutgoingEdges(node)) {
+                    unsigned const target = edge.m_oppositeNode;
+                    if (!m_isDirty[target]) {
+                        m_isDirty[target] = 1;
+                        push(target);
+                    }
                 }
             }
         }
     } catch (...) {
         // The dates are partly updated: the next query makes a full pass.
-        for (std::uint64_t const entry : heap) {
-            m_isDirty[static_cast<unsigned>(entry)] = 0;
+        for (std::size_t word = 0; word < nmbWords; ++word) {
+            for (std::uint64_t bits = waiting[word]; bits != 0; bits &= bits - 1) {
+                m_isDirty[m_dynamicOrdering[word * 64 + static_cast<unsigned>(__builtin_ctzll(bits))]] = 0;
+            }
+            waiting[word] = 0;
         }
         for (unsigned const node : m_dirtyNodes) {
             m_isDirty[node] = 0;
         }
-        heap.clear();
         m_dirtyNodes.clear();
         m_incrementalDates = false;
         throw;
