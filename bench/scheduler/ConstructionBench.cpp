@@ -1,7 +1,9 @@
 // First complete schedule of large job shops in the Taillard layout (n jobs
 // through m machines in random order, durations 1 to 99): the whole scheduling
 // call with one construction and no local search, as the batch runner makes
-// it, by list scheduling and by greedy job insertion. Each result is checked:
+// it, by list scheduling (2000x20, 5000x20) and by greedy job insertion (which
+// tries every feasible position of each step and is far slower: 50x20,
+// 100x20). Each result is checked:
 // every operation scheduled, the response consistent with the request, the
 // makespan at least the largest machine load.
 #include <algorithm>
@@ -101,6 +103,6 @@ void greedyInsertion(benchmark::State& a_state) {
 }
 
 BENCHMARK(listScheduling)->Args({2000, 20})->Args({5000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(greedyInsertion)->Args({2000, 20})->Args({5000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(greedyInsertion)->Args({50, 20})->Args({100, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

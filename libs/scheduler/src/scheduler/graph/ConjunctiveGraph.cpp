@@ -39,6 +39,15 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_dateHeap.reserve((2 * nmbNodes + 2 + 63) / 64);
     m_dateChanges.reserve(nmbNodes);
     m_visitStamps.assign(nmbNodes, 0);
+    // Every list of the order's repair is bounded by the number of nodes:
+    // reserved once, so that no later edit allocates.
+    m_addedEdges.reserve(nmbNodes);
+    m_reorderForward.reserve(nmbNodes);
+    m_reorderBackward.reserve(nmbNodes);
+    m_reorderStack.reserve(nmbNodes);
+    m_reorderPositions.reserve(nmbNodes);
+    m_dynamicOrdering.reserve(2 * nmbNodes + 2);
+    m_dynamicPositions.reserve(nmbNodes);
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
 }
 
@@ -105,6 +114,10 @@ void ConjunctiveGraph::noteEdit(unsigned a_from, unsigned a_to) {
             m_dynamicOrderingValid = false;
             m_addedEdges.clear();
         } else {
+            // A copied graph's lists hold only what they had: reserved again once.
+            if (m_addedEdges.capacity() < nmbNodes) {
+                m_addedEdges.reserve(nmbNodes);
+            }
             m_addedEdges.push_back(std::uint64_t{a_from} << 32 | a_to);
         }
     }
@@ -231,6 +244,13 @@ void ConjunctiveGraph::repairDynamicOrdering() const {
 }
 
 void ConjunctiveGraph::reorder(unsigned a_from, unsigned a_to) const {
+    unsigned const nmbNodes = getNmbNodes();
+    if (m_reorderStack.capacity() < nmbNodes) {
+        m_reorderForward.reserve(nmbNodes);
+        m_reorderBackward.reserve(nmbNodes);
+        m_reorderStack.reserve(nmbNodes);
+        m_reorderPositions.reserve(nmbNodes);
+    }
     unsigned const lower = m_dynamicPositions[a_to];
     unsigned const upper = m_dynamicPositions[a_from];
     if (++m_visitStamp == 0) {
