@@ -1,5 +1,5 @@
 // Evaluated moves per second of the local search's inner loop on random job
-// shops of 15x15 and 50x20: a random route move, the rearrangement pass, the
+// shops of 15x15, 50x20 and 100x20: a random route move, the rearrangement pass, the
 // rating and the undo, as a rejected iteration does them. Reports the heap
 // allocations per evaluated move once the scratch memory is warm.
 #include <algorithm>
@@ -81,6 +81,6 @@ void randomMoves(benchmark::State& a_state) {
         static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(nmbMoves, 1));
 }
 
-BENCHMARK(randomMoves)->Args({15, 15})->Args({50, 20})->Unit(benchmark::kMicrosecond);
+BENCHMARK(randomMoves)->Args({15, 15})->Args({50, 20})->Args({100, 20})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

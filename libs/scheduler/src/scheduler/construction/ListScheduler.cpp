@@ -3,6 +3,7 @@
 #include "base/AssertionChecker.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/model/OperationHandle.h"
+#include "scheduler/model/indices.h"
 #include "scheduler/model/Scenario.h"
 #include "scheduler/move/InsertionMove.h"
 #include "scheduler/solver/Solution.h"
@@ -10,7 +11,7 @@
 namespace scheduler {
 
 ListScheduler::ListScheduler(Scenario const& a_scenario, ConjunctiveGraph& a_graph)
-    : m_graph(a_graph), m_jobNextOperation(a_scenario.m_jobs.size(), 0) {
+    : m_graph(a_graph), m_jobNextOperation(a_scenario.m_jobs.size(), 0), m_lastSelected(INVALID_INDEX) {
     m_jobOperations.reserve(a_scenario.m_jobs.size());
     for (unsigned jobIndex = 0; jobIndex < a_scenario.m_jobs.size(); ++jobIndex) {
         Job const& job = a_scenario.m_jobs[jobIndex];
@@ -74,21 +75,80 @@ std::vector<unsigned> ListScheduler::getDispatchableJobs() const {
     return jobs;
 }
 
+unsigned ListScheduler::getWinner(unsigned a_lhs, unsigned a_rhs) const {
+    if (a_lhs == INVALID_INDEX) {
+        return a_rhs;
+    }
+    if (a_rhs == INVALID_INDEX) {
+        return a_lhs;
+    }
+    // a_lhs has the lower index: a_rhs wins only when strictly more urgent.
+    return compareJobs(a_rhs, a_lhs) ? a_rhs : a_lhs;
+}
+
+void ListScheduler::buildSelection() {
+    auto const nmbJobs = static_cast<unsigned>(m_jobOperations.size());
+    m_firstLeaf = 1;
+    while (m_firstLeaf < nmbJobs) {
+        m_firstLeaf *= 2;
+    }
+    m_selectionTree.assign(2 * m_firstLeaf, INVALID_INDEX);
+    for (unsigned jobIndex = 0; jobIndex < nmbJobs; ++jobIndex) {
+        if (hasOperationsLeft(jobIndex)) {
+            m_selectionTree[m_firstLeaf + jobIndex] = jobIndex;
+        }
+    }
+    for (unsigned entry = m_firstLeaf - 1; entry >= 1; --entry) {
+        m_selectionTree[entry] = getWinner(m_selectionTree[2 * entry], m_selectionTree[2 * entry + 1]);
+    }
+}
+
+void ListScheduler::updateSelection(unsigned a_jobIndex) {
+    unsigned entry = m_firstLeaf + a_jobIndex;
+    m_selectionTree[entry] = hasOperationsLeft(a_jobIndex) ? a_jobIndex : INVALID_INDEX;
+    for (entry /= 2; entry >= 1; entry /= 2) {
+        m_selectionTree[entry] = getWinner(m_selectionTree[2 * entry], m_selectionTree[2 * entry + 1]);
+    }
+}
+
+unsigned ListScheduler::getPreviousNode(unsigned a_jobIndex) const {
+    unsigned const next = m_jobNextOperation[a_jobIndex];
+    return next == 0 ? 0u : m_jobOperations[a_jobIndex][next - 1];
+}
+
+unsigned ListScheduler::selectJob() {
+    if (m_jobOperations.empty()) {
+        return INVALID_INDEX;
+    }
+    // Bring the start dates up to date and learn which of them changed.
+    m_graph.getEarliestStartDates();
+    if (m_selectionTree.empty() || m_graph.wasFullyRecomputed()) {
+        buildSelection();
+    } else {
+        for (unsigned const node : m_graph.getDateChanges()) {
+            if (m_graph.isArtificial(node)) {
+                continue;
+            }
+            unsigned const job = m_graph.getJobIndex(node);
+            if (job != m_lastSelected && hasOperationsLeft(job) && getPreviousNode(job) == node) {
+                updateSelection(job);
+            }
+        }
+        if (m_lastSelected != INVALID_INDEX) {
+            updateSelection(m_lastSelected);
+        }
+    }
+    m_graph.clearDateChanges();
+    return m_selectionTree[1];
+}
+
 ListScheduler::NodeGroup ListScheduler::getNextOperationsToBeDispatched() {
     NodeGroup group;
-    unsigned const nmbJobs = static_cast<unsigned>(m_jobOperations.size());
-    unsigned selected = nmbJobs;
-    for (unsigned jobIndex = 0; jobIndex < nmbJobs; ++jobIndex) {
-        if (!hasOperationsLeft(jobIndex)) {
-            continue;
-        }
-        if (selected == nmbJobs || compareJobs(jobIndex, selected)) {
-            selected = jobIndex;
-        }
-    }
-    if (selected == nmbJobs) {
+    unsigned const selected = selectJob();
+    if (selected == INVALID_INDEX) {
         return group;
     }
+    m_lastSelected = selected;
     std::vector<unsigned> const& route = m_jobOperations[selected];
     unsigned& next = m_jobNextOperation[selected];
     do {
@@ -121,13 +181,9 @@ bool ListScheduler::compareJobs(unsigned a_lhs, unsigned a_rhs) const {
     if (lhsRank != rhsRank) {
         return lhsRank < rhsRank;
     }
-    auto predecessorOf = [this](unsigned a_jobIndex) {
-        unsigned const next = m_jobNextOperation[a_jobIndex];
-        return next == 0 ? 0u : m_jobOperations[a_jobIndex][next - 1];
-    };
     std::vector<base::PointInTime> const& esd = m_graph.getEarliestStartDates();
-    unsigned const lhsPredecessor = predecessorOf(a_lhs);
-    unsigned const rhsPredecessor = predecessorOf(a_rhs);
+    unsigned const lhsPredecessor = getPreviousNode(a_lhs);
+    unsigned const rhsPredecessor = getPreviousNode(a_rhs);
     BASE_ASSERT(lhsPredecessor < esd.size());
     BASE_ASSERT(rhsPredecessor < esd.size());
     return esd[lhsPredecessor] < esd[rhsPredecessor];

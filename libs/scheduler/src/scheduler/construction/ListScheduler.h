@@ -44,10 +44,22 @@ private:
     unsigned getNextNode(unsigned a_jobIndex) const;
     bool isEmptySeparator(unsigned a_nodeIndex) const;
     void dispatch(unsigned a_nodeIndex);
+    // The selection: a tournament tree over the jobs whose every inner entry is
+    // the job of its subtree that compareJobs puts first, the lower index on
+    // ties, so the root is what a scan in index order would select. Only the
+    // entries of jobs whose comparison data changed are replayed.
+    unsigned selectJob();
+    void buildSelection();
+    void updateSelection(unsigned a_jobIndex);
+    unsigned getWinner(unsigned a_lhs, unsigned a_rhs) const;
+    unsigned getPreviousNode(unsigned a_jobIndex) const;
 
     ConjunctiveGraph& m_graph;
     std::vector<std::vector<unsigned>> m_jobOperations;
     std::vector<unsigned> m_jobNextOperation;
+    std::vector<unsigned> m_selectionTree;  // entry 1 is the root, the leaves start at m_firstLeaf
+    unsigned m_firstLeaf = 0;
+    unsigned m_lastSelected;
 };
 
 }  // namespace scheduler

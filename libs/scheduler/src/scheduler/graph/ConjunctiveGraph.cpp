@@ -31,8 +31,23 @@ std::uint64_t toSortKey(base::PointInTime a_date) {
 ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicConjunctiveGraph(a_preprocessor) {
     // The passes hand the queue's array over as the topological order and take
     // the previous order's array as the next queue; both hold every node.
-    m_topologicalOrdering.reserve(getNmbNodes());
-    m_queueStorage.m_queue.reserve(getNmbNodes());
+    unsigned const nmbNodes = getNmbNodes();
+    m_topologicalOrdering.reserve(nmbNodes);
+    m_queueStorage.m_queue.reserve(nmbNodes);
+    m_isDirty.assign(nmbNodes, 0);
+    m_dirtyNodes.reserve(nmbNodes);
+    m_dateHeap.reserve((2 * nmbNodes + 2 + 63) / 64);
+    m_dateChanges.reserve(nmbNodes);
+    m_visitStamps.assign(nmbNodes, 0);
+    // Every list of the order's repair is bounded by the number of nodes:
+    // reserved once, so that no later edit allocates.
+    m_addedEdges.reserve(nmbNodes);
+    m_reorderForward.reserve(nmbNodes);
+    m_reorderBackward.reserve(nmbNodes);
+    m_reorderStack.reserve(nmbNodes);
+    m_reorderPositions.reserve(nmbNodes);
+    m_dynamicOrdering.reserve(2 * nmbNodes + 2);
+    m_dynamicPositions.reserve(nmbNodes);
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
 }
 
@@ -81,7 +96,31 @@ void ConjunctiveGraph::connect(EdgeHandle const& a_from, EdgeHandle const& a_to)
     outEdge->m_duration = duration;
     inEdge.m_oppositeNode = a_from.m_nodeIndex;
     inEdge->m_duration = duration;
-    invalidateCache();
+    noteEdit(a_from.m_nodeIndex, a_to.m_nodeIndex);
+}
+
+void ConjunctiveGraph::noteEdit(unsigned a_from, unsigned a_to) {
+    m_validCaches = 0;
+    unsigned const nmbNodes = getNmbNodes();
+    if (m_incrementalDates) {
+        if (!m_isDirty[a_to]) {
+            m_isDirty[a_to] = 1;
+            m_dirtyNodes.push_back(a_to);
+        }
+    }
+    if (m_dynamicOrderingValid && a_from != INVALID_INDEX) {
+        // Many edits at once: building the order anew is cheaper than repairing it.
+        if (m_addedEdges.size() >= nmbNodes) {
+            m_dynamicOrderingValid = false;
+            m_addedEdges.clear();
+        } else {
+            // A copied graph's lists hold only what they had: reserved again once.
+            if (m_addedEdges.capacity() < nmbNodes) {
+                m_addedEdges.reserve(nmbNodes);
+            }
+            m_addedEdges.push_back(std::uint64_t{a_from} << 32 | a_to);
+        }
+    }
 }
 
 void ConjunctiveGraph::invalidate(EdgeHandle const& a_edgeHandle) {
@@ -94,7 +133,7 @@ void ConjunctiveGraph::invalidate(EdgeHandle const& a_edgeHandle) {
     if (a_edgeHandle.m_edgeIndex < outEdges.size()) {
         outEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
     }
-    invalidateCache();
+    noteEdit(INVALID_INDEX, a_edgeHandle.m_nodeIndex);
 }
 
 // ---------------------------------------------------------------------------
@@ -117,9 +156,304 @@ std::vector<unsigned> const& ConjunctiveGraph::getTopologicalOrdering() const {
 
 std::vector<base::PointInTime> const& ConjunctiveGraph::getEarliestStartDates() const {
     if (!isCacheValid(EarliestStartDatesBit)) {
-        runForwardPass(false);
+        if (m_incrementalDates) {
+            updateDatesIncrementally();
+        } else {
+            runForwardPass(false);
+        }
     }
     return m_earliestStartDates;
+}
+
+// ---------------------------------------------------------------------------
+// Dynamic order and incremental forward pass
+
+std::vector<unsigned> const& ConjunctiveGraph::getDynamicOrdering() const {
+    if (!m_dynamicOrderingValid) {
+        resetDynamicOrdering();
+    } else if (!m_addedEdges.empty()) {
+        repairDynamicOrdering();
+    }
+    return m_dynamicOrdering;
+}
+
+void ConjunctiveGraph::resetDynamicOrdering() const {
+    // The scheduled nodes in queue order at the front, the final node at the
+    // very end and free places between them: a node scheduled for the first
+    // time takes the next free place, so appending at the chain tails (list
+    // scheduling) never goes against the order.
+    unsigned const nmbNodes = getNmbNodes();
+    unsigned const finalNode = getFinalNodeIndex();
+    {
+        Queue queue(*this, m_queueStorage);
+        while (!queue.empty()) {
+            queue.pop();
+        }
+    }
+    auto const size = static_cast<unsigned>(2 * nmbNodes + 2);
+    m_dynamicOrdering.assign(size, INVALID_INDEX);
+    m_dynamicPositions.assign(nmbNodes, INVALID_INDEX);
+    unsigned position = 0;
+    for (unsigned const node : m_queueStorage.m_queue) {
+        if (node != finalNode) {
+            m_dynamicOrdering[position] = node;
+            m_dynamicPositions[node] = position;
+            ++position;
+        }
+    }
+    m_dynamicOrdering[size - 1] = finalNode;
+    m_dynamicPositions[finalNode] = size - 1;
+    m_nextDynamicPosition = position;
+    m_addedEdges.clear();
+    m_dynamicOrderingValid = true;
+}
+
+void ConjunctiveGraph::repairDynamicOrdering() const {
+    // Nodes scheduled for the first time take free places at the end.
+    for (std::uint64_t const edge : m_addedEdges) {
+        for (auto const node : {static_cast<unsigned>(edge >> 32), static_cast<unsigned>(edge)}) {
+            if (m_dynamicPositions[node] != INVALID_INDEX || !isScheduled(node)) {
+                continue;
+            }
+            if (m_nextDynamicPosition + 1 >= m_dynamicOrdering.size()) {
+                // No free place left: the order is built anew.
+                resetDynamicOrdering();
+                return;
+            }
+            m_dynamicOrdering[m_nextDynamicPosition] = node;
+            m_dynamicPositions[node] = m_nextDynamicPosition;
+            ++m_nextDynamicPosition;
+        }
+    }
+    for (std::uint64_t const edge : m_addedEdges) {
+        auto const from = static_cast<unsigned>(edge >> 32);
+        auto const to = static_cast<unsigned>(edge);
+        if (!isScheduled(from) || !isScheduled(to) || m_dynamicPositions[from] < m_dynamicPositions[to]) {
+            continue;
+        }
+        // Only an edge that is still there constrains the order.
+        auto const outEdges = getOutgoingEdges(from);
+        bool const present = std::any_of(outEdges.begin(), outEdges.end(), [to](GraphEdge const& a_edge) {
+            return a_edge.m_oppositeNode == to && a_edge->isEnabled();
+        });
+        if (present) {
+            reorder(from, to);
+        }
+    }
+    m_addedEdges.clear();
+}
+
+void ConjunctiveGraph::reorder(unsigned a_from, unsigned a_to) const {
+    unsigned const nmbNodes = getNmbNodes();
+    if (m_reorderStack.capacity() < nmbNodes) {
+        m_reorderForward.reserve(nmbNodes);
+        m_reorderBackward.reserve(nmbNodes);
+        m_reorderStack.reserve(nmbNodes);
+        m_reorderPositions.reserve(nmbNodes);
+    }
+    unsigned const lower = m_dynamicPositions[a_to];
+    unsigned const upper = m_dynamicPositions[a_from];
+    if (++m_visitStamp == 0) {
+        std::fill(m_visitStamps.begin(), m_visitStamps.end(), 0u);
+        m_visitStamp = 1;
+    }
+    unsigned const stamp = m_visitStamp;
+    // Only the window between the two positions is searched and reordered:
+    // other edges may still go against the order (they are repaired in turn),
+    // and none of them may pull a node from outside the window into it.
+    // Forward from a_to: the nodes it reaches that stand in front of a_from.
+    m_reorderForward.clear();
+    m_reorderStack.clear();
+    m_reorderStack.push_back(a_to);
+    m_visitStamps[a_to] = stamp;
+    while (!m_reorderStack.empty()) {
+        unsigned const node = m_reorderStack.back();
+        m_reorderStack.pop_back();
+        m_reorderForward.push_back(node);
+        for (GraphEdge const& edge : getOutgoingEdges(node)) {
+            unsigned const target = edge.m_oppositeNode;
+            BASE_ASSERT(target != a_from);
+            unsigned const position = m_dynamicPositions[target];
+            if (m_visitStamps[target] != stamp && position > lower && position < upper) {
+                m_visitStamps[target] = stamp;
+                m_reorderStack.push_back(target);
+            }
+        }
+    }
+    // Backward from a_from: the nodes reaching it that stand behind a_to.
+    m_reorderBackward.clear();
+    m_reorderStack.push_back(a_from);
+    m_visitStamps[a_from] = stamp;
+    while (!m_reorderStack.empty()) {
+        unsigned const node = m_reorderStack.back();
+        m_reorderStack.pop_back();
+        m_reorderBackward.push_back(node);
+        for (GraphEdge const& edge : getIncomingEdges(node)) {
+            unsigned const source = edge.m_oppositeNode;
+            unsigned const position = m_dynamicPositions[source];
+            if (m_visitStamps[source] != stamp && position > lower && position < upper) {
+                m_visitStamps[source] = stamp;
+                m_reorderStack.push_back(source);
+            }
+        }
+    }
+    // The backward set takes the smallest of the freed positions, the forward set the rest, each in its old order.
+    auto byPosition = [this](unsigned a_lhs, unsigned a_rhs) {
+        return m_dynamicPositions[a_lhs] < m_dynamicPositions[a_rhs];
+    };
+    std::sort(m_reorderForward.begin(), m_reorderForward.end(), byPosition);
+    std::sort(m_reorderBackward.begin(), m_reorderBackward.end(), byPosition);
+    m_reorderPositions.clear();
+    for (unsigned const node : m_reorderBackward) {
+        m_reorderPositions.push_back(m_dynamicPositions[node]);
+    }
+    for (unsigned const node : m_reorderForward) {
+        m_reorderPositions.push_back(m_dynamicPositions[node]);
+    }
+    std::sort(m_reorderPositions.begin(), m_reorderPositions.end());
+    unsigned k = 0;
+    for (unsigned const node : m_reorderBackward) {
+        m_dynamicPositions[node] = m_reorderPositions[k];
+        m_dynamicOrdering[m_reorderPositions[k]] = node;
+        ++k;
+    }
+    for (unsigned const node : m_reorderForward) {
+        m_dynamicPositions[node] = m_reorderPositions[k];
+        m_dynamicOrdering[m_reorderPositions[k]] = node;
+        ++k;
+    }
+}
+
+void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const {
+    auto const inEdges = getIncomingEdges(a_node);
+    std::vector<base::PointInTime> const& esd = m_earliestStartDates;
+    if (inEdges.empty()) {
+        a_startDate = base::PointInTime(0);
+        a_capacity = Capacity();
+        return;
+    }
+    base::PointInTime startDate = esd[inEdges.front().m_oppositeNode] + inEdges.front()->getDuration();
+    auto const otherEdges = inEdges.dropFront(1);
+    bool const isOperation = !isArtificial(a_node);
+    Capacity capacity;
+    if (isOperation) {
+        capacity = getJobData(getJobIndex(a_node)).m_capacity;
+    }
+    // The batch decision of the forward pass (without the search for rearrangements).
+    if (isOperation && !otherEdges.empty() && !getFamilies().empty()) {
+        unsigned const predecessor = otherEdges.front().m_oppositeNode;
+        bool const samePredecessor =
+            std::all_of(otherEdges.begin(), otherEdges.end(),
+                        [predecessor](GraphEdge const& a_edge) { return a_edge.m_oppositeNode == predecessor; });
+        if (samePredecessor) {
+            boost::optional<unsigned> const& family = getNodeData(a_node).m_batchFamilyIndex;
+            boost::optional<unsigned> const& predecessorFamily = getNodeData(predecessor).m_batchFamilyIndex;
+            if (family && predecessorFamily && *family == *predecessorFamily && esd[predecessor] >= startDate &&
+                capacity <= getRemainingCapacity(predecessor)) {
+                a_capacity = capacity + m_batchCapacities[predecessor];
+                a_startDate = esd[predecessor];
+                return;
+            }
+        }
+    }
+    for (GraphEdge const& edge : otherEdges) {
+        base::PointInTime const readyDate = esd[edge.m_oppositeNode] + edge->getDuration();
+        if (startDate < readyDate) {
+            startDate = readyDate;
+        }
+    }
+    if (isOperation) {
+        auto const periods = getPreprocessor().getUnavailabilityPeriodsByBegin(a_node);
+        if (!periods.empty()) {
+            adjustEarliestStartDate(periods, startDate, getProcessingDuration(a_node));
+        }
+    }
+    a_startDate = startDate;
+    a_capacity = capacity;
+}
+
+void ConjunctiveGraph::updateDatesIncrementally() const {
+    getDynamicOrdering();
+    auto noteChange = [this](unsigned a_node) {
+        if (m_fullyRecomputed) {
+            return;
+        }
+        if (m_dateChanges.size() >= getNmbNodes()) {
+            m_dateChanges.clear();
+            m_fullyRecomputed = true;
+            return;
+        }
+        m_dateChanges.push_back(a_node);
+    };
+    // The nodes waiting to be recomputed, as one bit per place of the dynamic
+    // order: every node waits behind the one being recomputed, so a scan from
+    // the front takes them in order. All bits are clear between updates.
+    std::vector<std::uint64_t>& waiting = m_dateHeap;
+    std::size_t const nmbWords = (m_dynamicOrdering.size() + 63) / 64;
+    if (waiting.size() != nmbWords) {
+        waiting.assign(nmbWords, 0);
+    }
+    std::size_t firstWord = nmbWords;
+    auto push = [this, &waiting, &firstWord](unsigned a_node) {
+        unsigned const position = m_dynamicPositions[a_node];
+        waiting[position / 64] |= std::uint64_t{1} << (position % 64);
+        firstWord = std::min<std::size_t>(firstWord, position / 64);
+    };
+    try {
+        for (unsigned const node : m_dirtyNodes) {
+            if (isScheduled(node)) {
+                push(node);
+                continue;
+            }
+            // Taken out: no date, no batch.
+            m_isDirty[node] = 0;
+            if (!m_earliestStartDates[node].isInfinite() || m_batchCapacities[node] != Capacity()) {
+                m_earliestStartDates[node] = base::PointInTime::infinity();
+                m_batchCapacities[node] = Capacity();
+                noteChange(node);
+            }
+        }
+        m_dirtyNodes.clear();
+        for (std::size_t word = firstWord; word < nmbWords; ++word) {
+            while (waiting[word] != 0) {
+                auto const bit = static_cast<unsigned>(__builtin_ctzll(waiting[word]));
+                waiting[word] &= waiting[word] - 1;
+                unsigned const node = m_dynamicOrdering[word * 64 + bit];
+                m_isDirty[node] = 0;
+                base::PointInTime startDate;
+                Capacity capacity;
+                computeDates(node, startDate, capacity);
+                if (startDate == m_earliestStartDates[node] && capacity == m_batchCapacities[node]) {
+                    continue;
+                }
+                m_earliestStartDates[node] = startDate;
+                m_batchCapacities[node] = capacity;
+                noteChange(node);
+                for (GraphEdge const& edge : getOutgoingEdges(node)) {
+                    unsigned const target = edge.m_oppositeNode;
+                    if (!m_isDirty[target]) {
+                        m_isDirty[target] = 1;
+                        push(target);
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        // The dates are partly updated: the next query makes a full pass.
+        for (std::size_t word = 0; word < nmbWords; ++word) {
+            for (std::uint64_t bits = waiting[word]; bits != 0; bits &= bits - 1) {
+                m_isDirty[m_dynamicOrdering[word * 64 + static_cast<unsigned>(__builtin_ctzll(bits))]] = 0;
+            }
+            waiting[word] = 0;
+        }
+        for (unsigned const node : m_dirtyNodes) {
+            m_isDirty[node] = 0;
+        }
+        m_dirtyNodes.clear();
+        m_incrementalDates = false;
+        throw;
+    }
+    m_validCaches |= EarliestStartDatesBit;
 }
 
 void ConjunctiveGraph::updateStartDates(bool a_routeOnly) { runForwardPass(a_routeOnly); }
@@ -132,7 +466,9 @@ std::vector<Move> ConjunctiveGraph::updateStartDates(bool a_resequence, bool a_r
 }
 
 std::vector<Move> ConjunctiveGraph::rearrange(bool a_resequence, bool a_reassign) {
-    if (!a_resequence && !a_reassign) {
+    // Without batch families the pass finds nothing to rearrange: the dates
+    // are left to the next query, which updates them incrementally.
+    if ((!a_resequence && !a_reassign) || getFamilies().empty()) {
         return {};
     }
     return updateStartDates(a_resequence, a_reassign, false);
@@ -141,6 +477,8 @@ std::vector<Move> ConjunctiveGraph::rearrange(bool a_resequence, bool a_reassign
 void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool a_reassign,
                                       std::vector<Move>* a_undoMoves) const {
     bool const rearranging = a_undoMoves != nullptr && (a_resequence || a_reassign);
+    // Until the pass completes, the dates are no base for an incremental update.
+    m_incrementalDates = false;
     // A pass ends: every rearrangement fills batch capacity, so more than one
     // per node means something keeps undoing the batches.
     unsigned const maxNmbRearrangements = getNmbNodes();
@@ -207,6 +545,19 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
     }
     m_topologicalOrdering.swap(m_queueStorage.m_queue);
     m_validCaches |= EarliestStartDatesBit | TopologicalOrderingBit;
+    // Route-only dates are no base for later updates; full ones are.
+    for (unsigned const node : m_dirtyNodes) {
+        m_isDirty[node] = 0;
+    }
+    m_dirtyNodes.clear();
+    m_incrementalDates = !a_routeOnly;
+    m_dateChanges.clear();
+    m_fullyRecomputed = true;
+    if (rearranging) {
+        // The rearrangements edited the graph: the order is built anew when needed.
+        m_dynamicOrderingValid = false;
+        m_addedEdges.clear();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -61,14 +61,41 @@ public:
     void connect(EdgeHandle const& a_from, EdgeHandle const& a_to);
     // Disables incoming and outgoing slot m_edgeIndex of the node.
     void invalidate(EdgeHandle const& a_edgeHandle);
-    void invalidateCache() { m_validCaches = 0; }
+    // Makes every cache stale; the next query recomputes everything.
+    void invalidateCache() {
+        m_validCaches = 0;
+        m_incrementalDates = false;
+    }
     // Scratch memory for the moves on this graph.
     MoveScratch& getMoveScratch() const { return m_moveScratch; }
 
     // Scheduled nodes in topological order, node 0 first and the final node last.
     std::vector<unsigned> const& getTopologicalOrdering() const;
-    // Earliest start dates; infinite for unscheduled nodes.
+    // Earliest start dates; infinite for unscheduled nodes. After an edit only
+    // the nodes behind the edited edges are recomputed (see updateDatesIncrementally).
     std::vector<base::PointInTime> const& getEarliestStartDates() const;
+    // An order of the scheduled nodes that every enabled edge follows, kept
+    // between edits and repaired locally; INVALID_INDEX marks free places (and
+    // nodes not scheduled yet have no place). Unlike getTopologicalOrdering it
+    // is not the queue order of a forward pass.
+    std::vector<unsigned> const& getDynamicOrdering() const;
+    unsigned getDynamicPosition(unsigned a_nodeIndex) const {
+        getDynamicOrdering();
+        return m_dynamicPositions[a_nodeIndex];
+    }
+    // The same order under the names the neighbourhood code reads an order by.
+    unsigned getOrderPosition(unsigned a_nodeIndex) const { return getDynamicPosition(a_nodeIndex); }
+    unsigned getNodeAtOrderPosition(unsigned a_position) const { return m_dynamicOrdering[a_position]; }
+    unsigned getOrderSize() const { return static_cast<unsigned>(getDynamicOrdering().size()); }
+    // Nodes whose earliest start date or batch capacity the last recomputation
+    // changed; only meaningful when getEarliestStartDates did not run a full pass
+    // since the last call of clearDateChanges (wasFullyRecomputed).
+    std::vector<unsigned> const& getDateChanges() const { return m_dateChanges; }
+    bool wasFullyRecomputed() const { return m_fullyRecomputed; }
+    void clearDateChanges() const {
+        m_dateChanges.clear();
+        m_fullyRecomputed = false;
+    }
     // The forward pass. With a_routeOnly, operations get their route-ready time
     // only (release dates and route predecessors).
     void updateStartDates(bool a_routeOnly);
@@ -151,6 +178,21 @@ private:
     bool isCacheValid(CacheBit a_bit) const { return (m_validCaches & a_bit) != 0; }
 
     base::Duration computeEdgeDuration(EdgeHandle const& a_from, EdgeHandle const& a_to) const;
+    // Cache bookkeeping of an edit: the nodes whose dates must be recomputed
+    // and the edges the dynamic order must follow.
+    void noteEdit(unsigned a_from, unsigned a_to);
+    // Restores the dynamic order after edits (Pearce-Kelly: only the nodes
+    // between the ends of an edge against the order are reordered).
+    void repairDynamicOrdering() const;
+    void reorder(unsigned a_from, unsigned a_to) const;
+    void resetDynamicOrdering() const;
+    // Recomputes the earliest start dates of the dirty nodes and, in dynamic
+    // order, of everything behind them whose dates change; the forward pass's
+    // rules for one node without rearrangement.
+    void updateDatesIncrementally() const;
+    // The forward pass's date and batch capacity of one scheduled node, given
+    // final dates of its sources (no rearrangement).
+    void computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
     // The rearranging pass edits the graph; it is reached only through the
     // non-const updateStartDates with a list for the undo moves.
     void runForwardPass(bool a_routeOnly, bool a_resequence = false, bool a_reassign = false,
@@ -170,6 +212,29 @@ private:
     mutable std::vector<base::PointInTime> m_latestStartDates;
     mutable std::vector<std::uint8_t> m_criticalNodes;
     mutable std::uint8_t m_validCaches = 0;
+
+    // Incremental recomputation: m_incrementalDates holds when the earliest
+    // start dates and batch capacities are those of the graph before the edits
+    // that marked m_dirtyNodes (a full pass without the route-only flag or an
+    // incremental update ran last).
+    mutable bool m_incrementalDates = false;
+    mutable std::vector<unsigned> m_dirtyNodes;
+    mutable std::vector<unsigned char> m_isDirty;
+    mutable std::vector<std::uint64_t> m_dateHeap;
+    mutable std::vector<unsigned> m_dateChanges;
+    mutable bool m_fullyRecomputed = false;
+    // The dynamic order, its positions and the edges added since it was repaired.
+    mutable std::vector<unsigned> m_dynamicOrdering;
+    mutable std::vector<unsigned> m_dynamicPositions;
+    mutable std::vector<std::uint64_t> m_addedEdges;
+    mutable bool m_dynamicOrderingValid = false;
+    mutable unsigned m_nextDynamicPosition = 0;
+    mutable std::vector<unsigned> m_reorderForward;
+    mutable std::vector<unsigned> m_reorderBackward;
+    mutable std::vector<unsigned> m_reorderStack;
+    mutable std::vector<unsigned> m_reorderPositions;
+    mutable std::vector<unsigned> m_visitStamps;
+    mutable unsigned m_visitStamp = 0;
 
     // Scratch memory of the passes and the rating, reused from call to call.
     mutable TopologicalQueueStorage m_queueStorage;

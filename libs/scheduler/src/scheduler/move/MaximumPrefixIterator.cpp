@@ -9,10 +9,12 @@ namespace scheduler {
 
 namespace {
 
+// A fresh memo: no span computed (stamps instead of clearing every entry).
 std::vector<base::PointInTime>& getSpanMemo(ConjunctiveGraph const& a_cg) {
-    std::vector<base::PointInTime>& spans = a_cg.getMoveScratch().m_spans;
-    spans.assign(a_cg.getNmbNodes(), base::PointInTime::infinity());
-    return spans;
+    MoveScratch& scratch = a_cg.getMoveScratch();
+    scratch.nextSpanStamp(a_cg.getNmbNodes());
+    scratch.m_spans.resize(a_cg.getNmbNodes());
+    return scratch.m_spans;
 }
 
 }  // namespace
@@ -94,7 +96,14 @@ void MaximumPrefixIterator::stepForward() {
 }
 
 base::PointInTime MaximumPrefixIterator::getSpan(unsigned a_nodeIndex) const {
-    if (!m_spans[a_nodeIndex].isInfinite()) {
+    MoveScratch& scratch = m_cg.getMoveScratch();
+    std::vector<unsigned> const& stamps = scratch.m_spanStamps;
+    unsigned const stamp = scratch.m_spanStamp;
+    // The memo's value; infinite when not computed for this iterator.
+    auto memo = [&](unsigned a_node) {
+        return stamps[a_node] == stamp ? m_spans[a_node] : base::PointInTime::infinity();
+    };
+    if (!memo(a_nodeIndex).isInfinite()) {
         return m_spans[a_nodeIndex];
     }
     std::vector<base::PointInTime> const& esd = m_cg.getEarliestStartDates();
@@ -105,13 +114,13 @@ base::PointInTime MaximumPrefixIterator::getSpan(unsigned a_nodeIndex) const {
         }
         return esd[a_node] + longest;
     };
-    std::vector<MoveScratch::SpanTask>& stack = m_cg.getMoveScratch().m_spanStack;
+    std::vector<MoveScratch::SpanTask>& stack = scratch.m_spanStack;
     stack.clear();
     stack.push_back(MoveScratch::SpanTask{a_nodeIndex, false});
     while (!stack.empty()) {
         MoveScratch::SpanTask& task = stack.back();
         unsigned const node = task.m_nodeIndex;
-        if (m_spans[node].isInfinite() == false) {
+        if (memo(node).isInfinite() == false) {
             stack.pop_back();
             continue;
         }
@@ -121,7 +130,7 @@ base::PointInTime MaximumPrefixIterator::getSpan(unsigned a_nodeIndex) const {
             task.m_expanded = true;
             for (auto const& edge : m_cg.getIncomingEdges(node)) {
                 unsigned const predecessor = edge.m_oppositeNode;
-                if (!m_cg.isArtificial(predecessor) && m_spans[predecessor].isInfinite()) {
+                if (!m_cg.isArtificial(predecessor) && memo(predecessor).isInfinite()) {
                     stack.push_back(MoveScratch::SpanTask{predecessor, false});
                 }
             }
@@ -133,11 +142,12 @@ base::PointInTime MaximumPrefixIterator::getSpan(unsigned a_nodeIndex) const {
                 unsigned const predecessor = edge.m_oppositeNode;
                 if (!m_cg.isArtificial(predecessor)) {
                     // Still not computed here means infinite.
-                    span = std::max(span, m_spans[predecessor]);
+                    span = std::max(span, memo(predecessor));
                 }
             }
         }
         m_spans[node] = span;
+        scratch.m_spanStamps[node] = stamp;
         stack.pop_back();
     }
     return m_spans[a_nodeIndex];

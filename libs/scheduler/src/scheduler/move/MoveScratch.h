@@ -27,13 +27,30 @@ public:
         bool m_expanded;
     };
 
-    // Reachability flags per node.
-    std::vector<unsigned char> m_reached;
-    // Span memo per node; infinite means not computed.
+    // Reachability flags per node: set where the entry equals the current stamp.
+    std::vector<unsigned> m_reachedStamps;
+    unsigned m_reachedStamp = 0;
+    // A fresh stamp: no node reached.
+    unsigned nextReachedStamp(unsigned a_nmbNodes) { return nextStamp(m_reachedStamps, m_reachedStamp, a_nmbNodes); }
+
+    // Span memo per node, valid where m_spanStamps holds the current stamp;
+    // infinite means not computed.
     std::vector<base::PointInTime> m_spans;
+    std::vector<unsigned> m_spanStamps;
+    unsigned m_spanStamp = 0;
+    unsigned nextSpanStamp(unsigned a_nmbNodes) { return nextStamp(m_spanStamps, m_spanStamp, a_nmbNodes); }
     std::vector<SpanTask> m_spanStack;
     // The insertion candidates of the node a random move places next.
     InsertionMoves m_insertionCandidates;
+
+private:
+    static unsigned nextStamp(std::vector<unsigned>& a_stamps, unsigned& a_stamp, unsigned a_nmbNodes) {
+        if (a_stamps.size() != a_nmbNodes || ++a_stamp == 0) {
+            a_stamps.assign(a_nmbNodes, 0);
+            a_stamp = 1;
+        }
+        return a_stamp;
+    }
 };
 
 }  // namespace scheduler

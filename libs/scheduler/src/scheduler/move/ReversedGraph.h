@@ -23,6 +23,14 @@ public:
         std::vector<unsigned> const& ordering = m_graph.getTopologicalOrdering();
         return Ordering(ordering.rbegin(), ordering.rend());
     }
+    // The graph's dynamic order read from the back.
+    unsigned getOrderSize() const { return m_graph.getOrderSize(); }
+    unsigned getOrderPosition(unsigned a_nodeIndex) const {
+        return getOrderSize() - 1 - m_graph.getDynamicPosition(a_nodeIndex);
+    }
+    unsigned getNodeAtOrderPosition(unsigned a_position) const {
+        return m_graph.getNodeAtOrderPosition(getOrderSize() - 1 - a_position);
+    }
     auto& getMoveScratch() const { return m_graph.getMoveScratch(); }
     Graph const& getGraph() const { return m_graph; }
 

@@ -316,25 +316,43 @@ void Preprocessor::precomputeMovableComponents() {
 }
 
 void Preprocessor::precomputeMovableNeighbors() {
+    // A movable separator is its own only neighbour; the other movable nodes
+    // have the route successors of their route predecessor, a row kept once per
+    // predecessor, so k alternatives take k entries, not k * k.
     unsigned const nmbNodes = getNmbNodes();
-    std::vector<std::vector<unsigned>> neighbors(nmbNodes);
+    m_movableNeighborRows.assign(nmbNodes, INVALID_INDEX);
+    std::vector<unsigned> rowOfPredecessor(nmbNodes, INVALID_INDEX);
+    std::vector<unsigned> rowSizes;
+    std::vector<unsigned> rowSources;  // per row: the separator itself, or the predecessor
+    std::vector<unsigned char> rowIsSeparator;
     for (unsigned const node : m_movableNodes) {
         if (m_nodeData[node].m_isSeparator) {
-            neighbors[node].push_back(node);
+            m_movableNeighborRows[node] = static_cast<unsigned>(rowSizes.size());
+            rowSizes.push_back(1);
+            rowSources.push_back(node);
+            rowIsSeparator.push_back(1);
             continue;
         }
         unsigned const predecessor = m_routes.getIncomingEdges(node).front().m_oppositeNode;
-        for (auto const& edge : m_routes.getOutgoingEdges(predecessor)) {
-            neighbors[node].push_back(edge.m_oppositeNode);
+        if (rowOfPredecessor[predecessor] == INVALID_INDEX) {
+            rowOfPredecessor[predecessor] = static_cast<unsigned>(rowSizes.size());
+            rowSizes.push_back(static_cast<unsigned>(m_routes.getOutgoingEdges(predecessor).size()));
+            rowSources.push_back(predecessor);
+            rowIsSeparator.push_back(0);
         }
-    }
-    std::vector<unsigned> rowSizes(nmbNodes);
-    for (unsigned node = 0; node < nmbNodes; ++node) {
-        rowSizes[node] = static_cast<unsigned>(neighbors[node].size());
+        m_movableNeighborRows[node] = rowOfPredecessor[predecessor];
     }
     m_movableNeighbors.assign(rowSizes, INVALID_INDEX);
-    for (unsigned node = 0; node < nmbNodes; ++node) {
-        std::copy(neighbors[node].begin(), neighbors[node].end(), m_movableNeighbors[node].begin());
+    for (unsigned row = 0; row < rowSizes.size(); ++row) {
+        auto const entries = m_movableNeighbors[row];
+        if (rowIsSeparator[row]) {
+            entries[0] = rowSources[row];
+            continue;
+        }
+        unsigned k = 0;
+        for (auto const& edge : m_routes.getOutgoingEdges(rowSources[row])) {
+            entries[k++] = edge.m_oppositeNode;
+        }
     }
 }
 

@@ -69,7 +69,11 @@ public:
     bool isMovable(unsigned a_nodeIndex) const;
     std::vector<unsigned> const& getMovableNodes() const { return m_movableNodes; }
     RowRange<unsigned const> getMovableComponent(unsigned a_nodeIndex) const { return m_movableComponents[a_nodeIndex]; }
-    RowRange<unsigned const> getMovableNeighbors(unsigned a_nodeIndex) const { return m_movableNeighbors[a_nodeIndex]; }
+    // Alternatives sharing one route predecessor share one row.
+    RowRange<unsigned const> getMovableNeighbors(unsigned a_nodeIndex) const {
+        unsigned const row = m_movableNeighborRows[a_nodeIndex];
+        return row == INVALID_INDEX ? RowRange<unsigned const>() : m_movableNeighbors[row];
+    }
     std::vector<unsigned> const& getTrailingSeparatorNodes() const { return m_trailingSeparatorNodes; }
     std::vector<PrecomputedMaxTimeLag> const& getMaxTimeLags() const { return m_maxTimeLags; }
 
@@ -138,6 +142,8 @@ private:
     StaticArrayVector<EdgeHandle> m_acquisitionsOfReleases;
     StaticArrayVector<unsigned> m_movableComponents;
     StaticArrayVector<unsigned> m_movableNeighbors;
+    // Per node, its row of m_movableNeighbors; INVALID_INDEX for an empty row.
+    std::vector<unsigned> m_movableNeighborRows;
     StaticArrayVector<boost::optional<unsigned>> m_nodeSetupFamilies;
     unsigned m_nmbSetupFamilies = 0;
     std::vector<base::Duration> m_setupDurations;

@@ -1,0 +1,108 @@
+// First complete schedule of large job shops in the Taillard layout (n jobs
+// through m machines in random order, durations 1 to 99): the whole scheduling
+// call with one construction and no local search, as the batch runner makes
+// it, by list scheduling (2000x20, 5000x20) and by greedy job insertion (which
+// tries every feasible position of each step and is far slower: 50x20,
+// 100x20). Each result is checked:
+// every operation scheduled, the response consistent with the request, the
+// makespan at least the largest machine load.
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "base/Logging.h"
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
+#include "scheduler/schedule.h"
+
+namespace {
+
+scheduler::Request makeJobShop(unsigned a_nmbJobs, unsigned a_nmbMachines) {
+    std::mt19937 generator(20240601 + a_nmbJobs * 1000 + a_nmbMachines);
+    std::uniform_int_distribution<int> duration(1, 99);
+    scheduler::Request request;
+    request.m_scenario.m_resources.resize(a_nmbMachines);
+    for (unsigned m = 0; m < a_nmbMachines; ++m) {
+        request.m_scenario.m_resources[m].m_identifier = "M" + std::to_string(m);
+    }
+    for (unsigned j = 0; j < a_nmbJobs; ++j) {
+        std::vector<unsigned> machines(a_nmbMachines);
+        std::iota(machines.begin(), machines.end(), 0u);
+        std::shuffle(machines.begin(), machines.end(), generator);
+        scheduler::Job job;
+        job.m_identifier = "J" + std::to_string(j);
+        for (unsigned k = 0; k < a_nmbMachines; ++k) {
+            scheduler::Operation operation;
+            operation.m_processingDuration = base::Duration(duration(generator));
+            operation.m_resources = {scheduler::ResourceDemand(machines[k], false)};
+            if (k + 1 < a_nmbMachines) {
+                operation.m_successorOperations = {k + 1};
+            }
+            job.m_operations.push_back(operation);
+        }
+        request.m_scenario.m_jobs.push_back(job);
+    }
+    request.m_parameters.m_startDatePolicy = scheduler::Parameters::StartDatePolicy::Earliest;
+    request.m_parameters.m_performHillClimbing = false;
+    request.m_parameters.m_performSimulatedAnnealing = false;
+    request.m_parameters.m_nmbInitialSolutions = 1;
+    request.m_parameters.m_maxNmbThreads = 1;
+    return request;
+}
+
+void check(scheduler::Request const& a_request, scheduler::Response const& a_response) {
+    std::vector<int> loads(a_request.m_scenario.m_resources.size(), 0);
+    if (a_response.m_jobs.size() != a_request.m_scenario.m_jobs.size()) {
+        throw std::runtime_error("not every job scheduled");
+    }
+    for (unsigned j = 0; j < a_request.m_scenario.m_jobs.size(); ++j) {
+        scheduler::Job const& job = a_request.m_scenario.m_jobs[j];
+        if (a_response.m_jobs[j].m_operations.size() != job.m_operations.size()) {
+            throw std::runtime_error("not every operation scheduled");
+        }
+        for (scheduler::Operation const& operation : job.m_operations) {
+            loads[operation.m_resources.front().m_resourceIndex] += operation.m_processingDuration.getSeconds();
+        }
+    }
+    if (a_response.m_indicators.m_makespan.getSeconds() < *std::max_element(loads.begin(), loads.end())) {
+        throw std::runtime_error("makespan below the largest machine load");
+    }
+    if (!a_response.m_statistics.m_completedComputation) {
+        throw std::runtime_error("computation not completed");
+    }
+}
+
+void firstSchedule(benchmark::State& a_state, scheduler::ConstructionHeuristicParameters::Method a_method) {
+    // Records at warning and above only, as without a settings file.
+    base::log::setup(L"no-such-log.ini");
+    scheduler::Request request =
+        makeJobShop(static_cast<unsigned>(a_state.range(0)), static_cast<unsigned>(a_state.range(1)));
+    request.m_parameters.m_constructionHeuristicParameters.m_method = a_method;
+    for (auto _ : a_state) {
+        scheduler::Response const response = scheduler::schedule(request);
+        a_state.PauseTiming();
+        try {
+            check(request, response);
+        } catch (std::exception const& a_exception) {
+            a_state.SkipWithError(a_exception.what());
+        }
+        a_state.ResumeTiming();
+        a_state.counters["makespan"] = response.m_indicators.m_makespan.getSeconds();
+    }
+}
+
+void listScheduling(benchmark::State& a_state) {
+    firstSchedule(a_state, scheduler::ConstructionHeuristicParameters::Method::ListScheduling);
+}
+void greedyInsertion(benchmark::State& a_state) {
+    firstSchedule(a_state, scheduler::ConstructionHeuristicParameters::Method::GreedyJobInsertions);
+}
+
+BENCHMARK(listScheduling)->Args({2000, 20})->Args({5000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(greedyInsertion)->Args({50, 20})->Args({100, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
