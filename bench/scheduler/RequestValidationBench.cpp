@@ -1,6 +1,8 @@
 // Validating large requests: jobs of 20 operations (a fork, acquire and release
 // demands, batch families, a time lag), from 1,250 to 10,000 jobs. The time per
-// job should stay about constant (complexity close to O(N)).
+// job should stay about constant (complexity close to O(N)). Also one job whose
+// step has from 1,000 to 64,000 alternatives, each with its own batch family:
+// again close to O(N).
 #include <benchmark/benchmark.h>
 
 #include "scheduler/model/Request.h"
@@ -73,5 +75,40 @@ void ValidateRequest(benchmark::State& a_state) {
     a_state.SetItemsProcessed(a_state.iterations() * a_state.range(0));
 }
 BENCHMARK(ValidateRequest)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+scheduler::Request makeAlternativesRequest(unsigned a_nmbAlternatives) {
+    scheduler::Request request;
+    request.m_scenario.m_resources.resize(1);
+    request.m_scenario.m_batchFamilies.resize(a_nmbAlternatives);
+    scheduler::Job job;
+    job.m_identifier = "J";
+    std::vector<unsigned> alternatives;
+    for (unsigned i = 1; i <= a_nmbAlternatives; ++i) {
+        alternatives.push_back(i);
+    }
+    job.m_operations.push_back(makeOperation(0, alternatives, {}));
+    for (unsigned i = 1; i <= a_nmbAlternatives; ++i) {
+        job.m_operations.push_back(makeOperation(5, {a_nmbAlternatives + 1}, {scheduler::ResourceDemand(0, false)}));
+        job.m_operations.back().m_batchFamilyIndex = i - 1;
+    }
+    job.m_operations.push_back(makeOperation(0, {}, {}));
+    request.m_scenario.m_jobs.push_back(std::move(job));
+    return request;
+}
+
+void ValidateStepWithManyAlternatives(benchmark::State& a_state) {
+    scheduler::Request const request = makeAlternativesRequest(static_cast<unsigned>(a_state.range(0)));
+    request.assertValid();
+    for (auto _ : a_state) {
+        request.assertValid();
+    }
+    a_state.SetComplexityN(a_state.range(0));
+    a_state.SetItemsProcessed(a_state.iterations() * a_state.range(0));
+}
+BENCHMARK(ValidateStepWithManyAlternatives)
+    ->RangeMultiplier(4)
+    ->Range(1000, 64000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

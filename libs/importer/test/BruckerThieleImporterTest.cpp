@@ -73,8 +73,8 @@ TEST(BruckerThieleImporter, Errors) {
         {"1 1 1\n1 4 2 1\n0 0\n", "Error in line 2: Machine number 2 is out of range 1 to 1"},
         {"1 1 0\n1 4 1 1\n", "Error in line 2: Setup family 1 is out of range 1 to 0"},
         {"1 1 1\n1 4 1 x\n0 0\n", "Error in line 2: Expected the operations of job 1"},
-        {"1 1 70000\n1 4 1 1\n", "Error in line 1: Size of the setup matrix 4900000000 is larger than the input "
-                                 "(18 characters)"},
+        // A family count is taken only as far as the file holds setup times.
+        {"1 1 70000\n1 4 1 1\n", "Error in line 2: Expected the initial setup time of family 1"},
         {"1 4000000000 1\n1 4 1 1\n", "Error in line 2: Expected the operations of job 2"},
     };
     for (auto const& [text, message] : cases) {

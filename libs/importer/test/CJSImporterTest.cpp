@@ -214,6 +214,27 @@ TEST(CJSImporter, Errors) {
               messageOf<LineParser::Exception>([&] { reader.getRequests(failed, "a.cjs.input"); }));
 }
 
+TEST(CJSImporter, AlternativesBeyondTheLimitAreRefusedBeforeTheyAreBuilt) {
+    // 100 steps of a family that 1001 machines can run: 100,100 operations.
+    std::string text = "1 1001 1 0 0 TWT\n0 0 1 100";
+    for (int step = 0; step < 100; ++step) {
+        text += " 0";
+    }
+    text += "\n";
+    for (int machine = 0; machine < 1001; ++machine) {
+        text += "1\n";
+    }
+    text += "1001";
+    for (int machine = 0; machine < 1001; ++machine) {
+        text += " " + std::to_string(machine) + " 1";
+    }
+    text += "\n";
+    CJSImporter reader;
+    EXPECT_EQ("big.cjs.input: The steps of the 1 jobs have 100100 alternative machines, more than the limit of "
+              "100000",
+              messageOf<std::length_error>([&] { readText(reader, text, "big.cjs.input"); }));
+}
+
 TEST(CJSImporter, TimeConstraintStreamOperators) {
     CJSImporter::TimeConstraint constraint;
     std::istringstream("3 -1 2 10 20 7") >> constraint;

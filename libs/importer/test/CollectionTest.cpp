@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <istream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,6 +15,8 @@
 #include "base/persistence.h"
 #include "importer/Collection.h"
 #include "importer/LineParser.h"
+#include "importer/TextFileStreambuf.h"
+#include "importer/textFile.h"
 
 namespace importer::test {
 namespace {
@@ -118,6 +122,32 @@ TEST(Collection, FoldsWindowsLineEnds) {
     std::vector<scheduler::Request> const lf = Collection::instance().getRequests(dataPath("taillard/two-by-two.txt"));
     std::vector<scheduler::Request> const crlf = Collection::instance().getRequests(dataPath("taillard/crlf.txt"));
     EXPECT_TRUE(lf.at(0) == crlf.at(0));
+}
+
+TEST(Collection, FoldsLineEndsAcrossTheBlocksOfAFile) {
+    // The first block of 64 KiB ends in the CR of a CR LF pair; a CR alone stays.
+    TemporaryFolder folder;
+    std::string const head(64 * 1024 - 1, 'a');
+    writeFile(folder.path() / "text", head + "\r\nb\r\r\nc\r");
+    TextFileStreambuf buffer;
+    ASSERT_TRUE(buffer.open(folder.path() / "text"));
+    std::istream stream(&buffer);
+    std::string const text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(head + "\nb\r\nc\r", text);
+    EXPECT_FALSE(buffer.open(folder.path() / "missing"));
+}
+
+TEST(Collection, IdentifiesAFileByItsFirstBytes) {
+    // A long first line is looked at only up to the limit: this file is no
+    // Taillard or Moench instance and is skipped.
+    TemporaryFolder folder;
+    std::string const line(3 * MAX_FIRST_LINE_LENGTH, ';');
+    writeFile(folder.path() / "long.txt", line + "\n");
+    EXPECT_EQ(std::string(MAX_FIRST_LINE_LENGTH, ';'), readFirstLine(folder.path() / "long.txt").value());
+    EXPECT_TRUE(Collection::instance().getRequests(folder.path() / "long.txt").empty());
+    writeFile(folder.path() / "crlf.txt", "first\r\nsecond\r\n");
+    EXPECT_EQ("first", readFirstLine(folder.path() / "crlf.txt").value());
+    EXPECT_FALSE(readFirstLine(folder.path() / "missing.txt"));
 }
 
 TEST(Collection, ReadsAStoredRequestFromASubfolder) {

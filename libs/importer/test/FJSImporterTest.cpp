@@ -117,14 +117,32 @@ TEST(FJSImporter, Errors) {
         {"4000000000 2\n1 1 1 5\n", "Error in line 3: Excpected value"},
         {"1 2\n4000000000 1 1 5\n", "Error in line 2: Excpected value"},
         {"1 2\n1 4000000000 1 5\n", "Error in line 2: Excpected value"},
-        {hugeMachines, "Error in line 1: Number of machines 4000000000 is larger than the input (" +
-                           std::to_string(hugeMachines.size()) + " characters)"},
+        {hugeMachines, "Error in line 1: Number of machines 4000000000 exceeds the limit of 100000"},
+        // Values the model refuses and text after the values are errors of their line.
+        {"1 2\n1 1 1 5 -3\n", "Error in line 2: Release date -3 is negative"},
+        {"1 2\n1 1 1 5 0 9999999999\n", "Error in line 2: Value 9999999999 is out of range -2147483648 to 2147483647"},
+        {"1 2\n1 1 1 5 x\n", "Error in line 2: Unexpected text after the job's values: 'x'"},
+        {"1 2\n1 1 1 5 0 100 2 extra text\n", "Error in line 2: Unexpected text after the job's values: 'extra text'"},
+        {"1 2\n1 1 1 5 0 100 2 7\n", "Error in line 2: Unexpected text after the job's values: '7'"},
+        {"1 2\n1 1 1 5 12abc\n", "Error in line 2: Unexpected text after the job's values: 'abc'"},
     };
     for (auto const& [text, message] : cases) {
         SCOPED_TRACE(text);
         FJSImporter reader;
         EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readText(reader, text); }));
     }
+}
+
+TEST(FJSImporter, MachinesBeyondTheFileSizeAreValid) {
+    // 200 machines, one of them used: the count is not bounded by the file's size.
+    FJSImporter reader;
+    std::vector<scheduler::Request> const requests = readText(reader, "1 200\n1 1 150 10\n");
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ(200u, requests[0].m_scenario.m_resources.size());
+    EXPECT_EQ(149u, requests[0].m_scenario.m_jobs.at(0).m_operations.at(1).m_resources.at(0).m_resourceIndex);
+    EXPECT_NO_THROW(requests[0].assertValid());
+    EXPECT_EQ("Error in line 1: Number of machines 100001 exceeds the limit of 100000",
+              messageOf<LineParser::Exception>([&] { readText(reader, "1 100001\n1 1 1 10\n"); }));
 }
 
 TEST(FJSImporter, NegativeProcessingTimeIsAnInvalidDuration) {

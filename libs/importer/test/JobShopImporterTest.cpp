@@ -54,6 +54,23 @@ TEST(JobShopImporter, IdentifierDropsTheFirstTenCharacters) {
     EXPECT_EQ("swv01 ", readText(reader, block(" instance swv01 ", "1 1", "0 1\n")).at(0).m_identifier);
 }
 
+TEST(JobShopImporter, IdentifierBytesThatCannotBeStoredAreReplacedWithAWarning) {
+    // A control character, a byte that is no UTF-8 and a cut sequence; the
+    // valid two-byte character stays.
+    JobShopImporter reader;
+    LogRecords records;
+    std::string const identifier =
+        readText(reader, block(" instance a\x01" "b\xFF" "c\xC3" "d\xC3\xA9", "1 1", "0 1\n"), "jobshop.txt")
+            .at(0)
+            .m_identifier;
+    EXPECT_EQ("a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d\xC3\xA9", identifier);
+    std::vector<std::string> const lines = records.lines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("warning importer: jobshop.txt, line 3: bytes that are not UTF-8 or are control characters are "
+              "replaced by U+FFFD in '" + identifier + "'",
+              lines[0]);
+}
+
 TEST(JobShopImporter, TextWithoutMarkersHoldsNoInstance) {
     JobShopImporter reader;
     EXPECT_TRUE(readText(reader, "only\ntext\n").empty());

@@ -194,15 +194,21 @@ TEST(MasonImporter, Errors) {
         EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne(text); })) << message;
     }
 
-    // Counts that nothing in the file backs cannot exceed the input.
+    // Counts that nothing in the file backs cannot exceed the readers' limit.
     for (auto const& [original, replacement] :
          std::vector<std::pair<std::string, std::string>>{{"m_k := 1 3", "m_k := 1 999999999"},
                                                           {"m_k := 1 3", "m_k := 99999999 3"},
                                                           {"b_max := 1 4", "b_max := 88888888 4"}}) {
         std::string const message =
             messageOf<LineParser::Exception>([&] { readOne(fixtureWith(original, replacement)); });
-        EXPECT_NE(std::string::npos, message.find("is larger than the input")) << message;
+        EXPECT_NE(std::string::npos, message.find("exceeds the limit of 100000")) << message;
     }
+
+    // Batch families for every batching machine and recipe are refused above the
+    // limit before any machine is built.
+    EXPECT_EQ("instance: 40001 batching machines and 3 recipes need 120003 batch families, more than the limit of "
+              "100000",
+              messageOf<std::length_error>([] { readOne(fixtureWith("m_k := 1 3 2 2", "m_k := 1 3 2 40000")); }));
 
     EXPECT_EQ("Invalid Duration: -10", messageOf<base::Duration::OverflowException>(
                                            [] { readOne(fixtureWith("p := 1 0 2 10", "p := 1 0 2 -10")); }));

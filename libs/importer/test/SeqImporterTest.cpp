@@ -112,10 +112,24 @@ TEST(SeqImporter, AlternativesOnOneMachineAndNoFileFamilies) {
     EXPECT_EQ(scheduler::CriterionImpact(0, 1.0), request.m_objectiveFunction.m_makespan);
     ASSERT_EQ(4u, scenario.m_jobs[0].m_operations.size());
     EXPECT_EQ(std::vector<unsigned>({1, 2}), scenario.m_jobs[0].m_operations[0].m_successorOperations);
-    // Without file families only the machine families exist.
-    ASSERT_EQ(2u, scenario.m_setupFamilies.size());
-    EXPECT_EQ("Machine 0", scenario.m_setupFamilies[0].m_identifier);
-    EXPECT_EQ(0u, scenario.m_setupFamilies[1].m_setupConstraints[0].m_precedingFamilyIndex);
+    // Without masks nothing refers to the machine families, so they are not built.
+    EXPECT_TRUE(scenario.m_setupFamilies.empty());
+}
+
+TEST(SeqImporter, MaskChangesBeyondTheLimitAreRefusedBeforeTheyAreBuilt) {
+    // With a mask, n machines need n x n mask change constraints.
+    auto const file = [](int a_nmbMachines) {
+        std::string text = "1 " + std::to_string(a_nmbMachines) + " 1 1 0 5 0 M\n0 0 -1 1 1\n";
+        for (int machine = 0; machine < a_nmbMachines; ++machine) {
+            text += "0 ";
+        }
+        return text + "\n0 0 0 4 0 -1\n0\n";
+    };
+    SeqImporter reader;
+    EXPECT_EQ("limits.seq.input: Mask changes between 317 machines need 100489 setup constraints, more than the "
+              "limit of 100000",
+              messageOf<std::length_error>([&] { readText(reader, file(317), "limits.seq.input"); }));
+    EXPECT_EQ(316u, readText(reader, file(316)).at(0).m_scenario.m_setupFamilies.size());
 }
 
 TEST(SeqImporter, QualificationInputOperator) {

@@ -91,7 +91,7 @@ TEST(TaillardImporter, Errors) {
         {instance("2 2", "1 2\n3 4\n", "1 2"), "Error in line 8: Unexpected end of input"},
         {HEADER + "\n1 2\nTimez\n", "Error in line 3: Expected: Times\n"},
         {instance("1 4000000000", "1\n", "1\n"),
-         "Error in line 2: Number of machines 4000000000 is larger than the input (110 characters)"},
+         "Error in line 2: Number of machines 4000000000 exceeds the limit of 100000"},
     };
     for (auto const& [text, message] : cases) {
         SCOPED_TRACE(text);

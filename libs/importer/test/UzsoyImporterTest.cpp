@@ -86,7 +86,7 @@ TEST(UzsoyImporter, Errors) {
         {"1 1 1\n1 1 0 10 50 1\n0 2 5\n", "Error in line 3: Family 2 is out of range 0 to 1"},
         {"1 1 1\n1 1 0 10 50 1\n3 1 5\n", "Error in line 3: Family 3 is out of range 0 to 1"},
         {"1 4000000000 1\n1 1 0 10 50 1\n",
-         "Error in line 1: Number of jobs 4000000000 is larger than the input (29 characters)"},
+         "Error in line 1: Number of jobs 4000000000 exceeds the limit of 100000"},
         {"4000000000 1 1\n1 1 0 10 50 1\n", "Error in line 2: Expected a value of operation record 2"},
     };
     for (auto const& [text, message] : cases) {

@@ -21,6 +21,7 @@
 #include <boost/serialization/version.hpp>
 
 #include "base/PushbackStreambuf.h"
+#include "base/XmlInputArchive.h"
 #include "base/checkClassVersion.h"
 #include "base/raise.h"
 
@@ -33,7 +34,9 @@ struct ArchiveAspect {
     using Output = OutputArchive;
 };
 
-using XmlAspect = ArchiveAspect<boost::archive::xml_iarchive, boost::archive::xml_oarchive>;
+// Documents are read with the library's XML archive whose closing-tag check
+// stays inside its strings.
+using XmlAspect = ArchiveAspect<XmlInputArchive, boost::archive::xml_oarchive>;
 using BinaryAspect = ArchiveAspect<boost::archive::binary_iarchive, boost::archive::binary_oarchive>;
 
 namespace detail {
@@ -51,6 +54,15 @@ void checkLibraryVersion(boost::serialization::library_version_type a_version);
 // raises when the element is not named a_rootName; returns the value of its
 // "version" attribute, or -1 when it has none.
 long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::string const& a_rootName);
+
+// Takes one document from the stream, up to the closing tag of its outermost
+// element (or the end of the input), and checks what the archive would
+// otherwise trust: a closing tag that does not close the element opened last
+// (below the outermost element), a byte that is not UTF-8 or a control
+// character, and a list whose "count" is larger than the number of its
+// "item" elements. Raises naming the line; anything else is left to the
+// archive, which reads the returned text.
+std::string takeDocument(std::streambuf& a_source);
 
 // Raises unless the next tag closes the archive; hands the tag back, so that
 // the archive reads it when it is destroyed (it would end the program if the
@@ -82,8 +94,9 @@ template <typename Aspect, typename T>
 void loadDocument(std::istream& a_stream, T& a_object) {
     std::string const rootName = T::persistence_getRootName();
     if constexpr (isXml<Aspect>) {
+        std::istringstream document(takeDocument(*a_stream.rdbuf()));
         try {
-            PushbackStreambuf buffer(*a_stream.rdbuf());
+            PushbackStreambuf buffer(*document.rdbuf());
             std::istream stream(&buffer);
             typename Aspect::Input archive(stream, 0);
             checkLibraryVersion(archive.get_library_version());
@@ -99,7 +112,7 @@ void loadDocument(std::istream& a_stream, T& a_object) {
             archive >> boost::serialization::make_nvp(rootName.c_str(), a_object);
             checkDocumentEnd(stream, buffer);
         } catch (boost::archive::archive_exception const& exception) {
-            checkEndOfInput(exception, a_stream);
+            checkEndOfInput(exception, document);
             throw;
         }
     } else {

@@ -24,7 +24,6 @@ std::vector<scheduler::Request> BruckerThieleImporter::getRequests(std::istream&
                                                                    std::string const& /*a_fileName*/) {
     using base::stringtools::concat;
     assertReadable(a_stream);
-    boost::optional<std::uint64_t> const inputSize = getRemainingSize(a_stream);
 
     scheduler::Request request;
     request.m_objectiveFunction = scheduler::getUndefinedObjectiveFunction();
@@ -34,16 +33,13 @@ std::vector<scheduler::Request> BruckerThieleImporter::getRequests(std::istream&
     TokenReader reader(a_stream);
     char const* const expectedHeader = "Expected the number of machines, jobs and setup families";
     unsigned const nmbMachines = reader.readUnsigned(expectedHeader);
-    assertCountFitsInput(reader.getParser(), nmbMachines, inputSize, "Number of machines");
+    assertWithinLimit(reader.getParser(), nmbMachines, "Number of machines");
     scenario.m_resources.resize(nmbMachines);
     for (scheduler::Resource& resource : scenario.m_resources) {
         resource.m_initialSetupFamilyIndex = 0u;
     }
     unsigned const nmbJobs = reader.readUnsigned(expectedHeader);
     unsigned const nmbFamilies = reader.readUnsigned(expectedHeader);
-    // The file holds the setup matrix of nmbFamilies x nmbFamilies values.
-    assertCountFitsInput(reader.getParser(), std::uint64_t{nmbFamilies} * nmbFamilies, inputSize,
-                         "Size of the setup matrix");
 
     // Jobs and operations are appended as they are read, so corrupt counts cannot
     // make the lists grow beyond the file.
@@ -72,23 +68,29 @@ std::vector<scheduler::Request> BruckerThieleImporter::getRequests(std::istream&
         scenario.m_jobs.push_back(std::move(job));
     }
 
-    // Family 0 is the initial state of every machine; family f has one constraint
-    // per preceding family 0 to nmbFamilies.
+    // The setup times are read before anything is built from them, so a family
+    // count larger than the file ends in a read error. Family 0 is the initial
+    // state of every machine; family f has one constraint per preceding family
+    // 0 to nmbFamilies.
+    std::vector<base::Duration> initialSetups;
+    for (unsigned family = 1; family <= nmbFamilies; ++family) {
+        initialSetups.push_back(reader.readDuration(concat("Expected the initial setup time of family ", family)));
+    }
+    std::vector<base::Duration> setups;
+    for (unsigned preceding = 1; preceding <= nmbFamilies; ++preceding) {
+        for (unsigned family = 1; family <= nmbFamilies; ++family) {
+            setups.push_back(reader.readDuration(
+                concat("Expected the setup time from family ", preceding, " to family ", family)));
+        }
+    }
     std::vector<scheduler::SetupFamily>& families = scenario.m_setupFamilies;
     families.resize(std::size_t{nmbFamilies} + 1);
     for (unsigned family = 1; family <= nmbFamilies; ++family) {
-        for (unsigned preceding = 0; preceding <= nmbFamilies; ++preceding) {
-            families[family].m_setupConstraints.emplace_back(preceding, base::Duration());
-        }
-    }
-    for (unsigned family = 1; family <= nmbFamilies; ++family) {
-        families[family].m_setupConstraints[0].m_setupDuration =
-            reader.readDuration(concat("Expected the initial setup time of family ", family));
-    }
-    for (unsigned preceding = 1; preceding <= nmbFamilies; ++preceding) {
-        for (unsigned family = 1; family <= nmbFamilies; ++family) {
-            families[family].m_setupConstraints[preceding].m_setupDuration = reader.readDuration(
-                concat("Expected the setup time from family ", preceding, " to family ", family));
+        std::vector<scheduler::SetupConstraint>& constraints = families[family].m_setupConstraints;
+        constraints.reserve(std::size_t{nmbFamilies} + 1);
+        constraints.emplace_back(0, initialSetups[family - 1]);
+        for (unsigned preceding = 1; preceding <= nmbFamilies; ++preceding) {
+            constraints.emplace_back(preceding, setups[std::size_t{preceding - 1} * nmbFamilies + (family - 1)]);
         }
     }
 

@@ -27,7 +27,8 @@ bool CJSImporter::canRead(boost::filesystem::path const& a_path) const {
     return hasDoubleExtension(a_path, ".cjs", ".input");
 }
 
-std::vector<scheduler::Request> CJSImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
+std::vector<scheduler::Request> CJSImporter::getRequests(std::istream& a_stream, std::string const& a_fileName) {
+    m_fileName = a_fileName;
     assertReadable(a_stream);
     TokenScannerLease const lease(m_tokens, a_stream);
     m_requests.assign(1, scheduler::Request());
@@ -164,6 +165,16 @@ void CJSImporter::readTimeLags() {
 // step's start separator and its closing separator.
 void CJSImporter::createOperations() {
     std::vector<scheduler::Job>& jobs = scenario().m_jobs;
+    // One operation per step and qualified machine: counted before any is built.
+    std::uint64_t nmbAlternatives = 0;
+    for (std::vector<unsigned> const& families : m_jobFamilies) {
+        for (unsigned const family : families) {
+            nmbAlternatives += m_familyQualifications.at(family).size();
+        }
+    }
+    assertWithinLimit(m_fileName, nmbAlternatives,
+                      base::stringtools::concat("The steps of the ", jobs.size(), " jobs have ", nmbAlternatives,
+                                                " alternative machines"));
     m_stepStartSeparators.assign(jobs.size(), std::vector<unsigned>());
     for (std::size_t jobIndex = 0; jobIndex < jobs.size(); ++jobIndex) {
         OperationAppender appender(jobs[jobIndex].m_operations);

@@ -1,7 +1,7 @@
 #include "importer/Collection.h"
 
 #include <algorithm>
-#include <sstream>
+#include <istream>
 #include <stdexcept>
 
 #include "importer/BruckerThieleImporter.h"
@@ -15,8 +15,8 @@
 #include "importer/RequestImporter.h"
 #include "importer/SeqImporter.h"
 #include "importer/TaillardImporter.h"
+#include "importer/TextFileStreambuf.h"
 #include "importer/UzsoyImporter.h"
-#include "importer/textFile.h"
 
 namespace importer {
 
@@ -59,12 +59,12 @@ std::vector<scheduler::Request> Collection::getRequests(boost::filesystem::path 
             BASE_LOG(getLogger(), debug) << "skipped file " << a_path.string();
             return {};
         }
-        // Text input: CR LF reads as LF. A file that cannot be opened reaches the
-        // reader as a failed stream.
-        std::istringstream stream;
-        if (boost::optional<std::string> text = readTextFile(a_path)) {
-            stream.str(std::move(*text));
-        } else {
+        // Read once, by the chosen reader, as text in which CR LF reads as LF. A
+        // file that cannot be opened reaches the reader as a failed stream.
+        TextFileStreambuf file;
+        bool const opened = file.open(a_path);
+        std::istream stream(&file);
+        if (!opened) {
             stream.setstate(std::ios::failbit);
         }
         return chosen->getRequests(stream, a_path.filename().string());

@@ -37,19 +37,37 @@ bool readJob(LineValues& a_values, unsigned a_nmbMachines, scheduler::Job& a_job
         appender.separate();
     }
 
+    // Optionally release date, due date and weight, and nothing else.
+    auto const tryRead = [&a_values](std::int64_t& a_value) {
+        if (!a_values.tryReadInteger(a_value)) {
+            return false;
+        }
+        if (a_value < INT32_MIN || a_value > INT32_MAX) {
+            a_values.getParser().throwException(base::stringtools::concat(
+                "Value ", a_value, " is out of range ", std::int64_t{INT32_MIN}, " to ", std::int64_t{INT32_MAX}));
+        }
+        return true;
+    };
+    bool hasDueDate = false;
     std::int64_t value = 0;
-    if (!a_values.tryReadInteger(value) || value < INT32_MIN || value > INT32_MAX) {
-        return false;
+    if (tryRead(value)) {
+        // Jobs are initiated at 0, so they cannot be released earlier.
+        if (value < 0) {
+            a_values.getParser().throwException(base::stringtools::concat("Release date ", value, " is negative"));
+        }
+        a_job.m_releaseDate = base::PointInTime(static_cast<int>(value));
+        if (tryRead(value)) {
+            a_job.m_dueDate = base::PointInTime(static_cast<int>(value));
+            hasDueDate = true;
+            if (tryRead(value)) {
+                a_job.m_weight = static_cast<double>(value);
+            }
+        }
     }
-    a_job.m_releaseDate = base::PointInTime(static_cast<int>(value));
-    if (!a_values.tryReadInteger(value) || value < INT32_MIN || value > INT32_MAX) {
-        return false;
+    if (!a_values.atEnd()) {
+        a_values.getParser().throwException("Unexpected text after the job's values: '" + a_values.rest() + "'");
     }
-    a_job.m_dueDate = base::PointInTime(static_cast<int>(value));
-    if (a_values.tryReadInteger(value) && value >= INT32_MIN && value <= INT32_MAX) {
-        a_job.m_weight = static_cast<double>(value);
-    }
-    return true;
+    return hasDueDate;
 }
 
 }  // namespace
@@ -60,7 +78,6 @@ bool FJSImporter::canRead(boost::filesystem::path const& a_path) const { return 
 
 std::vector<scheduler::Request> FJSImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
     assertReadable(a_stream);
-    boost::optional<std::uint64_t> const inputSize = getRemainingSize(a_stream);
 
     scheduler::Request request;
     scheduler::Scenario& scenario = request.m_scenario;
@@ -69,7 +86,7 @@ std::vector<scheduler::Request> FJSImporter::getRequests(std::istream& a_stream,
     LineValues headerValues(parser, header);
     unsigned const nmbJobs = headerValues.readUnsigned(EXPECTED_VALUE);
     unsigned const nmbMachines = headerValues.readUnsigned(EXPECTED_VALUE);
-    assertCountFitsInput(parser, nmbMachines, inputSize, "Number of machines");
+    assertWithinLimit(parser, nmbMachines, "Number of machines");
     scenario.m_resources.resize(nmbMachines);
 
     // Jobs are appended as their lines are read, so a corrupt count cannot make

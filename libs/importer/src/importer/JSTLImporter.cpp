@@ -59,7 +59,6 @@ bool JSTLImporter::canRead(boost::filesystem::path const& a_path) const { return
 
 std::vector<scheduler::Request> JSTLImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
     assertReadable(a_stream);
-    boost::optional<std::uint64_t> const inputSize = getRemainingSize(a_stream);
 
     scheduler::Request request;
     request.m_objectiveFunction.m_timeLagViolationSeverity = scheduler::CriterionImpact(0, 1.0);
@@ -71,7 +70,7 @@ std::vector<scheduler::Request> JSTLImporter::getRequests(std::istream& a_stream
     LineValues headerValues(parser, header);
     unsigned const nmbJobs = headerValues.readUnsigned(EXPECTED_VALUE);
     unsigned const nmbMachines = headerValues.readUnsigned(EXPECTED_VALUE);
-    assertCountFitsInput(parser, nmbMachines, inputSize, "Number of machines");
+    assertWithinLimit(parser, nmbMachines, "Number of machines");
     scenario.m_resources.resize(nmbMachines);
 
     for (unsigned jobIndex = 0; jobIndex < nmbJobs; ++jobIndex) {

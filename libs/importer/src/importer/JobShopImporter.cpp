@@ -12,12 +12,12 @@ namespace {
 char const* const END_OF_INPUT = "Unexpected end of input";
 
 // The block after a marker line: name, marker, description, counts and job lines.
-scheduler::Request readInstance(LineParser& a_parser, boost::optional<std::uint64_t> const& a_inputSize) {
+scheduler::Request readInstance(LineParser& a_parser, std::string const& a_fileName) {
     scheduler::Request request;
     takeLine(a_parser, END_OF_INPUT);
     std::string const nameLine = takeLine(a_parser, END_OF_INPUT);
     if (nameLine.size() > 10) {
-        request.m_identifier = nameLine.substr(10);
+        request.m_identifier = toStorableText(nameLine.substr(10), a_fileName, a_parser.getLineNumber());
     }
     takeLine(a_parser, END_OF_INPUT);
     a_parser.expectLine(JobShopImporter::markerLine());
@@ -28,7 +28,7 @@ scheduler::Request readInstance(LineParser& a_parser, boost::optional<std::uint6
     char const* const expectedCounts = "Expected the number of jobs and the number of machines";
     unsigned const nmbJobs = counts.readUnsigned(expectedCounts);
     unsigned const nmbMachines = counts.readUnsigned(expectedCounts);
-    assertCountFitsInput(a_parser, nmbMachines, a_inputSize, "Number of machines");
+    assertWithinLimit(a_parser, nmbMachines, "Number of machines");
 
     request.m_objectiveFunction = scheduler::getUndefinedObjectiveFunction();
     request.m_objectiveFunction.m_makespan = scheduler::CriterionImpact(0, 1.0);
@@ -77,14 +77,13 @@ bool JobShopImporter::canRead(boost::filesystem::path const& a_path) const {
 }
 
 std::vector<scheduler::Request> JobShopImporter::getRequests(std::istream& a_stream,
-                                                             std::string const& /*a_fileName*/) {
+                                                             std::string const& a_fileName) {
     assertReadable(a_stream);
-    boost::optional<std::uint64_t> const inputSize = getRemainingSize(a_stream);
     std::vector<scheduler::Request> requests;
     LineParser parser(a_stream);
     while (parser) {
         if (parser.getLine() == markerLine()) {
-            requests.push_back(readInstance(parser, inputSize));
+            requests.push_back(readInstance(parser, a_fileName));
         }
     }
     return requests;

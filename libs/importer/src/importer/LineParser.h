@@ -27,6 +27,8 @@ public:
     std::string getLine();
     // Takes a line as getLine does and raises "Expected: <text>\n" when it differs.
     void expectLine(std::string a_expected);
+    // The number of the line handed out last (1 for the first line).
+    unsigned getLineNumber() const { return m_lineCounter - 1; }
     // Logs and throws Exception naming the line handed out last.
     [[noreturn]] void throwException(std::string const& a_message) const;
 

@@ -67,15 +67,14 @@ std::vector<int> getIndexed(LineParser& a_parser, std::string const& a_name, std
 }
 
 // An indexed list over recipes or tool groups, which the file does not count:
-// indices must be 1 or more and cannot exceed the size of the input.
-std::vector<int> getIndexed(LineParser& a_parser, std::string const& a_name,
-                            boost::optional<std::uint64_t> const& a_inputSize) {
+// indices must be 1 or more and within the reader's limit.
+std::vector<int> getIndexed(LineParser& a_parser, std::string const& a_name) {
     std::vector<int> const values = MasonImporter::expectAndGet(a_parser, a_name);
     for (std::size_t i = 0; i < values.size(); i += 2) {
         if (values[i] < 1) {
             a_parser.throwException(concat("Index ", values[i], " of ", a_name, " is below 1"));
         }
-        assertCountFitsInput(a_parser, static_cast<std::uint64_t>(values[i]), a_inputSize, "Index of " + a_name);
+        assertWithinLimit(a_parser, static_cast<std::uint64_t>(values[i]), "Index of " + a_name);
     }
     return MasonImporter::removeExplicitIndices(values);
 }
@@ -110,9 +109,8 @@ bool MasonImporter::canRead(boost::filesystem::path const& a_path) const {
     return firstLine && firstLine->compare(0, 9, "set N := ") == 0;
 }
 
-std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
+std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_stream, std::string const& a_fileName) {
     assertReadable(a_stream);
-    boost::optional<std::uint64_t> const inputSize = getRemainingSize(a_stream);
 
     scheduler::Request request;
     request.m_objectiveFunction = scheduler::getUndefinedObjectiveFunction();
@@ -145,7 +143,7 @@ std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_strea
     expectAndSkip(parser, "G");
     expectAndSkip(parser, "A");
     expectAndSkip(parser, "b_min");
-    std::vector<int> const maxBatchSizes = getIndexed(parser, "b_max", inputSize);
+    std::vector<int> const maxBatchSizes = getIndexed(parser, "b_max");
     std::set<int> batchingOperations;
     for (int const operation : reduceAllByOne(expectAndGet(parser, "S"))) {
         if (operation < 0 || static_cast<std::uint64_t>(operation) >= nmbOperations) {
@@ -157,12 +155,12 @@ std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_strea
     std::vector<int> const recipes =
         reduceAllByOne(getIndexed(parser, "recipe_number", nmbOperations, "the number of operations"));
     int const nmbRecipes = expectAndGet(parser, "num_recipe").at(0);
-    std::vector<base::Duration> const batchDurations = toDurations(getIndexed(parser, "delta", inputSize));
+    std::vector<base::Duration> const batchDurations = toDurations(getIndexed(parser, "delta"));
     expectAndSkip(parser, "recipe_toolgroup");
     expectAndSkip(parser, "BN");
     expectAndSkip(parser, "BN_recipe");
     expectAndSkip(parser, "BN_Rsub");
-    std::vector<int> const nmbMachines = getIndexed(parser, "m_k", inputSize);
+    std::vector<int> const nmbMachines = getIndexed(parser, "m_k");
     std::uint64_t totalNmbMachines = 0;
     for (std::size_t group = 0; group < nmbMachines.size(); ++group) {
         if (nmbMachines[group] < 0) {
@@ -170,22 +168,12 @@ std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_strea
         }
         totalNmbMachines += static_cast<std::uint64_t>(nmbMachines[group]);
     }
-    assertCountFitsInput(parser, totalNmbMachines, inputSize, "Number of machines");
+    assertWithinLimit(parser, totalNmbMachines, "Number of machines");
     expectAndSkip(parser, "batch_flag");
     std::vector<base::Duration> const setupRowMaxima = getSetupRowMaxima(parser);
 
     scenario.m_jobs.resize(jobNumbers.size());
 
-    std::vector<unsigned> firstResources;
-    for (std::size_t group = 0; group < nmbMachines.size(); ++group) {
-        firstResources.push_back(static_cast<unsigned>(scenario.m_resources.size()));
-        for (int machine = 1; machine <= nmbMachines[group]; ++machine) {
-            scheduler::Resource resource;
-            resource.m_initialSetupFamilyIndex = 0;
-            resource.m_identifier = concat("ToolGroup ", group + 1, " Machine ", machine);
-            scenario.m_resources.push_back(std::move(resource));
-        }
-    }
     auto const machinesOf = [&nmbMachines](std::int64_t a_group, std::int64_t a_operation) {
         if (a_group < 0) {
             raiseInLine(LINE_O, concat("Tool group ", a_group + 1, " of operation ", a_operation + 1, " is below 1"));
@@ -212,10 +200,10 @@ std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_strea
             raiseInLine(LINE_NUM_RECIPE, concat("num_recipe is ", nmbRecipes, " but b_max has ",
                                                 maxBatchSizes.size(), " values"));
         }
-        if (nmbBatchingMachines * maxBatchSizes.size() >= scheduler::INVALID_INDEX) {
-            raiseInLine(LINE_NUM_RECIPE, concat("The ", nmbBatchingMachines, " batching machines and ",
-                                                maxBatchSizes.size(), " recipes need too many batch families"));
-        }
+        // One batch family per batching machine and recipe, all created below.
+        assertWithinLimit(a_fileName, nmbBatchingMachines * maxBatchSizes.size(),
+                          concat(nmbBatchingMachines, " batching machines and ", maxBatchSizes.size(), " recipes need ",
+                                 nmbBatchingMachines * maxBatchSizes.size(), " batch families"));
         for (std::size_t recipe = 0; recipe < maxBatchSizes.size(); ++recipe) {
             if (maxBatchSizes[recipe] < 0) {
                 raiseInLine(LINE_B_MAX,
@@ -224,7 +212,18 @@ std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_strea
         }
     }
 
+    std::vector<unsigned> firstResources;
+    for (std::size_t group = 0; group < nmbMachines.size(); ++group) {
+        firstResources.push_back(static_cast<unsigned>(scenario.m_resources.size()));
+        for (int machine = 1; machine <= nmbMachines[group]; ++machine) {
+            scheduler::Resource resource;
+            resource.m_initialSetupFamilyIndex = 0;
+            resource.m_identifier = concat("ToolGroup ", group + 1, " Machine ", machine);
+            scenario.m_resources.push_back(std::move(resource));
+        }
+    }
     std::int64_t position = 1;
+    std::uint64_t nmbAlternatives = 0;
     for (int const job : jobNumbers) {
         std::size_t const jobIndex = static_cast<std::size_t>(job);
         std::int64_t const jobNumber = std::int64_t{job} + 1;
@@ -245,7 +244,7 @@ std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_strea
             unsigned const nmbGroupMachines = machinesOf(group, position);
             bool const batching = batchingOperations.count(static_cast<int>(position)) != 0;
             scheduler::Operation operation;
-            boost::optional<unsigned> recipe;
+            unsigned recipe = 0;  // of a batching operation
             if (batching) {
                 int const recipeIndex =
                     valueAt(recipes, position, LINE_RECIPE_NUMBER, "recipe_number", "operation", operationNumber);
@@ -260,13 +259,17 @@ std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_strea
                 operation.m_processingDuration =
                     valueAt(processingDurations, position, LINE_P, "p", "operation", operationNumber);
             }
+            nmbAlternatives += nmbGroupMachines;
+            assertWithinLimit(a_fileName, nmbAlternatives,
+                              concat("The operations up to number ", operationNumber, " have ", nmbAlternatives,
+                                     " alternative machines"));
             unsigned const firstResource = firstResources[static_cast<std::size_t>(group)];
             for (unsigned machine = 0; machine < nmbGroupMachines; ++machine) {
                 scheduler::Operation machineOperation = operation;
                 scheduler::ResourceDemand demand(firstResource + machine, false);
-                if (recipe) {
+                if (batching) {
                     machineOperation.m_batchFamilyIndex =
-                        (machinesBefore[group] + machine) * static_cast<unsigned>(nmbRecipes) + *recipe;
+                        (machinesBefore[group] + machine) * static_cast<unsigned>(nmbRecipes) + recipe;
                 } else {
                     demand.m_setupFamilyIndex = static_cast<unsigned>(operationNumber);
                 }

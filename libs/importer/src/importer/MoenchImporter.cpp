@@ -110,6 +110,7 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
     }
 
     std::map<std::string, unsigned> families;
+    std::vector<std::string> familyNames;  // as stored, by family number
     CSVParser parser(a_stream, ';');
     unsigned lineNumber = 0;
     while (parser) {
@@ -120,11 +121,15 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
                                                                   " fields separated by ';', found ",
                                                                   parser.getNmbColumns()));
         }
-        unsigned const family = families.emplace(parser.get(0), static_cast<unsigned>(families.size())).first->second;
+        auto const [entry, isNew] = families.emplace(parser.get(0), static_cast<unsigned>(families.size()));
+        if (isNew) {
+            familyNames.push_back(toStorableText(parser.get(0), a_fileName, lineNumber));
+        }
+        unsigned const family = entry->second;
 
         scheduler::Job job;
         base::Duration const processingDuration(readSeconds(parser, lineNumber, 4, "processing time"));
-        job.m_identifier = "Job " + parser.get(1);
+        job.m_identifier = toStorableText("Job " + parser.get(1), a_fileName, lineNumber);
         job.m_releaseDate = base::PointInTime(readSeconds(parser, lineNumber, 5, "ready time"));
         job.m_dueDate = base::PointInTime(readSeconds(parser, lineNumber, 2, "due date"));
         job.m_weight = readNumber(parser, lineNumber, 3, "weight");
@@ -150,10 +155,10 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
     for (scheduler::BatchFamily& batchFamily : scenario.m_batchFamilies) {
         batchFamily.m_maxNmbItemsPerBatch = batchCapacity;
     }
-    for (auto const& [name, family] : families) {
+    for (unsigned family = 0; family < familyNames.size(); ++family) {
         for (unsigned machine = 1; machine <= nmbMachines; ++machine) {
             scenario.m_batchFamilies[family * nmbMachines + (machine - 1)].m_identifier =
-                concat("Family ", name, " (Resource ", machine, ")");
+                concat("Family ", familyNames[family], " (Resource ", machine, ")");
         }
     }
 

@@ -34,7 +34,8 @@ bool SeqImporter::canRead(boost::filesystem::path const& a_path) const {
     return hasDoubleExtension(a_path, ".seq", ".input");
 }
 
-std::vector<scheduler::Request> SeqImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
+std::vector<scheduler::Request> SeqImporter::getRequests(std::istream& a_stream, std::string const& a_fileName) {
+    m_fileName = a_fileName;
     assertReadable(a_stream);
     TokenScannerLease const lease(m_tokens, a_stream);
     m_requests.assign(1, scheduler::Request());
@@ -230,7 +231,14 @@ void SeqImporter::readSetupMatrix() {
         }
     }
     // A mask used on machine i is in the state of machine family F + i; moving it
-    // to another machine takes the mask change duration.
+    // to another machine takes the mask change duration. Without masks nothing
+    // refers to these families.
+    if (m_nmbMasks == 0) {
+        return;
+    }
+    assertWithinLimit(m_fileName, std::uint64_t{m_nmbMachines} * m_nmbMachines,
+                      base::stringtools::concat("Mask changes between ", m_nmbMachines, " machines need ",
+                                                std::uint64_t{m_nmbMachines} * m_nmbMachines, " setup constraints"));
     for (std::uint32_t machine = 0; machine < m_nmbMachines; ++machine) {
         scheduler::SetupFamily machineFamily;
         machineFamily.m_identifier = base::stringtools::concat("Machine ", machine);

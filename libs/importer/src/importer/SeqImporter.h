@@ -65,6 +65,7 @@ private:
     std::unique_ptr<TokenScanner> m_tokens;
     std::vector<scheduler::Request> m_requests;
     // The counts of the header; the lists grow as their records are read.
+    std::string m_fileName;
     std::uint32_t m_nmbJobs = 0;
     std::uint32_t m_nmbMachines = 0;
     std::uint32_t m_nmbMasks = 0;

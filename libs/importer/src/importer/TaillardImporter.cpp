@@ -37,7 +37,6 @@ bool TaillardImporter::canRead(boost::filesystem::path const& a_path) const {
 std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_stream,
                                                               std::string const& /*a_fileName*/) {
     assertReadable(a_stream);
-    boost::optional<std::uint64_t> const inputSize = getRemainingSize(a_stream);
     m_parser = std::make_unique<LineParser>(a_stream);
     m_request.clear();
     std::vector<scheduler::Request> requests;
@@ -54,7 +53,7 @@ std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_st
         char const* const expectedCounts = "Expected the number of jobs and the number of machines";
         unsigned const nmbJobs = counts.readUnsigned(expectedCounts);
         unsigned const nmbMachines = counts.readUnsigned(expectedCounts);
-        assertCountFitsInput(*m_parser, nmbMachines, inputSize, "Number of machines");
+        assertWithinLimit(*m_parser, nmbMachines, "Number of machines");
 
         std::vector<scheduler::Resource>& resources = m_request.m_scenario.m_resources;
         resources.resize(nmbMachines);

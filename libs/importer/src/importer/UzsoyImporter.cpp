@@ -14,7 +14,6 @@ bool UzsoyImporter::canRead(boost::filesystem::path const& a_path) const { retur
 std::vector<scheduler::Request> UzsoyImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
     using base::stringtools::concat;
     assertReadable(a_stream);
-    boost::optional<std::uint64_t> const inputSize = getRemainingSize(a_stream);
 
     scheduler::Request request;
     request.m_objectiveFunction = scheduler::getUndefinedObjectiveFunction();
@@ -26,8 +25,8 @@ std::vector<scheduler::Request> UzsoyImporter::getRequests(std::istream& a_strea
     unsigned const nmbRecords = reader.readUnsigned(expectedHeader);
     unsigned const nmbJobs = reader.readUnsigned(expectedHeader);
     unsigned const nmbMachines = reader.readUnsigned(expectedHeader);
-    assertCountFitsInput(reader.getParser(), nmbJobs, inputSize, "Number of jobs");
-    assertCountFitsInput(reader.getParser(), nmbMachines, inputSize, "Number of machines");
+    assertWithinLimit(reader.getParser(), nmbJobs, "Number of jobs");
+    assertWithinLimit(reader.getParser(), nmbMachines, "Number of machines");
 
     scenario.m_resources.resize(nmbMachines);
     for (scheduler::Resource& resource : scenario.m_resources) {

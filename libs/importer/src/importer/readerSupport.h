@@ -5,7 +5,6 @@
 #include <string>
 
 #include <boost/filesystem/path.hpp>
-#include <boost/optional/optional.hpp>
 
 #include "importer/LineParser.h"
 
@@ -20,15 +19,25 @@ bool hasDoubleExtension(boost::filesystem::path const& a_path, char const* a_inn
 // for example because its file did not open.
 void assertReadable(std::istream& a_stream);
 
-// The number of characters from the stream's position to its end; none when the
-// stream cannot tell.
-boost::optional<std::uint64_t> getRemainingSize(std::istream& a_stream);
+// The most elements a reader creates in advance from one count, or product of
+// counts, read from a file: machines, jobs of a header, setup constraints and
+// batch families that the file does not list one by one, and the alternatives
+// of operations. Lists that grow as their records are read need no limit.
+constexpr std::uint64_t MAX_ELEMENTS = 100000;
 
-// Raises the parser's exception when a count read from the file is larger than
-// the input it was read from: such a count cannot be meant and would make the
-// reader allocate without bound.
-void assertCountFitsInput(LineParser const& a_parser, std::uint64_t a_count,
-                          boost::optional<std::uint64_t> const& a_inputSize, std::string const& a_countName);
+// Raises the parser's exception when a count read from the file, or the number
+// of elements it makes the reader create, exceeds MAX_ELEMENTS.
+void assertWithinLimit(LineParser const& a_parser, std::uint64_t a_count, std::string const& a_countName);
+
+// The same for a number of elements that no single line gives: raises
+// std::length_error "<file>: <description>, more than the limit of <MAX_ELEMENTS>";
+// the description names the numbers.
+void assertWithinLimit(std::string const& a_fileName, std::uint64_t a_count, std::string const& a_description);
+
+// The text, with each byte that is not part of well-formed UTF-8 and each
+// control character replaced by U+FFFD, so that it can be stored in any
+// document. When anything is replaced, a warning names the file and the line.
+std::string toStorableText(std::string const& a_text, std::string const& a_fileName, unsigned a_line);
 
 // Takes the next line. At the end of the input raises the parser's exception
 // with the message, naming the missing line.

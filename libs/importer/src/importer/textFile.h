@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <boost/filesystem/path.hpp>
@@ -7,17 +8,13 @@
 
 namespace importer {
 
-// Instance files are read as text in which a carriage return before a line feed
-// belongs to the line end, also when they were written on Windows.
-
-// Replaces every CR LF pair by LF.
-void foldLineEnds(std::string& a_text);
-
-// The whole file with folded line ends; none when it cannot be opened or read.
-boost::optional<std::string> readTextFile(boost::filesystem::path const& a_path);
+// The longest first line that readers look at to identify a file; a longer
+// line is cut there.
+constexpr std::size_t MAX_FIRST_LINE_LENGTH = 64 * 1024;
 
 // The file's first line without its line end (a CR before the first LF is part
-// of the line end); none when the file cannot be opened.
+// of the line end), at most MAX_FIRST_LINE_LENGTH characters of it; none when
+// the file cannot be opened.
 boost::optional<std::string> readFirstLine(boost::filesystem::path const& a_path);
 
 }  // namespace importer

@@ -368,6 +368,22 @@ std::vector<BadDocument> const badDocuments = {
      "Interval operation caused an overflow"},
     {"NumberThatDoesNotParse", [](std::string const& d) { return replaceFirst(d, "<nmbItems>2</nmbItems>", "<nmbItems>two</nmbItems>"); },
      ""},
+    // The archive library itself would read beyond the expected name here.
+    {"LongerClosingTag",
+     [](std::string const& d) {
+         return replaceFirst(d, "<startDatePolicy>2</startDatePolicy>",
+                             "<startDatePolicyXXXXXXXX>2</startDatePolicyXXXXXXXX>");
+     },
+     "XML start/end tag mismatch - startDatePolicy"},
+    {"ClosingTagOfAnotherElement",
+     [](std::string const& d) { return replaceFirst(d, "</startDatePolicy>", "</startDatePolicies>"); },
+     "'</startDatePolicies>' does not close '<startDatePolicy>'"},
+    {"CountBeyondTheItems", [](std::string const& d) { return replaceFirst(d, "<count>", "<count>100000000"); },
+     "gives the count 1000000003 but holds 3 items"},
+    {"ControlCharacter", [](std::string const& d) { return replaceFirst(d, "<identifier>", "<identifier>\x01"); },
+     "the document holds the control character 1"},
+    {"NotUtf8", [](std::string const& d) { return replaceFirst(d, "<identifier>", "<identifier>\xFF"); },
+     "the document holds a byte that is not UTF-8"},
 };
 
 class BadRequestDocumentTest : public ::testing::TestWithParam<BadDocument> {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include <boost/container/small_vector.hpp>
 
@@ -163,6 +164,8 @@ void Job::assertValid() const {
     }
 
     auto const nmbOperations = static_cast<unsigned>(m_operations.size());
+    // The batch families of the paths leaving one operation, so far.
+    std::unordered_set<unsigned> successorFamilies;
     for (unsigned i = 0; i < nmbOperations; ++i) {
         Operation const& operation = m_operations[i];
         operation.assertValid();
@@ -170,14 +173,13 @@ void Job::assertValid() const {
             throwInvalid("The score must be a number.", i);
         }
         std::vector<unsigned> const& successors = operation.m_successorOperations;
+        successorFamilies.clear();
         for (std::size_t k = 0; k < successors.size(); ++k) {
             if (successors[k] >= nmbOperations) {
                 throwInvalid("Invalid operation referenced in successorOperations.", i);
             }
             boost::optional<unsigned> const& family = m_operations[successors[k]].m_batchFamilyIndex;
-            if (family && std::any_of(successors.begin(), successors.begin() + k, [&](unsigned a_earlier) {
-                    return m_operations[a_earlier].m_batchFamilyIndex == family;
-                })) {
+            if (family && !successorFamilies.insert(*family).second) {
                 throwInvalid("A batch family index is repeated in parallel route paths.", i);
             }
         }

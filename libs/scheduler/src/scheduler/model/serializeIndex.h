@@ -3,7 +3,7 @@
 #include <string>
 #include <type_traits>
 
-#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/basic_xml_iarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 
@@ -31,7 +31,7 @@ void serializeIndex(Archive& a_archive, const char* a_name, unsigned& a_index) {
             a_archive << boost::serialization::make_nvp(a_name, text);
         }
     } else {
-        static_assert(std::is_same<Archive, boost::archive::xml_iarchive>::value,
+        static_assert(std::is_base_of<boost::archive::basic_xml_iarchive<Archive>, Archive>::value,
                       "indices are read from XML archives only");
         std::string text;
         a_archive >> boost::serialization::make_nvp(a_name, text);
