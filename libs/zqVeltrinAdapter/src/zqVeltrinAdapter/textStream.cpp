@@ -1,11 +1,18 @@
 #include "zqVeltrinAdapter/textStream.h"
 
-#include "importer/textFile.h"
+#include <iterator>
+#include <string>
+
+#include "importer/TextFileStreambuf.h"
 
 namespace zqVeltrinAdapter {
 
 std::istringstream openText(boost::filesystem::path const& a_path) {
-    return std::istringstream(importer::readTextFile(a_path).value_or(std::string()));
+    importer::TextFileStreambuf file;
+    if (!file.open(a_path)) {
+        return std::istringstream();
+    }
+    return std::istringstream(std::string(std::istreambuf_iterator<char>(&file), std::istreambuf_iterator<char>()));
 }
 
 }  // namespace zqVeltrinAdapter
