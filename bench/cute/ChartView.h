@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QSaveFile>
 #include <QTimer>
 
 #include "cute/DecorableView.h"
@@ -94,7 +95,9 @@ inline int writePng(QApplication& a_application, cute::DecorableView& a_view, in
     int result = 0;
     QTimer::singleShot(a_show ? 500 : 0, [&]() {
         QImage const image = (a_show ? a_view.grab() : a_view.viewport()->grab()).toImage();
-        if (!image.save(QString::fromStdString(a_output), "PNG")) {
+        // written in full or not at all
+        QSaveFile file(QString::fromStdString(a_output));
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
             std::cerr << "Could not write " << a_output << '\n';
             result = 1;
         }

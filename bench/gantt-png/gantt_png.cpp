@@ -22,6 +22,8 @@
 #include <QString>
 
 #include "ChartView.h"
+#include "base/AssertionChecker.h"
+#include "base/AssertionFailedException.h"
 #include "base/Logging.h"
 #include "base/persistence.h"
 #include "cute/PointInTimeIndicator.h"
@@ -49,6 +51,22 @@ std::optional<Mode> parseMode(std::string const& a_text) {
 }
 
 // Loads the document; the message of a failure names the file.
+// Raises at the first rule of the response's consistency with the request
+// that it breaks; the checks are assertions, switched on for the call only.
+void checkFits(scheduler::Response const& a_response, scheduler::Request const& a_request) {
+    base::AssertionFailedException::connect();
+    base::AssertionChecker::enable();
+    try {
+        a_response.assertValid(a_request);
+    } catch (...) {
+        base::AssertionChecker::disable();
+        base::AssertionFailedException::disconnect();
+        throw;
+    }
+    base::AssertionChecker::disable();
+    base::AssertionFailedException::disconnect();
+}
+
 template <typename T>
 void load(std::string const& a_fileName, T& a_object) {
     try {
@@ -243,6 +261,11 @@ int main(int argc, char** argv) {
             throw std::runtime_error("Invalid request in '" + requestFile + "': " + exception.what());
         }
         load(responseFile, response);
+        try {
+            checkFits(response, request);
+        } catch (std::exception const& exception) {
+            throw std::runtime_error("'" + responseFile + "' does not fit '" + requestFile + "': " + exception.what());
+        }
         try {
             drawing = drawer::draw({&request.m_scenario, &response, &configuration});
         } catch (std::exception const& exception) {
