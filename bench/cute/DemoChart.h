@@ -1,11 +1,9 @@
 #pragma once
 
-// A chart of coloured bars and date indicators in a decorable view with the
-// decorators the workbench puts on its Gantt chart: horizon, row labels,
-// timeline, zoom and pan.
+// A random chart of coloured bars and date indicators in a view with the
+// workbench's Gantt chart decorators.
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,38 +11,10 @@
 
 #include <QGraphicsRectItem>
 
-#include "cute/DecorableView.h"
-#include "cute/GraphicsScene.h"
-#include "cute/HorizonDecorator.h"
-#include "cute/PannableDecorator.h"
+#include "ChartView.h"
 #include "cute/PointInTimeIndicator.h"
-#include "cute/RowLabelDecorator.h"
-#include "cute/ScalableDecorator.h"
-#include "cute/TimelineDecorator.h"
 
 namespace demo {
-
-// Scene x 0 is the chart's earliest point in time.
-class ChartScene : public cute::GraphicsScene {
-public:
-    ChartScene(QRectF a_bounds, int a_origin)
-        : GraphicsScene(a_bounds.x(), a_bounds.y(), a_bounds.width(), a_bounds.height()),
-          m_bounds(a_bounds),
-          m_origin(a_origin) {}
-
-    QRectF getBoundingRect() const override { return m_bounds; }
-    // The default minimum less the origin, which passes the int range for epoch seconds.
-    int getMinimumGraduation() const override {
-        return static_cast<int>(std::max<long long>(std::numeric_limits<int>::min(),
-                                                    static_cast<long long>(GraphicsScene::getMinimumGraduation()) -
-                                                        m_origin));
-    }
-    int getOffset() const override { return m_origin; }
-
-private:
-    QRectF m_bounds;
-    int m_origin;
-};
 
 struct Chart {
     std::unique_ptr<ChartScene> m_scene;
@@ -106,17 +76,10 @@ inline Chart makeChart(int a_nmbRows, int a_nmbBarsPerRow, int a_indicatorEvery,
     for (QGraphicsItem* const item : items) {
         chart.m_scene->addItem(item);
     }
-    chart.m_view = std::make_unique<cute::DecorableView>();
-    cute::DecorableView& view = *chart.m_view;
-    view.setRenderHint(QPainter::Antialiasing, false);
-    auto& horizon = view.addDecorator<cute::HorizonDecorator>();
-    horizon.setHorizon(0.1 * end, 0.9 * end);
-    auto& rowLabels = view.addDecorator<cute::RowLabelDecorator>();
-    chart.m_timeline = &view.addDecorator<cute::TimelineDecorator>();
-    chart.m_zoom = &view.addDecorator<cute::ScalableDecorator>();
-    view.addDecorator<cute::PannableDecorator>();
-    rowLabels.setLabels(std::move(labels));
-    view.setScene(chart.m_scene.get());
+    ChartView view = makeChartView(*chart.m_scene, 0.1 * end, 0.9 * end, std::move(labels));
+    chart.m_view = std::move(view.m_view);
+    chart.m_timeline = view.m_timeline;
+    chart.m_zoom = view.m_zoom;
     return chart;
 }
 

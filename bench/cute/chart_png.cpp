@@ -9,7 +9,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QTimer>
 
 #include "DemoChart.h"
 
@@ -50,26 +49,9 @@ int main(int argc, char** argv) {
         std::cerr << "Usage: chart_png <out.png> [--rows N] [--bars N] [--width W] [--height H] [--show]\n";
         return 1;
     }
-    if (!show && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    demo::chooseOffscreenPlatform(show);
     QApplication application(argc, argv);
     // starting 2026-03-28 12:00 UTC
     demo::Chart chart = demo::makeChart(nmbRows, nmbBars, 4, 1774699200);
-    chart.m_view->resize(width, height);
-    chart.m_view->setWindowTitle("chart_png");
-    chart.m_view->show();
-    chart.m_view->fitScene();
-
-    int result = 0;
-    QTimer::singleShot(show ? 500 : 0, [&]() {
-        QImage const image = (show ? chart.m_view->grab() : chart.m_view->viewport()->grab()).toImage();
-        if (!image.save(QString::fromStdString(output), "PNG")) {
-            std::cerr << "Could not write " << output << '\n';
-            result = 1;
-        }
-        application.quit();
-    });
-    application.exec();
-    return result;
+    return demo::writePng(application, *chart.m_view, width, height, "chart_png", output, show);
 }
