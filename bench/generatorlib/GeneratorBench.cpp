@@ -12,12 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/PeakHeapCounter.h"
 #include "calvora/RandomRequestGenerator.h"
 
 namespace {
-
-std::atomic<std::size_t> g_liveBytes{0};
-std::atomic<std::size_t> g_peakBytes{0};
 
 constexpr unsigned NMB_JOBS = 5000;
 constexpr std::uint32_t SEED = 20261214;
@@ -73,10 +71,10 @@ void GenerateRequest(benchmark::State& a_state) {
     std::size_t peakAboveStart = 0;
     std::size_t nmbOperations = 0;
     for (auto _ : a_state) {
-        std::size_t const start = g_liveBytes.load();
-        g_peakBytes.store(start);
+        std::size_t const start = bench::liveHeapBytes().load();
+        bench::peakHeapBytes().store(start);
         scheduler::Request request = RandomRequestGenerator::generate(configuration, SEED);
-        peakAboveStart = g_peakBytes.load() - start;
+        peakAboveStart = bench::peakHeapBytes().load() - start;
         a_state.PauseTiming();
         nmbOperations = 0;
         for (scheduler::Job const& job : request.m_scenario.m_jobs) {
@@ -99,27 +97,3 @@ void GenerateRequest(benchmark::State& a_state) {
 BENCHMARK(GenerateRequest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Heap accounting for the peak above: every allocation adds its usable size.
-void* operator new(std::size_t a_size) {
-    void* memory = std::malloc(a_size == 0 ? 1 : a_size);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::size_t const size = malloc_usable_size(memory);
-    std::size_t const live = g_liveBytes.fetch_add(size) + size;
-    std::size_t peak = g_peakBytes.load();
-    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
-    }
-    return memory;
-}
-void* operator new[](std::size_t a_size) { return operator new(a_size); }
-void operator delete(void* a_memory) noexcept {
-    if (a_memory != nullptr) {
-        g_liveBytes.fetch_sub(malloc_usable_size(a_memory));
-        std::free(a_memory);
-    }
-}
-void operator delete[](void* a_memory) noexcept { operator delete(a_memory); }
-void operator delete(void* a_memory, std::size_t) noexcept { operator delete(a_memory); }
-void operator delete[](void* a_memory, std::size_t) noexcept { operator delete(a_memory); }

@@ -15,12 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/PeakHeapCounter.h"
 #include "importer/FJSImporter.h"
 
 namespace {
-
-std::atomic<std::size_t> g_liveBytes{0};
-std::atomic<std::size_t> g_peakBytes{0};
 
 constexpr unsigned NMB_OPERATIONS = 20;
 constexpr unsigned NMB_ALTERNATIVES = 5;
@@ -52,11 +50,11 @@ void ReadFJS(benchmark::State& a_state) {
     importer::FJSImporter reader;
     std::size_t peakAboveStart = 0;
     for (auto _ : a_state) {
-        std::size_t const start = g_liveBytes.load();
-        g_peakBytes.store(start);
+        std::size_t const start = bench::liveHeapBytes().load();
+        bench::peakHeapBytes().store(start);
         std::istringstream stream(text);
         std::vector<scheduler::Request> requests = reader.getRequests(stream, "generated.fjs");
-        peakAboveStart = g_peakBytes.load() - start;
+        peakAboveStart = bench::peakHeapBytes().load() - start;
         a_state.PauseTiming();
         // Separators: one before each operation group and one closing the job.
         std::size_t const nmbPerJob = 1 + NMB_OPERATIONS * (NMB_ALTERNATIVES + 1);
@@ -89,26 +87,3 @@ void ValidateLargest(benchmark::State& a_state) {
 BENCHMARK(ValidateLargest)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-// Heap accounting for the peak above: every allocation adds its usable size.
-void* operator new(std::size_t a_size) {
-    void* memory = std::malloc(a_size == 0 ? 1 : a_size);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::size_t const live = g_liveBytes.fetch_add(malloc_usable_size(memory)) + malloc_usable_size(memory);
-    std::size_t peak = g_peakBytes.load();
-    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
-    }
-    return memory;
-}
-void* operator new[](std::size_t a_size) { return operator new(a_size); }
-void operator delete(void* a_memory) noexcept {
-    if (a_memory != nullptr) {
-        g_liveBytes.fetch_sub(malloc_usable_size(a_memory));
-        std::free(a_memory);
-    }
-}
-void operator delete[](void* a_memory) noexcept { operator delete(a_memory); }
-void operator delete(void* a_memory, std::size_t) noexcept { operator delete(a_memory); }
-void operator delete[](void* a_memory, std::size_t) noexcept { operator delete(a_memory); }

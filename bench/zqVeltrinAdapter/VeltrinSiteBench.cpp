@@ -16,6 +16,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/log/core/core.hpp>
 
+#include "common/PeakHeapCounter.h"
 #include "scheduler/model/VoidCallbacks.h"
 #include "scheduler/schedule.h"
 #include "zqVeltrinAdapter/Transformation.h"
@@ -25,8 +26,6 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-std::atomic<std::size_t> g_liveBytes{0};
-std::atomic<std::size_t> g_peakBytes{0};
 
 constexpr unsigned NMB_LOTS = 5000;
 constexpr unsigned NMB_TOOLS_PER_LOT = 10;
@@ -148,10 +147,10 @@ void measure(benchmark::State& a_state, Step&& a_step) {
     boost::log::core::get()->set_logging_enabled(false);
     std::size_t peakAboveStart = 0;
     for (auto _ : a_state) {
-        std::size_t const start = g_liveBytes.load();
-        g_peakBytes.store(start);
+        std::size_t const start = bench::liveHeapBytes().load();
+        bench::peakHeapBytes().store(start);
         a_step(a_state);
-        peakAboveStart = g_peakBytes.load() - start;
+        peakAboveStart = bench::peakHeapBytes().load() - start;
     }
     a_state.counters["peakMiB"] = static_cast<double>(peakAboveStart) / (1024.0 * 1024.0);
 }
@@ -225,27 +224,3 @@ void SaveResponse(benchmark::State& a_state) {
 BENCHMARK(SaveResponse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Heap accounting for the peak above: every allocation adds its usable size.
-void* operator new(std::size_t a_size) {
-    void* memory = std::malloc(a_size == 0 ? 1 : a_size);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::size_t const size = malloc_usable_size(memory);
-    std::size_t const live = g_liveBytes.fetch_add(size) + size;
-    std::size_t peak = g_peakBytes.load();
-    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
-    }
-    return memory;
-}
-void* operator new[](std::size_t a_size) { return operator new(a_size); }
-void operator delete(void* a_memory) noexcept {
-    if (a_memory != nullptr) {
-        g_liveBytes.fetch_sub(malloc_usable_size(a_memory));
-        std::free(a_memory);
-    }
-}
-void operator delete[](void* a_memory) noexcept { operator delete(a_memory); }
-void operator delete(void* a_memory, std::size_t) noexcept { operator delete(a_memory); }
-void operator delete[](void* a_memory, std::size_t) noexcept { operator delete(a_memory); }

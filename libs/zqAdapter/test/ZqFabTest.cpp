@@ -79,6 +79,8 @@ struct FabCase {
     bool warnsAboutBatching;  // the README's first warning
 };
 
+void PrintTo(FabCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class ZqFab : public testing::TestWithParam<FabCase> {};
 
 TEST_P(ZqFab, TranslatesToAValidRequestThatSchedules) {

@@ -294,6 +294,8 @@ struct CycleCase {
     std::string warning;
 };
 
+void PrintTo(CycleCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class ZqJobsCycle : public testing::TestWithParam<CycleCase> {};
 
 TEST_P(ZqJobsCycle, RouteEndsBeforeTheRepeatedStep) {
@@ -372,6 +374,8 @@ struct LagStartCase {
     int startDate;
     Strings warnings;
 };
+
+void PrintTo(LagStartCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 class ZqJobsLagStart : public testing::TestWithParam<LagStartCase> {};
 

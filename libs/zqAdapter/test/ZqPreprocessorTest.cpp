@@ -63,6 +63,8 @@ struct RobotErrorCase {
     std::string message;
 };
 
+void PrintTo(RobotErrorCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class ZqPreprocessorRobot : public testing::TestWithParam<RobotErrorCase> {};
 
 TEST_P(ZqPreprocessorRobot, RaisesAfterTheToolsWarnings) {
@@ -97,6 +99,8 @@ struct ToolWarningCase {
     std::string model;
     Strings warnings;
 };
+
+void PrintTo(ToolWarningCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 class ZqPreprocessorToolWarnings : public testing::TestWithParam<ToolWarningCase> {};
 

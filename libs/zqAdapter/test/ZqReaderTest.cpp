@@ -59,6 +59,8 @@ struct FailureCase {
     std::string message;
 };
 
+void PrintTo(FailureCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class ZqReaderFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ZqReaderFailure, RaisesTheMessageLoggedOnce) {

@@ -28,6 +28,11 @@ struct RecordCase {
 };
 
 template <typename Record>
+void PrintTo(RecordCase<Record> const& a_case, std::ostream* a_stream) {
+    *a_stream << a_case.name;
+}
+
+template <typename Record>
 void verify(RecordCase<Record> const& a_case) {
     auto const tree = zqTest::element(a_case.xml);
     switch (a_case.outcome) {

@@ -106,6 +106,8 @@ struct FailingImportCase {
     std::string message;
 };
 
+void PrintTo(FailingImportCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class ZqTransformationFailing : public testing::TestWithParam<FailingImportCase> {};
 
 TEST_P(ZqTransformationFailing, EndsTheTranslationAndKeepsThePreviousImport) {
@@ -205,6 +207,8 @@ struct FamilyCase {
     unsigned itemsPerBatch;
     Strings warnings;
 };
+
+void PrintTo(FamilyCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 class ZqFamiliesLimits : public testing::TestWithParam<FamilyCase> {};
 

@@ -23,6 +23,8 @@ struct DateTimeCase {
     std::optional<int> seconds;
 };
 
+void PrintTo(DateTimeCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class ZqValuesDateTimeRead : public testing::TestWithParam<DateTimeCase> {};
 
 TEST_P(ZqValuesDateTimeRead, GivesTheUtcSecondsOrNothing) {
@@ -53,6 +55,8 @@ struct DateTimeWriteCase {
     int seconds;
     char const* text;
 };
+
+void PrintTo(DateTimeWriteCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 class ZqValuesDateTimeWrite : public testing::TestWithParam<DateTimeWriteCase> {};
 
@@ -89,6 +93,8 @@ struct DurationCase {
     char const* text;
     std::optional<int> seconds;
 };
+
+void PrintTo(DurationCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 class ZqValuesDuration : public testing::TestWithParam<DurationCase> {};
 
@@ -128,6 +134,8 @@ struct BoolCase {
     std::optional<bool> value;
 };
 
+void PrintTo(BoolCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class ZqValuesBool : public testing::TestWithParam<BoolCase> {};
 
 TEST_P(ZqValuesBool, Reads) {
@@ -156,6 +164,8 @@ struct IntegerCase {
     std::optional<std::int64_t> asSigned;
     std::optional<std::int64_t> asUnsigned;
 };
+
+void PrintTo(IntegerCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 class ZqValuesInteger : public testing::TestWithParam<IntegerCase> {};
 

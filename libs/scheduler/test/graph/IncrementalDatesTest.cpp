@@ -76,6 +76,8 @@ struct Case {
     Request (*m_make)(unsigned);
 };
 
+void PrintTo(Case const& a_case, std::ostream* a_stream) { *a_stream << a_case.m_name; }
+
 Request neighbourhood(unsigned a_seed) { return test::randomNeighbourhoodRequest(a_seed, 6); }
 Request setups(unsigned a_seed) { return test::randomRequest(a_seed); }
 Request jobShop(unsigned a_seed) { return test::randomJobShop(6, 4, a_seed); }
