@@ -52,25 +52,6 @@ void measure(char const* a_name, Phase&& a_phase) {
               << a_name << "PeakRssMiB=" << static_cast<double>(zqBench::peakResidentKiB()) / 1024.0 << std::endl;
 }
 
-// The UTF-8 file name as the wide name the persistence functions take.
-std::wstring wideName(std::string const& a_utf8) {
-    std::wstring wide;
-    for (std::size_t i = 0; i < a_utf8.size();) {
-        auto const byte = static_cast<unsigned char>(a_utf8[i]);
-        int length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        if (i + static_cast<std::size_t>(length) > a_utf8.size()) {
-            length = 1;
-        }
-        char32_t code = length == 1 ? byte : byte & (0xFF >> (length + 1));
-        for (int k = 1; k < length; ++k) {
-            code = (code << 6) | (static_cast<unsigned char>(a_utf8[i + k]) & 0x3F);
-        }
-        wide.push_back(static_cast<wchar_t>(code));
-        i += static_cast<std::size_t>(length);
-    }
-    return wide;
-}
-
 zqAdapter::Parameters::Model modelNamed(std::string const& a_name) {
     for (auto model : {zqAdapter::Parameters::Model::SimplifiedWithBatching,
                        zqAdapter::Parameters::Model::DetailedWithoutBatching,
@@ -133,10 +114,10 @@ int run(int a_argc, char** a_argv) {
     }
     std::cout << "jobs=" << request.m_scenario.m_jobs.size() << "\noperations=" << operations << "\n";
     if (arguments.count("request") != 0) {
-        base::persistence::saveToFile(wideName(arguments["request"].as<std::string>()), request);
+        base::persistence::saveToFile(base::filename::fromFsString(arguments["request"].as<std::string>()), request);
     }
     if (arguments.count("parameters") != 0) {
-        base::persistence::loadFromFile(wideName(arguments["parameters"].as<std::string>()), request.m_parameters);
+        base::persistence::loadFromFile(base::filename::fromFsString(arguments["parameters"].as<std::string>()), request.m_parameters);
     }
 
     scheduler::Response response;

@@ -93,6 +93,8 @@ TEST(Filename, NarrowsNamesWithoutTheLocale) {
     EXPECT_EQ(base::filename::toFsString(L"log.ini"), "log.ini");
     EXPECT_EQ(base::filename::toFsString(L"Gr\u00fc\u00dfe \u20ac\U0001F600"),
               "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac\xf0\x9f\x98\x80");
+    EXPECT_EQ(base::filename::fromFsString("Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac\xf0\x9f\x98\x80"),
+              L"Gr\u00fc\u00dfe \u20ac\U0001F600");
 }
 
 }  // namespace

@@ -38,4 +38,22 @@ std::string toFsString(std::wstring a_name) {
     return result;
 }
 
+std::wstring fromFsString(std::string const& a_name) {
+    std::wstring wide;
+    for (std::size_t i = 0; i < a_name.size();) {
+        auto const byte = static_cast<unsigned char>(a_name[i]);
+        int length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (i + static_cast<std::size_t>(length) > a_name.size()) {
+            length = 1;
+        }
+        char32_t code = length == 1 ? byte : byte & (0xFF >> (length + 1));
+        for (int k = 1; k < length; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(a_name[i + k]) & 0x3F);
+        }
+        wide.push_back(static_cast<wchar_t>(code));
+        i += static_cast<std::size_t>(length);
+    }
+    return wide;
+}
+
 }  // namespace base::filename

@@ -13,4 +13,8 @@ std::string toStdString(std::wstring a_name);
 // process locale, so an unusable LANG cannot break file access.
 std::string toFsString(std::wstring a_name);
 
+// The wide name of a file-system (UTF-8) name, the inverse of toFsString; a
+// byte that starts no complete sequence stands for itself.
+std::wstring fromFsString(std::string const& a_name);
+
 }  // namespace base::filename
