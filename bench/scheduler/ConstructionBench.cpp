@@ -15,37 +15,15 @@
 #include <benchmark/benchmark.h>
 
 #include "base/Logging.h"
+#include "common/JobShop.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 #include "scheduler/schedule.h"
 
 namespace {
 
-scheduler::Request makeJobShop(unsigned a_nmbJobs, unsigned a_nmbMachines) {
-    std::mt19937 generator(20240601 + a_nmbJobs * 1000 + a_nmbMachines);
-    std::uniform_int_distribution<int> duration(1, 99);
-    scheduler::Request request;
-    request.m_scenario.m_resources.resize(a_nmbMachines);
-    for (unsigned m = 0; m < a_nmbMachines; ++m) {
-        request.m_scenario.m_resources[m].m_identifier = "M" + std::to_string(m);
-    }
-    for (unsigned j = 0; j < a_nmbJobs; ++j) {
-        std::vector<unsigned> machines(a_nmbMachines);
-        std::iota(machines.begin(), machines.end(), 0u);
-        std::shuffle(machines.begin(), machines.end(), generator);
-        scheduler::Job job;
-        job.m_identifier = "J" + std::to_string(j);
-        for (unsigned k = 0; k < a_nmbMachines; ++k) {
-            scheduler::Operation operation;
-            operation.m_processingDuration = base::Duration(duration(generator));
-            operation.m_resources = {scheduler::ResourceDemand(machines[k], false)};
-            if (k + 1 < a_nmbMachines) {
-                operation.m_successorOperations = {k + 1};
-            }
-            job.m_operations.push_back(operation);
-        }
-        request.m_scenario.m_jobs.push_back(job);
-    }
+scheduler::Request makeRequest(unsigned a_nmbJobs, unsigned a_nmbMachines) {
+    scheduler::Request request = bench::makeJobShop(a_nmbJobs, a_nmbMachines);
     request.m_parameters.m_startDatePolicy = scheduler::Parameters::StartDatePolicy::Earliest;
     request.m_parameters.m_performHillClimbing = false;
     request.m_parameters.m_performSimulatedAnnealing = false;
@@ -80,7 +58,7 @@ void firstSchedule(benchmark::State& a_state, scheduler::ConstructionHeuristicPa
     // Records at warning and above only, as without a settings file.
     base::log::setup(L"no-such-log.ini");
     scheduler::Request request =
-        makeJobShop(static_cast<unsigned>(a_state.range(0)), static_cast<unsigned>(a_state.range(1)));
+        makeRequest(static_cast<unsigned>(a_state.range(0)), static_cast<unsigned>(a_state.range(1)));
     request.m_parameters.m_constructionHeuristicParameters.m_method = a_method;
     for (auto _ : a_state) {
         scheduler::Response const response = scheduler::schedule(request);

@@ -12,6 +12,7 @@
 
 #include "base/Logging.h"
 #include "common/AllocationCounter.h"
+#include "common/JobShop.h"
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/model/Request.h"
@@ -24,39 +25,11 @@ namespace {
 
 using scheduler::ConjunctiveGraph;
 
-scheduler::Request makeJobShop(unsigned a_nmbJobs, unsigned a_nmbMachines) {
-    std::mt19937 generator(20240601 + a_nmbJobs * 1000 + a_nmbMachines);
-    std::uniform_int_distribution<int> duration(1, 99);
-    scheduler::Request request;
-    request.m_scenario.m_resources.resize(a_nmbMachines);
-    for (unsigned m = 0; m < a_nmbMachines; ++m) {
-        request.m_scenario.m_resources[m].m_identifier = "M" + std::to_string(m);
-    }
-    for (unsigned j = 0; j < a_nmbJobs; ++j) {
-        std::vector<unsigned> machines(a_nmbMachines);
-        std::iota(machines.begin(), machines.end(), 0u);
-        std::shuffle(machines.begin(), machines.end(), generator);
-        scheduler::Job job;
-        job.m_identifier = "J" + std::to_string(j);
-        for (unsigned k = 0; k < a_nmbMachines; ++k) {
-            scheduler::Operation operation;
-            operation.m_processingDuration = base::Duration(duration(generator));
-            operation.m_resources = {scheduler::ResourceDemand(machines[k], false)};
-            if (k + 1 < a_nmbMachines) {
-                operation.m_successorOperations = {k + 1};
-            }
-            job.m_operations.push_back(operation);
-        }
-        request.m_scenario.m_jobs.push_back(job);
-    }
-    return request;
-}
-
 void randomMoves(benchmark::State& a_state) {
     // Records at warning and above only, as without a settings file.
     base::log::setup(L"no-such-log.ini");
     scheduler::Request const request =
-        makeJobShop(static_cast<unsigned>(a_state.range(0)), static_cast<unsigned>(a_state.range(1)));
+        bench::makeJobShop(static_cast<unsigned>(a_state.range(0)), static_cast<unsigned>(a_state.range(1)));
     scheduler::Preprocessor const preprocessor(request);
     ConjunctiveGraph cg(preprocessor);
     scheduler::ListScheduler::run(request.m_scenario, cg);
