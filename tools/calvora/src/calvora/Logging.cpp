@@ -1,0 +1,1 @@
+#include "calvora/Logging.h"
