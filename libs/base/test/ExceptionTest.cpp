@@ -98,6 +98,7 @@ TEST(Raise, FilteredOutExceptionWritesNoRecord) {
     base::test::LogCapture capture;
     EXPECT_THROW(base::raise<std::runtime_error>("quiet"), std::runtime_error);
     EXPECT_TRUE(capture.entries().empty());
+    base::test::resetLoggingCore();
 }
 
 // A sink that fails on every record, as a full disk would.

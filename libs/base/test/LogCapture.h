@@ -31,4 +31,14 @@ private:
     boost::shared_ptr<Sink> m_sink;
 };
 
+// Leaves the logging core as a fresh process has it: no sink, no filter,
+// logging on. Tests that run the logging set-up call it when done, so the
+// tests after them in the same process capture what they expect.
+inline void resetLoggingCore() {
+    auto const core = boost::log::core::get();
+    core->remove_all_sinks();
+    core->reset_filter();
+    core->set_logging_enabled(true);
+}
+
 }  // namespace base::test

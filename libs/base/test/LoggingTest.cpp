@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -34,6 +35,12 @@ public:
 
 private:
     fs::path m_path;
+};
+
+// Each set-up test changes the process-wide logging core.
+class LogSetup : public ::testing::Test {
+protected:
+    void TearDown() override { base::test::resetLoggingCore(); }
 };
 
 std::string readFile(fs::path const& a_path) {
@@ -71,7 +78,7 @@ TEST(Severity, UnknownNamesRaise) {
     }
 }
 
-TEST(LogSetup, BuiltInSettingsPassWarningsWithOurSeverityNames) {
+TEST_F(LogSetup, BuiltInSettingsPassWarningsWithOurSeverityNames) {
     base::log::setup(L"/nonexistent-directory/log.ini");
     base::test::LogCapture capture;
     testing::internal::CaptureStdout();
@@ -90,13 +97,33 @@ TEST(LogSetup, BuiltInSettingsPassWarningsWithOurSeverityNames) {
     EXPECT_NE(console.find("] [error]   also shown\n"), std::string::npos) << console;
 }
 
-TEST(LogSetup, BuiltInSettingsSurviveAnUnusableLocale) {
-    setenv("LANG", "xx_XX.UTF-8", 1);
-    setenv("LC_ALL", "xx_XX.UTF-8", 1);
+// Sets an environment variable for its lifetime, so later tests in the same
+// process see the environment they started with.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(char const* a_name, char const* a_value) : m_name(a_name) {
+        if (char const* const old = std::getenv(a_name)) m_old = old;
+        setenv(a_name, a_value, 1);
+    }
+    ~ScopedEnvironmentVariable() {
+        if (m_old) setenv(m_name, m_old->c_str(), 1);
+        else unsetenv(m_name);
+    }
+    ScopedEnvironmentVariable(ScopedEnvironmentVariable const&) = delete;
+    ScopedEnvironmentVariable& operator=(ScopedEnvironmentVariable const&) = delete;
+
+private:
+    char const* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(LogSetup, BuiltInSettingsSurviveAnUnusableLocale) {
+    ScopedEnvironmentVariable const lang("LANG", "xx_XX.UTF-8");
+    ScopedEnvironmentVariable const all("LC_ALL", "xx_XX.UTF-8");
     EXPECT_NO_THROW(base::log::setup(L"log-missing.ini"));
 }
 
-TEST(LogSetup, SettingsFileRoutesChannelsAndSeverities) {
+TEST_F(LogSetup, SettingsFileRoutesChannelsAndSeverities) {
     TempDir const dir;
     fs::path const logFile = dir.path() / "out.log";
     std::wstring const settings = dir.write("log.ini",
@@ -126,7 +153,7 @@ TEST(LogSetup, SettingsFileRoutesChannelsAndSeverities) {
     EXPECT_EQ(readFile(dir.path() / "errors.log"), "fatal:three\n");
 }
 
-TEST(LogSetup, UnparsableSettingsAreReportedAndIgnored) {
+TEST_F(LogSetup, UnparsableSettingsAreReportedAndIgnored) {
     TempDir const dir;
     std::wstring const settings = dir.write("log.ini", "[Core\nFilter=\"%Severity% >= error\"\n");
     testing::internal::CaptureStderr();
@@ -139,7 +166,7 @@ TEST(LogSetup, UnparsableSettingsAreReportedAndIgnored) {
     BASE_LOG(base::getLogger(), warning) << "the program goes on";
 }
 
-TEST(LogSetup, UnknownSeverityInFilterIsReported) {
+TEST_F(LogSetup, UnknownSeverityInFilterIsReported) {
     TempDir const dir;
     std::wstring const settings = dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= Warning\"\n");
     testing::internal::CaptureStderr();
@@ -148,7 +175,7 @@ TEST(LogSetup, UnknownSeverityInFilterIsReported) {
     EXPECT_NE(error.find(": Unknown severity: Warning\n"), std::string::npos) << error;
 }
 
-TEST(LogSetup, DisabledLoggingWritesNothing) {
+TEST_F(LogSetup, DisabledLoggingWritesNothing) {
     TempDir const dir;
     base::log::setup(dir.write("log.ini", "[Core]\nDisableLogging=true\n"));
     base::test::LogCapture capture;
@@ -195,9 +222,18 @@ TEST(AccumulatingLogBackend, CollectsRecordsAndNotifies) {
 }
 
 TEST(AccumulatingLogBackend, RecordWithoutRequiredValuesIsRejected) {
+    using Sink = boost::log::sinks::synchronous_sink<base::AccumulatingLogBackend>;
+    // A sink of its own makes the core open the record whatever earlier
+    // tests left in the logging set-up.
+    auto const core = boost::log::core::get();
+    core->set_logging_enabled(true);
+    core->reset_filter();
+    auto const accepting = boost::make_shared<Sink>(boost::make_shared<base::AccumulatingLogBackend>(nullptr));
+    core->add_sink(accepting);
     base::AccumulatingLogBackend backend(nullptr);
     boost::log::attribute_set attributes;
-    boost::log::record record = boost::log::core::get()->open_record(attributes);
+    boost::log::record record = core->open_record(attributes);
+    core->remove_sink(accepting);
     ASSERT_TRUE(record);
     EXPECT_ANY_THROW(backend.consume(record.lock()));
     EXPECT_TRUE(backend.getEntries().empty());
