@@ -79,8 +79,6 @@ std::string fileNameText(std::wstring const& a_path);
 // Opens the file for reading; raises naming the file when it cannot.
 void openForReading(std::wstring const& a_path, boost::filesystem::ifstream& a_file);
 
-// Writes the text to a new file in the target's directory and renames it over
-// the target; the old target stays as it was when anything fails.
 void replaceFile(std::wstring const& a_path, std::string const& a_contents);
 
 // Raises base::Exception with the prefix and the cause's text.
@@ -123,6 +121,11 @@ void loadDocument(std::istream& a_stream, T& a_object) {
 }
 
 }  // namespace detail
+
+// Writes the text to a new file in the target's directory and renames it over
+// the target; the old target stays as it was when anything fails, and the
+// error names the file and the reason.
+using detail::replaceFile;
 
 // Writes the object as one archive document whose single element is named by
 // T::persistence_getRootName(). Raises when the stream fails, also while the

@@ -47,7 +47,7 @@ void write(Response const& a_response, boost::filesystem::path const& a_file) {
     std::ostringstream document;
     boost::property_tree::write_xml(document, a_response.getPropertyTree(),
                                     boost::property_tree::xml_writer_make_settings<std::string>(' ', 4, "utf-8"));
-    base::persistence::detail::replaceFile(base::filename::fromFsString(a_file.string()), withEmptyElementsOpened(document.str()));
+    base::persistence::replaceFile(base::filename::fromFsString(a_file.string()), withEmptyElementsOpened(document.str()));
 }
 
 }  // namespace zqAdapter
