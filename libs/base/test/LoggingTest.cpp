@@ -218,6 +218,10 @@ TEST(AccumulatingLogBackend, CollectsRecordsAndNotifies) {
     EXPECT_EQ(notifier.m_count, 3);
     sink->flush();
     EXPECT_EQ(notifier.m_count, 4);
+    sink->locked_backend()->setFlushNotifier(nullptr);
+    BASE_LOG(base::getLogger(), warning) << "fourth";
+    EXPECT_EQ(notifier.m_count, 4);
+    EXPECT_EQ(sink->locked_backend()->getEntries().size(), 2u);
     boost::log::core::get()->remove_sink(sink);
 }
 

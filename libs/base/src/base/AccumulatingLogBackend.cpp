@@ -27,6 +27,8 @@ void AccumulatingLogBackend::flush() {
 
 void AccumulatingLogBackend::clear() { m_entries.clear(); }
 
+void AccumulatingLogBackend::setFlushNotifier(FlushNotifier* a_flushNotifier) { m_flushNotifier = a_flushNotifier; }
+
 std::vector<AccumulatingLogBackend::Entry> const& AccumulatingLogBackend::getEntries() const { return m_entries; }
 
 }  // namespace base

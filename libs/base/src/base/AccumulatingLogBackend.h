@@ -40,6 +40,9 @@ public:
     void consume(boost::log::record_view const& a_record);
     void flush();
     void clear();
+    // Replaces the observer (null: none); call it under the sink's lock, so
+    // that no record is being consumed meanwhile.
+    void setFlushNotifier(FlushNotifier* a_flushNotifier);
     std::vector<Entry> const& getEntries() const;
 
 private:
