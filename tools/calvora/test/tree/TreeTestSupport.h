@@ -17,6 +17,7 @@
 
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
+#include "calvora/CaptionItem.h"
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/MasterModelBase.h"
 #include "calvora/ReferenceObjects/ListObjectReference.h"
@@ -94,6 +95,48 @@ std::shared_ptr<MasterModelItem> makeValueItem(std::weak_ptr<MasterModelItem> a_
                                                Reference a_reference) {
     return std::make_shared<ValueItem<Reference>>(std::move(a_parent), std::move(a_caption), std::move(a_reference));
 }
+
+// An editable row for the tests: writes column 1 through QVariantConversion,
+// with the edit role, or the check-state role for a bool; true on a change.
+template <typename Reference>
+class TestEditableItem : public ValueItem<Reference> {
+public:
+    using Value = typename ValueItem<Reference>::Value;
+    using ValueItem<Reference>::ValueItem;
+
+    bool isEditable() const override { return !std::is_same_v<Value, bool>; }
+    bool setData(int a_column, QVariant const& a_value, int a_role) override {
+        if (a_column != 1) {
+            return false;
+        }
+        Value value = this->getReference().get();
+        if constexpr (std::is_same_v<Value, bool>) {
+            if (a_role != Qt::CheckStateRole) {
+                return false;
+            }
+            value = a_value.toInt() == Qt::Checked;
+        } else if (a_role != Qt::EditRole || !QVariantConversion::fromQVariant(a_value, value)) {
+            return false;
+        }
+        if (value == this->getReference().get()) {
+            return false;
+        }
+        this->getReference().set(value);
+        return true;
+    }
+};
+
+// A list row for the tests: its children are deletable; inserting adds captions.
+class TestListItem : public CaptionItem {
+public:
+    using CaptionItem::CaptionItem;
+    bool isContainerItem() const override { return true; }
+    void insertRows(unsigned a_row, unsigned a_count) override {
+        for (unsigned k = 0; k < a_count; ++k) {
+            insertChild(std::make_shared<CaptionItem>(weak_from_this(), "Inserted"), a_row + k);
+        }
+    }
+};
 
 // A model over a tree the test builds under its root.
 class TestModel : public MasterModelBase {
