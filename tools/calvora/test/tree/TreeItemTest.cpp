@@ -183,7 +183,7 @@ TEST(TreeItem, DeleteRemovesTheRowThroughTheModel) {
     for (char const* caption : {"A", "B", "C"}) {
         model.addItem(std::make_shared<CaptionItem>(list, caption));
     }
-    QModelIndex const listIndex = model.index(0, 0);
+    QModelIndex const listIndex = model.createIndexIntern(0, *list);
     auto const b = list->getChild(1).lock();
     QAction other("Other");
     b->processContextMenuAction(other, model, model.index(1, 1, listIndex));
