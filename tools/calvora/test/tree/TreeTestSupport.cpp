@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include <QAction>
+#include <QMenu>
+
 #include "calvora/CaptionItem.h"
 
 namespace calvora::test {
@@ -85,6 +88,73 @@ void expectRowsMatch(MasterModelBase& a_model, MasterModelItem& a_jobs, schedule
             }
         }
     }
+}
+
+QModelIndex rowAt(QAbstractItemModel const& a_model, QModelIndex const& a_start, std::vector<std::string> const& a_path) {
+    QModelIndex current = a_start;
+    for (std::string const& step : a_path) {
+        QModelIndex next;
+        if (!step.empty() && step[0] == '#') {
+            next = a_model.index(std::stoi(step.substr(1)), 0, current);
+        } else {
+            for (int row = 0; row < a_model.rowCount(current); ++row) {
+                QModelIndex const candidate = a_model.index(row, 0, current);
+                if (candidate.data().toString().toStdString() == step) {
+                    next = candidate;
+                    break;
+                }
+            }
+        }
+        if (!next.isValid()) {
+            ADD_FAILURE() << "no row " << step;
+            return QModelIndex();
+        }
+        current = next;
+    }
+    return current;
+}
+
+std::string textOf(QModelIndex const& a_index) {
+    QVariant const value = a_index.data(Qt::DisplayRole);
+    return value.isValid() ? value.toString().toStdString() : std::string();
+}
+
+bool pickMenuAction(MasterModel& a_model, QModelIndex const& a_index, std::string const& a_text) {
+    MasterModelItem* const item = a_model.getItem(a_index);
+    QMenu menu;
+    item->fillContextMenu(menu);
+    for (QAction* action : menu.actions()) {
+        if (action->text().toStdString() == a_text && action->isEnabled()) {
+            item->processContextMenuAction(*action, a_model, a_index);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+void dumpRows(QAbstractItemModel const& a_model, QModelIndex const& a_parent, int a_depth, std::ostringstream& a_out) {
+    for (int row = 0; row < a_model.rowCount(a_parent); ++row) {
+        QModelIndex const caption = a_model.index(row, 0, a_parent);
+        QModelIndex const value = a_model.index(row, 1, a_parent);
+        Qt::ItemFlags const flags = a_model.flags(value);
+        a_out << std::string(2 * a_depth, ' ') << textOf(caption) << " | " << textOf(value) << " |";
+        if (flags & Qt::ItemIsEditable) {
+            a_out << " E";
+        }
+        if (flags & Qt::ItemIsUserCheckable) {
+            a_out << " C" << value.data(Qt::CheckStateRole).toInt();
+        }
+        a_out << '\n';
+        dumpRows(a_model, caption, a_depth + 1, a_out);
+    }
+}
+}  // namespace
+
+std::string dumpRows(QAbstractItemModel const& a_model, QModelIndex const& a_start) {
+    std::ostringstream out;
+    dumpRows(a_model, a_start, 0, out);
+    return out.str();
 }
 
 CheckedModel::CheckedModel(QAbstractItemModel& a_model)

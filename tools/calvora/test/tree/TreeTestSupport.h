@@ -19,6 +19,7 @@
 #include "base/AssertionFailedException.h"
 #include "calvora/CaptionItem.h"
 #include "calvora/GlobalConfiguration.h"
+#include "calvora/MasterModel.h"
 #include "calvora/MasterModelBase.h"
 #include "calvora/ReferenceObjects/ListObjectReference.h"
 #include "calvora/ReferenceObjects/MemberReference.h"
@@ -155,6 +156,21 @@ std::shared_ptr<MasterModelItem> addJobRows(MasterModelBase& a_model, std::share
 // Every row below a_jobs reads the request as it stands now: the job rows
 // their positions, and each field row its element's value.
 void expectRowsMatch(MasterModelBase& a_model, MasterModelItem& a_jobs, scheduler::Request const& a_request);
+
+// The row reached from a_start by captions, "#<n>" standing for child row n;
+// fails the test and gives the invalid index when a step has no row.
+QModelIndex rowAt(QAbstractItemModel const& a_model, QModelIndex const& a_start, std::vector<std::string> const& a_path);
+
+// The text of a cell as a view shows it, the display role's value.
+std::string textOf(QModelIndex const& a_index);
+
+// Fills a context menu from the row's item and picks the action of that
+// text; false when the menu has no enabled action of that text.
+bool pickMenuAction(MasterModel& a_model, QModelIndex const& a_index, std::string const& a_text);
+
+// Every row below a_start, one line each: depth, caption, value text and the
+// flags of column 1 ("E" editable, "C" checkable), check state when checkable.
+std::string dumpRows(QAbstractItemModel const& a_model, QModelIndex const& a_start);
 
 // Turns the warnings of QAbstractItemModelTester into test failures while it lives.
 class CheckedModel {
