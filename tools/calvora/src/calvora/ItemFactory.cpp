@@ -184,6 +184,19 @@ void indicators(Item const& a_parent, char const* a_caption, Reference a_referen
 
 scheduler::Resource defaultResource() { return scheduler::Resource(); }
 
+template <typename T>
+void rangeItems(Item const& a_parent, std::string const& a_caption,
+                RandomRequestGeneratorConfiguration const& a_configuration,
+                RandomRequestGeneratorConfiguration::Range<T> RandomRequestGeneratorConfiguration::*a_member) {
+    using Range = RandomRequestGeneratorConfiguration::Range<T>;
+    // The rows write through the const root into the model's configuration.
+    using Root = ObjectReference<RandomRequestGeneratorConfiguration const>;
+    auto const range = member(Root(a_configuration), a_member);
+    Item const row = value(a_parent, a_caption.c_str(), range);
+    field(row, "min", member(range, &Range::m_min));
+    field(row, "max", member(range, &Range::m_max));
+}
+
 }  // namespace
 
 // The interval row with editable "beginning" and "end"; not attached.
@@ -197,6 +210,30 @@ Item createBaseIntervalItem(Item const& a_parent, std::string const& a_caption, 
     field(row, "beginning", Bound(a_reference, &Interval::getBegin, &Interval::setBegin));
     field(row, "end", Bound(a_reference, &Interval::getEnd, &Interval::setEnd));
     return row;
+}
+
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<base::PointInTime> RandomRequestGeneratorConfiguration::*a_member) {
+    rangeItems(a_parent, a_caption, a_configuration, a_member);
+}
+
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<base::Duration> RandomRequestGeneratorConfiguration::*a_member) {
+    rangeItems(a_parent, a_caption, a_configuration, a_member);
+}
+
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<double> RandomRequestGeneratorConfiguration::*a_member) {
+    rangeItems(a_parent, a_caption, a_configuration, a_member);
+}
+
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<unsigned> RandomRequestGeneratorConfiguration::*a_member) {
+    rangeItems(a_parent, a_caption, a_configuration, a_member);
 }
 
 Item createItemImpl(Item const& a_parent, ObjectiveFunctionRef a_reference, scheduler::ObjectiveFunction const&) {

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "calvora/ReferenceObjects/ListObjectReference.h"
 #include "calvora/ReferenceObjects/MemberReference.h"
 #include "calvora/ReferenceObjects/ObjectReference.h"
 
+#include "calvora/RandomRequestGeneratorConfiguration.h"
+
 class MasterModelItem;
-class RandomRequestGeneratorConfiguration;
 
 namespace scheduler {
 class BatchFamily;
@@ -119,5 +121,21 @@ Item createItemImpl(Item const& a_parent, refs::TargetRef a_reference, scheduler
 
 // The read-only "Response" heading with its subtree, returned unattached.
 Item createItemImpl(Item const& a_parent, refs::ResponseRef a_reference, scheduler::Response const& a_object);
+
+// A read-only row showing the range of the configuration's member as
+// "[min, max]" in seconds or numbers, with editable "min" and "max" below it;
+// appended to the parent. Nothing checks min against max.
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<base::PointInTime> RandomRequestGeneratorConfiguration::*a_member);
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<base::Duration> RandomRequestGeneratorConfiguration::*a_member);
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<double> RandomRequestGeneratorConfiguration::*a_member);
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<unsigned> RandomRequestGeneratorConfiguration::*a_member);
 
 }  // namespace ItemFactory
