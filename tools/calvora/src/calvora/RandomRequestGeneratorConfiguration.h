@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
@@ -20,6 +22,11 @@ public:
     public:
         T m_min{};
         T m_max{};
+
+        // "[<min>, <max>]", each as its own stream output operator writes it.
+        friend std::ostream& operator<<(std::ostream& a_stream, Range const& a_range) {
+            return a_stream << '[' << a_range.m_min << ", " << a_range.m_max << ']';
+        }
 
         template <class Archive>
         void serialize(Archive& a_archive, unsigned int /*version*/) {

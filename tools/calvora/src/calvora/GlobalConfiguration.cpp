@@ -1,0 +1,11 @@
+#include "calvora/GlobalConfiguration.h"
+
+GlobalConfiguration& GlobalConfiguration::instance() {
+    static GlobalConfiguration configuration;
+    return configuration;
+}
+
+void GlobalConfiguration::setUseRawSeconds(bool a_useRawSeconds) {
+    m_useRawSeconds = a_useRawSeconds;
+    emit useRawSecondsToggled(a_useRawSeconds);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "calvora/MasterModelBase.h"
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
+
+// The Explorer model: the workbench's current request, edited in place through
+// its subtree, and the response last shown, read-only. Both stay at their
+// addresses while their subtrees refer into them.
+class MasterModel : public MasterModelBase {
+    Q_OBJECT
+
+public:
+    // An empty request at row 0, the default response at row 1.
+    MasterModel();
+    ~MasterModel() override;
+
+    scheduler::Request const& getRequest() const { return m_request; }
+    scheduler::Response const& getResponse() const { return m_response; }
+
+    // Each copies the value and rebuilds its subtree as the last top-level row,
+    // so the two rows trade places when the one in front is replaced.
+    void setRequest(scheduler::Request const& a_request);
+    void setResponse(scheduler::Response const& a_response);
+    void clear();
+
+    // The "Request" heading, its "identifier" and "ObjectiveFunction" rows.
+    std::vector<QModelIndex> getRequestItemsToExpand() const;
+    // The "Response" heading and its "Indicators", "UtopiaIndicators" and "Statistics" rows.
+    std::vector<QModelIndex> getResponseItemsToExpand() const;
+    QModelIndex getRequestModelIndex() const;
+    QModelIndex getResponseModelIndex() const;
+
+private:
+    void removeTopRow(MasterModelItem const& a_heading);
+
+    scheduler::Request m_request;
+    scheduler::Response m_response;
+    std::shared_ptr<MasterModelItem> m_requestItem;
+    std::shared_ptr<MasterModelItem> m_responseItem;
+};

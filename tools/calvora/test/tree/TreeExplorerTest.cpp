@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TreeTestSupport.h"
+#include "calvora/MasterModel.h"
+
+namespace calvora::test {
+namespace {
+
+TEST(TreeExplorer, HeadingsTradePlaces) {
+    MasterModel model;
+    CheckedModel const checked(model);
+    EXPECT_EQ(textOf(model.index(0, 0)), "Request");
+    EXPECT_EQ(textOf(model.index(1, 0)), "Response");
+    EXPECT_EQ(model.getRequestModelIndex(), model.index(0, 0));
+    EXPECT_EQ(model.getResponseModelIndex(), model.index(1, 0));
+    QModelIndex const scenario = rowAt(model, model.getRequestModelIndex(), {"Scenario"});
+    for (char const* list : {"Jobs", "Resources", "BatchFamilies", "SetupFamilies"}) {
+        EXPECT_EQ(textOf(rowAt(model, scenario, {list}).siblingAtColumn(1)), "0") << list;
+    }
+
+    model.setRequest(makeRequest(1, 0, 0));
+    EXPECT_EQ(textOf(model.index(0, 0)), "Response");
+    EXPECT_EQ(textOf(model.index(1, 0)), "Request");
+    std::vector<QModelIndex> const request = model.getRequestItemsToExpand();
+    ASSERT_EQ(request.size(), 3u);
+    EXPECT_EQ(request[0], model.index(1, 0));
+    EXPECT_EQ(textOf(request[1]), "identifier");
+    EXPECT_EQ(textOf(request[2]), "ObjectiveFunction");
+    std::vector<QModelIndex> const response = model.getResponseItemsToExpand();
+    ASSERT_EQ(response.size(), 4u);
+    EXPECT_EQ(response[0], model.index(0, 0));
+    EXPECT_EQ(textOf(response[1]), "Indicators");
+    EXPECT_EQ(textOf(response[2]), "UtopiaIndicators");
+    EXPECT_EQ(textOf(response[3]), "Statistics");
+
+    model.setResponse(scheduler::Response());
+    EXPECT_EQ(textOf(model.index(0, 0)), "Request");
+    EXPECT_EQ(model.getResponseItemsToExpand()[0], model.index(1, 0));
+    model.clear();
+    EXPECT_TRUE(model.getRequest() == scheduler::Request());
+    EXPECT_EQ(model.rowCount(), 2);
+}
+
+TEST(TreeExplorer, SetRequestCopies) {
+    MasterModel model;
+    scheduler::Request request = makeRequest(2, 1, 0);
+    model.setRequest(request);
+    request.m_scenario.m_jobs[0].m_weight = 9.0;
+    EXPECT_EQ(model.getRequest().m_scenario.m_jobs[0].m_weight, 1.0);
+    QModelIndex const weight = rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#1", "weight"});
+    EXPECT_TRUE(model.setData(weight.siblingAtColumn(1), 3.5, Qt::EditRole));
+    EXPECT_EQ(model.getRequest().m_scenario.m_jobs[1].m_weight, 3.5);
+    EXPECT_EQ(request.m_scenario.m_jobs[1].m_weight, 2.0);
+    QModelIndex const identifier = rowAt(model, model.getRequestModelIndex(), {"identifier"});
+    EXPECT_TRUE(model.setData(identifier.siblingAtColumn(1), QString("edited"), Qt::EditRole));
+    EXPECT_EQ(model.getRequest().m_identifier, "edited");
+}
+
+TEST(TreeExplorer, DeletingTheFirstOfThreeJobs) {
+    MasterModel model;
+    CheckedModel const checked(model);
+    scheduler::Request request = makeRequest(3, 2, 2);
+    request.m_scenario.m_resources.resize(3);
+    model.setRequest(request);
+    QModelIndex const jobs = rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"});
+    ASSERT_TRUE(pickMenuAction(model, model.index(0, 1, jobs), "Delete"));
+    request.m_scenario.m_jobs.erase(request.m_scenario.m_jobs.begin());
+    EXPECT_TRUE(model.getRequest() == request);
+    for (int row = 0; row < 2; ++row) {
+        QModelIndex const job = model.index(row, 0, jobs);
+        EXPECT_EQ(textOf(rowAt(model, job, {"identifier"}).siblingAtColumn(1)), "J" + std::to_string(row + 1));
+        EXPECT_EQ(textOf(rowAt(model, job, {"Operations", "#1", "Resources", "#1"}).siblingAtColumn(1)),
+                  "(" + std::to_string(100 * (row + 1) + 11) + ", release)");
+    }
+    // A resource's deletion leaves the demands' indexes as they are.
+    QModelIndex const resources = rowAt(model, model.getRequestModelIndex(), {"Scenario", "Resources"});
+    ASSERT_TRUE(pickMenuAction(model, model.index(0, 0, resources), "Delete"));
+    EXPECT_EQ(model.getRequest().m_scenario.m_resources.size(), 2u);
+    EXPECT_EQ(model.getRequest().m_scenario.m_jobs[0].m_operations[0].m_resources[0].m_resourceIndex, 100u);
+}
+
+TEST(TreeExplorer, ShiftBelowTheFirstElementIsReported) {
+    MasterModel model;
+    model.setRequest(makeRequest(2, 0, 0));
+    QModelIndex const job = rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#0"});
+    AssertionRecorder recorder;
+    model.offsetIndex(1, *model.getItem(job), -1);
+    ASSERT_FALSE(recorder.m_failed.empty());
+    EXPECT_EQ(recorder.m_failed.front(), "static_cast<int>(m_index) >= -a_diff");
+}
+
+}  // namespace
+}  // namespace calvora::test
