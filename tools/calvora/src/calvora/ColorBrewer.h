@@ -16,9 +16,6 @@ public:
     // Entry a_index modulo 12 of the twelve-colour qualitative palette.
     static QColor const& getDiscreteColor(unsigned int a_index);
 
-    double getMin() const { return m_min; }
-    double getMax() const { return m_max; }
-
 private:
     double m_min = 1.7976931348623157e308;
     double m_max = -1.7976931348623157e308;
