@@ -18,7 +18,7 @@ SchedulingWorker::SchedulingWorker(scheduler::Request const& a_request, Response
       m_showEachStep(a_showEachStep),
       m_showIntermediateSteps(a_showIntermediateSteps),
       m_stopRequested(a_stopRequested ? std::move(a_stopRequested) : std::make_shared<std::atomic<bool>>(false)),
-      m_clock(std::move(a_clock)),
+      m_clock(a_clock ? std::move(a_clock) : Clock([] { return std::chrono::system_clock::now(); })),
       m_startTime(m_clock()) {}
 
 void SchedulingWorker::process() {

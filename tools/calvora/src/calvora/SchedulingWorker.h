@@ -33,10 +33,10 @@ public:
 
     // The flags are showConstructionSteps, showEachStep and
     // showIntermediateSteps. Without a stop flag the worker makes its own;
-    // the clock (system clock by default) times the emissions.
+    // the clock (the system clock when empty) times the emissions.
     SchedulingWorker(scheduler::Request const& a_request, ResponseBuffer& a_responseBuffer,
                      bool a_showConstructionSteps, bool a_showEachStep, bool a_showIntermediateSteps,
-                     StopFlag a_stopRequested = nullptr, Clock a_clock = &std::chrono::system_clock::now);
+                     StopFlag a_stopRequested = nullptr, Clock a_clock = nullptr);
 
     StopFlag const& getStopFlag() const { return m_stopRequested; }
 

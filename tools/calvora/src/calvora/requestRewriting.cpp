@@ -39,6 +39,9 @@ std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const&
     }
 
     scheduler::Request reduced = a_request;
+    // Position of the job to remove. A failing candidate becomes the reduced
+    // request and its job at this position is tried next; the first working
+    // candidate ends the search, so the position never moves.
     std::size_t const i = 0;
     while (i != reduced.m_scenario.m_jobs.size()) {
         scheduler::Request candidate = reduced;
@@ -61,7 +64,6 @@ std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const&
         }
         base::persistence::saveToFile(a_file, candidate);
         reduced = std::move(candidate);
-        // the job that moved into position i is tried next
     }
 
     callIfSet(a_view.showStatus, std::string("All possible reductions done."));
