@@ -250,6 +250,8 @@ struct MisfitCase {
     std::string message;
 };
 
+void PrintTo(MisfitCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class CalvoraRemoveUnselectedOperationsRefuses : public ::testing::TestWithParam<MisfitCase> {};
 
 TEST_P(CalvoraRemoveUnselectedOperationsRefuses, AResponseOfAnotherRequest) {

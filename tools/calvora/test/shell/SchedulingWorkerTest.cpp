@@ -56,6 +56,8 @@ struct EmitCase {
     bool expected;
 };
 
+void PrintTo(EmitCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class CalvoraShouldEmit : public ::testing::TestWithParam<EmitCase> {};
 
 TEST_P(CalvoraShouldEmit, AnswersByTypeFlagsAndTime) {
