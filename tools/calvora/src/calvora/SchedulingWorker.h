@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+#include "scheduler/model/Callbacks.h"
+#include "scheduler/model/Request.h"
+
+class ResponseBuffer;
+
+// Runs one scheduling computation on a private copy of the request, in the
+// thread that calls process(), and hands the responses it wants to the
+// buffer. It thins them out by type and time: current and partial schedules
+// at most every 500 ms, improvements at most every 125 ms, unless the show
+// settings ask for every step.
+//
+// Stopping goes through a flag that whoever owns the run may share: the worker
+// usually deletes itself once finished, so the user-interface thread stops a
+// run through its own copy of the flag, never through a worker that may be
+// gone.
+class SchedulingWorker : public QObject, public scheduler::Callbacks {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    using StopFlag = std::shared_ptr<std::atomic<bool>>;
+
+    // The flags are showConstructionSteps, showEachStep and
+    // showIntermediateSteps. Without a stop flag the worker makes its own;
+    // the clock (the system clock when empty) times the emissions.
+    SchedulingWorker(scheduler::Request const& a_request, ResponseBuffer& a_responseBuffer,
+                     bool a_showConstructionSteps, bool a_showEachStep, bool a_showIntermediateSteps,
+                     StopFlag a_stopRequested = nullptr, Clock a_clock = nullptr);
+
+    StopFlag const& getStopFlag() const { return m_stopRequested; }
+
+    bool shouldContinueComputation() const override;
+    bool shouldEmit(scheduler::ResponseType a_type) const override;
+    void set(scheduler::Response&& a_response) override;
+
+signals:
+    void finished();
+    void exceptionThrown(QString a_type, QString a_message);
+
+public slots:
+    // Runs the whole computation in the calling thread; emits finished() last.
+    void process();
+    // Safe from any thread.
+    void stop();
+
+private:
+    std::int64_t getElapsedMilliSeconds() const;
+    // Yes once a_period ms have passed since the last emission; then advances
+    // the last emission by a_period.
+    bool timeRule(std::int64_t a_period) const;
+
+    scheduler::Request const m_request;
+    ResponseBuffer& m_responseBuffer;
+    bool const m_showConstructionSteps;
+    bool const m_showEachStep;
+    bool const m_showIntermediateSteps;
+    std::atomic<bool> m_initialResponseSeen{false};
+    StopFlag const m_stopRequested;
+    Clock const m_clock;
+    std::chrono::system_clock::time_point const m_startTime;
+    mutable std::atomic<std::int64_t> m_lastEmission{0};
+};

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+#include <boost/optional/optional_io.hpp>
+
+#include "ComputationFixtures.h"
+#include "base/Exception.h"
+#include "base/persistence.h"
+#include "calvora/TimeLimitedCallback.h"
+#include "calvora/requestRewriting.h"
+#include "scheduler/schedule.h"
+
+namespace {
+
+using scheduler::ResponseType;
+using namespace std::chrono_literals;
+
+TEST(CalvoraTimeLimitedCallback, ZeroMilliSecondsStopsAtOnceAndWantsEveryType) {
+    TimeLimitedCallback callbacks(0ms);
+    EXPECT_FALSE(callbacks.shouldContinueComputation());
+    for (int type = 0; type <= 6; ++type) {
+        EXPECT_TRUE(callbacks.shouldEmit(static_cast<ResponseType>(type))) << type;
+    }
+    scheduler::Response ignored;
+    callbacks.set(std::move(ignored));
+
+    // the engine stops at its first question, without raising
+    scheduler::Response const response = scheduler::schedule(calvora::test::jobShop(3, 3), callbacks);
+    EXPECT_EQ(response.m_type, ResponseType::Incomplete);
+
+    TimeLimitedCallback const hour(std::chrono::hours(1));
+    EXPECT_TRUE(hour.shouldContinueComputation());
+}
+
+// Runs in a temporary working directory, where the reducer writes its file.
+class CalvoraReduction : public ::testing::Test {
+protected:
+    CalvoraReduction() {
+        m_directory = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("calvora-%%%%-%%%%");
+        boost::filesystem::create_directories(m_directory);
+        m_previous = boost::filesystem::current_path();
+        boost::filesystem::current_path(m_directory);
+
+        m_view.showRequest = [this](scheduler::Request const& a_request) { m_shownRequests.push_back(a_request); };
+        m_view.showResponse = [this](scheduler::Response const& a_response) {
+            m_shownResponses.push_back(a_response);
+        };
+        m_view.showStatus = [this](std::string const& a_text) { m_statusTexts.push_back(a_text); };
+        m_view.processEvents = [this] { ++m_nmbProcessEvents; };
+    }
+    ~CalvoraReduction() override {
+        boost::filesystem::current_path(m_previous);
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(m_directory, ignored);
+    }
+
+    static std::vector<std::string> jobIdentifiers(scheduler::Request const& a_request) {
+        std::vector<std::string> result;
+        for (auto const& job : a_request.m_scenario.m_jobs) {
+            result.push_back(job.m_identifier);
+        }
+        return result;
+    }
+
+    static bool fileWritten() { return boost::filesystem::exists("reducedRequest.request.xml"); }
+
+    static scheduler::Request storedReduction() {
+        scheduler::Request stored;
+        base::persistence::loadFromFile(L"reducedRequest.request.xml", stored);
+        return stored;
+    }
+
+    boost::filesystem::path m_directory;
+    boost::filesystem::path m_previous;
+    calvora::ReductionView m_view;
+    std::vector<scheduler::Request> m_shownRequests;
+    std::vector<scheduler::Response> m_shownResponses;
+    std::vector<std::string> m_statusTexts;
+    int m_nmbProcessEvents = 0;
+};
+
+TEST_F(CalvoraReduction, WorkingRequestIsLeftAlone) {
+    EXPECT_FALSE(calvora::reduceFailingRequest(calvora::test::jobShop(3, 2), m_view));
+    EXPECT_FALSE(fileWritten());
+    EXPECT_TRUE(m_shownRequests.empty());
+    EXPECT_TRUE(m_statusTexts.empty());
+    EXPECT_EQ(m_nmbProcessEvents, 0);
+}
+
+TEST_F(CalvoraReduction, ThreeJobsWithTheLastInvalidLeaveItAlone) {
+    scheduler::Request request = calvora::test::jobShop(3, 2);
+    calvora::test::breakJob(request.m_scenario.m_jobs[2]);
+
+    auto const reduced = calvora::reduceFailingRequest(request, m_view);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(jobIdentifiers(*reduced), std::vector<std::string>{"J2"});
+    ASSERT_TRUE(fileWritten());
+    EXPECT_EQ(storedReduction(), *reduced);
+
+    EXPECT_EQ(m_statusTexts, (std::vector<std::string>{"Trying to remove job 0 of 3", "Trying to remove job 0 of 2",
+                                                       "Trying to remove job 0 of 1",
+                                                       "All possible reductions done."}));
+    EXPECT_EQ(m_nmbProcessEvents, 3);
+    // the candidates, then the result
+    ASSERT_EQ(m_shownRequests.size(), 4u);
+    EXPECT_EQ(jobIdentifiers(m_shownRequests[0]), (std::vector<std::string>{"J1", "J2"}));
+    EXPECT_EQ(jobIdentifiers(m_shownRequests[2]), std::vector<std::string>{});
+    EXPECT_EQ(m_shownRequests.back(), *reduced);
+    // only the working candidate's response is shown
+    ASSERT_EQ(m_shownResponses.size(), 1u);
+    EXPECT_TRUE(m_shownResponses[0].m_jobs.empty());
+}
+
+TEST_F(CalvoraReduction, WhenRemovingTheFirstJobWorksTheRequestStaysAsItWas) {
+    scheduler::Request request = calvora::test::jobShop(3, 2);
+    calvora::test::breakJob(request.m_scenario.m_jobs[0]);
+
+    auto const reduced = calvora::reduceFailingRequest(request, m_view);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(*reduced, request);
+    EXPECT_FALSE(fileWritten());
+    EXPECT_EQ(m_nmbProcessEvents, 1);
+    ASSERT_EQ(m_shownResponses.size(), 1u);
+    EXPECT_EQ(m_shownResponses[0].m_type, ResponseType::Final);
+    EXPECT_EQ(m_shownResponses[0].m_jobs.size(), 2u);
+    ASSERT_FALSE(m_shownRequests.empty());
+    EXPECT_EQ(m_shownRequests.back(), request);
+}
+
+TEST_F(CalvoraReduction, FailureOutsideTheJobsRemovesEveryJob) {
+    scheduler::Request request = calvora::test::jobShop(2, 2);
+    request.m_parameters.m_nmbInitialSolutions = 0;
+    // an earlier reduction's file is replaced
+    scheduler::Request earlier = calvora::test::jobShop(5, 1);
+    base::persistence::saveToFile(L"reducedRequest.request.xml", earlier);
+
+    auto const reduced = calvora::reduceFailingRequest(request, m_view);
+    ASSERT_TRUE(reduced);
+    EXPECT_TRUE(reduced->m_scenario.m_jobs.empty());
+    EXPECT_EQ(reduced->m_parameters.m_nmbInitialSolutions, 0u);
+    EXPECT_EQ(storedReduction(), *reduced);
+    EXPECT_EQ(m_nmbProcessEvents, 2);
+    EXPECT_TRUE(m_shownResponses.empty());
+    EXPECT_EQ(m_statusTexts.back(), "All possible reductions done.");
+}
+
+// A run that starts after the first run's time has passed still gets its own.
+TEST_F(CalvoraReduction, EveryRunGetsADeadlineOfItsOwn) {
+    scheduler::Request request = calvora::test::jobShop(2, 2);
+    calvora::test::breakJob(request.m_scenario.m_jobs[0]);
+    m_view.processEvents = [] { std::this_thread::sleep_for(150ms); };
+
+    auto const reduced = calvora::reduceFailingRequest(request, m_view, 100ms);
+    ASSERT_TRUE(reduced);
+    ASSERT_EQ(m_shownResponses.size(), 1u);
+    // stopped at the first question it would have been Incomplete
+    EXPECT_EQ(m_shownResponses[0].m_type, ResponseType::Final);
+}
+
+TEST(CalvoraCleanUp, RemoveUnreferencedResourcesRenumbersTheDemands) {
+    scheduler::Request request = calvora::test::jobShop(1, 3);
+    request.m_scenario.m_jobs[0].m_operations.erase(request.m_scenario.m_jobs[0].m_operations.begin() + 1);
+    request.m_scenario.m_jobs[0].m_operations[0].m_successorOperations = {1};
+
+    scheduler::Request const cleaned = calvora::removeUnreferencedResources(request);
+    ASSERT_EQ(cleaned.m_scenario.m_resources.size(), 2u);
+    EXPECT_EQ(cleaned.m_scenario.m_resources[0].m_identifier, "M0");
+    EXPECT_EQ(cleaned.m_scenario.m_resources[1].m_identifier, "M2");
+    EXPECT_EQ(cleaned.m_scenario.m_jobs[0].m_operations[1].m_resources[0].m_resourceIndex, 1u);
+    EXPECT_EQ(cleaned.m_scenario.m_jobs[0].m_operations[0].m_resources[0].m_resourceIndex, 0u);
+}
+
+scheduler::ScheduledJob scheduledJob(std::vector<unsigned> const& a_originalIndices) {
+    scheduler::ScheduledJob job;
+    for (unsigned const index : a_originalIndices) {
+        scheduler::ScheduledOperation operation;
+        operation.m_originalIndex = index;
+        job.m_operations.push_back(operation);
+    }
+    return job;
+}
+
+scheduler::MaximumTimeLag timeLag(boost::optional<unsigned> a_start, unsigned a_end) {
+    scheduler::MaximumTimeLag lag;
+    if (a_start) {
+        lag.m_startOperationIndex = a_start;
+    } else {
+        lag.m_startDate = base::PointInTime(0);
+    }
+    lag.m_endOperationIndex = a_end;
+    lag.m_maximumDuration = base::Duration(5);
+    lag.m_ultimateDuration = base::Duration(7);
+    return lag;
+}
+
+TEST(CalvoraCleanUp, RemoveUnselectedOperationsChainsTheScheduledOnesAndMovesTheTimeLags) {
+    scheduler::Request request = calvora::test::jobShop(3, 4);
+    auto& lags = request.m_scenario.m_jobs[0].m_maximumTimeLags;
+    lags = {timeLag(0u, 3), timeLag(1u, 2), timeLag(boost::none, 2)};
+    request.m_scenario.m_jobs[1].m_maximumTimeLags = {timeLag(0u, 1)};
+    scheduler::Response response;
+    response.m_jobs = {scheduledJob({2, 0, 3}), scheduledJob({})};
+
+    scheduler::Request const result = calvora::removeUnselectedOperations(request, response);
+
+    auto const& job = result.m_scenario.m_jobs[0];
+    auto const& original = request.m_scenario.m_jobs[0].m_operations;
+    ASSERT_EQ(job.m_operations.size(), 3u);
+    std::vector<unsigned> const order{2, 0, 3};
+    for (unsigned k = 0; k < 3; ++k) {
+        EXPECT_EQ(job.m_operations[k].m_processingDuration, original[order[k]].m_processingDuration) << k;
+        EXPECT_EQ(job.m_operations[k].m_resources, original[order[k]].m_resources) << k;
+    }
+    EXPECT_EQ(job.m_operations[0].m_successorOperations, std::vector<unsigned>{1});
+    EXPECT_EQ(job.m_operations[1].m_successorOperations, std::vector<unsigned>{2});
+    EXPECT_TRUE(job.m_operations[2].m_successorOperations.empty());
+    // 0 -> 3 becomes 1 -> 2; the lag from the dropped operation 1 is gone; the
+    // lag from a date keeps it and follows its end operation
+    ASSERT_EQ(job.m_maximumTimeLags.size(), 2u);
+    EXPECT_EQ(job.m_maximumTimeLags[0].m_startOperationIndex, boost::optional<unsigned>(1));
+    EXPECT_EQ(job.m_maximumTimeLags[0].m_endOperationIndex, 2u);
+    EXPECT_EQ(job.m_maximumTimeLags[0].m_maximumDuration, base::Duration(5));
+    EXPECT_FALSE(job.m_maximumTimeLags[1].m_startOperationIndex);
+    EXPECT_EQ(job.m_maximumTimeLags[1].m_startDate, boost::optional<base::PointInTime>(base::PointInTime(0)));
+    EXPECT_EQ(job.m_maximumTimeLags[1].m_endOperationIndex, 0u);
+
+    // a job without scheduled operations keeps none, nor its lags
+    EXPECT_TRUE(result.m_scenario.m_jobs[1].m_operations.empty());
+    EXPECT_TRUE(result.m_scenario.m_jobs[1].m_maximumTimeLags.empty());
+    // a job beyond the response's jobs stays as it was
+    EXPECT_EQ(result.m_scenario.m_jobs[2].m_operations, request.m_scenario.m_jobs[2].m_operations);
+}
+
+TEST(CalvoraCleanUp, RemoveUnselectedOperationsOfAScheduledRequestKeepsItValid) {
+    scheduler::Request const request = calvora::test::jobShop(4, 3);
+    scheduler::Response const response = scheduler::schedule(request);
+    scheduler::Request const result = calvora::removeUnselectedOperations(request, response);
+    EXPECT_EQ(result, request);
+    EXPECT_NO_THROW(result.assertValid());
+}
+
+struct MisfitCase {
+    std::string name;
+    std::vector<scheduler::ScheduledJob> jobs;
+    std::string message;
+};
+
+void PrintTo(MisfitCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class CalvoraRemoveUnselectedOperationsRefuses : public ::testing::TestWithParam<MisfitCase> {};
+
+TEST_P(CalvoraRemoveUnselectedOperationsRefuses, AResponseOfAnotherRequest) {
+    scheduler::Request const request = calvora::test::jobShop(2, 3);
+    scheduler::Response response;
+    response.m_jobs = GetParam().jobs;
+    try {
+        calvora::removeUnselectedOperations(request, response);
+        FAIL() << "accepted";
+    } catch (base::Exception const& exception) {
+        EXPECT_EQ(exception.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CalvoraRemoveUnselectedOperationsRefuses,
+    ::testing::Values(
+        MisfitCase{"MoreJobs",
+                   {scheduledJob({0}), scheduledJob({0}), scheduledJob({0})},
+                   "Cannot remove unselected operations: the response schedules 3 jobs, the request has only 2."},
+        MisfitCase{"OperationOutsideItsJob",
+                   {scheduledJob({0, 1, 2}), scheduledJob({0, 3})},
+                   "Cannot remove unselected operations: the response schedules operation 3 of job 1 ('J1'), "
+                   "which has 3 operations."},
+        MisfitCase{"OperationTwice",
+                   {scheduledJob({0, 1, 0})},
+                   "Cannot remove unselected operations: the response schedules operation 0 of job 0 ('J0') "
+                   "twice."}),
+    [](::testing::TestParamInfo<MisfitCase> const& a_info) { return a_info.param.name; });
+
+}  // namespace
