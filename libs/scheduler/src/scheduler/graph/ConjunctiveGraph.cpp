@@ -394,10 +394,13 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
         waiting.assign(nmbWords, 0);
     }
     std::size_t firstWord = nmbWords;
-    auto push = [this, &waiting, &firstWord](unsigned a_node) {
+    // Nodes waiting: the scan ends with the last of them, not at the end of the order.
+    std::size_t nmbWaiting = 0;
+    auto push = [this, &waiting, &firstWord, &nmbWaiting](unsigned a_node) {
         unsigned const position = m_dynamicPositions[a_node];
         waiting[position / 64] |= std::uint64_t{1} << (position % 64);
         firstWord = std::min<std::size_t>(firstWord, position / 64);
+        ++nmbWaiting;
     };
     try {
         for (unsigned const node : m_dirtyNodes) {
@@ -414,10 +417,11 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             }
         }
         m_dirtyNodes.clear();
-        for (std::size_t word = firstWord; word < nmbWords; ++word) {
+        for (std::size_t word = firstWord; word < nmbWords && nmbWaiting != 0; ++word) {
             while (waiting[word] != 0) {
                 auto const bit = static_cast<unsigned>(__builtin_ctzll(waiting[word]));
                 waiting[word] &= waiting[word] - 1;
+                --nmbWaiting;
                 unsigned const node = m_dynamicOrdering[word * 64 + bit];
                 m_isDirty[node] = 0;
                 base::PointInTime startDate;
@@ -941,6 +945,14 @@ Indicators ConjunctiveGraph::computeIndicators() const {
     Indicators earliestBased = computeIndicators(false, true);
     Indicators latestBased = computeIndicators(false, false);
     return getIndicatorComparator().isBetter(earliestBased, latestBased) ? earliestBased : latestBased;
+}
+
+base::PointInTime ConjunctiveGraph::computeMakespan() const {
+    // Without maximum time lags every policy rates the earliest start dates.
+    if (getParameters().m_startDatePolicy != Parameters::StartDatePolicy::Earliest && !getMaxTimeLags().empty()) {
+        return base::PointInTime::infinity();
+    }
+    return getEarliestStartDates()[getFinalNodeIndex()];
 }
 
 Indicators ConjunctiveGraph::computeIndicators(bool a_utopia, bool a_earliest) const {

@@ -144,6 +144,9 @@ public:
 
     // Rating under the request's start-date policy.
     Indicators computeIndicators() const;
+    // The makespan computeIndicators() would report, without rating the jobs;
+    // infinite where the policy may rate latest start dates that differ.
+    base::PointInTime computeMakespan() const;
     // Rating over earliest (a_earliest or a_utopia or no time lags) or latest
     // start dates; a_utopia leaves score and target satisfaction 0.
     Indicators computeIndicators(bool a_utopia, bool a_earliest) const;
