@@ -366,6 +366,9 @@ void Preprocessor::precomputeSequenceDependentSetupDurations() {
                 constraint.m_setupDuration;
         }
     }
+    m_hasLocalSpans = getFamilies().empty() &&
+                      std::all_of(m_setupDurations.begin(), m_setupDurations.end(),
+                                  [](base::Duration const& a_duration) { return a_duration == base::Duration(); });
 }
 
 void Preprocessor::precomputeMaxTimeLags() {

@@ -94,6 +94,10 @@ public:
     base::Duration getSetupDuration(unsigned a_precedingFamily, unsigned a_succeedingFamily) const {
         return m_setupDurations[a_precedingFamily * m_nmbSetupFamilies + a_succeedingFamily];
     }
+    // No batch family and no setup duration: every edge out of an operation is
+    // as long as its processing, and no operation starts before a predecessor
+    // ends, so no predecessor of a node ends after the node's own end.
+    bool hasLocalSpans() const { return m_hasLocalSpans; }
 
     // The unavailability periods of every resource the node demands, merged
     // into one list: sorted by begin, and sorted by end from the latest.
@@ -147,6 +151,7 @@ private:
     StaticArrayVector<boost::optional<unsigned>> m_nodeSetupFamilies;
     unsigned m_nmbSetupFamilies = 0;
     std::vector<base::Duration> m_setupDurations;
+    bool m_hasLocalSpans = false;
     std::vector<PrecomputedMaxTimeLag> m_maxTimeLags;
     Indicators m_utopiaIndicators;
     std::vector<unsigned> m_trailingSeparatorNodes;
