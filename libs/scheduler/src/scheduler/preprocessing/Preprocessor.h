@@ -26,6 +26,8 @@ namespace scheduler {
 // route terms of the search (separators, movable nodes, components,
 // neighbours, trailing separators) and the maximum time lags. Built once,
 // then shared by all runs without locking. The request must outlive it.
+class Callbacks;
+
 class Preprocessor {
 public:
     using RouteGraph = DirectedGraph<EmptyEdge>;
@@ -33,7 +35,10 @@ public:
     // Raises InvalidRequestException for an infinite release or availability
     // date (the schedule graph could not tell it from a disabled edge), and the
     // time types' overflow exceptions for lags and route durations out of range.
-    explicit Preprocessor(Request const& a_request);
+    // The utopia list schedule polls a_callbacks (if given) and stops when
+    // asked to; the lower bound then counts the jobs it did not reach at their
+    // release dates.
+    explicit Preprocessor(Request const& a_request, Callbacks const* a_callbacks = nullptr);
     Preprocessor(Preprocessor const&) = delete;
     Preprocessor& operator=(Preprocessor const&) = delete;
 
@@ -129,7 +134,7 @@ private:
     void precomputeTrailingSeparatorNodes();
     void precomputeHasScores();
     void precomputeHasTargets();
-    void precomputeUtopiaIndicators();
+    void precomputeUtopiaIndicators(Callbacks const* a_callbacks);
 
     unsigned getInDegree(unsigned a_nodeIndex) const { return m_routes.getIncomingEdges(a_nodeIndex).size(); }
     unsigned getOutDegree(unsigned a_nodeIndex) const { return m_routes.getOutgoingEdges(a_nodeIndex).size(); }
