@@ -35,6 +35,7 @@ void randomMoves(benchmark::State& a_state) {
     scheduler::ListScheduler::run(request.m_scenario, cg);
     scheduler::BoostRandomNumberProvider random(1);
     auto iterate = [&]() {
+        cg.beginDateJournal();
         auto environment = scheduler::MoveEnvironment<scheduler::RouteMove>::fromExecuted(
             cg, scheduler::performRandomMove(random, cg), true, true);
         benchmark::DoNotOptimize(cg.computeIndicators());

@@ -40,6 +40,7 @@ std::size_t countAllocations(Case const& a_case, unsigned a_nmbWarmUp, unsigned 
         if (i == a_nmbWarmUp) {
             before = bench::allocationCount().load();
         }
+        cg.beginDateJournal();
         auto environment = MoveEnvironment<RouteMove>::fromExecuted(cg, performRandomMove(random, cg),
                                                                      a_case.m_rearrange, a_case.m_rearrange);
         Indicators const candidate = cg.computeIndicators();

@@ -108,6 +108,10 @@ TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
             bool const resequence = random.generateInteger() % 2 == 0;
             bool const reassign = random.generateInteger() % 2 == 0;
             bool const keep = random.generateInteger() % 3 == 0;
+            // Every other move is journaled: its undo puts the recorded dates back.
+            if (step % 2 == 0) {
+                cg.beginDateJournal();
+            }
             {
                 auto environment = MoveEnvironment<RouteMove>::fromExecuted(cg, performRandomMove(random, cg),
                                                                             resequence, reassign);

@@ -2,6 +2,7 @@
 
 #include "base/AssertionChecker.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
+#include "scheduler/model/Callbacks.h"
 #include "scheduler/model/OperationHandle.h"
 #include "scheduler/model/indices.h"
 #include "scheduler/model/Scenario.h"
@@ -29,13 +30,22 @@ void ListScheduler::run(Scenario const& a_scenario, Solution& a_solution) {
     ListScheduler(a_scenario, a_solution.m_cg).run(&a_solution);
 }
 
-void ListScheduler::run(Scenario const& a_scenario, ConjunctiveGraph& a_graph) {
-    ListScheduler(a_scenario, a_graph).run(nullptr);
+bool ListScheduler::run(Scenario const& a_scenario, ConjunctiveGraph& a_graph, Callbacks const* a_callbacks) {
+    return ListScheduler(a_scenario, a_graph).run(nullptr, a_callbacks);
 }
 
-void ListScheduler::run(Solution* a_solution) {
+bool ListScheduler::run(Solution* a_solution, Callbacks const* a_callbacks) {
+    // A poll every so many groups: often enough for a time limit at any size,
+    // and none at all on small requests.
+    constexpr unsigned pollInterval = 256;
+    unsigned nmbGroups = 0;
     NodeGroup group = getNextOperationsToBeDispatched();
     while (!group.empty()) {
+        if (++nmbGroups % pollInterval == 0 &&
+            (a_solution != nullptr ? !a_solution->shouldContinueComputation()
+                                   : a_callbacks != nullptr && !a_callbacks->shouldContinueComputation())) {
+            return false;
+        }
         for (unsigned const node : group) {
             dispatch(node);
         }
@@ -47,6 +57,7 @@ void ListScheduler::run(Solution* a_solution) {
     if (a_solution != nullptr) {
         a_solution->notifyConstructionCompleted();
     }
+    return true;
 }
 
 void ListScheduler::dispatch(unsigned a_nodeIndex) {

@@ -8,6 +8,7 @@ namespace scheduler {
 
 class ConjunctiveGraph;
 class Scenario;
+class Callbacks;
 class Solution;
 
 // Deterministic dispatching along each job's shortest route: the most urgent
@@ -23,11 +24,14 @@ public:
     // On the solution's graph, reporting Incomplete after each group and
     // notifying the solution when done.
     static void run(Scenario const& a_scenario, Solution& a_solution);
-    // On a bare graph: no reports, no completion notice.
-    static void run(Scenario const& a_scenario, ConjunctiveGraph& a_graph);
+    // On a bare graph: no reports, no completion notice. Stops early, with
+    // false, when a_callbacks (if given) ask to stop.
+    static bool run(Scenario const& a_scenario, ConjunctiveGraph& a_graph, Callbacks const* a_callbacks = nullptr);
 
-    // The dispatching loop; a_solution may be null.
-    void run(Solution* a_solution);
+    // The dispatching loop; a_solution may be null. Polls the solution, or
+    // else a_callbacks, every few hundred groups and stops when asked to;
+    // true when every job was dispatched.
+    bool run(Solution* a_solution, Callbacks const* a_callbacks = nullptr);
     // Jobs with operations left, in index order.
     std::vector<unsigned> getDispatchableJobs() const;
     // The most urgent job's next nodes up to and including the next separator

@@ -372,6 +372,50 @@ void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startD
     a_capacity = capacity;
 }
 
+void ConjunctiveGraph::beginDateJournal() const {
+    // The journal starts from settled dates.
+    getEarliestStartDates();
+    m_dateJournal.clear();
+    m_dateJournalActive = m_incrementalDates;
+    if (m_dateJournalActive && m_dateJournal.capacity() < 2 * std::size_t{getNmbNodes()}) {
+        m_dateJournal.reserve(2 * std::size_t{getNmbNodes()});
+    }
+}
+
+void ConjunctiveGraph::journalDate(unsigned a_node) const {
+    if (!m_dateJournalActive) {
+        return;
+    }
+    if (m_dateJournal.size() == m_dateJournal.capacity()) {
+        // Restoring would cost about as much as recomputing.
+        m_dateJournalActive = false;
+        return;
+    }
+    m_dateJournal.push_back(JournaledDate{a_node, m_earliestStartDates[a_node], m_batchCapacities[a_node]});
+}
+
+bool ConjunctiveGraph::restoreJournaledDates() const {
+    if (!m_dateJournalActive) {
+        return false;
+    }
+    m_dateJournalActive = false;
+    // Latest entries first: each node ends with the value it had before its first change.
+    for (auto it = m_dateJournal.rbegin(); it != m_dateJournal.rend(); ++it) {
+        m_earliestStartDates[it->m_nodeIndex] = it->m_startDate;
+        m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
+    }
+    m_dateJournal.clear();
+    for (unsigned const node : m_dirtyNodes) {
+        m_isDirty[node] = 0;
+    }
+    m_dirtyNodes.clear();
+    // Which dates changed since the last look is no longer known.
+    m_dateChanges.clear();
+    m_fullyRecomputed = true;
+    m_validCaches |= EarliestStartDatesBit;
+    return true;
+}
+
 void ConjunctiveGraph::updateDatesIncrementally() const {
     getDynamicOrdering();
     auto noteChange = [this](unsigned a_node) {
@@ -394,10 +438,13 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
         waiting.assign(nmbWords, 0);
     }
     std::size_t firstWord = nmbWords;
-    auto push = [this, &waiting, &firstWord](unsigned a_node) {
+    // Nodes waiting: the scan ends with the last of them, not at the end of the order.
+    std::size_t nmbWaiting = 0;
+    auto push = [this, &waiting, &firstWord, &nmbWaiting](unsigned a_node) {
         unsigned const position = m_dynamicPositions[a_node];
         waiting[position / 64] |= std::uint64_t{1} << (position % 64);
         firstWord = std::min<std::size_t>(firstWord, position / 64);
+        ++nmbWaiting;
     };
     try {
         for (unsigned const node : m_dirtyNodes) {
@@ -408,16 +455,18 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             // Taken out: no date, no batch.
             m_isDirty[node] = 0;
             if (!m_earliestStartDates[node].isInfinite() || m_batchCapacities[node] != Capacity()) {
+                journalDate(node);
                 m_earliestStartDates[node] = base::PointInTime::infinity();
                 m_batchCapacities[node] = Capacity();
                 noteChange(node);
             }
         }
         m_dirtyNodes.clear();
-        for (std::size_t word = firstWord; word < nmbWords; ++word) {
+        for (std::size_t word = firstWord; word < nmbWords && nmbWaiting != 0; ++word) {
             while (waiting[word] != 0) {
                 auto const bit = static_cast<unsigned>(__builtin_ctzll(waiting[word]));
                 waiting[word] &= waiting[word] - 1;
+                --nmbWaiting;
                 unsigned const node = m_dynamicOrdering[word * 64 + bit];
                 m_isDirty[node] = 0;
                 base::PointInTime startDate;
@@ -426,6 +475,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
                 if (startDate == m_earliestStartDates[node] && capacity == m_batchCapacities[node]) {
                     continue;
                 }
+                journalDate(node);
                 m_earliestStartDates[node] = startDate;
                 m_batchCapacities[node] = capacity;
                 noteChange(node);
@@ -451,6 +501,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
         }
         m_dirtyNodes.clear();
         m_incrementalDates = false;
+        m_dateJournalActive = false;
         throw;
     }
     m_validCaches |= EarliestStartDatesBit;
@@ -477,6 +528,7 @@ std::vector<Move> ConjunctiveGraph::rearrange(bool a_resequence, bool a_reassign
 void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool a_reassign,
                                       std::vector<Move>* a_undoMoves) const {
     bool const rearranging = a_undoMoves != nullptr && (a_resequence || a_reassign);
+    m_dateJournalActive = false;
     // Until the pass completes, the dates are no base for an incremental update.
     m_incrementalDates = false;
     // A pass ends: every rearrangement fills batch capacity, so more than one
@@ -941,6 +993,14 @@ Indicators ConjunctiveGraph::computeIndicators() const {
     Indicators earliestBased = computeIndicators(false, true);
     Indicators latestBased = computeIndicators(false, false);
     return getIndicatorComparator().isBetter(earliestBased, latestBased) ? earliestBased : latestBased;
+}
+
+base::PointInTime ConjunctiveGraph::computeMakespan() const {
+    // Without maximum time lags every policy rates the earliest start dates.
+    if (getParameters().m_startDatePolicy != Parameters::StartDatePolicy::Earliest && !getMaxTimeLags().empty()) {
+        return base::PointInTime::infinity();
+    }
+    return getEarliestStartDates()[getFinalNodeIndex()];
 }
 
 Indicators ConjunctiveGraph::computeIndicators(bool a_utopia, bool a_earliest) const {

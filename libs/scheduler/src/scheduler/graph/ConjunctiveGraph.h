@@ -96,6 +96,19 @@ public:
         m_dateChanges.clear();
         m_fullyRecomputed = false;
     }
+    // Date journal of a trial move: from beginDateJournal on, every date and
+    // batch capacity the incremental update overwrites is recorded, so that
+    // once the trial is undone, restoreJournaledDates puts them back without
+    // recomputing. A full pass or an overlong journal drops it; endDateJournal
+    // drops it when the trial is kept.
+    void beginDateJournal() const;
+    void endDateJournal() const {
+        m_dateJournalActive = false;
+        m_dateJournal.clear();
+    }
+    // The graph must be as at beginDateJournal. False when there is no journal
+    // (the dates are then recomputed on the next query as usual).
+    bool restoreJournaledDates() const;
     // The forward pass. With a_routeOnly, operations get their route-ready time
     // only (release dates and route predecessors).
     void updateStartDates(bool a_routeOnly);
@@ -144,6 +157,9 @@ public:
 
     // Rating under the request's start-date policy.
     Indicators computeIndicators() const;
+    // The makespan computeIndicators() would report, without rating the jobs;
+    // infinite where the policy may rate latest start dates that differ.
+    base::PointInTime computeMakespan() const;
     // Rating over earliest (a_earliest or a_utopia or no time lags) or latest
     // start dates; a_utopia leaves score and target satisfaction 0.
     Indicators computeIndicators(bool a_utopia, bool a_earliest) const;
@@ -223,6 +239,14 @@ private:
     mutable std::vector<std::uint64_t> m_dateHeap;
     mutable std::vector<unsigned> m_dateChanges;
     mutable bool m_fullyRecomputed = false;
+    struct JournaledDate {
+        unsigned m_nodeIndex;
+        base::PointInTime m_startDate;
+        Capacity m_capacity;
+    };
+    mutable std::vector<JournaledDate> m_dateJournal;
+    mutable bool m_dateJournalActive = false;
+    void journalDate(unsigned a_node) const;
     // The dynamic order, its positions and the edges added since it was repaired.
     mutable std::vector<unsigned> m_dynamicOrdering;
     mutable std::vector<unsigned> m_dynamicPositions;

@@ -68,6 +68,19 @@ bool IndicatorComparator::isBetter(Indicators const& a_lhs, Indicators const& a_
     return false;
 }
 
+bool IndicatorComparator::ratesMakespanFirst() const {
+    return !m_levels.empty() && m_levels.front().size() == 1 && m_levels.front().front().m_getter == &getMakespan;
+}
+
+bool IndicatorComparator::isWorseInMakespan(base::PointInTime a_makespan, Indicators const& a_rhs) const {
+    Indicators lhs;
+    lhs.m_makespan = a_makespan;
+    Level const& level = m_levels.front();
+    double const lhsSum = getWeightedSum(level, lhs);
+    double const rhsSum = getWeightedSum(level, a_rhs);
+    return !isEqual(lhsSum, rhsSum) && rhsSum < lhsSum;
+}
+
 bool IndicatorComparator::isSame(Indicators const& a_lhs, Indicators const& a_rhs) const {
     for (Level const& level : m_levels) {
         if (!isEqual(getWeightedSum(level, a_lhs), getWeightedSum(level, a_rhs))) {

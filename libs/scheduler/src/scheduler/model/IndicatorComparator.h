@@ -32,6 +32,11 @@ public:
     Rating getRating(Indicators const& a_indicators) const;
     // a strictly better than b.
     bool isBetter(Indicators const& a_lhs, Indicators const& a_rhs) const;
+    // The first level is the makespan alone, so that isWorseInMakespan decides
+    // against a candidate from its makespan.
+    bool ratesMakespanFirst() const;
+    // With ratesMakespanFirst(): a schedule of makespan a_makespan is not better than a_rhs, whatever its other criteria.
+    bool isWorseInMakespan(base::PointInTime a_makespan, Indicators const& a_rhs) const;
     // Every level equal within the tolerance.
     bool isSame(Indicators const& a_lhs, Indicators const& a_rhs) const;
     // Per level, the summed absolute weights.

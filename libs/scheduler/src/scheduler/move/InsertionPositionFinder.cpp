@@ -25,7 +25,10 @@ public:
         unsigned const node = m_nodes[a_nmbLeft - 1];
         for (InsertionMove const& insertion : getFeasibleInsertionMoves(m_cg, node)) {
             m_move.m_insertions.push_back(insertion);
-            {
+            if (a_nmbLeft == 1) {
+                // The last node: no later position depends on this one.
+                m_result.push_back(m_move);
+            } else {
                 MoveEnvironment<RemovalMove> environment(m_cg, insertion, false, false);
                 (*this)(a_nmbLeft - 1);
             }
@@ -45,12 +48,23 @@ private:
 std::vector<RouteMove> InsertionPositionFinder::find(ConjunctiveGraph const& a_cg,
                                                      std::vector<unsigned> const& a_nodesToInsert,
                                                      RouteMove::Removals const& a_removals) {
+    std::vector<RouteMove> result;
+    if (a_removals.empty() && a_nodesToInsert.size() == 1) {
+        // Nothing to try out: the positions are read from the graph itself.
+        InsertionMoves const insertions = getFeasibleInsertionMoves(a_cg, a_nodesToInsert.front());
+        result.reserve(insertions.size());
+        for (InsertionMove const& insertion : insertions) {
+            RouteMove::Insertions single;
+            single.push_back(insertion);
+            result.emplace_back(a_removals, single);
+        }
+        return result;
+    }
     ConjunctiveGraph copy(a_cg);
     RouteMove move(a_removals, RouteMove::Insertions());
     RouteMove::Insertions referenceInsertions;
     detail::execute(a_removals, referenceInsertions, copy);
 
-    std::vector<RouteMove> result;
     Search search(result, move, copy, a_nodesToInsert);
     search(static_cast<unsigned>(a_nodesToInsert.size()));
 

@@ -114,6 +114,12 @@ base::PointInTime MaximumPrefixIterator::getSpan(unsigned a_nodeIndex) const {
         }
         return esd[a_node] + longest;
     };
+    if (m_cg.hasLocalSpans()) {
+        // No predecessor ends later than the node itself.
+        m_spans[a_nodeIndex] = ownSpan(a_nodeIndex);
+        scratch.m_spanStamps[a_nodeIndex] = stamp;
+        return m_spans[a_nodeIndex];
+    }
     std::vector<MoveScratch::SpanTask>& stack = scratch.m_spanStack;
     stack.clear();
     stack.push_back(MoveScratch::SpanTask{a_nodeIndex, false});

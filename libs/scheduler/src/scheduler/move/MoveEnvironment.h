@@ -16,7 +16,7 @@ class MoveEnvironment {
 public:
     template <class M>
     MoveEnvironment(ConjunctiveGraph& a_cg, M const& a_move, bool a_performResequencing, bool a_performReassignment)
-        : m_cg(a_cg), m_undoMove(execute(a_move, a_cg)) {
+        : m_cg(a_cg), m_undoMove((a_cg.endDateJournal(), execute(a_move, a_cg))) {
         m_rearrangementUndoMoves = m_cg.rearrange(a_performResequencing, a_performReassignment);
         m_active = true;
     }
@@ -39,9 +39,13 @@ public:
             execute(move, m_cg);
         }
         execute(m_undoMove, m_cg);
+        m_cg.restoreJournaledDates();
     }
 
-    void commit() { m_active = false; }
+    void commit() {
+        m_active = false;
+        m_cg.endDateJournal();
+    }
     std::vector<Move> const& getRearrangementUndoMoves() const { return m_rearrangementUndoMoves; }
     U const& getUndoMove() const { return m_undoMove; }
 

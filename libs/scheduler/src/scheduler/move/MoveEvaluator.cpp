@@ -8,6 +8,7 @@ MoveEvaluator::MoveEvaluator(ConjunctiveGraph& a_cg, IndicatorComparator const& 
       m_performResequencing(a_performResequencing),
       m_performReassignment(a_performReassignment),
       m_indicatorComparator(a_indicatorComparator),
+      m_ratesMakespanFirst(a_indicatorComparator.ratesMakespanFirst()),
       m_bestIndicators(a_startFromCurrentSchedule ? a_cg.computeIndicators() : Indicators()) {}
 
 }  // namespace scheduler

@@ -34,6 +34,13 @@ public:
             using Undo = decltype(execute(candidate, m_cg));
             MoveEnvironment<Undo> environment(m_cg, candidate, m_performResequencing, m_performReassignment);
             ++m_nmbEvaluatedMoves;
+            if (m_ratesMakespanFirst) {
+                // A worse makespan decides: the jobs need not be rated.
+                base::PointInTime const makespan = m_cg.computeMakespan();
+                if (!makespan.isInfinite() && m_indicatorComparator.isWorseInMakespan(makespan, m_bestIndicators)) {
+                    continue;
+                }
+            }
             Indicators indicators = m_cg.computeIndicators();
             if (m_indicatorComparator.isBetter(indicators, m_bestIndicators)) {
                 m_bestIndicators = std::move(indicators);
@@ -57,6 +64,7 @@ private:
     bool m_performReassignment;
     bool m_useFirstImprovement = false;
     IndicatorComparator const& m_indicatorComparator;
+    bool m_ratesMakespanFirst;
     Move m_best;
     Indicators m_bestIndicators;
     unsigned m_nmbEvaluatedMoves = 0;

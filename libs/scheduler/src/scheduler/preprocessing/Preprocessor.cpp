@@ -25,7 +25,7 @@ base::Duration durationSinceEpoch(base::PointInTime a_date) {
 
 }  // namespace
 
-Preprocessor::Preprocessor(Request const& a_request)
+Preprocessor::Preprocessor(Request const& a_request, Callbacks const* a_callbacks)
     : m_request(a_request), m_indicatorComparator(a_request.m_objectiveFunction) {
     assertFiniteDates();
     Scenario const& scenario = getScenario();
@@ -50,7 +50,7 @@ Preprocessor::Preprocessor(Request const& a_request)
     precomputeHasScores();
     precomputeHasTargets();
     precomputeUnavailabilityPeriods();
-    precomputeUtopiaIndicators();
+    precomputeUtopiaIndicators(a_callbacks);
 }
 
 void Preprocessor::assertFiniteDates() const {
@@ -366,6 +366,9 @@ void Preprocessor::precomputeSequenceDependentSetupDurations() {
                 constraint.m_setupDuration;
         }
     }
+    m_hasLocalSpans = getFamilies().empty() &&
+                      std::all_of(m_setupDurations.begin(), m_setupDurations.end(),
+                                  [](base::Duration const& a_duration) { return a_duration == base::Duration(); });
 }
 
 void Preprocessor::precomputeMaxTimeLags() {
@@ -437,11 +440,14 @@ void Preprocessor::precomputeHasTargets() {
     }
 }
 
-void Preprocessor::precomputeUtopiaIndicators() {
+void Preprocessor::precomputeUtopiaIndicators(Callbacks const* a_callbacks) {
     // A complete schedule rated under route-only start dates: resource
     // sequences, setups, batches and unavailabilities do not delay anything.
     ConjunctiveGraph cg(*this);
-    ListScheduler::run(getScenario(), cg);
+    if (!ListScheduler::run(getScenario(), cg, a_callbacks)) {
+        BASE_LOG(getLogger(), info) << "Stopped during the utopia list schedule; the lower bound counts the jobs "
+                                       "it did not reach at their release dates.";
+    }
     m_utopiaIndicators = cg.computeEarliestStartDateRelatedUtopiaIndicators();
     double totalScore = 0.0;
     for (Job const& job : getScenario().m_jobs) {

@@ -26,6 +26,8 @@ namespace scheduler {
 // route terms of the search (separators, movable nodes, components,
 // neighbours, trailing separators) and the maximum time lags. Built once,
 // then shared by all runs without locking. The request must outlive it.
+class Callbacks;
+
 class Preprocessor {
 public:
     using RouteGraph = DirectedGraph<EmptyEdge>;
@@ -33,7 +35,10 @@ public:
     // Raises InvalidRequestException for an infinite release or availability
     // date (the schedule graph could not tell it from a disabled edge), and the
     // time types' overflow exceptions for lags and route durations out of range.
-    explicit Preprocessor(Request const& a_request);
+    // The utopia list schedule polls a_callbacks (if given) and stops when
+    // asked to; the lower bound then counts the jobs it did not reach at their
+    // release dates.
+    explicit Preprocessor(Request const& a_request, Callbacks const* a_callbacks = nullptr);
     Preprocessor(Preprocessor const&) = delete;
     Preprocessor& operator=(Preprocessor const&) = delete;
 
@@ -94,6 +99,10 @@ public:
     base::Duration getSetupDuration(unsigned a_precedingFamily, unsigned a_succeedingFamily) const {
         return m_setupDurations[a_precedingFamily * m_nmbSetupFamilies + a_succeedingFamily];
     }
+    // No batch family and no setup duration: every edge out of an operation is
+    // as long as its processing, and no operation starts before a predecessor
+    // ends, so no predecessor of a node ends after the node's own end.
+    bool hasLocalSpans() const { return m_hasLocalSpans; }
 
     // The unavailability periods of every resource the node demands, merged
     // into one list: sorted by begin, and sorted by end from the latest.
@@ -125,7 +134,7 @@ private:
     void precomputeTrailingSeparatorNodes();
     void precomputeHasScores();
     void precomputeHasTargets();
-    void precomputeUtopiaIndicators();
+    void precomputeUtopiaIndicators(Callbacks const* a_callbacks);
 
     unsigned getInDegree(unsigned a_nodeIndex) const { return m_routes.getIncomingEdges(a_nodeIndex).size(); }
     unsigned getOutDegree(unsigned a_nodeIndex) const { return m_routes.getOutgoingEdges(a_nodeIndex).size(); }
@@ -147,6 +156,7 @@ private:
     StaticArrayVector<boost::optional<unsigned>> m_nodeSetupFamilies;
     unsigned m_nmbSetupFamilies = 0;
     std::vector<base::Duration> m_setupDurations;
+    bool m_hasLocalSpans = false;
     std::vector<PrecomputedMaxTimeLag> m_maxTimeLags;
     Indicators m_utopiaIndicators;
     std::vector<unsigned> m_trailingSeparatorNodes;

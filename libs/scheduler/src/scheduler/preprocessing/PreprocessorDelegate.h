@@ -63,6 +63,7 @@ public:
     }
     unsigned getNmbRequiredResources(unsigned a_nodeIndex) const { return getSetupFamilies(a_nodeIndex).size(); }
     std::vector<PrecomputedMaxTimeLag> const& getMaxTimeLags() const { return m_preprocessor->getMaxTimeLags(); }
+    bool hasLocalSpans() const { return m_preprocessor->hasLocalSpans(); }
     Indicators const& getUtopiaIndicators() const { return m_preprocessor->getUtopiaIndicators(); }
     std::vector<unsigned> const& getTrailingSeparatorNodes() const { return m_preprocessor->getTrailingSeparatorNodes(); }
     Parameters const& getParameters() const { return m_preprocessor->getRequest().m_parameters; }

@@ -33,6 +33,8 @@ void LocalSearch::run() {
     while (shouldContinue()) {
         BASE_ASSERT(m_previousIndicators == m_solution.m_cg.computeIndicators());
         LocalSearchParameters const& parameters = getParameters();
+        // A rejected move is undone with the dates it changed put back.
+        cg.beginDateJournal();
         auto environment = MoveEnvironment<RouteMove>::fromExecuted(
             cg, performRandomMove(*m_randomNumberProvider, cg), parameters.m_performResequencing,
             parameters.m_performReassignment);

@@ -16,7 +16,7 @@ namespace scheduler {
 
 SchedulingAlgorithm::SchedulingAlgorithm(Request const& a_request, Callbacks& a_callbacks)
     : m_request(a_request),
-      m_preprocessor(a_request),
+      m_preprocessor(a_request, &a_callbacks),
       m_bestSolutionKeeper(m_preprocessor.getIndicatorComparator(), m_preprocessor.getUtopiaIndicators(),
                            a_callbacks),
       m_solutionTemplate(m_preprocessor, m_bestSolutionKeeper) {}
