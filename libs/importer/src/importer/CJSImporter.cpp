@@ -169,7 +169,8 @@ void CJSImporter::readTimeLags() {
         if (constraint.m_initialStepIndex >= 0 &&
             static_cast<std::uint32_t>(constraint.m_initialStepIndex) >= constraint.m_endStepIndex) {
             m_tokens->throwException(base::stringtools::concat("Time lag ", lag, " ends at step ",
-                                                               constraint.m_endStepIndex, ", not after its initial step ",
+                                                               constraint.m_endStepIndex,
+                                                               ", not after its initial step ",
                                                                constraint.m_initialStepIndex));
         }
         if (constraint.m_ultimateDuration < constraint.m_maximumDuration) {

@@ -368,7 +368,8 @@ std::vector<int> MasonImporter::expectAndGet(LineParser& a_parser, std::string c
     line.clear();
     std::string rest;
     std::getline(line >> std::ws, rest);
-    bool const closed = rest.empty() || (rest.front() == ';' && rest.find_first_not_of(" \t\r\v\f", 1) == std::string::npos);
+    bool const closed =
+        rest.empty() || (rest.front() == ';' && rest.find_first_not_of(" \t\r\v\f", 1) == std::string::npos);
     if (!closed) {
         a_parser.throwException("Unexpected text after the values of " + a_name + ": '" + rest + "'");
     }
