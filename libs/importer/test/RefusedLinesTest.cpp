@@ -1,4 +1,5 @@
 #include <exception>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@ struct RefusedCase {
     char const* file;  // below data/refused
     char const* message;
 };
+
+void PrintTo(RefusedCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 class RefusedLines : public testing::TestWithParam<RefusedCase> {};
 
