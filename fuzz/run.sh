@@ -23,7 +23,7 @@ run_one() {
   local dirs=()
   IFS=',' read -ra parts <<< "$seeds"
   for part in "${parts[@]}"; do dirs+=("$root/$part"); done
-  # Memory beyond 2 GB, or a second per input, counts as a fault.
+  # Memory beyond 2 GB, or 10 s per input, counts as a fault.
   "$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$build/fuzz/artifacts/$target/" \
     "$corpus" "${dirs[@]}" > "$log" 2>&1 && status=ok || status="FAILED ($?)"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
@@ -187,6 +189,32 @@ TEST(Collection, ReaderErrorsAreLoggedAndPassedOn) {
     std::vector<std::string> const lines = records.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ("error importer: Error while reading " + path.string(), lines.back());
+}
+
+TEST(Collection, RefusesAFifoWithoutWaitingForAWriter) {
+    // Opening a FIFO for reading would wait for a writer; none ever comes here.
+    TemporaryFolder folder;
+    fs::path const fifo = folder.path() / "pipe.fjs";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    EXPECT_EQ("Cannot read " + fifo.string() + ": not a regular file",
+              messageOf<std::runtime_error>([&] { Collection::instance().getRequests(fifo); }));
+
+    TextFileStreambuf buffer;
+    EXPECT_FALSE(buffer.open(fifo));
+    EXPECT_TRUE(buffer.isNotRegularFile());
+    EXPECT_EQ("not a regular file", buffer.getOpenError());
+    EXPECT_FALSE(buffer.open(folder.path()));
+    EXPECT_TRUE(buffer.isNotRegularFile());
+
+    // Readers that look at the first line do not take it, and nothing waits.
+    fs::path const dat = folder.path() / "pipe.dat";
+    ASSERT_EQ(0, ::mkfifo(dat.c_str(), 0600));
+    EXPECT_FALSE(readFirstLine(dat));
+    EXPECT_TRUE(Collection::instance().getRequests(dat).empty());
+
+    // A link to a regular file is read.
+    fs::create_symlink(fs::absolute(dataPath("real/mk01.fjs")), folder.path() / "link.fjs");
+    EXPECT_EQ(1u, Collection::instance().getRequests(folder.path() / "link.fjs").size());
 }
 
 }  // namespace

@@ -79,6 +79,11 @@ void CJSImporter::readJobs() {
     for (std::uint32_t jobIndex = 0; jobIndex < m_nmbJobs; ++jobIndex) {
         scheduler::Job job;
         job.m_releaseDate = m_tokens->read<base::PointInTime>("the release date of a job");
+        // Jobs are initiated at 0, so they cannot be released earlier.
+        if (job.m_releaseDate < base::PointInTime(0)) {
+            m_tokens->throwException(
+                base::stringtools::concat("Release date ", job.m_releaseDate.getSeconds(), " is negative"));
+        }
         job.m_dueDate = m_tokens->read<base::PointInTime>("the due date of a job");
         job.m_weight = static_cast<double>(m_tokens->read<std::int32_t>("the weight of a job"));
         std::uint32_t const nmbSteps = m_tokens->read<std::uint32_t>("the number of steps of a job");
@@ -96,6 +101,9 @@ void CJSImporter::readJobs() {
 void CJSImporter::readMachines() {
     for (std::uint32_t machine = 0; machine < m_nmbMachines; ++machine) {
         m_machineCapacities.push_back(m_tokens->read<std::uint32_t>("the batch capacity of a machine"));
+        if (m_machineCapacities.back() == 0) {
+            m_tokens->throwException(base::stringtools::concat("Batch capacity of machine ", machine, " is 0"));
+        }
         scenario().m_resources.emplace_back();
     }
 }
@@ -156,6 +164,23 @@ void CJSImporter::readTimeLags() {
             base::raise<Exception>(base::stringtools::concat("Invalid end step index ", constraint.m_endStepIndex,
                                                              " of time lag ", lag, ": job ", constraint.m_jobIndex,
                                                              " has ", nmbSteps, " steps"));
+        }
+        // What the model refuses of a time lag, named with the record's line.
+        if (constraint.m_initialStepIndex >= 0 &&
+            static_cast<std::uint32_t>(constraint.m_initialStepIndex) >= constraint.m_endStepIndex) {
+            m_tokens->throwException(base::stringtools::concat("Time lag ", lag, " ends at step ",
+                                                               constraint.m_endStepIndex,
+                                                               ", not after its initial step ",
+                                                               constraint.m_initialStepIndex));
+        }
+        if (constraint.m_ultimateDuration < constraint.m_maximumDuration) {
+            m_tokens->throwException(base::stringtools::concat("Time lag ", lag, " has an ultimate duration ",
+                                                               constraint.m_ultimateDuration,
+                                                               " below its maximum duration ",
+                                                               constraint.m_maximumDuration));
+        }
+        if (constraint.m_violationCost == 0) {
+            m_tokens->throwException(base::stringtools::concat("Time lag ", lag, " has the violation cost 0"));
         }
         m_timeConstraints.push_back(constraint);
     }

@@ -4,6 +4,8 @@
 #include <istream>
 #include <stdexcept>
 
+#include "base/raise.h"
+#include "base/stringtools.h"
 #include "importer/BruckerThieleImporter.h"
 #include "importer/CJSImporter.h"
 #include "importer/FJSImporter.h"
@@ -60,9 +62,14 @@ std::vector<scheduler::Request> Collection::getRequests(boost::filesystem::path 
             return {};
         }
         // Read once, by the chosen reader, as text in which CR LF reads as LF. A
-        // file that cannot be opened reaches the reader as a failed stream.
+        // file that cannot be opened reaches the reader as a failed stream; one
+        // that is no regular file (a FIFO would block) is refused here.
         TextFileStreambuf file;
         bool const opened = file.open(a_path);
+        if (!opened && file.isNotRegularFile()) {
+            base::raise<std::runtime_error>(
+                base::stringtools::concat("Cannot read ", a_path.string(), ": not a regular file"));
+        }
         std::istream stream(&file);
         if (!opened) {
             stream.setstate(std::ios::failbit);

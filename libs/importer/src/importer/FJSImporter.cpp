@@ -64,9 +64,7 @@ bool readJob(LineValues& a_values, unsigned a_nmbMachines, scheduler::Job& a_job
             }
         }
     }
-    if (!a_values.atEnd()) {
-        a_values.getParser().throwException("Unexpected text after the job's values: '" + a_values.rest() + "'");
-    }
+    a_values.expectEnd("the job's values");
     return hasDueDate;
 }
 

@@ -32,6 +32,7 @@ void readRoute(LineValues& a_values, unsigned a_nmbMachines, scheduler::Job& a_j
         appender.append(std::move(operation));
         appender.separate();
     }
+    a_values.expectEnd("the job's machines and processing times");
 }
 
 void readLags(LineValues& a_values, unsigned a_nmbMachines, scheduler::Job& a_job) {
@@ -49,6 +50,7 @@ void readLags(LineValues& a_values, unsigned a_nmbMachines, scheduler::Job& a_jo
         lag.m_violationCost = 1.0;
         a_job.m_maximumTimeLags.push_back(lag);
     }
+    a_values.expectEnd("the job's time lags");
 }
 
 }  // namespace
@@ -70,6 +72,7 @@ std::vector<scheduler::Request> JSTLImporter::getRequests(std::istream& a_stream
     LineValues headerValues(parser, header);
     unsigned const nmbJobs = headerValues.readUnsigned(EXPECTED_VALUE);
     unsigned const nmbMachines = headerValues.readUnsigned(EXPECTED_VALUE);
+    headerValues.expectEnd("the number of jobs and machines");
     assertWithinLimit(parser, nmbMachines, "Number of machines");
     scenario.m_resources.resize(nmbMachines);
 
@@ -89,7 +92,9 @@ std::vector<scheduler::Request> JSTLImporter::getRequests(std::istream& a_stream
         if (&job == &scenario.m_jobs.front()) {
             values.skipCharacters(3);
         }
-        readLags(values, nmbMachines, job);
+        if (nmbMachines >= 2) {
+            readLags(values, nmbMachines, job);
+        }
     }
 
     std::vector<scheduler::Request> requests;

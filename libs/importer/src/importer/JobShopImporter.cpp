@@ -28,6 +28,7 @@ scheduler::Request readInstance(LineParser& a_parser, std::string const& a_fileN
     char const* const expectedCounts = "Expected the number of jobs and the number of machines";
     unsigned const nmbJobs = counts.readUnsigned(expectedCounts);
     unsigned const nmbMachines = counts.readUnsigned(expectedCounts);
+    counts.expectEnd("the number of jobs and machines");
     assertWithinLimit(a_parser, nmbMachines, "Number of machines");
 
     request.m_objectiveFunction = scheduler::getUndefinedObjectiveFunction();
@@ -57,6 +58,7 @@ scheduler::Request readInstance(LineParser& a_parser, std::string const& a_fileN
             }
             job.m_operations.push_back(std::move(operation));
         }
+        values.expectEnd("the job's machines and processing times");
         job.m_identifier = "Job " + std::to_string(scenario.m_jobs.size() + 1);
         scenario.m_jobs.push_back(std::move(job));
     }

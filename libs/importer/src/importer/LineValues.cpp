@@ -86,4 +86,10 @@ std::string LineValues::rest() {
     return text;
 }
 
+void LineValues::expectEnd(std::string const& a_what) {
+    if (!atEnd()) {
+        m_parser.throwException("Unexpected text after " + a_what + ": '" + rest() + "'");
+    }
+}
+
 }  // namespace importer

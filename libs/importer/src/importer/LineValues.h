@@ -34,6 +34,8 @@ public:
     bool atEnd();
     // The rest of the line after leading whitespace.
     std::string rest();
+    // Raises "Unexpected text after <what>: '<rest>'" unless only whitespace is left.
+    void expectEnd(std::string const& a_what);
 
     LineParser const& getParser() const { return m_parser; }
 

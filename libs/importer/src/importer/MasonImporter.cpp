@@ -364,6 +364,15 @@ std::vector<int> MasonImporter::expectAndGet(LineParser& a_parser, std::string c
         }
         values.push_back(static_cast<int>(value));
     }
+    // The list ends at the end of the line or at a closing ';'.
+    line.clear();
+    std::string rest;
+    std::getline(line >> std::ws, rest);
+    bool const closed =
+        rest.empty() || (rest.front() == ';' && rest.find_first_not_of(" \t\r\v\f", 1) == std::string::npos);
+    if (!closed) {
+        a_parser.throwException("Unexpected text after the values of " + a_name + ": '" + rest + "'");
+    }
     return values;
 }
 

@@ -51,7 +51,7 @@ double readNumber(CSVParser const& a_parser, unsigned a_line, unsigned a_field, 
     std::string const field = a_parser.get(a_field);
     std::istringstream stream(field);
     double value = 0.0;
-    if (!(stream >> value)) {
+    if (!(stream >> value) || !(stream >> std::ws).eof()) {
         base::raise<LineParser::Exception>(
             a_line, concat("Field ", a_field, " (", a_name, ") is not a number: \"", field, "\""));
     }
@@ -131,6 +131,10 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
         base::Duration const processingDuration(readSeconds(parser, lineNumber, 4, "processing time"));
         job.m_identifier = toStorableText("Job " + parser.get(1), a_fileName, lineNumber);
         job.m_releaseDate = base::PointInTime(readSeconds(parser, lineNumber, 5, "ready time"));
+        // The job is initiated at its ready time, which the model wants not negative.
+        if (job.m_releaseDate < base::PointInTime(0)) {
+            base::raise<LineParser::Exception>(lineNumber, concat("Field 5 (ready time) is negative: ", parser.get(5)));
+        }
         job.m_dueDate = base::PointInTime(readSeconds(parser, lineNumber, 2, "due date"));
         job.m_weight = readNumber(parser, lineNumber, 3, "weight");
         job.m_initiationDate = job.m_releaseDate;

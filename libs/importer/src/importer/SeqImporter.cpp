@@ -72,6 +72,11 @@ void SeqImporter::readJobs() {
         scheduler::Job job;
         m_tokens->read<std::int32_t>("the number that opens a job");
         job.m_releaseDate = m_tokens->read<base::PointInTime>("the release date of a job");
+        // The job is initiated at its release date, which the model wants not negative.
+        if (job.m_releaseDate < base::PointInTime(0)) {
+            m_tokens->throwException(
+                base::stringtools::concat("Release date ", job.m_releaseDate.getSeconds(), " is negative"));
+        }
         job.m_initiationDate = job.m_releaseDate;
         m_dueDates.push_back(m_tokens->read<std::int32_t>("the due date of a job"));
         job.m_nmbItems = m_tokens->read<std::uint32_t>("the number of items of a job");

@@ -53,6 +53,11 @@ std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_st
         char const* const expectedCounts = "Expected the number of jobs and the number of machines";
         unsigned const nmbJobs = counts.readUnsigned(expectedCounts);
         unsigned const nmbMachines = counts.readUnsigned(expectedCounts);
+        // Then the two seeds and the two bounds, whole numbers.
+        std::int64_t ignored = 0;
+        for (int further = 0; further < 4 && counts.tryReadInteger(ignored); ++further) {
+        }
+        counts.expectEnd("the counts, seeds and bounds");
         assertWithinLimit(*m_parser, nmbMachines, "Number of machines");
 
         std::vector<scheduler::Resource>& resources = m_request.m_scenario.m_resources;

@@ -1,5 +1,12 @@
 #include "importer/TextFileStreambuf.h"
 
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace importer {
 
 namespace {
@@ -8,13 +15,56 @@ constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
 TextFileStreambuf::TextFileStreambuf() : m_buffer(BLOCK_SIZE + 1) {}
 
+TextFileStreambuf::~TextFileStreambuf() { close(); }
+
+void TextFileStreambuf::close() {
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+}
+
 bool TextFileStreambuf::open(boost::filesystem::path const& a_path) {
-    return m_file.open(a_path.c_str(), std::ios::in | std::ios::binary) != nullptr;
+    close();
+    setg(nullptr, nullptr, nullptr);
+    m_pendingCarriageReturn = false;
+    m_notRegularFile = false;
+    m_openError.clear();
+
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    int const descriptor = ::open(a_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        m_openError = std::generic_category().message(errno);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        m_openError = std::generic_category().message(errno);
+        ::close(descriptor);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        m_notRegularFile = true;
+        m_openError = "not a regular file";
+        ::close(descriptor);
+        return false;
+    }
+    int const flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        m_openError = std::generic_category().message(errno);
+        ::close(descriptor);
+        return false;
+    }
+    m_descriptor = descriptor;
+    return true;
 }
 
 TextFileStreambuf::int_type TextFileStreambuf::underflow() {
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
+    }
+    if (m_descriptor < 0) {
+        return traits_type::eof();
     }
     char* const data = m_buffer.data();
     while (true) {
@@ -23,7 +73,11 @@ TextFileStreambuf::int_type TextFileStreambuf::underflow() {
             data[length++] = '\r';
             m_pendingCarriageReturn = false;
         }
-        std::streamsize const read = m_file.sgetn(data + length, static_cast<std::streamsize>(BLOCK_SIZE));
+        ssize_t read = 0;
+        do {
+            read = ::read(m_descriptor, data + length, BLOCK_SIZE);
+        } while (read < 0 && errno == EINTR);
+        // A read error ends the input as the end of the file does.
         bool const atEnd = read <= 0;
         if (!atEnd) {
             length += static_cast<std::size_t>(read);

@@ -1,12 +1,12 @@
 #include "importer/textFile.h"
 
-#include <fstream>
+#include "importer/TextFileStreambuf.h"
 
 namespace importer {
 
 boost::optional<std::string> readFirstLine(boost::filesystem::path const& a_path) {
-    std::filebuf file;
-    if (file.open(a_path.c_str(), std::ios::in | std::ios::binary) == nullptr) {
+    TextFileStreambuf file;
+    if (!file.open(a_path)) {
         return boost::none;
     }
     std::string line;
@@ -14,9 +14,6 @@ boost::optional<std::string> readFirstLine(boost::filesystem::path const& a_path
     while (c != std::char_traits<char>::eof() && c != '\n' && line.size() < MAX_FIRST_LINE_LENGTH) {
         line.push_back(static_cast<char>(c));
         c = file.sbumpc();
-    }
-    if (c == '\n' && !line.empty() && line.back() == '\r') {
-        line.pop_back();
     }
     return line;
 }
