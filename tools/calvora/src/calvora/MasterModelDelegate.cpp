@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QMetaProperty>
 #include <QTime>
 #include <QTimeEdit>
 

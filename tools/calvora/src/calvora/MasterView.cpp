@@ -1,5 +1,7 @@
 #include "calvora/MasterView.h"
 
+#include <memory>
+
 #include <QContextMenuEvent>
 #include <QMenu>
 
@@ -30,6 +32,8 @@ void MasterView::contextMenuEvent(QContextMenuEvent* a_event) {
         return;
     }
     if (QAction* const action = menu.exec(a_event->globalPos())) {
+        // "Delete" takes the row out of the tree while its item still runs.
+        std::shared_ptr<MasterModelItem> const keep = item->shared_from_this();
         item->processContextMenuAction(*action, *model, index);
     }
 }

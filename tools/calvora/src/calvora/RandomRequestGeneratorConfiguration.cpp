@@ -26,7 +26,8 @@ bool anyReversed(Ranges const&... a_ranges) {
 RandomRequestGeneratorConfiguration RandomRequestGeneratorConfiguration::makeDefault() {
     using base::Duration;
     using base::PointInTime;
-    RandomRequestGeneratorConfiguration configuration{};
+    // Value-initialised: every field not set below starts at zero.
+    RandomRequestGeneratorConfiguration configuration = RandomRequestGeneratorConfiguration();
     configuration.m_nmbResources = {8, 10};
     configuration.m_nmbResourcesPerOperation = {1, 2};
     configuration.m_nmbJobs = {15, 25};

@@ -63,10 +63,8 @@ protected:
     TreeFileModels() : m_chooser(std::make_shared<ScriptedChooser>()) {
         m_previous = FileChooser::setInstance(m_chooser);
     }
-    ~TreeFileModels() override {
-        FileChooser::setInstance(m_previous);
-        EXPECT_TRUE(m_chooser->m_answers.empty()) << "unasked answers";
-    }
+    void TearDown() override { EXPECT_TRUE(m_chooser->m_answers.empty()) << "unasked answers"; }
+    ~TreeFileModels() override { FileChooser::setInstance(m_previous); }
 
     QString path(QString const& a_name) const { return QDir(m_directory.path()).filePath(a_name); }
 
