@@ -114,8 +114,7 @@ void ConfigurationModel::addGeneratorItem() {
     addItemsForRange(header, "jobReleaseDate", generator, &Configuration::m_jobReleaseDate);
     addItemsForRange(header, "resourceAvailabilityDate", generator, &Configuration::m_resourceAvailabilityDate);
     addItemsForRange(header, "nmbUnavailabilityPeriods", generator, &Configuration::m_nmbUnavailabilityPeriods);
-    addItemsForRange(header, "unavailabilityPeriodDuration", generator,
-                     &Configuration::m_unavailabilityPeriodDuration);
+    addItemsForRange(header, "unavailabilityPeriodDuration", generator, &Configuration::m_unavailabilityPeriodDuration);
     addItemsForRange(header, "durationBetweenUnavailabilities", generator,
                      &Configuration::m_durationBetweenUnavailabilities);
     addField(header, "addDueDates", generator, &Configuration::m_addDueDates);
@@ -136,14 +135,16 @@ void ConfigurationModel::addGeneratorItem() {
              &Configuration::m_targetContributionUniformForSameJob);
     using GeneratorRef = ItemFactory::refs::GeneratorRef;
     ItemFactory::createItemImpl(
-        header, ItemFactory::refs::GeneratorObjectiveFunctionRef(GeneratorRef(generator), &Configuration::m_objectiveFunction),
+        header,
+        ItemFactory::refs::GeneratorObjectiveFunctionRef(GeneratorRef(generator), &Configuration::m_objectiveFunction),
         generator.m_objectiveFunction);
     ItemFactory::createItemImpl(
         header, ItemFactory::refs::GeneratorParametersRef(GeneratorRef(generator), &Configuration::m_parameters),
         generator.m_parameters);
 }
 
-void ConfigurationModel::checkForVisualizationUpdate(QModelIndex const& a_topLeft, QModelIndex const& /*a_bottomRight*/) {
+void ConfigurationModel::checkForVisualizationUpdate(QModelIndex const& a_topLeft,
+                                                     QModelIndex const& /*a_bottomRight*/) {
     std::shared_ptr<MasterModelItem> const parent = getItem(a_topLeft)->getParent().lock();
     if (parent == nullptr) {
         return;

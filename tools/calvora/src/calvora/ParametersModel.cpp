@@ -17,16 +17,12 @@ StandaloneFile::Texts const& texts() {
 
 ParametersModel::ParametersModel()
     : MasterModelBase(std::make_shared<MasterModelItem>()),
-      m_parametersItem(ItemFactory::createItemImpl(getRoot(), ItemFactory::refs::ParametersRef(m_parameters),
-                                                   m_parameters)),
+      m_parametersItem(
+          ItemFactory::createItemImpl(getRoot(), ItemFactory::refs::ParametersRef(m_parameters), m_parameters)),
       m_directory(QStringLiteral(".")) {}
 
 ParametersModel::~ParametersModel() = default;
 
-void ParametersModel::openFile() {
-    StandaloneFile::open(texts(), m_directory, m_parameters);
-}
+void ParametersModel::openFile() { StandaloneFile::open(texts(), m_directory, m_parameters); }
 
-void ParametersModel::saveFile() {
-    StandaloneFile::save(texts(), m_directory, m_parameters);
-}
+void ParametersModel::saveFile() { StandaloneFile::save(texts(), m_directory, m_parameters); }

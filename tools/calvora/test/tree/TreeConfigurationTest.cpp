@@ -51,7 +51,8 @@ TEST(TreeConfiguration, FourSectionsInTableOrder) {
     ConfigurationModel model;
     CheckedModel const checked(model);
     EXPECT_EQ(captionsBelow(model, QModelIndex()),
-              (std::vector<std::string>{"Visualization", "ZQ-ImportParameters", "Behaviour", "RandomRequestGenerator"}));
+              (std::vector<std::string>{"Visualization", "ZQ-ImportParameters", "Behaviour",
+                                        "RandomRequestGenerator"}));
     EXPECT_EQ(captionsBelow(model, model.index(0, 0)),
               (std::vector<std::string>{"mode", "colorCriterion", "sortingCriterion", "operationHeight",
                                         "highlightCriticalOperations", "showMaximumTimeLags",

@@ -69,7 +69,9 @@ protected:
                                                                        Reference(Root(m_fields), a_member)));
     }
 
-    QModelIndex valueOf(char const* a_caption) const { return rowAt(m_model, QModelIndex(), {a_caption}).siblingAtColumn(1); }
+    QModelIndex valueOf(char const* a_caption) const {
+        return rowAt(m_model, QModelIndex(), {a_caption}).siblingAtColumn(1);
+    }
 
     QAbstractItemDelegate& delegate() { return *m_view.itemDelegate(); }
 
@@ -232,9 +234,7 @@ TEST_F(TreeDelegate, EnumerationChoiceReachesTheModelAtOnce) {
     EXPECT_EQ(textOf(index), "JobsAndTargets");
 }
 
-TEST_F(TreeDelegate, ViewIsSquare) {
-    EXPECT_EQ(m_view.sizeHint(), QSize(300, 300));
-}
+TEST_F(TreeDelegate, ViewIsSquare) { EXPECT_EQ(m_view.sizeHint(), QSize(300, 300)); }
 
 // The texts of the context menu a right click at the point shows, with "-"
 // before each disabled action; the action of a_pick is chosen when given.
@@ -323,7 +323,8 @@ TEST(TreeDelegateMenu, OtherRowsShowNoMenu) {
     ConfigurationModel configuration;
     ParametersModel parameters;
     ObjectiveFunctionModel objectiveFunction;
-    for (QAbstractItemModel* other : std::vector<QAbstractItemModel*>{&configuration, &parameters, &objectiveFunction}) {
+    for (QAbstractItemModel* other :
+         std::vector<QAbstractItemModel*>{&configuration, &parameters, &objectiveFunction}) {
         MasterView otherView;
         otherView.setModel(other);
         otherView.resize(400, 600);
