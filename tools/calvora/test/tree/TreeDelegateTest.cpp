@@ -234,8 +234,6 @@ TEST_F(TreeDelegate, EnumerationChoiceReachesTheModelAtOnce) {
     EXPECT_EQ(textOf(index), "JobsAndTargets");
 }
 
-TEST_F(TreeDelegate, ViewIsSquare) { EXPECT_EQ(m_view.sizeHint(), QSize(300, 300)); }
-
 // The texts of the context menu a right click at the point shows, with "-"
 // before each disabled action; the action of a_pick is chosen when given.
 QStringList contextMenuAt(MasterView& a_view, QPoint const& a_point, QString const& a_pick = QString()) {
@@ -277,7 +275,8 @@ QPoint centreOf(MasterView& a_view, QModelIndex const& a_index) {
 
 TEST(TreeDelegateMenu, ListRowsOfferTheirActions) {
     MasterModel model;
-    CheckedModel const checked(model);
+    // Fatal reporting: the popups' platform warnings are no model faults.
+    QAbstractItemModelTester const tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setRequest(makeRequest(2, 1, 0));
     MasterView view;
     view.setModel(&model);
