@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,8 @@ struct UnchangedCase {
     char const* m_caption;
     bool m_rawSeconds;
 };
+
+void PrintTo(UnchangedCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.m_name; }
 
 class TreeDelegateUnchanged : public TreeDelegate, public ::testing::WithParamInterface<UnchangedCase> {};
 
