@@ -84,6 +84,11 @@ public:
     scheduler::ObjectiveFunction m_objectiveFunction;
     scheduler::Parameters m_parameters;
 
+    // The workbench's default settings: a value-initialised record with the
+    // default ranges, probabilities and switches, the default objective
+    // function and the default parameters.
+    static RandomRequestGeneratorConfiguration makeDefault();
+
     // Raises std::runtime_error with the message of the first broken rule.
     void assertValid() const;
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+class QWidget;
+
+// Asks the user for a file or directory. A cancelled question gives a null
+// string. The workbench asks through the process-wide chooser, which tests
+// replace by a scripted one.
+class FileChooser {
+public:
+    virtual ~FileChooser();
+
+    virtual QString getOpenFileName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                                    QString const& a_filter) = 0;
+    virtual QString getSaveFileName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                                    QString const& a_filter) = 0;
+    virtual QString getExistingDirectory(QWidget* a_parent, QString const& a_caption, QString const& a_directory) = 0;
+
+    // The chooser in use: the platform's file dialogs unless replaced.
+    static FileChooser& instance();
+    // Replaces the chooser in use and returns the one before; none restores the dialogs.
+    static std::shared_ptr<FileChooser> setInstance(std::shared_ptr<FileChooser> a_chooser);
+};
+
+// The platform's modal file dialogs, without options.
+class DialogFileChooser : public FileChooser {
+public:
+    QString getOpenFileName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                            QString const& a_filter) override;
+    QString getSaveFileName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                            QString const& a_filter) override;
+    QString getExistingDirectory(QWidget* a_parent, QString const& a_caption, QString const& a_directory) override;
+};

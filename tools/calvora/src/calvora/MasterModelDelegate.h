@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Shows and edits the values of the workbench's trees: enumerations in a
+// drop-down list that commits at every choice, reals with seven decimals,
+// unsigned counts over their whole range, points in time and durations in
+// fixed formats. An editor writes back only a value the user changed.
+class MasterModelDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit MasterModelDelegate(QObject* a_parent = nullptr);
+
+    static QString const& DATE_TIME_DISPLAY_FORMAT();
+    static QString const& DURATION_DISPLAY_FORMAT();
+
+    QWidget* createEditor(QWidget* a_parent, QStyleOptionViewItem const& a_option,
+                          QModelIndex const& a_index) const override;
+    void setEditorData(QWidget* a_editor, QModelIndex const& a_index) const override;
+    void setModelData(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const override;
+    QString displayText(QVariant const& a_value, QLocale const& a_locale) const override;
+
+public slots:
+    // Commits the sending editor's value.
+    void valueEdited();
+};

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "LogCapture.h"
+#include "TreeTestSupport.h"
+#include "base/persistence.h"
+#include "calvora/FileChooser.h"
+#include "calvora/ObjectiveFunctionModel.h"
+#include "calvora/ParametersModel.h"
+
+namespace calvora::test {
+namespace {
+
+// Answers the questions of the file models from a script and records them.
+class ScriptedChooser : public FileChooser {
+public:
+    struct Question {
+        std::string m_kind;
+        QString m_caption;
+        QString m_directory;
+        QString m_filter;
+    };
+
+    QString getOpenFileName(QWidget*, QString const& a_caption, QString const& a_directory,
+                            QString const& a_filter) override {
+        return answer({"open", a_caption, a_directory, a_filter});
+    }
+    QString getSaveFileName(QWidget*, QString const& a_caption, QString const& a_directory,
+                            QString const& a_filter) override {
+        return answer({"save", a_caption, a_directory, a_filter});
+    }
+    QString getExistingDirectory(QWidget*, QString const& a_caption, QString const& a_directory) override {
+        return answer({"directory", a_caption, a_directory, QString()});
+    }
+
+    std::deque<QString> m_answers;  // a null string cancels
+    std::vector<Question> m_asked;
+
+private:
+    QString answer(Question a_question) {
+        m_asked.push_back(std::move(a_question));
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unexpected question " << m_asked.back().m_caption.toStdString();
+            return QString();
+        }
+        QString const name = m_answers.front();
+        m_answers.pop_front();
+        return name;
+    }
+};
+
+class TreeFileModels : public ::testing::Test {
+protected:
+    TreeFileModels() : m_chooser(std::make_shared<ScriptedChooser>()) {
+        m_previous = FileChooser::setInstance(m_chooser);
+    }
+    void TearDown() override { EXPECT_TRUE(m_chooser->m_answers.empty()) << "unasked answers"; }
+    ~TreeFileModels() override { FileChooser::setInstance(m_previous); }
+
+    QString path(QString const& a_name) const { return QDir(m_directory.path()).filePath(a_name); }
+
+    std::shared_ptr<ScriptedChooser> m_chooser;
+    std::shared_ptr<FileChooser> m_previous;
+    QTemporaryDir m_directory;
+};
+
+template <typename T>
+std::string stored(T const& a_value) {
+    std::ostringstream stream;
+    base::persistence::saveToStream(a_value, stream);
+    return stream.str();
+}
+
+std::vector<std::string> infoMessages(base::test::LogCapture const& a_log) {
+    std::vector<std::string> messages;
+    for (auto const& entry : a_log.entries()) {
+        if (entry.channel == "calvora" && entry.severity == base::log::Severity::info) {
+            messages.push_back(entry.message);
+        }
+    }
+    return messages;
+}
+
+TEST_F(TreeFileModels, ObjectiveFunctionRoundTrips) {
+    ObjectiveFunctionModel model;
+    CheckedModel const checked(model);
+    std::string const shownBefore = dumpRows(model, QModelIndex());
+    QString const file = path("default.objectiveFunction.xml");
+    m_chooser->m_answers = {file, file};
+    model.saveFile();
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_EQ(m_chooser->m_asked.size(), 1u);
+    EXPECT_EQ(m_chooser->m_asked[0].m_kind, "save");
+    EXPECT_EQ(m_chooser->m_asked[0].m_caption, "Save objective function");
+    EXPECT_EQ(m_chooser->m_asked[0].m_directory, ".");
+    EXPECT_EQ(m_chooser->m_asked[0].m_filter, "Objective Function (*.objectiveFunction.xml)");
+    EXPECT_EQ(model.m_directory, m_directory.path());
+
+    model.m_objectiveFunction = scheduler::ObjectiveFunction();
+    model.m_objectiveFunction.m_makespan = {};
+    ASSERT_FALSE(model.m_objectiveFunction == scheduler::ObjectiveFunction());
+    model.openFile();
+    EXPECT_EQ(m_chooser->m_asked[1].m_caption, "Open objective function");
+    EXPECT_EQ(m_chooser->m_asked[1].m_directory, m_directory.path());
+    EXPECT_TRUE(model.m_objectiveFunction == scheduler::ObjectiveFunction());
+    EXPECT_EQ(dumpRows(model, QModelIndex()), shownBefore);
+}
+
+TEST_F(TreeFileModels, EditedParametersRoundTrip) {
+    base::test::LogCapture const log;
+    ParametersModel model;
+    CheckedModel const checked(model);
+    QModelIndex const threads = rowAt(model, QModelIndex(), {"Parameters", "maxNmbThreads"});
+    ASSERT_TRUE(model.setData(threads.siblingAtColumn(1), 6u, Qt::EditRole));
+    QModelIndex const seed = rowAt(model, QModelIndex(), {"Parameters", "randomSeed"});
+    ASSERT_TRUE(model.setData(seed.siblingAtColumn(1), 4294967295u, Qt::EditRole));
+    std::string const edited = stored(model.m_parameters);
+    std::string const shown = dumpRows(model, QModelIndex());
+
+    QString const file = path("edited.parameters.xml");
+    m_chooser->m_answers = {file, file};
+    model.saveFile();
+    model.m_parameters = scheduler::Parameters();
+    model.openFile();
+    EXPECT_EQ(stored(model.m_parameters), edited);
+    EXPECT_EQ(dumpRows(model, QModelIndex()), shown);
+    EXPECT_EQ(m_chooser->m_asked[0].m_caption, "Save parameters");
+    EXPECT_EQ(m_chooser->m_asked[1].m_caption, "Open parameters");
+    EXPECT_EQ(m_chooser->m_asked[1].m_filter, "Parameters (*.parameters.xml)");
+    EXPECT_EQ(infoMessages(log), (std::vector<std::string>{"Saved parameters as '" + file.toStdString() + "'.",
+                                                           "Loaded parameters from '" + file.toStdString() + "'."}));
+}
+
+TEST_F(TreeFileModels, CancelChangesNothing) {
+    base::test::LogCapture const log;
+    ParametersModel model;
+    model.m_parameters.m_maxNmbThreads = 3;
+    m_chooser->m_answers = {QString(), QString()};
+    model.openFile();
+    model.saveFile();
+    EXPECT_EQ(model.m_directory, ".");
+    EXPECT_EQ(model.m_parameters.m_maxNmbThreads, 3u);
+    EXPECT_TRUE(infoMessages(log).empty());
+}
+
+TEST_F(TreeFileModels, NextDialogStartsInTheLastFolder) {
+    ASSERT_TRUE(QDir(m_directory.path()).mkdir("sets"));
+    QString const file = path("sets/one.parameters.xml");
+    base::persistence::saveToFile(file.toStdWString(), scheduler::Parameters());
+    ParametersModel model;
+    m_chooser->m_answers = {file, QString()};
+    model.openFile();
+    model.openFile();
+    ASSERT_EQ(m_chooser->m_asked.size(), 2u);
+    EXPECT_EQ(m_chooser->m_asked[1].m_directory, path("sets"));
+    EXPECT_EQ(model.m_directory, path("sets"));
+}
+
+TEST_F(TreeFileModels, FailedLoadKeepsTheValues) {
+    base::test::LogCapture const log;
+    ObjectiveFunctionModel objectiveFunctions;
+    QString const objectiveFunctionFile = path("o.objectiveFunction.xml");
+    base::persistence::saveToFile(objectiveFunctionFile.toStdWString(), scheduler::ObjectiveFunction());
+    QString const garbage = path("sub/garbage.parameters.xml");
+    ASSERT_TRUE(QDir(m_directory.path()).mkdir("sub"));
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\nnot an archive\n");
+    }
+    ParametersModel model;
+    model.m_parameters.m_maxNmbThreads = 5;
+    model.m_parameters.m_nmbInitialSolutions = 9;
+    std::string const before = stored(model.m_parameters);
+    std::size_t const recordsBefore = infoMessages(log).size();
+    for (QString const& file : {garbage, objectiveFunctionFile, path("missing.parameters.xml")}) {
+        m_chooser->m_answers = {file};
+        try {
+            model.openFile();
+            ADD_FAILURE() << "no error for " << file.toStdString();
+        } catch (std::exception const& error) {
+            EXPECT_NE(std::string(error.what()).find(QFileInfo(file).fileName().toStdString()), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(stored(model.m_parameters), before);
+        EXPECT_EQ(model.m_directory, QFileInfo(file).absolutePath());
+    }
+    EXPECT_EQ(infoMessages(log).size(), recordsBefore);
+    // The model stays usable.
+    m_chooser->m_answers = {objectiveFunctionFile};
+    objectiveFunctions.m_objectiveFunction.m_makespan = {};
+    objectiveFunctions.openFile();
+    EXPECT_TRUE(objectiveFunctions.m_objectiveFunction == scheduler::ObjectiveFunction());
+}
+
+TEST_F(TreeFileModels, FailedSaveLeavesNoFile) {
+    base::test::LogCapture const log;
+    ParametersModel model;
+    QString const file = path("missing/set.parameters.xml");
+    m_chooser->m_answers = {file};
+    try {
+        model.saveFile();
+        ADD_FAILURE() << "no error";
+    } catch (std::exception const& error) {
+        EXPECT_NE(std::string(error.what()).find("set.parameters.xml"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QDir(m_directory.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(model.m_directory, path("missing"));
+    EXPECT_TRUE(infoMessages(log).empty());
+}
+
+TEST(TreeFileChooser, DialogsByDefault) {
+    EXPECT_NE(dynamic_cast<DialogFileChooser*>(&FileChooser::instance()), nullptr);
+}
+
+}  // namespace
+}  // namespace calvora::test
