@@ -87,14 +87,3 @@ void BM_RawSecondsToggleFourViews(benchmark::State& a_state) {
 
 BENCHMARK(BM_FirstPaintOfExplorer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawSecondsToggleFourViews)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
