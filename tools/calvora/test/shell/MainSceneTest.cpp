@@ -24,8 +24,11 @@
 #include "drawer/draw.h"
 #include "scheduler/model/Response.h"
 #include "scheduler/model/Scenario.h"
+#include "SceneItems.h"
 
 namespace {
+
+using calvora::test::itemsOf;
 
 using ColorCriterion = drawer::VisualizationConfiguration::ColorCriterion;
 using Mode = drawer::VisualizationConfiguration::Mode;
@@ -44,19 +47,6 @@ scheduler::ScheduledOperation scheduled(unsigned a_originalIndex, int a_begin, i
     result.m_originalIndex = a_originalIndex;
     result.m_processingInterval = base::Interval(base::PointInTime(a_begin), base::PointInTime(a_end));
     result.m_isCritical = a_critical;
-    return result;
-}
-
-// The items of the type in the order they were added (equal z values stack
-// in that order).
-template <typename Item>
-std::vector<Item*> itemsOf(QGraphicsScene const& a_scene) {
-    std::vector<Item*> result;
-    for (QGraphicsItem* const item : a_scene.items(Qt::AscendingOrder)) {
-        if (auto* const typed = dynamic_cast<Item*>(item)) {
-            result.push_back(typed);
-        }
-    }
     return result;
 }
 

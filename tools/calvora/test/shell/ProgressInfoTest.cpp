@@ -11,8 +11,11 @@
 #include "calvora/ProgressInfo.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Response.h"
+#include "SceneItems.h"
 
 namespace {
+
+using calvora::test::itemsOf;
 
 using scheduler::ResponseType;
 
@@ -22,17 +25,6 @@ scheduler::Response response(ResponseType a_type, int a_makespan, bool a_constru
     result.m_indicators.m_makespan = base::PointInTime(a_makespan);
     result.m_statistics.m_nmbConstructedSolutions = a_constructed ? 1 : 0;
     result.m_statistics.m_elapsedSeconds = a_elapsed;
-    return result;
-}
-
-template <typename Item>
-std::vector<Item*> itemsOf(QGraphicsScene const& a_scene) {
-    std::vector<Item*> result;
-    for (QGraphicsItem* const item : a_scene.items(Qt::AscendingOrder)) {
-        if (auto* const typed = dynamic_cast<Item*>(item)) {
-            result.push_back(typed);
-        }
-    }
     return result;
 }
 
