@@ -14,6 +14,7 @@
 #include "base/AccumulatingLogBackend.h"
 #include "base/Exception.h"
 #include "base/Logging.h"
+#include "ScopedEnvironment.h"
 
 namespace {
 
@@ -97,29 +98,9 @@ TEST_F(LogSetup, BuiltInSettingsPassWarningsWithOurSeverityNames) {
     EXPECT_NE(console.find("] [error]   also shown\n"), std::string::npos) << console;
 }
 
-// Sets an environment variable for its lifetime, so later tests in the same
-// process see the environment they started with.
-class ScopedEnvironmentVariable {
-public:
-    ScopedEnvironmentVariable(char const* a_name, char const* a_value) : m_name(a_name) {
-        if (char const* const old = std::getenv(a_name)) m_old = old;
-        setenv(a_name, a_value, 1);
-    }
-    ~ScopedEnvironmentVariable() {
-        if (m_old) setenv(m_name, m_old->c_str(), 1);
-        else unsetenv(m_name);
-    }
-    ScopedEnvironmentVariable(ScopedEnvironmentVariable const&) = delete;
-    ScopedEnvironmentVariable& operator=(ScopedEnvironmentVariable const&) = delete;
-
-private:
-    char const* m_name;
-    std::optional<std::string> m_old;
-};
-
 TEST_F(LogSetup, BuiltInSettingsSurviveAnUnusableLocale) {
-    ScopedEnvironmentVariable const lang("LANG", "xx_XX.UTF-8");
-    ScopedEnvironmentVariable const all("LC_ALL", "xx_XX.UTF-8");
+    base::test::ScopedEnvironmentVariable const lang("LANG", "xx_XX.UTF-8");
+    base::test::ScopedEnvironmentVariable const all("LC_ALL", "xx_XX.UTF-8");
     EXPECT_NO_THROW(base::log::setup(L"log-missing.ini"));
 }
 

@@ -9,6 +9,7 @@
 #include "base/Duration.h"
 #include "base/PointInTime.h"
 #include "base/ptree.h"
+#include "ScopedEnvironment.h"
 
 namespace {
 
@@ -33,33 +34,8 @@ std::string asXml(Tree const& a_tree) {
     return text.str();
 }
 
-// Sets the local time zone for one test and restores the zone of the
-// environment afterwards.
-class TimeZone {
-public:
-    explicit TimeZone(char const* a_zone) {
-        char const* const old = std::getenv("TZ");
-        m_hadZone = old != nullptr;
-        m_oldZone = old != nullptr ? old : "";
-        setenv("TZ", a_zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (m_hadZone) {
-            setenv("TZ", m_oldZone.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    bool m_hadZone = false;
-    std::string m_oldZone;
-};
-
 TEST(Ptree, TrimmedAndPrettyPrintedSerializationMatchesFixture) {
-    TimeZone const utc("UTC");
+    ::base::test::ScopedTimeZone const utc("UTC");
     Tree const serialized = readXml(TEST_DATA_DIR "/ptree/serialized.xml");
     Tree const expected = readXml(TEST_DATA_DIR "/ptree/serialized.pretty.xml");
     Tree const result = base::ptree::prettyPrintTime(base::ptree::trimSerialization(serialized));
@@ -80,7 +56,7 @@ TEST(Ptree, TrimmingRemovesEveryAttributeAndCollectionCounter) {
 }
 
 TEST(Ptree, PointsAreWrittenInTheLocalTimeZone) {
-    TimeZone const cet("CET-1CEST,M3.5.0,M10.5.0/3");
+    ::base::test::ScopedTimeZone const cet("CET-1CEST,M3.5.0,M10.5.0/3");
     Tree const result =
         base::ptree::prettyPrintTime(readXmlText("<times><winter><pointInTime>0</pointInTime></winter>"
                                                  "<summer><pointInTime>15638400</pointInTime></summer></times>"));
@@ -103,7 +79,7 @@ TEST(Ptree, TrimmingATreeWithoutArchiveFails) {
 }
 
 TEST(Ptree, FullSerializationHoldsTheArchiveAndTheObject) {
-    TimeZone const utc("UTC");
+    ::base::test::ScopedTimeZone const utc("UTC");
     Tree const tree = base::ptree::getFullSerialization(base::PointInTime(0));
     ASSERT_EQ(tree.size(), 1u);
     Tree const& archive = tree.get_child("boost_serialization");

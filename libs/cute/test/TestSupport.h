@@ -12,6 +12,7 @@
 
 #include "cute/DecorableView.h"
 #include "cute/GraphicsScene.h"
+#include "../../base/test/ScopedEnvironment.h"
 
 namespace cute::test {
 
@@ -28,31 +29,6 @@ public:
     QRectF m_bounds;
     std::optional<int> m_minimum;
     int m_offset = 0;
-};
-
-// Pins the process time zone for one test; POSIX TZ strings count hours west.
-class TimeZoneGuard {
-public:
-    explicit TimeZoneGuard(char const* a_zone) {
-        if (char const* const old = std::getenv("TZ")) {
-            m_old = old;
-        }
-        setenv("TZ", a_zone, 1);
-        tzset();
-    }
-    ~TimeZoneGuard() {
-        if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    TimeZoneGuard(TimeZoneGuard const&) = delete;
-    TimeZoneGuard& operator=(TimeZoneGuard const&) = delete;
-
-private:
-    std::optional<std::string> m_old;
 };
 
 // A view of a fixed viewport size without frame or scroll bars, shown offscreen.

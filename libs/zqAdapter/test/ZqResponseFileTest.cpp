@@ -78,7 +78,7 @@ Response handBuiltResponse() {
 }
 
 TEST(ZqResponseFile, GoldenFile) {
-    zqTest::ZoneGuard const zone("CET-1");
+    ::base::test::ScopedTimeZone const zone("CET-1");
     TemporaryDirectory const directory;
     fs::path const file = directory.path() / "golden.ZQResponse.xml";
     write(handBuiltResponse(), file);

@@ -14,6 +14,7 @@
 
 #include "base/Severity.h"
 #include "../../base/test/LogCapture.h"
+#include "../../base/test/ScopedEnvironment.h"
 
 namespace zqTest {
 
@@ -48,31 +49,6 @@ inline std::string makeElement(std::string const& a_name, Attributes a_attribute
     }
     return xml + ">" + a_content + "</" + a_name + ">";
 }
-
-// Pins the process time zone (a POSIX TZ string; hours count west) while it lives.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(char const* a_zone) {
-        if (char const* const old = std::getenv("TZ")) {
-            m_old = old;
-        }
-        setenv("TZ", a_zone, 1);
-        tzset();
-    }
-    ~ZoneGuard() {
-        if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ZoneGuard(ZoneGuard const&) = delete;
-    ZoneGuard& operator=(ZoneGuard const&) = delete;
-
-private:
-    std::optional<std::string> m_old;
-};
 
 // The first element of the XML text as the reader hands it to a record.
 inline boost::property_tree::ptree element(std::string const& a_xml) {

@@ -11,6 +11,7 @@
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/TransformationImpl.h"
+#include "../../base/test/ScopedEnvironment.h"
 
 namespace zqVeltrinAdapter::test {
 namespace {
@@ -249,29 +250,6 @@ TEST(VeltrinResponse, IndicatorsCompareWithinTheModelsTolerance) {
               "numberOfMoves: 0 targetSatisfactionIndicator: 0 xFactor: 1.79769e+308 weightedNumberOfMoves: 0");
 }
 
-// The local time zone for the scope.
-class TimeZone {
-public:
-    explicit TimeZone(char const* a_zone) {
-        if (char const* const previous = std::getenv("TZ")) {
-            m_previous = previous;
-        }
-        setenv("TZ", a_zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (m_previous) {
-            setenv("TZ", m_previous->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    boost::optional<std::string> m_previous;
-};
-
 // A hand-built solution of every kind of record.
 Response handBuiltResponse() {
     Response response;
@@ -310,7 +288,7 @@ TEST(VeltrinResponse, TheSolutionFileMatchesItsGoldenForm) {
     SiteDirectory site(false);
     std::string const golden = SiteDirectory::readAll(fs::path(TEST_DATA_DIR) / "Solution.golden.xml");
     for (char const* const zone : {"UTC", "Asia/Kolkata"}) {
-        TimeZone const timeZone(zone);
+        ::base::test::ScopedTimeZone const timeZone(zone);
         handBuiltResponse().writeSolution(".");
         EXPECT_EQ(SiteDirectory::readAll("Solution.xml"), golden) << zone;
     }
@@ -322,7 +300,7 @@ TEST(VeltrinResponse, TheSolutionFileMatchesItsGoldenForm) {
 }
 
 TEST(VeltrinResponse, ComputationTimeIsLocalWithItsOffset) {
-    TimeZone const timeZone("Asia/Kolkata");
+    ::base::test::ScopedTimeZone const timeZone("Asia/Kolkata");
     Request request = oneLotSite();
     TransformationImpl impl(request);
     impl.setSchedulerResponse(impl.getSchedulerRequest(), responseFor(impl.getSchedulerRequest(), {0}));

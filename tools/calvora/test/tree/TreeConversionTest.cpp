@@ -67,7 +67,7 @@ TEST_P(TreeConversionTable, InBothZones) {
     base::test::LogCapture const log;  // keeps the raised exceptions' records off the console
     RawSeconds const mode(conversion.m_raw);
     for (char const* zone : ZONES) {
-        TimeZone const pinned(zone);
+        ::base::test::ScopedTimeZone const pinned(zone);
         bool const utcZone = zone == ZONES[0];
         std::string const expected =
             utcZone || conversion.m_summerTimeZone.empty() ? conversion.m_utc : conversion.m_summerTimeZone;

@@ -165,19 +165,19 @@ CheckedModel::~CheckedModel() { qInstallMessageHandler(m_previous); }
 
 AssertionRecorder::AssertionRecorder(bool a_throw)
     : m_throw(a_throw),
+      m_wasEnabled(base::AssertionChecker::isEnabled()),
+      m_wasThrowing(base::AssertionFailedException::isConnected()),
+      // At the front, so the failure is recorded before the throwing reaction runs.
       m_connection(base::AssertionChecker::assertionFailed.connect(
+          boost::signals2::at_front,
           [this](char const* a_expression, char const*, long) { m_failed.emplace_back(a_expression); })) {
-    if (m_throw) {
-        base::AssertionFailedException::connect();
-    }
+    m_throw ? base::AssertionFailedException::connect() : base::AssertionFailedException::disconnect();
     base::AssertionChecker::enable();
 }
 
 AssertionRecorder::~AssertionRecorder() {
-    base::AssertionChecker::disable();
-    if (m_throw) {
-        base::AssertionFailedException::disconnect();
-    }
+    m_wasEnabled ? base::AssertionChecker::enable() : base::AssertionChecker::disable();
+    m_wasThrowing ? base::AssertionFailedException::connect() : base::AssertionFailedException::disconnect();
 }
 
 }  // namespace calvora::test

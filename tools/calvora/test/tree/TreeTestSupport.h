@@ -26,6 +26,7 @@
 #include "calvora/ReferenceObjects/ObjectReference.h"
 #include "calvora/ValueItem.h"
 #include "scheduler/model/Request.h"
+#include "ScopedEnvironment.h"
 
 namespace calvora::test {
 
@@ -185,7 +186,8 @@ private:
     QAbstractItemModelTester m_tester;
 };
 
-// Switches assertion checking on for its life and records each failed expression.
+// Switches assertion checking on for its life, throwing or not as asked, and
+// records each failed expression; restores the checking as it found it.
 class AssertionRecorder {
 public:
     explicit AssertionRecorder(bool a_throw = false);
@@ -197,6 +199,8 @@ public:
 
 private:
     bool m_throw;
+    bool m_wasEnabled;
+    bool m_wasThrowing;
     boost::signals2::scoped_connection m_connection;
 };
 
@@ -207,31 +211,6 @@ public:
     ~RawSeconds() { GlobalConfiguration::instance().setUseRawSeconds(true); }
     RawSeconds(RawSeconds const&) = delete;
     RawSeconds& operator=(RawSeconds const&) = delete;
-};
-
-// Pins the process time zone for its life; POSIX TZ strings count hours west.
-class TimeZone {
-public:
-    explicit TimeZone(char const* a_zone) {
-        if (char const* const old = std::getenv("TZ")) {
-            m_old = old;
-        }
-        setenv("TZ", a_zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    TimeZone(TimeZone const&) = delete;
-    TimeZone& operator=(TimeZone const&) = delete;
-
-private:
-    std::optional<std::string> m_old;
 };
 
 }  // namespace calvora::test
