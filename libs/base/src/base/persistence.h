@@ -23,21 +23,16 @@
 #include "base/PushbackStreambuf.h"
 #include "base/XmlInputArchive.h"
 #include "base/checkClassVersion.h"
+#include "base/persistenceFwd.h"
 #include "base/raise.h"
 
 namespace base::persistence {
 
-// Names the pair of archive classes a document is written and read with.
 template <typename InputArchive, typename OutputArchive>
 struct ArchiveAspect {
     using Input = InputArchive;
     using Output = OutputArchive;
 };
-
-// Documents are read with the library's XML archive whose closing-tag check
-// stays inside its strings.
-using XmlAspect = ArchiveAspect<XmlInputArchive, boost::archive::xml_oarchive>;
-using BinaryAspect = ArchiveAspect<boost::archive::binary_iarchive, boost::archive::binary_oarchive>;
 
 namespace detail {
 
@@ -130,7 +125,7 @@ using detail::replaceFile;
 // Writes the object as one archive document whose single element is named by
 // T::persistence_getRootName(). Raises when the stream fails, also while the
 // archive writes its closing tag.
-template <typename Aspect = XmlAspect, typename T>
+template <typename Aspect, typename T>
 void saveToStream(T const& a_object, std::ostream& a_stream) {
     std::string const rootName = T::persistence_getRootName();
     {
@@ -150,7 +145,7 @@ void saveToStream(T const& a_object, std::ostream& a_stream) {
 // program's, when its root element is not named T::persistence_getRootName(),
 // and when it lacks the closing tag of the archive. The object may be partly
 // overwritten when loading fails.
-template <typename Aspect = XmlAspect, typename T>
+template <typename Aspect, typename T>
 void loadFromStream(std::istream& a_stream, T& a_object) {
     detail::loadDocument<Aspect>(a_stream, a_object);
 }
@@ -160,7 +155,7 @@ void loadFromStream(std::istream& a_stream, T& a_object) {
 // save leaves an existing file as it was. Errors of the archive library and of
 // the file raise an exception whose text names the file; exceptions of the
 // stored classes themselves pass unchanged.
-template <typename Aspect = XmlAspect, typename T>
+template <typename Aspect, typename T>
 void saveToFile(std::wstring const& a_path, T const& a_object) {
     std::ostringstream document;
     try {
@@ -175,7 +170,7 @@ void saveToFile(std::wstring const& a_path, T const& a_object) {
 // checks above and every error of the archive library raise an exception
 // whose text names the file; exceptions of the stored classes themselves
 // (such as an invalid stored duration) pass unchanged.
-template <typename Aspect = XmlAspect, typename T>
+template <typename Aspect, typename T>
 void loadFromFile(std::wstring const& a_path, T& a_object) {
     boost::filesystem::ifstream file;
     detail::openForReading(a_path, file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/persistence.h"
 #include "base/raise.h"
 #include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/InvalidRequestException.h"
@@ -111,3 +112,5 @@ ObjectiveFunction ObjectiveFunction::Builder::build() const {
 }
 
 }  // namespace scheduler
+
+BASE_PERSISTENCE_INSTANTIATE(scheduler::ObjectiveFunction);

@@ -12,6 +12,7 @@
 #include <boost/serialization/version.hpp>
 
 #include "base/cmp/EqualityComparable.h"
+#include "base/persistenceFwd.h"
 #include "scheduler/model/CriterionImpact.h"
 
 namespace scheduler {
@@ -122,3 +123,4 @@ ObjectiveFunction const& getUndefinedObjectiveFunction();
 
 BOOST_CLASS_VERSION(scheduler::ObjectiveFunction, 9)
 BOOST_CLASS_TRACKING(scheduler::ObjectiveFunction, boost::serialization::track_never)
+BASE_PERSISTENCE_EXTERN(scheduler::ObjectiveFunction);

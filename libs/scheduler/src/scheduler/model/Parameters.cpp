@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "base/persistence.h"
 #include "base/raise.h"
 #include "scheduler/model/InvalidRequestException.h"
 
@@ -36,3 +37,5 @@ std::ostream& operator<<(std::ostream& a_stream, Parameters::StartDatePolicy a_p
 }
 
 }  // namespace scheduler
+
+BASE_PERSISTENCE_INSTANTIATE(scheduler::Parameters);

@@ -8,6 +8,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "base/persistenceFwd.h"
 #include "scheduler/model/ConstructionHeuristicParameters.h"
 #include "scheduler/model/HillClimbingParameters.h"
 #include "scheduler/model/SimulatedAnnealingParameters.h"
@@ -74,3 +75,4 @@ std::ostream& operator<<(std::ostream& a_stream, Parameters::StartDatePolicy a_p
 
 BOOST_CLASS_VERSION(scheduler::Parameters, 14)
 BOOST_CLASS_TRACKING(scheduler::Parameters, boost::serialization::track_never)
+BASE_PERSISTENCE_EXTERN(scheduler::Parameters);

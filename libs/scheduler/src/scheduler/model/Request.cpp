@@ -40,3 +40,5 @@ void Request::convertLookahead() {
 }
 
 }  // namespace scheduler
+
+BASE_PERSISTENCE_INSTANTIATE(scheduler::Request);

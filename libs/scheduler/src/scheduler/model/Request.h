@@ -8,6 +8,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "base/persistenceFwd.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Parameters.h"
 #include "scheduler/model/Scenario.h"
@@ -70,3 +71,4 @@ private:
 
 BOOST_CLASS_VERSION(scheduler::Request, 7)
 BOOST_CLASS_TRACKING(scheduler::Request, boost::serialization::track_never)
+BASE_PERSISTENCE_EXTERN(scheduler::Request);

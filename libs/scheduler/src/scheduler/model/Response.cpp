@@ -10,6 +10,7 @@
 
 #include <boost/optional/optional.hpp>
 
+#include "base/persistence.h"
 #include "base/AssertionChecker.h"
 #include "base/Duration.h"
 #include "base/Interval.h"
@@ -218,3 +219,5 @@ void Response::assertValid(Scenario const& a_scenario) const {
 }
 
 }  // namespace scheduler
+
+BASE_PERSISTENCE_INSTANTIATE(scheduler::Response);

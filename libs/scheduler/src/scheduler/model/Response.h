@@ -8,6 +8,7 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "base/persistenceFwd.h"
 #include "scheduler/model/Indicators.h"
 #include "scheduler/model/ResponseType.h"
 #include "scheduler/model/ScheduledJob.h"
@@ -70,3 +71,4 @@ public:
 
 BOOST_CLASS_VERSION(scheduler::Response, 10)
 BOOST_CLASS_TRACKING(scheduler::Response, boost::serialization::track_never)
+BASE_PERSISTENCE_EXTERN(scheduler::Response);

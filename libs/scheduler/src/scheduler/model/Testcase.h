@@ -6,6 +6,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "base/persistenceFwd.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 
@@ -34,3 +35,4 @@ public:
 
 BOOST_CLASS_VERSION(scheduler::Testcase, 2)
 BOOST_CLASS_TRACKING(scheduler::Testcase, boost::serialization::track_never)
+BASE_PERSISTENCE_EXTERN(scheduler::Testcase);
