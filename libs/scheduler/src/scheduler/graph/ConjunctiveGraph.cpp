@@ -568,9 +568,14 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             m_earliestStartDates[a_node] = startDate;
             m_batchCapacities[a_node] = capacity;
             noteChange(a_node);
-            noteFinalSlotsOf(a_node);
-            for (GraphEdge const& edge : getOutgoingEdges(a_node)) {
+            auto const outEdges = getOutgoingEdges(a_node);
+            for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
+                GraphEdge const& edge = outEdges[slot];
                 unsigned const target = edge.m_oppositeNode;
+                if (target == finalNode) {
+                    // As noteFinalSlotsOf: the job's slot, or the resource's behind the job slots.
+                    noteFinalSlot(slot == 0 ? getJobIndex(a_node) : getNmbJobs() + edge->m_resourceIndex);
+                }
                 if (!m_isDirty[target]) {
                     m_isDirty[target] = 1;
                     push(target);
