@@ -49,6 +49,8 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_dynamicOrdering.reserve(2 * nmbNodes + 2);
     m_dynamicPositions.reserve(nmbNodes);
     auto const nmbFinalSlots = static_cast<unsigned>(getIncomingEdges(getFinalNodeIndex()).size());
+    constexpr unsigned minNmbSlotsForTree = 512;
+    m_useFinalTree = nmbFinalSlots >= minNmbSlotsForTree;
     m_finalFirstLeaf = 1;
     while (m_finalFirstLeaf < nmbFinalSlots) {
         m_finalFirstLeaf *= 2;
@@ -341,6 +343,9 @@ void ConjunctiveGraph::reorder(unsigned a_from, unsigned a_to) const {
 
 void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
     unsigned const finalNode = getFinalNodeIndex();
+    if (!m_useFinalTree) {
+        return;
+    }
     if (a_node == 0) {
         // The start node feeds every slot.
         m_finalTreeValid = false;
@@ -402,7 +407,7 @@ base::PointInTime ConjunctiveGraph::computeFinalDate() const {
 }
 
 void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const {
-    if (a_node == getFinalNodeIndex()) {
+    if (m_useFinalTree && a_node == getFinalNodeIndex()) {
         // The latest ready date over all slots, as the loop below would find it.
         a_startDate = computeFinalDate();
         a_capacity = Capacity();
@@ -572,7 +577,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
                 GraphEdge const& edge = outEdges[slot];
                 unsigned const target = edge.m_oppositeNode;
-                if (target == finalNode) {
+                if (target == finalNode && m_useFinalTree) {
                     // As noteFinalSlotsOf: the job's slot, or the resource's behind the job slots.
                     noteFinalSlot(slot == 0 ? getJobIndex(a_node) : getNmbJobs() + edge->m_resourceIndex);
                 }

@@ -211,13 +211,13 @@ private:
     // final dates of its sources (no rearrangement).
     void computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
     // The final node's date, the latest ready date over its incoming slots,
-    // read from a max-tree over the slots: only the slots noted since the last
-    // call are recomputed, so appending at the chain tails does not pay for
-    // every job and resource.
+    // read from a max-tree over the slots when there are many (m_useFinalTree):
+    // only the slots noted since the last call are recomputed, so appending at
+    // the chain tails does not pay for every job and resource.
     base::PointInTime computeFinalDate() const;
     // Slot a_slot of the final node must be recomputed.
     void noteFinalSlot(unsigned a_slot) const {
-        if (!m_isFinalSlotStale[a_slot]) {
+        if (m_useFinalTree && !m_isFinalSlotStale[a_slot]) {
             // A copied graph's list holds only what it had: reserved again once.
             if (m_staleFinalSlots.capacity() < m_isFinalSlotStale.size()) {
                 m_staleFinalSlots.reserve(m_isFinalSlotStale.size());
@@ -276,6 +276,8 @@ private:
     mutable std::vector<unsigned> m_staleFinalSlots;
     mutable std::vector<unsigned char> m_isFinalSlotStale;
     mutable bool m_finalTreeValid = false;
+    // Only with many slots is the tree cheaper than a scan over them.
+    bool m_useFinalTree = false;
     mutable bool m_dateJournalActive = false;
     void journalDate(unsigned a_node) const;
     // The dynamic order, its positions and the edges added since it was repaired.
