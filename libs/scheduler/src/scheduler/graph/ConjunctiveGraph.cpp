@@ -59,14 +59,6 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_finalReadyDates.assign(nmbFinalSlots, base::PointInTime(0));
     m_isFinalSlotStale.assign(nmbFinalSlots, 0);
     m_staleFinalSlots.reserve(nmbFinalSlots);
-    // Without unavailability periods no date of a scheduled node is infinite.
-    m_canBoundMakespan = true;
-    for (unsigned node = 1; node + 1 < nmbNodes; ++node) {
-        if (!getPreprocessor().getUnavailabilityPeriodsByBegin(node).empty()) {
-            m_canBoundMakespan = false;
-            break;
-        }
-    }
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
 }
 
@@ -513,20 +505,7 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
     return true;
 }
 
-bool ConjunctiveGraph::reachesMakespan(base::PointInTime a_bound) const {
-    if (getParameters().m_startDatePolicy != Parameters::StartDatePolicy::Earliest && !getMaxTimeLags().empty()) {
-        return false;
-    }
-    if (m_canBoundMakespan && !a_bound.isInfinite() && !isCacheValid(EarliestStartDatesBit) && m_incrementalDates &&
-        !updateDatesIncrementally(a_bound)) {
-        // An operation ends at a_bound or later, and every date is finite.
-        return true;
-    }
-    base::PointInTime const makespan = computeMakespan();
-    return !makespan.isInfinite() && makespan >= a_bound;
-}
-
-bool ConjunctiveGraph::updateDatesIncrementally(base::PointInTime a_bound) const {
+void ConjunctiveGraph::updateDatesIncrementally() const {
     getDynamicOrdering();
     auto noteChange = [this](unsigned a_node) {
         if (m_fullyRecomputed) {
@@ -582,20 +561,11 @@ bool ConjunctiveGraph::updateDatesIncrementally(base::PointInTime a_bound) const
             }
         }
         m_dirtyNodes.clear();
-        // Every operation ends no later than the makespan (its route chain
-        // leads to the final node), so one that ends at a_bound or later
-        // settles the question before the rest is recomputed.
-        bool const bounded = !a_bound.isInfinite();
-        bool reachedBound = false;
         auto recompute = [&](unsigned a_node) {
             m_isDirty[a_node] = 0;
             base::PointInTime startDate;
             Capacity capacity;
             computeDates(a_node, startDate, capacity);
-            if (bounded && a_node != finalNode && !startDate.isInfinite() &&
-                startDate + getProcessingDuration(a_node) >= a_bound) {
-                reachedBound = true;
-            }
             if (startDate == m_earliestStartDates[a_node] && capacity == m_batchCapacities[a_node]) {
                 return;
             }
@@ -623,23 +593,6 @@ bool ConjunctiveGraph::updateDatesIncrementally(base::PointInTime a_bound) const
                 waiting[word] &= waiting[word] - 1;
                 --nmbWaiting;
                 recompute(m_dynamicOrdering[word * 64 + bit]);
-                if (reachedBound) {
-                    break;
-                }
-            }
-            if (reachedBound) {
-                // The nodes still waiting are recomputed on the next query.
-                for (; word < nmbWords && nmbWaiting != 0; ++word) {
-                    for (; waiting[word] != 0; waiting[word] &= waiting[word] - 1) {
-                        m_dirtyNodes.push_back(
-                            m_dynamicOrdering[word * 64 + static_cast<unsigned>(__builtin_ctzll(waiting[word]))]);
-                        --nmbWaiting;
-                    }
-                }
-                if (finalWaiting) {
-                    m_dirtyNodes.push_back(finalNode);
-                }
-                return false;
             }
         }
         if (finalWaiting) {
@@ -665,7 +618,6 @@ bool ConjunctiveGraph::updateDatesIncrementally(base::PointInTime a_bound) const
         throw;
     }
     m_validCaches |= EarliestStartDatesBit;
-    return true;
 }
 
 void ConjunctiveGraph::updateStartDates(bool a_routeOnly) { runForwardPass(a_routeOnly); }

@@ -161,10 +161,6 @@ public:
     // The makespan computeIndicators() would report, without rating the jobs;
     // infinite where the policy may rate latest start dates that differ.
     base::PointInTime computeMakespan() const;
-    // computeMakespan() is finite and at least a_bound. Where every date is
-    // finite, the update of the dates stops as soon as an operation ends at
-    // a_bound or later; the rest is recomputed on the next query.
-    bool reachesMakespan(base::PointInTime a_bound) const;
     // Rating over earliest (a_earliest or a_utopia or no time lags) or latest
     // start dates; a_utopia leaves score and target satisfaction 0.
     Indicators computeIndicators(bool a_utopia, bool a_earliest) const;
@@ -210,9 +206,7 @@ private:
     // Recomputes the earliest start dates of the dirty nodes and, in dynamic
     // order, of everything behind them whose dates change; the forward pass's
     // rules for one node without rearrangement.
-    // With a finite a_bound it stops, false, as soon as an operation ends at
-    // a_bound or later; the nodes not yet recomputed wait for the next query.
-    bool updateDatesIncrementally(base::PointInTime a_bound = base::PointInTime::infinity()) const;
+    void updateDatesIncrementally() const;
     // The forward pass's date and batch capacity of one scheduled node, given
     // final dates of its sources (no rearrangement).
     void computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
@@ -284,8 +278,6 @@ private:
     mutable bool m_finalTreeValid = false;
     // Only with many slots is the tree cheaper than a scan over them.
     bool m_useFinalTree = false;
-    // No unavailability periods: every date of a scheduled node is finite.
-    bool m_canBoundMakespan = false;
     mutable bool m_dateJournalActive = false;
     void journalDate(unsigned a_node) const;
     // The dynamic order, its positions and the edges added since it was repaired.

@@ -35,11 +35,7 @@ public:
             MoveEnvironment<Undo> environment(m_cg, candidate, m_performResequencing, m_performReassignment);
             ++m_nmbEvaluatedMoves;
             if (m_ratesMakespanFirst) {
-                // A worse makespan decides: the jobs need not be rated, nor
-                // every date recomputed once an operation ends that late.
-                if (!m_worseMakespan.isInfinite() && m_cg.reachesMakespan(m_worseMakespan)) {
-                    continue;
-                }
+                // A worse makespan decides: the jobs need not be rated.
                 base::PointInTime const makespan = m_cg.computeMakespan();
                 if (!makespan.isInfinite() && m_indicatorComparator.isWorseInMakespan(makespan, m_bestIndicators)) {
                     continue;
@@ -48,7 +44,6 @@ public:
             Indicators indicators = m_cg.computeIndicators();
             if (m_indicatorComparator.isBetter(indicators, m_bestIndicators)) {
                 m_bestIndicators = std::move(indicators);
-                updateWorseMakespan();
                 m_best = Move(candidate);
                 m_foundImprovement = true;
                 if (m_useFirstImprovement) {
@@ -64,11 +59,6 @@ public:
     bool foundImprovement() const { return m_foundImprovement; }
 
 private:
-    // The least makespan that is worse than the best indicators' whatever the
-    // other criteria, where every later one is worse too; infinite where
-    // there is none such.
-    void updateWorseMakespan();
-
     ConjunctiveGraph& m_cg;
     bool m_performResequencing;
     bool m_performReassignment;
@@ -77,7 +67,6 @@ private:
     bool m_ratesMakespanFirst;
     Move m_best;
     Indicators m_bestIndicators;
-    base::PointInTime m_worseMakespan = base::PointInTime::infinity();
     unsigned m_nmbEvaluatedMoves = 0;
     bool m_foundImprovement = false;
 };
