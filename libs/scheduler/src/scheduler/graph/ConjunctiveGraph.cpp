@@ -561,43 +561,47 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             }
         }
         m_dirtyNodes.clear();
-        auto recompute = [&](unsigned a_node) {
-            m_isDirty[a_node] = 0;
+        // In order: the waiting nodes of the bits, then the final node.
+        std::size_t word = firstWord;
+        for (;;) {
+            while (nmbWaiting != 0 && waiting[word] == 0) {
+                ++word;
+            }
+            unsigned node = finalNode;
+            if (nmbWaiting != 0) {
+                auto const bit = static_cast<unsigned>(__builtin_ctzll(waiting[word]));
+                waiting[word] &= waiting[word] - 1;
+                --nmbWaiting;
+                node = m_dynamicOrdering[word * 64 + bit];
+            } else if (finalWaiting) {
+                finalWaiting = false;
+            } else {
+                break;
+            }
+            m_isDirty[node] = 0;
             base::PointInTime startDate;
             Capacity capacity;
-            computeDates(a_node, startDate, capacity);
-            if (startDate == m_earliestStartDates[a_node] && capacity == m_batchCapacities[a_node]) {
-                return;
+            computeDates(node, startDate, capacity);
+            if (startDate == m_earliestStartDates[node] && capacity == m_batchCapacities[node]) {
+                continue;
             }
-            journalDate(a_node);
-            m_earliestStartDates[a_node] = startDate;
-            m_batchCapacities[a_node] = capacity;
-            noteChange(a_node);
-            auto const outEdges = getOutgoingEdges(a_node);
+            journalDate(node);
+            m_earliestStartDates[node] = startDate;
+            m_batchCapacities[node] = capacity;
+            noteChange(node);
+            auto const outEdges = getOutgoingEdges(node);
             for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
                 GraphEdge const& edge = outEdges[slot];
                 unsigned const target = edge.m_oppositeNode;
                 if (target == finalNode && m_useFinalTree) {
                     // As noteFinalSlotsOf: the job's slot, or the resource's behind the job slots.
-                    noteFinalSlot(slot == 0 ? getJobIndex(a_node) : getNmbJobs() + edge->m_resourceIndex);
+                    noteFinalSlot(slot == 0 ? getJobIndex(node) : getNmbJobs() + edge->m_resourceIndex);
                 }
                 if (!m_isDirty[target]) {
                     m_isDirty[target] = 1;
                     push(target);
                 }
             }
-        };
-        for (std::size_t word = firstWord; word < nmbWords && nmbWaiting != 0; ++word) {
-            while (waiting[word] != 0) {
-                auto const bit = static_cast<unsigned>(__builtin_ctzll(waiting[word]));
-                waiting[word] &= waiting[word] - 1;
-                --nmbWaiting;
-                recompute(m_dynamicOrdering[word * 64 + bit]);
-            }
-        }
-        if (finalWaiting) {
-            finalWaiting = false;
-            recompute(finalNode);
         }
     } catch (...) {
         m_isDirty[finalNode] = 0;
