@@ -3,13 +3,15 @@
 // call with one construction and no local search, as the batch runner makes
 // it, by list scheduling (2000x20, 5000x20) and by greedy job insertion (which
 // tries every feasible position of each step and is far slower: 50x20,
-// 100x20). Each result is checked:
+// 100x20, 500x20). Each result is checked:
 // every operation scheduled, the response consistent with the request, the
-// makespan at least the largest machine load.
+// makespan at least the largest machine load and equal to the recorded one
+// (the third argument of each case).
 #include <algorithm>
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -32,7 +34,7 @@ scheduler::Request makeRequest(unsigned a_nmbJobs, unsigned a_nmbMachines) {
     return request;
 }
 
-void check(scheduler::Request const& a_request, scheduler::Response const& a_response) {
+void check(scheduler::Request const& a_request, scheduler::Response const& a_response, int a_recordedMakespan) {
     std::vector<int> loads(a_request.m_scenario.m_resources.size(), 0);
     if (a_response.m_jobs.size() != a_request.m_scenario.m_jobs.size()) {
         throw std::runtime_error("not every job scheduled");
@@ -52,6 +54,11 @@ void check(scheduler::Request const& a_request, scheduler::Response const& a_res
     if (!a_response.m_statistics.m_completedComputation) {
         throw std::runtime_error("computation not completed");
     }
+    int const makespan = a_response.m_indicators.m_makespan.getSeconds();
+    if (makespan != a_recordedMakespan) {
+        throw std::runtime_error("makespan " + std::to_string(makespan) + " instead of the recorded " +
+                                 std::to_string(a_recordedMakespan));
+    }
 }
 
 void firstSchedule(benchmark::State& a_state, scheduler::ConstructionHeuristicParameters::Method a_method) {
@@ -60,16 +67,20 @@ void firstSchedule(benchmark::State& a_state, scheduler::ConstructionHeuristicPa
     scheduler::Request request =
         makeRequest(static_cast<unsigned>(a_state.range(0)), static_cast<unsigned>(a_state.range(1)));
     request.m_parameters.m_constructionHeuristicParameters.m_method = a_method;
+    std::string error;
     for (auto _ : a_state) {
         scheduler::Response const response = scheduler::schedule(request);
         a_state.PauseTiming();
         try {
-            check(request, response);
+            check(request, response, static_cast<int>(a_state.range(2)));
         } catch (std::exception const& a_exception) {
-            a_state.SkipWithError(a_exception.what());
+            error = a_exception.what();
         }
         a_state.ResumeTiming();
         a_state.counters["makespan"] = response.m_indicators.m_makespan.getSeconds();
+    }
+    if (!error.empty()) {
+        a_state.SkipWithError(error.c_str());
     }
 }
 
@@ -80,7 +91,17 @@ void greedyInsertion(benchmark::State& a_state) {
     firstSchedule(a_state, scheduler::ConstructionHeuristicParameters::Method::GreedyJobInsertions);
 }
 
-BENCHMARK(listScheduling)->Args({2000, 20})->Args({5000, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(greedyInsertion)->Args({50, 20})->Args({100, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+// Jobs, machines, recorded makespan.
+BENCHMARK(listScheduling)
+    ->Args({2000, 20, 102910})
+    ->Args({5000, 20, 254443})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(greedyInsertion)
+    ->Args({50, 20, 4081})
+    ->Args({100, 20, 6713})
+    ->Args({500, 20, 27804})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

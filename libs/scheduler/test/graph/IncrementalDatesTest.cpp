@@ -81,6 +81,8 @@ void PrintTo(Case const& a_case, std::ostream* a_stream) { *a_stream << a_case.m
 Request neighbourhood(unsigned a_seed) { return test::randomNeighbourhoodRequest(a_seed, 6); }
 Request setups(unsigned a_seed) { return test::randomRequest(a_seed); }
 Request jobShop(unsigned a_seed) { return test::randomJobShop(6, 4, a_seed); }
+// Enough jobs for the final node's date to come from its max-tree over the slots.
+Request manyJobs(unsigned a_seed) { return test::randomJobShop(520, 2, a_seed); }
 
 class IncrementalDates : public ::testing::TestWithParam<Case> {};
 
@@ -129,7 +131,7 @@ TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
 
 INSTANTIATE_TEST_SUITE_P(RandomRequests, IncrementalDates,
                          ::testing::Values(Case{"neighbourhood", &neighbourhood}, Case{"setups", &setups},
-                                           Case{"jobShop", &jobShop}),
+                                           Case{"jobShop", &jobShop}, Case{"manyJobs", &manyJobs}),
                          [](::testing::TestParamInfo<Case> const& a_info) { return a_info.param.m_name; });
 
 }  // namespace

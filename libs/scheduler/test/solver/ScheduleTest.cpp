@@ -184,6 +184,57 @@ TEST(Schedule, StopAfterTheLastRunLeavesTheComputationIncomplete) {
     EXPECT_EQ((Types{ResponseType::Final}), callbacks.getTypes());
 }
 
+// List scheduling asks every 256 dispatched jobs here: once in the
+// preprocessor's utopia schedule, once in the construction. A stop at either
+// ends the run as a stop before the first construction does.
+TEST(Schedule, StopDuringListSchedulingGivesAnIncompleteResponse) {
+    test::ThrowingAssertions const assertions;
+    std::vector<Job> jobs;
+    for (unsigned j = 0; j < 300; ++j) {
+        jobs.push_back(chainJob({operation(1 + j % 7, {demand(j % 2)})}));
+    }
+    Request r = request(jobs, 2);
+    r.m_parameters.m_constructionHeuristicParameters.m_method = ConstructionHeuristicParameters::Method::ListScheduling;
+    r.m_parameters.m_performHillClimbing = false;
+    r.m_parameters.m_nmbInitialSolutions = 1;
+    r.m_parameters.m_maxNmbThreads = 1;
+    // 0: in the utopia schedule; 2: after one answer in it and one before the run.
+    for (unsigned nmbTrue : {0u, 2u}) {
+        StoppingCallbacks callbacks(nmbTrue);
+        Response const response = schedule(r, callbacks);
+        EXPECT_EQ(ResponseType::Incomplete, response.m_type) << nmbTrue;
+        EXPECT_EQ(0u, response.m_statistics.m_nmbConstructedSolutions) << nmbTrue;
+        EXPECT_FALSE(response.m_statistics.m_completedComputation) << nmbTrue;
+        EXPECT_TRUE(callbacks.getResponses().empty()) << nmbTrue;
+    }
+    StoppingCallbacks unstopped(1000);
+    EXPECT_EQ(ResponseType::Final, schedule(r, unstopped).m_type);
+}
+
+// Greedy insertion asks between every 64 positions it tries in one step:
+// single-operation jobs on one machine give steps of more than 64 positions
+// and no other question after the one before the run.
+TEST(Schedule, StopWithinAGreedyInsertionStepGivesAnIncompleteResponse) {
+    test::ThrowingAssertions const assertions;
+    std::vector<Job> jobs;
+    for (unsigned j = 0; j < 100; ++j) {
+        jobs.push_back(chainJob({operation(1 + j % 5, {demand(0)})}));
+    }
+    Request r = request(jobs, 1);
+    r.m_parameters.m_constructionHeuristicParameters.m_method =
+        ConstructionHeuristicParameters::Method::GreedyJobInsertions;
+    r.m_parameters.m_performHillClimbing = false;
+    r.m_parameters.m_nmbInitialSolutions = 1;
+    r.m_parameters.m_maxNmbThreads = 1;
+    StoppingCallbacks callbacks(1);
+    Response const response = schedule(r, callbacks);
+    EXPECT_EQ(ResponseType::Incomplete, response.m_type);
+    EXPECT_EQ(0u, response.m_statistics.m_nmbConstructedSolutions);
+    EXPECT_TRUE(callbacks.getResponses().empty());
+    StoppingCallbacks unstopped(1000);
+    EXPECT_EQ(ResponseType::Final, schedule(r, unstopped).m_type);
+}
+
 // set fails for Initial: the worker that stores the first solution ends.
 class FailingCallbacks : public test::RecordingCallbacks {
 public:

@@ -1,7 +1,10 @@
 #include "scheduler/construction/GreedyJobInserter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <sstream>
+
+#include <boost/range/iterator_range.hpp>
 #include <string>
 
 #include "base/raise.h"
@@ -19,12 +22,22 @@ namespace scheduler {
 namespace {
 
 // Executes the best of the candidates under the tie-breaking comparator;
-// a_describe names the step for the error when there is none.
+// a_describe names the step for the error when there is none. Asks the
+// solution every so many candidates whether to go on (a step of a large
+// schedule tries thousands); false, with the graph unchanged, when it says no.
 template <class Describe>
-void insertBest(ConjunctiveGraph& a_cg, IndicatorComparator const& a_comparator,
-                std::vector<RouteMove> const& a_candidates, Describe a_describe) {
+bool insertBest(ConjunctiveGraph& a_cg, IndicatorComparator const& a_comparator,
+                std::vector<RouteMove> const& a_candidates, Solution const& a_solution, Describe a_describe) {
+    constexpr std::size_t pollInterval = 64;
     MoveEvaluator evaluator(a_cg, a_comparator, false, false, false);
-    evaluator.evaluate(a_candidates);
+    for (std::size_t first = 0; first < a_candidates.size(); first += pollInterval) {
+        if (first != 0 && !a_solution.shouldContinueComputation()) {
+            return false;
+        }
+        std::size_t const last = std::min(first + pollInterval, a_candidates.size());
+        evaluator.evaluate(boost::make_iterator_range(a_candidates.begin() + static_cast<std::ptrdiff_t>(first),
+                                                      a_candidates.begin() + static_cast<std::ptrdiff_t>(last)));
+    }
     if (evaluator.getBest().isNop()) {
         std::ostringstream message;
         message << "Construction algorithm: No move found for ";
@@ -33,6 +46,7 @@ void insertBest(ConjunctiveGraph& a_cg, IndicatorComparator const& a_comparator,
         base::raise<Exception>(message.str());
     }
     execute(evaluator.getBest(), a_cg);
+    return true;
 }
 
 }  // namespace
@@ -79,8 +93,11 @@ void GreedyJobInserter::run() {
     while (!unscheduledJobsEmpty()) {
         unsigned const job = popUnscheduledJob();
         unsigned const first = cg.getJobData(job).m_firstNodeIndex;
-        insertBest(cg, comparator, InsertionPositionFinder::find(cg, {first}, {}),
-                   [job](std::ostream& a_stream) { a_stream << "the initial node of job " << job; });
+        if (!insertBest(cg, comparator, InsertionPositionFinder::find(cg, {first}, {}), m_solution,
+                        [job](std::ostream& a_stream) { a_stream << "the initial node of job " << job; })) {
+            m_solution.update(cg.computeIndicators());
+            return;
+        }
 
         unsigned current = first;
         while (routes.getOutgoingEdges(current).size() != 0) {
@@ -119,9 +136,12 @@ void GreedyJobInserter::run() {
                 candidates = std::move(sampled);
             }
             unsigned const operation = cg.getOperationIndex(current);
-            insertBest(cg, comparator, candidates, [job, operation](std::ostream& a_stream) {
-                a_stream << "job " << job << ", operation " << operation;
-            });
+            if (!insertBest(cg, comparator, candidates, m_solution, [job, operation](std::ostream& a_stream) {
+                    a_stream << "job " << job << ", operation " << operation;
+                })) {
+                m_solution.update(cg.computeIndicators());
+                return;
+            }
             m_solution.emitIfRequested(ResponseType::Incomplete);
             current = last;
         }

@@ -48,6 +48,17 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_reorderPositions.reserve(nmbNodes);
     m_dynamicOrdering.reserve(2 * nmbNodes + 2);
     m_dynamicPositions.reserve(nmbNodes);
+    auto const nmbFinalSlots = static_cast<unsigned>(getIncomingEdges(getFinalNodeIndex()).size());
+    constexpr unsigned minNmbSlotsForTree = 512;
+    m_useFinalTree = nmbFinalSlots >= minNmbSlotsForTree;
+    m_finalFirstLeaf = 1;
+    while (m_finalFirstLeaf < nmbFinalSlots) {
+        m_finalFirstLeaf *= 2;
+    }
+    m_finalTree.assign(2 * m_finalFirstLeaf, INVALID_INDEX);
+    m_finalReadyDates.assign(nmbFinalSlots, base::PointInTime(0));
+    m_isFinalSlotStale.assign(nmbFinalSlots, 0);
+    m_staleFinalSlots.reserve(nmbFinalSlots);
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
 }
 
@@ -96,6 +107,9 @@ void ConjunctiveGraph::connect(EdgeHandle const& a_from, EdgeHandle const& a_to)
     outEdge->m_duration = duration;
     inEdge.m_oppositeNode = a_from.m_nodeIndex;
     inEdge->m_duration = duration;
+    if (a_to.m_nodeIndex == getFinalNodeIndex()) {
+        noteFinalSlot(a_to.m_edgeIndex);
+    }
     noteEdit(a_from.m_nodeIndex, a_to.m_nodeIndex);
 }
 
@@ -129,6 +143,9 @@ void ConjunctiveGraph::invalidate(EdgeHandle const& a_edgeHandle) {
     BASE_ASSERT(a_edgeHandle.m_edgeIndex < inEdges.size() || a_edgeHandle.m_edgeIndex < outEdges.size());
     if (a_edgeHandle.m_edgeIndex < inEdges.size()) {
         inEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
+        if (a_edgeHandle.m_nodeIndex == getFinalNodeIndex()) {
+            noteFinalSlot(a_edgeHandle.m_edgeIndex);
+        }
     }
     if (a_edgeHandle.m_edgeIndex < outEdges.size()) {
         outEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
@@ -324,7 +341,78 @@ void ConjunctiveGraph::reorder(unsigned a_from, unsigned a_to) const {
     }
 }
 
+void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
+    unsigned const finalNode = getFinalNodeIndex();
+    if (!m_useFinalTree) {
+        return;
+    }
+    if (a_node == 0) {
+        // The start node feeds every slot.
+        m_finalTreeValid = false;
+        return;
+    }
+    if (a_node == finalNode) {
+        return;
+    }
+    // Same layout as the final node's incoming row: the route slot goes to the
+    // job's slot, resource slot k to the resource's slot behind the job slots.
+    auto const outEdges = getOutgoingEdges(a_node);
+    for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
+        if (outEdges[slot].m_oppositeNode == finalNode) {
+            noteFinalSlot(slot == 0 ? getJobIndex(a_node) : getNmbJobs() + outEdges[slot]->m_resourceIndex);
+        }
+    }
+}
+
+unsigned ConjunctiveGraph::getFinalSlotWinner(unsigned a_lhs, unsigned a_rhs) const {
+    if (a_lhs == INVALID_INDEX) {
+        return a_rhs;
+    }
+    if (a_rhs == INVALID_INDEX) {
+        return a_lhs;
+    }
+    return m_finalReadyDates[a_lhs] < m_finalReadyDates[a_rhs] ? a_rhs : a_lhs;
+}
+
+base::PointInTime ConjunctiveGraph::computeFinalDate() const {
+    auto const inEdges = getIncomingEdges(getFinalNodeIndex());
+    std::vector<base::PointInTime> const& esd = m_earliestStartDates;
+    auto readyDate = [&inEdges, &esd](unsigned a_slot) {
+        return esd[inEdges[a_slot].m_oppositeNode] + inEdges[a_slot]->getDuration();
+    };
+    if (!m_finalTreeValid) {
+        for (unsigned const slot : m_staleFinalSlots) {
+            m_isFinalSlotStale[slot] = 0;
+        }
+        m_staleFinalSlots.clear();
+        for (unsigned slot = 0; slot < inEdges.size(); ++slot) {
+            m_finalReadyDates[slot] = readyDate(slot);
+            m_finalTree[m_finalFirstLeaf + slot] = slot;
+        }
+        for (unsigned entry = m_finalFirstLeaf - 1; entry >= 1; --entry) {
+            m_finalTree[entry] = getFinalSlotWinner(m_finalTree[2 * entry], m_finalTree[2 * entry + 1]);
+        }
+        m_finalTreeValid = true;
+    } else {
+        for (unsigned const slot : m_staleFinalSlots) {
+            m_isFinalSlotStale[slot] = 0;
+            m_finalReadyDates[slot] = readyDate(slot);
+            for (unsigned entry = (m_finalFirstLeaf + slot) / 2; entry >= 1; entry /= 2) {
+                m_finalTree[entry] = getFinalSlotWinner(m_finalTree[2 * entry], m_finalTree[2 * entry + 1]);
+            }
+        }
+        m_staleFinalSlots.clear();
+    }
+    return m_finalReadyDates[m_finalTree[1]];
+}
+
 void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const {
+    if (m_useFinalTree && a_node == getFinalNodeIndex()) {
+        // The latest ready date over all slots, as the loop below would find it.
+        a_startDate = computeFinalDate();
+        a_capacity = Capacity();
+        return;
+    }
     auto const inEdges = getIncomingEdges(a_node);
     std::vector<base::PointInTime> const& esd = m_earliestStartDates;
     if (inEdges.empty()) {
@@ -403,6 +491,7 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
     for (auto it = m_dateJournal.rbegin(); it != m_dateJournal.rend(); ++it) {
         m_earliestStartDates[it->m_nodeIndex] = it->m_startDate;
         m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
+        noteFinalSlotsOf(it->m_nodeIndex);
     }
     m_dateJournal.clear();
     for (unsigned const node : m_dirtyNodes) {
@@ -440,7 +529,16 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
     std::size_t firstWord = nmbWords;
     // Nodes waiting: the scan ends with the last of them, not at the end of the order.
     std::size_t nmbWaiting = 0;
-    auto push = [this, &waiting, &firstWord, &nmbWaiting](unsigned a_node) {
+    // The final node stands last in the order and has no successors: it waits
+    // outside the bits and comes after all of them, so that the scan does not
+    // run on to the end of the order for it.
+    unsigned const finalNode = getFinalNodeIndex();
+    bool finalWaiting = false;
+    auto push = [this, &waiting, &firstWord, &nmbWaiting, &finalWaiting, finalNode](unsigned a_node) {
+        if (a_node == finalNode) {
+            finalWaiting = true;
+            return;
+        }
         unsigned const position = m_dynamicPositions[a_node];
         waiting[position / 64] |= std::uint64_t{1} << (position % 64);
         firstWord = std::min<std::size_t>(firstWord, position / 64);
@@ -459,36 +557,55 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
                 m_earliestStartDates[node] = base::PointInTime::infinity();
                 m_batchCapacities[node] = Capacity();
                 noteChange(node);
+                noteFinalSlotsOf(node);
             }
         }
         m_dirtyNodes.clear();
-        for (std::size_t word = firstWord; word < nmbWords && nmbWaiting != 0; ++word) {
-            while (waiting[word] != 0) {
+        // In order: the waiting nodes of the bits, then the final node.
+        std::size_t word = firstWord;
+        for (;;) {
+            while (nmbWaiting != 0 && waiting[word] == 0) {
+                ++word;
+            }
+            unsigned node = finalNode;
+            if (nmbWaiting != 0) {
                 auto const bit = static_cast<unsigned>(__builtin_ctzll(waiting[word]));
                 waiting[word] &= waiting[word] - 1;
                 --nmbWaiting;
-                unsigned const node = m_dynamicOrdering[word * 64 + bit];
-                m_isDirty[node] = 0;
-                base::PointInTime startDate;
-                Capacity capacity;
-                computeDates(node, startDate, capacity);
-                if (startDate == m_earliestStartDates[node] && capacity == m_batchCapacities[node]) {
-                    continue;
+                node = m_dynamicOrdering[word * 64 + bit];
+            } else if (finalWaiting) {
+                finalWaiting = false;
+            } else {
+                break;
+            }
+            m_isDirty[node] = 0;
+            base::PointInTime startDate;
+            Capacity capacity;
+            computeDates(node, startDate, capacity);
+            if (startDate == m_earliestStartDates[node] && capacity == m_batchCapacities[node]) {
+                continue;
+            }
+            journalDate(node);
+            m_earliestStartDates[node] = startDate;
+            m_batchCapacities[node] = capacity;
+            noteChange(node);
+            auto const outEdges = getOutgoingEdges(node);
+            for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
+                GraphEdge const& edge = outEdges[slot];
+                unsigned const target = edge.m_oppositeNode;
+                if (target == finalNode && m_useFinalTree) {
+                    // As noteFinalSlotsOf: the job's slot, or the resource's behind the job slots.
+                    noteFinalSlot(slot == 0 ? getJobIndex(node) : getNmbJobs() + edge->m_resourceIndex);
                 }
-                journalDate(node);
-                m_earliestStartDates[node] = startDate;
-                m_batchCapacities[node] = capacity;
-                noteChange(node);
-                for (GraphEdge const& edge : getOutgoingEdges(node)) {
-                    unsigned const target = edge.m_oppositeNode;
-                    if (!m_isDirty[target]) {
-                        m_isDirty[target] = 1;
-                        push(target);
-                    }
+                if (!m_isDirty[target]) {
+                    m_isDirty[target] = 1;
+                    push(target);
                 }
             }
         }
     } catch (...) {
+        m_isDirty[finalNode] = 0;
+        m_finalTreeValid = false;
         // The dates are partly updated: the next query makes a full pass.
         for (std::size_t word = 0; word < nmbWords; ++word) {
             for (std::uint64_t bits = waiting[word]; bits != 0; bits &= bits - 1) {
@@ -529,6 +646,7 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
                                       std::vector<Move>* a_undoMoves) const {
     bool const rearranging = a_undoMoves != nullptr && (a_resequence || a_reassign);
     m_dateJournalActive = false;
+    m_finalTreeValid = false;
     // Until the pass completes, the dates are no base for an incremental update.
     m_incrementalDates = false;
     // A pass ends: every rearrangement fills batch capacity, so more than one

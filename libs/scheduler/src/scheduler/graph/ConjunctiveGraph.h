@@ -65,6 +65,7 @@ public:
     void invalidateCache() {
         m_validCaches = 0;
         m_incrementalDates = false;
+        m_finalTreeValid = false;
     }
     // Scratch memory for the moves on this graph.
     MoveScratch& getMoveScratch() const { return m_moveScratch; }
@@ -209,6 +210,25 @@ private:
     // The forward pass's date and batch capacity of one scheduled node, given
     // final dates of its sources (no rearrangement).
     void computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
+    // The final node's date, the latest ready date over its incoming slots,
+    // read from a max-tree over the slots when there are many (m_useFinalTree):
+    // only the slots noted since the last call are recomputed, so appending at
+    // the chain tails does not pay for every job and resource.
+    base::PointInTime computeFinalDate() const;
+    // Slot a_slot of the final node must be recomputed.
+    void noteFinalSlot(unsigned a_slot) const {
+        if (m_useFinalTree && !m_isFinalSlotStale[a_slot]) {
+            // A copied graph's list holds only what it had: reserved again once.
+            if (m_staleFinalSlots.capacity() < m_isFinalSlotStale.size()) {
+                m_staleFinalSlots.reserve(m_isFinalSlotStale.size());
+            }
+            m_isFinalSlotStale[a_slot] = 1;
+            m_staleFinalSlots.push_back(a_slot);
+        }
+    }
+    // The final node's slots fed by a node whose date changed.
+    void noteFinalSlotsOf(unsigned a_node) const;
+    unsigned getFinalSlotWinner(unsigned a_lhs, unsigned a_rhs) const;
     // The rearranging pass edits the graph; it is reached only through the
     // non-const updateStartDates with a list for the undo moves.
     void runForwardPass(bool a_routeOnly, bool a_resequence = false, bool a_reassign = false,
@@ -245,6 +265,19 @@ private:
         Capacity m_capacity;
     };
     mutable std::vector<JournaledDate> m_dateJournal;
+    // The final node's max-tree: the ready date of each incoming slot and, from
+    // entry 1 (the root) on, the slot with the latest ready date of each
+    // subtree; the leaves start at m_finalFirstLeaf. Valid only while every
+    // change of a slot's edge or of its source's date since the last
+    // computeFinalDate is noted (m_staleFinalSlots); a full pass invalidates it.
+    mutable std::vector<base::PointInTime> m_finalReadyDates;
+    mutable std::vector<unsigned> m_finalTree;
+    mutable unsigned m_finalFirstLeaf = 0;
+    mutable std::vector<unsigned> m_staleFinalSlots;
+    mutable std::vector<unsigned char> m_isFinalSlotStale;
+    mutable bool m_finalTreeValid = false;
+    // Only with many slots is the tree cheaper than a scan over them.
+    bool m_useFinalTree = false;
     mutable bool m_dateJournalActive = false;
     void journalDate(unsigned a_node) const;
     // The dynamic order, its positions and the edges added since it was repaired.

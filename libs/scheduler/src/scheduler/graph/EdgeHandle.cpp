@@ -10,6 +10,11 @@ namespace scheduler {
 EdgeHandle::EdgeHandle(BasicConjunctiveGraph const& a_cg, unsigned a_nodeIndex, unsigned a_resourceIndex)
     : m_nodeIndex(a_nodeIndex) {
     BASE_ASSERT(a_cg.isValid(a_nodeIndex));
+    if (a_cg.isArtificial(a_nodeIndex) && a_resourceIndex < a_cg.getNmbResources()) {
+        // The start and final node rows hold the job slots, then one slot per resource.
+        m_edgeIndex = a_cg.getNmbJobs() + a_resourceIndex;
+        return;
+    }
     auto const range = a_nodeIndex == 0 ? a_cg.getOutgoingEdges(a_nodeIndex) : a_cg.getIncomingEdges(a_nodeIndex);
     auto const it = std::find_if(range.begin(), range.end(), [a_resourceIndex](BasicConjunctiveGraph::GraphEdge const& a_edge) {
         return a_edge->m_resourceIndex == a_resourceIndex;
