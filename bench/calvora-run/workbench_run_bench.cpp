@@ -17,18 +17,20 @@
 #include <vector>
 
 #include <QAbstractButton>
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 
+#include "base/Logging.h"
 #include "calvora/MainWindow.h"
 #include "calvora/MasterModel.h"
 #include "common/JobShop.h"
@@ -44,41 +46,43 @@ double millisecondsBetween(Clock::time_point a_from, Clock::time_point a_to) {
     return std::chrono::duration<double, std::milli>(a_to - a_from).count();
 }
 
-// Times every queued slot call delivered to the main window: the hand-off of
-// each response (computationReady) and the end of the run.
+// Times the event delivery of the user-interface thread: every queued slot
+// call delivered to the main window (the hand-off of each response through
+// computationReady, and the end of the run) and all outermost deliveries
+// together (the thread's busy time, painting included).
 class TimingApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
     bool notify(QObject* a_receiver, QEvent* a_event) override {
-        if (m_window == nullptr || a_receiver != m_window || a_event->type() != QEvent::MetaCall) {
-            return QApplication::notify(a_receiver, a_event);
-        }
+        bool const outermost = m_depth == 0;
+        bool const handOff = m_window != nullptr && a_receiver == m_window && a_event->type() == QEvent::MetaCall;
         Clock::time_point const start = Clock::now();
-        bool const result = QApplication::notify(a_receiver, a_event);
-        m_callMilliseconds.push_back(millisecondsBetween(start, Clock::now()));
+        ++m_depth;
+        bool result = false;
+        try {
+            result = QApplication::notify(a_receiver, a_event);
+        } catch (...) {
+            --m_depth;
+            throw;
+        }
+        --m_depth;
+        double const milliseconds = millisecondsBetween(start, Clock::now());
+        if (handOff) {
+            m_callMilliseconds.push_back(milliseconds);
+        }
+        if (outermost) {
+            m_busyMilliseconds += milliseconds;
+        }
         return result;
     }
 
     QObject* m_window = nullptr;
     std::vector<double> m_callMilliseconds;
-};
-
-// The user-interface thread's time outside its wait for events.
-class BusyMeter {
-public:
-    explicit BusyMeter(QAbstractEventDispatcher& a_dispatcher) {
-        m_awake = Clock::now();
-        QObject::connect(&a_dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            m_busy += Clock::now() - m_awake;
-        });
-        QObject::connect(&a_dispatcher, &QAbstractEventDispatcher::awake, [this] { m_awake = Clock::now(); });
-    }
-    double milliseconds() const { return std::chrono::duration<double, std::milli>(m_busy).count(); }
+    double m_busyMilliseconds = 0;
 
 private:
-    Clock::time_point m_awake;
-    Clock::duration m_busy{0};
+    int m_depth = 0;
 };
 
 template <typename T>
@@ -142,8 +146,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ticks.push_back(Clock::now()); });
     a_application.m_window = &window;
     a_application.m_callMilliseconds.clear();
-    BusyMeter busy(*QAbstractEventDispatcher::instance());
-    double const busyBefore = busy.milliseconds();
+    double const busyBefore = a_application.m_busyMilliseconds;
 
     Clock::time_point const start = Clock::now();
     ticks.push_back(start);
@@ -169,7 +172,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     ticks.push_back(end);
     ticker.stop();
     a_application.m_window = nullptr;
-    double const busyMs = busy.milliseconds() - busyBefore;
+    double const busyMs = a_application.m_busyMilliseconds - busyBefore;
 
     double longestGap = 0;
     for (std::size_t k = 1; k < ticks.size(); ++k) {
@@ -230,6 +233,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // As the program: logging from "log.ini" (records of warning and above
+    // on the console without it), then the application object.
+    base::log::setup(L"log.ini");
     TimingApplication application(argc, argv);
     double seconds = 5;
     unsigned threads = 4;
@@ -286,6 +292,12 @@ int main(int argc, char** argv) {
         request.m_parameters.m_constructionHeuristicParameters.m_method =
             scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
         cases.push_back({"jobShop" + std::to_string(jobs) + "x" + std::to_string(machines), std::move(request)});
+    }
+    // Each run writes "lastRequest.request.xml" into the working directory.
+    QTemporaryDir workDirectory;
+    if (!workDirectory.isValid() || !QDir::setCurrent(workDirectory.path())) {
+        std::cerr << "Cannot make a temporary working directory.\n";
+        return 1;
     }
     bool ok = true;
     for (Case const& item : cases) {

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -230,26 +231,27 @@ bool pickContextMenuEntry(QTreeView& a_view, QModelIndex const& a_index, QString
 
 bool typeInto(QTreeView& a_view, QModelIndex const& a_index, QString const& a_text) {
     a_view.scrollTo(a_index);
+    // Making the cell current opens its editor (every edit trigger is on);
+    // otherwise it is opened explicitly.
     a_view.setCurrentIndex(a_index);
-    a_view.edit(a_index);
-    auto* const editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (editor == nullptr || !a_view.isAncestorOf(editor)) {
-        // Editors other than line edits (spin boxes, combo boxes) take the text through their line edit.
-        QWidget* const focus = QApplication::focusWidget();
-        auto* const inner = focus != nullptr ? focus->findChild<QLineEdit*>() : nullptr;
-        if (inner == nullptr) {
-            ADD_FAILURE() << "no editor opened on " << textOf(a_index);
-            return false;
-        }
-        inner->selectAll();
-        QTest::keyClicks(inner, a_text);
-        QTest::keyClick(inner, Qt::Key_Return);
-        return true;
+    if (a_view.indexWidget(a_index) == nullptr) {
+        a_view.edit(a_index);
     }
-    editor->selectAll();
+    QWidget* const editor = a_view.indexWidget(a_index);
+    if (editor == nullptr) {
+        ADD_FAILURE() << "no editor opened on " << textOf(a_index);
+        return false;
+    }
+    // Keys go to the editor itself, whose delegate commits on Return.
+    if (auto* const line = qobject_cast<QLineEdit*>(editor)) {
+        line->selectAll();
+    } else if (auto* const spin = qobject_cast<QAbstractSpinBox*>(editor)) {
+        spin->selectAll();
+    }
     QTest::keyClicks(editor, a_text);
     QTest::keyClick(editor, Qt::Key_Return);
-    return true;
+    QCoreApplication::processEvents();
+    return a_view.indexWidget(a_index) == nullptr;
 }
 
 std::string rootElement(QString const& a_path) {

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSlider>
 #include <QTextBrowser>
@@ -346,8 +347,9 @@ TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
         EXPECT_EQ(model.getRequest().m_scenario.m_jobs[14].m_operations.size(), 1u);
 
         QModelIndex const dueDate = requestValue(a_window, {"Scenario", "Jobs", "#0", "dueDate"});
-        EXPECT_TRUE(setChecked(model, dueDate, true));
+        EXPECT_EQ(dueDate.data(Qt::CheckStateRole), Qt::Unchecked);
         EXPECT_TRUE(typeInto(view, dueDate, "5000"));
+        EXPECT_EQ(dueDate.data(Qt::CheckStateRole), Qt::Checked);
         ASSERT_TRUE(model.getRequest().m_scenario.m_jobs[0].m_dueDate.has_value());
         EXPECT_EQ(*model.getRequest().m_scenario.m_jobs[0].m_dueDate, base::PointInTime(5000));
         Request const edited = model.getRequest();
@@ -502,7 +504,8 @@ TEST(CalvoraJourney, ShowSecondsFitSceneFullScreenLicencesAndAbout) {
         EXPECT_EQ(textOf(release), "0");
         EXPECT_EQ(chart->getMargins().top(), rawMargin);
 
-        // Zoomed in, then fitted again.
+        // Fitted, zoomed in, then fitted again.
+        QTest::keyClick(&a_window, Qt::Key_F10);
         QTransform const fitted = chart->transform();
         QTest::keyClick(chart, Qt::Key_Plus);
         EXPECT_NE(chart->transform(), fitted);
