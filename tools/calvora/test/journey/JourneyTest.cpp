@@ -106,6 +106,18 @@ void expectFinishedRun(MainWindow& a_window) {
     EXPECT_TRUE(child<QMenu>(a_window, "menuTools")->isEnabled());
 }
 
+// The Gantt chart is fitted to what it draws: every bar is in the view.
+void expectChartShowsItsBars(MainWindow& a_window) {
+    auto* const chart = child<cute::DecorableView>(a_window, "graphicsView");
+    QRectF const drawn = a_window.getMainScene().getBoundingRect();
+    ASSERT_FALSE(drawn.isEmpty());
+    QRectF const shown = chart->mapToScene(chart->viewport()->rect()).boundingRect();
+    EXPECT_TRUE(shown.contains(drawn)) << "the chart shows x " << shown.left() << " to " << shown.right() << ", y "
+                                       << shown.top() << " to " << shown.bottom() << "; the bars lie in x "
+                                       << drawn.left() << " to " << drawn.right() << ", y " << drawn.top() << " to "
+                                       << drawn.bottom();
+}
+
 Request loadRequest(QString const& a_path) {
     Request request;
     base::persistence::loadFromFile(a_path.toStdWString(), request);
@@ -205,8 +217,9 @@ TEST(CalvoraJourney, ImportRunToFinalSaveAndReopenTheTestcase) {
         EXPECT_EQ(countRecords(directory, FINISHED), 1u);
         EXPECT_EQ(model.getRequest(), request);
         EXPECT_GE(countResponses(a_window), 2);  // Initial and Final at least
-        // One bar per operation at least.
+        // One bar per operation at least, all in sight.
         EXPECT_GE(a_window.getMainScene().items().size(), 225);
+        expectChartShowsItsBars(a_window);
         EXPECT_EQ(rootElement(directory.path("lastRequest.request.xml")), "Request");
         EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")), request);
         EXPECT_TRUE(boxes.boxes().empty());

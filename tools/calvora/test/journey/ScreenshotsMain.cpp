@@ -1,8 +1,8 @@
 // calvora_screenshots DIR: whole-screen PNGs of the workbench's main states,
 // for review (scripts/calvora-screenshots.sh runs it under a virtual X
 // server): the start, an imported request, a finished run with dates, the
-// same in raw seconds, the open File menu, the about box and the licence
-// window. The workbench runs in a temporary directory with ta01.
+// same fitted and in raw seconds, the open File menu, the about box and the
+// licence window. The workbench runs in a temporary directory with ta01.
 #include <iostream>
 
 #include <QAction>
@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest/QtTest>
 
 #include "JourneySupport.h"
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
         ok = shoot(output, "01-start.png") && ok;
 
         action(a_window, "actionImportRequest")->trigger();
+        auto* const explorer = a_window.findChild<QTreeView*>(QStringLiteral("treeViewExplorer"));
+        MasterModel& model = a_window.getMasterModel();
+        explorer->expand(rowAt(model, model.getRequestModelIndex(), {"Scenario"}));
+        explorer->expand(rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"}));
+        explorer->expand(rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#0"}));
         ok = shoot(output, "02-request.png") && ok;
 
         action(a_window, "actionCalculate")->trigger();
@@ -69,6 +75,8 @@ int main(int argc, char** argv) {
         }
         action(a_window, "actionShowSeconds")->trigger();  // ta01 starts in raw seconds
         ok = shoot(output, "03-finished-run.png") && ok;
+        // Fitted (F10) and back in raw seconds (T).
+        action(a_window, "actionFitScene")->trigger();
         action(a_window, "actionShowSeconds")->trigger();
         ok = shoot(output, "04-raw-seconds.png") && ok;
 
