@@ -89,23 +89,6 @@ bool JourneyDirectory::logged(std::string const& a_message) const {
     return std::find(records.begin(), records.end(), a_message) != records.end();
 }
 
-ModalBoxes::ModalBoxes() : m_watcher(std::make_unique<QTimer>()) {
-    auto* const timer = static_cast<QTimer*>(m_watcher.get());
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [this] {
-        auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        m_boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
-                           box->informativeText().toStdString(), static_cast<int>(box->icon())});
-        box->done(QMessageBox::Ok);
-    });
-    timer->start();
-}
-
-ModalBoxes::~ModalBoxes() = default;
-
 namespace {
 
 // Closes every popup and modal window still open, innermost first.

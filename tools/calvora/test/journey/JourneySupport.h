@@ -77,28 +77,6 @@ private:
     std::shared_ptr<FileChooser> m_previousChooser;
 };
 
-// Records every modal message box while it lives and dismisses it with Ok.
-class ModalBoxes {
-public:
-    struct Box {
-        std::string m_title;
-        std::string m_text;
-        std::string m_informativeText;
-        int m_icon;  // QMessageBox::Icon
-    };
-
-    ModalBoxes();
-    ~ModalBoxes();
-    ModalBoxes(ModalBoxes const&) = delete;
-    ModalBoxes& operator=(ModalBoxes const&) = delete;
-
-    std::vector<Box> const& boxes() const { return m_boxes; }
-
-private:
-    std::vector<Box> m_boxes;
-    std::unique_ptr<QObject> m_watcher;
-};
-
 // Runs the workbench as its program does (logging from "log.ini" in the
 // working directory, then startWorkbench) and a_script inside its event loop;
 // once the script returns, every box and popup still open is dismissed and the

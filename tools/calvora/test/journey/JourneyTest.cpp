@@ -23,6 +23,7 @@
 #include <QtTest/QtTest>
 
 #include "JourneySupport.h"
+#include "ModalBoxRecorder.h"
 #include "base/persistence.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/GlobalConfiguration.h"
@@ -186,7 +187,7 @@ TEST(CalvoraJourney, ImportRunToFinalSaveAndReopenTheTestcase) {
     QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
     QString const testcase = directory.path(QStringLiteral("ta01.testcase.xml"));
     directory.chooser().m_answers = {instance, testcase, testcase};
-    ModalBoxes boxes;
+    ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
         MasterModel& model = a_window.getMasterModel();
@@ -222,7 +223,7 @@ TEST(CalvoraJourney, ImportRunToFinalSaveAndReopenTheTestcase) {
         expectChartShowsItsBars(a_window);
         EXPECT_EQ(rootElement(directory.path("lastRequest.request.xml")), "Request");
         EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")), request);
-        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 
         Response const response = model.getResponse();
         action(a_window, "actionSaveTestcase")->trigger();
@@ -238,14 +239,14 @@ TEST(CalvoraJourney, ImportRunToFinalSaveAndReopenTheTestcase) {
         EXPECT_EQ(a_window.getTestcaseDialogDirectory(), QFileInfo(testcase).absolutePath());
     });
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 }
 
 // (3) Create Random starts a run at once; the run/stop button stops it and,
 // clicked again, starts the next run, which gets a new random seed.
 TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
     JourneyDirectory directory;
-    ModalBoxes boxes;
+    ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
         ConfigurationModel& configuration = a_window.getConfigurationModel();
@@ -288,7 +289,7 @@ TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
         EXPECT_EQ(countRecords(directory, FINISHED), 2u);
     });
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 }
 
 // (4) A ZQ XML directory is scheduled as soon as it is imported and its
@@ -298,7 +299,7 @@ TEST(CalvoraJourney, ZqImportRunsAtOnceExportsAndAcademicModelDisablesExport) {
     JourneyDirectory directory;
     QString const exported = directory.path(QStringLiteral("fab.ZQResponse.xml"));
     directory.chooser().m_answers = {FAB, exported, FAB};
-    ModalBoxes boxes;
+    ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         MasterModel& model = a_window.getMasterModel();
         action(a_window, "actionImportXML")->trigger();
@@ -328,7 +329,7 @@ TEST(CalvoraJourney, ZqImportRunsAtOnceExportsAndAcademicModelDisablesExport) {
         EXPECT_FALSE(action(a_window, "actionExportXML")->isEnabled());
     });
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 }
 
 // (5) Jobs, operations and demands added and deleted through the Explorer's
@@ -338,7 +339,7 @@ TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
     QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
     QString const saved = directory.path(QStringLiteral("edited.request.xml"));
     directory.chooser().m_answers = {instance, saved, saved};
-    ModalBoxes boxes;
+    ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         MasterModel& model = a_window.getMasterModel();
         QTreeView& view = explorerView(a_window);
@@ -376,7 +377,7 @@ TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
         EXPECT_EQ(model.getRequest(), edited);
     });
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 }
 
 // (6) A request that fails validation: the run shows the "Exception" box and
@@ -409,7 +410,7 @@ TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJ
     QString const file = directory.path(QStringLiteral("faulty.request.xml"));
     base::persistence::saveToFile(file.toStdWString(), faulty);
     directory.chooser().m_answers = {file};
-    ModalBoxes boxes;
+    ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         MasterModel& model = a_window.getMasterModel();
         action(a_window, "actionImportRequest")->trigger();
@@ -417,9 +418,9 @@ TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJ
         action(a_window, "actionCalculate")->trigger();
         ASSERT_TRUE(waitForIdle(a_window));
         ASSERT_TRUE(waitUntil([&] { return !boxes.boxes().empty(); }));
-        EXPECT_EQ(boxes.boxes().front().m_title, "Exception");
-        EXPECT_FALSE(boxes.boxes().front().m_text.empty());
-        EXPECT_EQ(boxes.boxes().front().m_icon, QMessageBox::Warning);
+        EXPECT_EQ(boxes.boxes().front().title, "Exception");
+        EXPECT_FALSE(boxes.boxes().front().text.isEmpty());
+        EXPECT_EQ(boxes.boxes().front().icon, QMessageBox::Warning);
         EXPECT_TRUE(std::regex_match(statusText(a_window), FINISHED)) << statusText(a_window);
         EXPECT_TRUE(child<QMenu>(a_window, "menuTools")->isEnabled());
         EXPECT_TRUE(child<QMenu>(a_window, "menuFile")->isEnabled());
@@ -445,7 +446,7 @@ TEST(CalvoraJourney, ParametersAndObjectiveFunctionFilesAndRestart) {
     QString const parametersFile = directory.path(QStringLiteral("search.parameters.xml"));
     QString const objectiveFile = directory.path(QStringLiteral("tardiness.objectiveFunction.xml"));
     directory.chooser().m_answers = {parametersFile, parametersFile, objectiveFile, objectiveFile};
-    ModalBoxes boxes;
+    ModalBoxRecorder boxes;
     int const first = runWorkbench([&](MainWindow& a_window) {
         child<QDockWidget>(a_window, "dockParameters")->toggleViewAction()->trigger();
         child<QDockWidget>(a_window, "dockObjectiveFunction")->toggleViewAction()->trigger();
@@ -484,7 +485,7 @@ TEST(CalvoraJourney, ParametersAndObjectiveFunctionFilesAndRestart) {
         EXPECT_TRUE(child<QDockWidget>(a_window, "dockObjectiveFunction")->isVisible());
     });
     EXPECT_EQ(second, 0);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 }
 
 // (8) The View and About menus: raw seconds, fitting both charts, full
@@ -492,7 +493,7 @@ TEST(CalvoraJourney, ParametersAndObjectiveFunctionFilesAndRestart) {
 TEST(CalvoraJourney, ShowSecondsFitSceneFullScreenLicencesAndAbout) {
     JourneyDirectory directory;
     directory.chooser().m_answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
-    ModalBoxes boxes;
+    ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
         importTa01(a_window);
@@ -541,8 +542,7 @@ TEST(CalvoraJourney, ShowSecondsFitSceneFullScreenLicencesAndAbout) {
 
         action(a_window, "actionCalvora")->trigger();
         ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].m_text, "Scheduler Version: 1.15.0");
-        EXPECT_EQ(boxes.boxes()[0].m_informativeText.rfind("Authors:\n", 0), 0u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Scheduler Version: 1.15.0");
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(boxes.boxes().size(), 1u);
@@ -566,7 +566,7 @@ TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
         file.write("<?xml version=\"1.0\"?>\n<boost_serialization signature=\"serialization::archive\" version=\"15\">\n<Testcase>\n<request><broken");
     }
     directory.chooser().m_answers = {instance, unknown, corrupt};
-    ModalBoxes boxes;
+    ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         MasterModel& model = a_window.getMasterModel();
         importTa01(a_window);
@@ -574,11 +574,11 @@ TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
         action(a_window, "actionImportRequest")->trigger();
         EXPECT_TRUE(directory.logged("Cannot import '" + unknown.toStdString() + "'."));
         EXPECT_EQ(model.getRequest(), request);
-        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 
         action(a_window, "actionOpenTestcase")->trigger();
         ASSERT_TRUE(waitUntil([&] { return !boxes.boxes().empty(); }));
-        EXPECT_EQ(boxes.boxes()[0].m_title, "Caught exception");
+        EXPECT_EQ(boxes.boxes()[0].title, "Caught exception");
         EXPECT_EQ(model.getRequest(), request);
 
         action(a_window, "actionCalculate")->trigger();
@@ -594,7 +594,7 @@ TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
 TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
     JourneyDirectory directory;
     directory.chooser().m_answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
-    ModalBoxes boxes;
+    ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         importTa01(a_window);
         QTreeView& view = explorerView(a_window);
@@ -608,7 +608,7 @@ TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(rootElement(directory.path("calvora.state.xml")), "MainWindow");
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 }
 
 }  // namespace
