@@ -22,50 +22,17 @@
 
 namespace calvora::test {
 
-QString ScriptedChooser::getOpenFileName(QWidget*, QString const& a_caption, QString const& a_directory,
-                                         QString const& a_filter) {
-    return answer({"open", a_caption, a_directory, a_filter});
-}
-
-QString ScriptedChooser::getSaveFileName(QWidget*, QString const& a_caption, QString const& a_directory,
-                                         QString const& a_filter) {
-    return answer({"save", a_caption, a_directory, a_filter});
-}
-
-QString ScriptedChooser::getExistingDirectory(QWidget*, QString const& a_caption, QString const& a_directory) {
-    return answer({"directory", a_caption, a_directory, QString()});
-}
-
-QString ScriptedChooser::answer(Question a_question) {
-    m_asked.push_back(std::move(a_question));
-    if (m_answers.empty()) {
-        ADD_FAILURE() << "unexpected question " << m_asked.back().m_caption.toStdString();
-        return QString();
-    }
-    QString const name = m_answers.front();
-    m_answers.pop_front();
-    return name;
-}
-
-JourneyDirectory::JourneyDirectory(bool a_logAll)
-    : m_previousDirectory(QDir::currentPath()), m_chooser(std::make_shared<ScriptedChooser>()) {
-    EXPECT_TRUE(m_directory.isValid());
-    QDir::setCurrent(m_directory.path());
+JourneyDirectory::JourneyDirectory(bool a_logAll) {
     if (a_logAll) {
         QFile settings(path("log.ini"));
         EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write("[Core]\nDisableLogging=false\nFilter=\"%Severity% >= trace\"\n");
     }
-    m_previousChooser = FileChooser::setInstance(m_chooser);
 }
 
-JourneyDirectory::~JourneyDirectory() {
-    EXPECT_TRUE(m_chooser->m_answers.empty()) << "unasked file answers";
-    FileChooser::setInstance(m_previousChooser);
-    QDir::setCurrent(m_previousDirectory);
-}
+JourneyDirectory::~JourneyDirectory() { EXPECT_TRUE(m_chooser->answers.empty()) << "unasked file answers"; }
 
-QString JourneyDirectory::path(QString const& a_name) const { return QDir(m_directory.path()).filePath(a_name); }
+QString JourneyDirectory::path(QString const& a_name) const { return m_directory.filePath(a_name); }
 
 QString JourneyDirectory::copy(QString const& a_source, QString const& a_name) const {
     QString const target = path(a_name);

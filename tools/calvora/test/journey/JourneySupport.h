@@ -13,10 +13,9 @@
 
 #include <QModelIndex>
 #include <QString>
-#include <QTemporaryDir>
 
 #include "LogCapture.h"
-#include "calvora/FileChooser.h"
+#include "WindowTestSupport.h"
 #include "calvora/MainWindow.h"
 
 class QAbstractItemModel;
@@ -25,31 +24,8 @@ class QTreeView;
 
 namespace calvora::test {
 
-// Answers the workbench's file questions from a script and records them.
-class ScriptedChooser : public FileChooser {
-public:
-    struct Question {
-        std::string m_kind;  // "open", "save" or "directory"
-        QString m_caption;
-        QString m_directory;
-        QString m_filter;
-    };
-
-    QString getOpenFileName(QWidget*, QString const& a_caption, QString const& a_directory,
-                            QString const& a_filter) override;
-    QString getSaveFileName(QWidget*, QString const& a_caption, QString const& a_directory,
-                            QString const& a_filter) override;
-    QString getExistingDirectory(QWidget*, QString const& a_caption, QString const& a_directory) override;
-
-    std::deque<QString> m_answers;  // a null string cancels
-    std::vector<Question> m_asked;
-
-private:
-    QString answer(Question a_question);
-};
-
-// A fresh temporary working directory for its life, with the scripted file
-// chooser in place of the dialogs. With a_logAll, "log.ini" lets records of
+// A fresh temporary working directory for its life, with a scripted file
+// chooser (the main window tests' own) in place of the dialogs. With a_logAll, "log.ini" lets records of
 // every severity through (the workbench reads it when it starts).
 class JourneyDirectory {
 public:
@@ -71,10 +47,8 @@ public:
 
 private:
     base::test::LogCapture m_log;
-    QString m_previousDirectory;
-    QTemporaryDir m_directory;
-    std::shared_ptr<ScriptedChooser> m_chooser;
-    std::shared_ptr<FileChooser> m_previousChooser;
+    TemporaryWorkingDirectory m_directory;
+    ScriptedChooserScope m_chooser;
 };
 
 // Runs the workbench as its program does (logging from "log.ini" in the

@@ -131,7 +131,7 @@ Request loadRequest(QString const& a_path) {
 TEST(CalvoraJourney, ColdStartCloseAndRestartBringBackLayoutAndSettings) {
     JourneyDirectory directory(false);
     QString const instance = directory.copy(TA01, QStringLiteral("instances/ta01.txt"));
-    directory.chooser().m_answers = {instance};
+    directory.chooser().answers = {instance};
     int const first = runWorkbench([&](MainWindow& a_window) {
         auto* const parameters = child<QDockWidget>(a_window, "dockParameters");
         EXPECT_FALSE(parameters->isVisible());
@@ -161,7 +161,7 @@ TEST(CalvoraJourney, ColdStartCloseAndRestartBringBackLayoutAndSettings) {
     EXPECT_EQ(first, 0);
     EXPECT_EQ(rootElement(directory.path("calvora.state.xml")), "MainWindow");
 
-    directory.chooser().m_answers = {QString()};  // the next import is cancelled
+    directory.chooser().answers = {QString()};  // the next import is cancelled
     int const second = runWorkbench([&](MainWindow& a_window) {
         ConfigurationModel& configuration = a_window.getConfigurationModel();
         EXPECT_TRUE(configuration.m_behaviourConfiguration.setRandomSeed);
@@ -172,8 +172,8 @@ TEST(CalvoraJourney, ColdStartCloseAndRestartBringBackLayoutAndSettings) {
         EXPECT_FALSE(child<QDockWidget>(a_window, "dockObjectiveFunction")->isVisible());
         EXPECT_EQ(a_window.size(), QSize(1000, 700));
         action(a_window, "actionImportRequest")->trigger();
-        ASSERT_EQ(directory.chooser().m_asked.size(), 2u);
-        EXPECT_EQ(QDir(directory.chooser().m_asked.back().m_directory), QFileInfo(instance).absoluteDir());
+        ASSERT_EQ(directory.chooser().asked.size(), 2u);
+        EXPECT_EQ(QDir(directory.chooser().asked.back().directory), QFileInfo(instance).absoluteDir());
         EXPECT_TRUE(a_window.getMasterModel().getRequest().m_scenario.m_jobs.empty());
     });
     EXPECT_EQ(second, 0);
@@ -186,7 +186,7 @@ TEST(CalvoraJourney, ImportRunToFinalSaveAndReopenTheTestcase) {
     JourneyDirectory directory;
     QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
     QString const testcase = directory.path(QStringLiteral("ta01.testcase.xml"));
-    directory.chooser().m_answers = {instance, testcase, testcase};
+    directory.chooser().answers = {instance, testcase, testcase};
     ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
@@ -298,7 +298,7 @@ TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
 TEST(CalvoraJourney, ZqImportRunsAtOnceExportsAndAcademicModelDisablesExport) {
     JourneyDirectory directory;
     QString const exported = directory.path(QStringLiteral("fab.ZQResponse.xml"));
-    directory.chooser().m_answers = {FAB, exported, FAB};
+    directory.chooser().answers = {FAB, exported, FAB};
     ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         MasterModel& model = a_window.getMasterModel();
@@ -313,7 +313,7 @@ TEST(CalvoraJourney, ZqImportRunsAtOnceExportsAndAcademicModelDisablesExport) {
         action(a_window, "actionExportXML")->trigger();
         EXPECT_EQ(rootElement(exported), "ZQResponse");
         EXPECT_TRUE(directory.logged("Exported ZQ-XML to '" + exported.toStdString() + "'."));
-        EXPECT_EQ(directory.chooser().m_asked.at(1).m_directory, a_window.getXmlDialogDirectory());
+        EXPECT_EQ(directory.chooser().asked.at(1).directory, a_window.getXmlDialogDirectory());
         EXPECT_EQ(QDir(a_window.getXmlDialogDirectory()), QDir(FAB));
 
         ConfigurationModel& configuration = a_window.getConfigurationModel();
@@ -338,7 +338,7 @@ TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
     JourneyDirectory directory;
     QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
     QString const saved = directory.path(QStringLiteral("edited.request.xml"));
-    directory.chooser().m_answers = {instance, saved, saved};
+    directory.chooser().answers = {instance, saved, saved};
     ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         MasterModel& model = a_window.getMasterModel();
@@ -409,7 +409,7 @@ TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJ
     faulty.m_scenario.m_jobs[2].m_releaseDate = base::PointInTime(0);
     QString const file = directory.path(QStringLiteral("faulty.request.xml"));
     base::persistence::saveToFile(file.toStdWString(), faulty);
-    directory.chooser().m_answers = {file};
+    directory.chooser().answers = {file};
     ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         MasterModel& model = a_window.getMasterModel();
@@ -445,7 +445,7 @@ TEST(CalvoraJourney, ParametersAndObjectiveFunctionFilesAndRestart) {
     JourneyDirectory directory;
     QString const parametersFile = directory.path(QStringLiteral("search.parameters.xml"));
     QString const objectiveFile = directory.path(QStringLiteral("tardiness.objectiveFunction.xml"));
-    directory.chooser().m_answers = {parametersFile, parametersFile, objectiveFile, objectiveFile};
+    directory.chooser().answers = {parametersFile, parametersFile, objectiveFile, objectiveFile};
     ModalBoxRecorder boxes;
     int const first = runWorkbench([&](MainWindow& a_window) {
         child<QDockWidget>(a_window, "dockParameters")->toggleViewAction()->trigger();
@@ -492,7 +492,7 @@ TEST(CalvoraJourney, ParametersAndObjectiveFunctionFilesAndRestart) {
 // screen, the licence window and the about box.
 TEST(CalvoraJourney, ShowSecondsFitSceneFullScreenLicencesAndAbout) {
     JourneyDirectory directory;
-    directory.chooser().m_answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
+    directory.chooser().answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
     ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
@@ -565,7 +565,7 @@ TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<?xml version=\"1.0\"?>\n<boost_serialization signature=\"serialization::archive\" version=\"15\">\n<Testcase>\n<request><broken");
     }
-    directory.chooser().m_answers = {instance, unknown, corrupt};
+    directory.chooser().answers = {instance, unknown, corrupt};
     ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         MasterModel& model = a_window.getMasterModel();
@@ -593,7 +593,7 @@ TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
 // normally, with the state saved.
 TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
     JourneyDirectory directory;
-    directory.chooser().m_answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
+    directory.chooser().answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
     ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         importTa01(a_window);

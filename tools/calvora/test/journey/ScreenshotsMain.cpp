@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     CalvoraApp application(argc, argv);
     bool ok = true;
     JourneyDirectory directory;
-    directory.chooser().m_answers = {directory.copy(QStringLiteral(TA01_FILE), QStringLiteral("ta01.txt"))};
+    directory.chooser().answers = {directory.copy(QStringLiteral(TA01_FILE), QStringLiteral("ta01.txt"))};
     int const result = runWorkbench([&](MainWindow& a_window) {
         QRect const screen = QGuiApplication::primaryScreen()->geometry();
         a_window.setGeometry(screen.adjusted(0, 0, 0, -40));
