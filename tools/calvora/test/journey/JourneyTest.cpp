@@ -76,6 +76,21 @@ bool setChecked(QAbstractItemModel& a_model, QModelIndex const& a_value, bool a_
 
 int countResponses(MainWindow& a_window) { return static_cast<int>(a_window.getProgressInfo().getNmbResponses()); }
 
+// Waits until the run has shown a complete schedule, so that stopping it
+// gives a Final response; false after the limit.
+bool waitForCompleteSchedule(MainWindow& a_window) {
+    return waitUntil([&a_window] {
+        ProgressInfo const& progress = a_window.getProgressInfo();
+        for (unsigned k = 0; k < progress.getNmbResponses(); ++k) {
+            ResponseType const type = progress.getResponse(k).m_type;
+            if (type != ResponseType::Invalid && type != ResponseType::Incomplete) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
 std::size_t countRecords(JourneyDirectory const& a_directory, std::regex const& a_pattern) {
     std::size_t count = 0;
     for (std::string const& record : a_directory.calvoraRecords()) {
@@ -266,7 +281,7 @@ TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
         EXPECT_FALSE(model.getRequest().m_scenario.m_jobs.empty());
         unsigned const firstSeed = model.getRequest().m_parameters.m_randomSeed;
         EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, firstSeed);
-        ASSERT_TRUE(waitUntil([&] { return model.getResponse().m_type == ResponseType::Initial || countResponses(a_window) > 1; }));
+        ASSERT_TRUE(waitForCompleteSchedule(a_window));
         QTest::mouseClick(stopRun, Qt::LeftButton);
         ASSERT_TRUE(waitForIdle(a_window));
         expectFinishedRun(a_window);
@@ -282,7 +297,7 @@ TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
         Request sameButSeed = model.getRequest();
         sameButSeed.m_parameters.m_randomSeed = firstSeed;
         EXPECT_EQ(sameButSeed, generated);
-        ASSERT_TRUE(waitUntil([&] { return countResponses(a_window) >= 1; }));
+        ASSERT_TRUE(waitForCompleteSchedule(a_window));
         QTest::mouseClick(stopRun, Qt::LeftButton);
         ASSERT_TRUE(waitForIdle(a_window));
         expectFinishedRun(a_window);
