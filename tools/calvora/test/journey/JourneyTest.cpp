@@ -13,7 +13,6 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsItem>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -32,7 +31,6 @@
 #include "cute/DecorableView.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
-#include "scheduler/model/Testcase.h"
 
 namespace calvora::test {
 namespace {
