@@ -121,6 +121,8 @@ struct ExceptionCase {
     QMessageBox::Icon icon;
 };
 
+void PrintTo(ExceptionCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class CalvoraExceptionBoxes : public ::testing::TestWithParam<ExceptionCase> {};
 
 TEST_P(CalvoraExceptionBoxes, EventHandlersAndGuardedSlotsShowTheBoxAndGoOn) {
@@ -178,6 +180,8 @@ struct TimeDisplayCase {
     std::vector<int> releaseDates;
     bool rawSeconds;
 };
+
+void PrintTo(TimeDisplayCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 class CalvoraTimeDisplay : public ::testing::TestWithParam<TimeDisplayCase> {};
 
