@@ -51,3 +51,43 @@ QModelIndex MasterModel::getResponseModelIndex() const { return createIndexInter
 void MasterModel::removeTopRow(MasterModelItem const& a_heading) {
     removeRows(static_cast<int>(a_heading.getRow()), 1, QModelIndex());
 }
+
+bool MasterModel::isFixed(QModelIndex const& a_index) const {
+    if (!m_requestFixed || !a_index.isValid()) {
+        return false;
+    }
+    QModelIndex topLevel = a_index;
+    while (topLevel.parent().isValid()) {
+        topLevel = topLevel.parent();
+    }
+    return getItem(topLevel) == m_requestItem.get();
+}
+
+bool MasterModel::setData(QModelIndex const& a_index, QVariant const& a_value, int a_role) {
+    if (isFixed(a_index)) {
+        return false;
+    }
+    return MasterModelBase::setData(a_index, a_value, a_role);
+}
+
+Qt::ItemFlags MasterModel::flags(QModelIndex const& a_index) const {
+    Qt::ItemFlags flags = MasterModelBase::flags(a_index);
+    if (isFixed(a_index)) {
+        flags &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+    }
+    return flags;
+}
+
+bool MasterModel::insertRows(int a_row, int a_count, QModelIndex const& a_parent) {
+    if (isFixed(a_parent)) {
+        return false;
+    }
+    return MasterModelBase::insertRows(a_row, a_count, a_parent);
+}
+
+bool MasterModel::removeRows(int a_row, int a_count, QModelIndex const& a_parent) {
+    if (isFixed(a_parent)) {
+        return false;
+    }
+    return MasterModelBase::removeRows(a_row, a_count, a_parent);
+}

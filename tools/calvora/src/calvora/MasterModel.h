@@ -34,6 +34,18 @@ public:
     QModelIndex getRequestModelIndex() const;
     QModelIndex getResponseModelIndex() const;
 
+    // While fixed, the request's rows refuse edits, insertions and removals
+    // (setRequest still replaces the request).
+    void setRequestFixed(bool a_fixed) { m_requestFixed = a_fixed; }
+    bool isRequestFixed() const { return m_requestFixed; }
+    // The index is a row of the request while the request is fixed.
+    bool isFixed(QModelIndex const& a_index) const;
+
+    bool setData(QModelIndex const& a_index, QVariant const& a_value, int a_role = Qt::EditRole) override;
+    Qt::ItemFlags flags(QModelIndex const& a_index) const override;
+    bool insertRows(int a_row, int a_count, QModelIndex const& a_parent = QModelIndex()) override;
+    bool removeRows(int a_row, int a_count, QModelIndex const& a_parent = QModelIndex()) override;
+
 private:
     void removeTopRow(MasterModelItem const& a_heading);
 
@@ -41,4 +53,5 @@ private:
     scheduler::Response m_response;
     std::shared_ptr<MasterModelItem> m_requestItem;
     std::shared_ptr<MasterModelItem> m_responseItem;
+    bool m_requestFixed = false;
 };

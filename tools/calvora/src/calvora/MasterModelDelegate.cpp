@@ -13,6 +13,7 @@
 #include <QTimeEdit>
 
 #include "base/AssertionChecker.h"
+#include "calvora/CalvoraApp.h"
 #include "calvora/MasterModelItem.h"
 
 namespace {
@@ -143,6 +144,11 @@ void MasterModelDelegate::setEditorData(QWidget* a_editor, QModelIndex const& a_
 
 void MasterModelDelegate::setModelData(QWidget* a_editor, QAbstractItemModel* a_model,
                                        QModelIndex const& a_index) const {
+    // Qt calls this: what the write raises is shown here.
+    CalvoraApp::guard([&]() { writeBack(a_editor, a_model, a_index); });
+}
+
+void MasterModelDelegate::writeBack(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const {
     QVariant const value = editorValue(a_editor);
     if (isEnumeration(a_index)) {
         auto* const comboBox = qobject_cast<QComboBox*>(a_editor);

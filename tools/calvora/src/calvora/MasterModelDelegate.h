@@ -23,4 +23,7 @@ public:
 public slots:
     // Commits the sending editor's value.
     void valueEdited();
+
+private:
+    void writeBack(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const;
 };

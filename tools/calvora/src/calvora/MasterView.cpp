@@ -20,7 +20,8 @@ void MasterView::setModel(QAbstractItemModel* a_model) {
 void MasterView::contextMenuEvent(QContextMenuEvent* a_event) {
     QModelIndex const index = indexAt(a_event->pos());
     auto* const model = dynamic_cast<MasterModel*>(this->model());
-    if (!index.isValid() || model == nullptr) {
+    // A request that is being scheduled offers no list changes.
+    if (!index.isValid() || model == nullptr || model->isFixed(index)) {
         QAbstractScrollArea::contextMenuEvent(a_event);
         return;
     }

@@ -30,6 +30,18 @@ scheduler::Response ResponseBuffer::consume() {
     return response;
 }
 
+std::optional<scheduler::Response> ResponseBuffer::tryConsume() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_responses.empty()) {
+        return std::nullopt;
+    }
+    std::optional<scheduler::Response> response(std::move(m_responses.front()));
+    m_responses.pop_front();
+    lock.unlock();
+    m_condition.notify_all();
+    return response;
+}
+
 void ResponseBuffer::shutDown() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include <QObject>
 
@@ -29,6 +30,8 @@ public:
     // User-interface side: waits until a response is there and returns it.
     // Raises base::Exception when the buffer is empty and shut down.
     scheduler::Response consume();
+    // User-interface side: the response in the buffer, if any; never waits.
+    std::optional<scheduler::Response> tryConsume();
 
     // Releases every waiting producer and consumer; nothing is handed over
     // any more. A response already in the buffer can still be consumed.

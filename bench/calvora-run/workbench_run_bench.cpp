@@ -1,0 +1,307 @@
+// The workbench while it computes: the main window schedules a request on
+// several threads, the user-interface thread shows every response the worker
+// lets through, and a 50 ms timer on that thread measures how long it is kept
+// from its events. After the run time the run/stop button stops the run.
+//
+//   workbench_run_bench [--seconds S] [--threads T] [--instance FILE] [--jobs N --machines M]
+//
+// Without --instance or --jobs both cases run: ta01 and a generated job shop
+// of 1,000 jobs x 20 machines. Prints one key=value line per case; exits with
+// 1 when a run does not end as it should (no responses, slider and responses
+// out of step, last response not Final).
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include "base/Logging.h"
+#include "calvora/MainWindow.h"
+#include "calvora/MasterModel.h"
+#include "common/JobShop.h"
+#include "importer/Collection.h"
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsBetween(Clock::time_point a_from, Clock::time_point a_to) {
+    return std::chrono::duration<double, std::milli>(a_to - a_from).count();
+}
+
+// Times the event delivery of the user-interface thread: every queued slot
+// call delivered to the main window (the hand-off of each response through
+// computationReady, and the end of the run) and all outermost deliveries
+// together (the thread's busy time, painting included).
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* a_receiver, QEvent* a_event) override {
+        bool const outermost = m_depth == 0;
+        bool const handOff = m_window != nullptr && a_receiver == m_window && a_event->type() == QEvent::MetaCall;
+        Clock::time_point const start = Clock::now();
+        ++m_depth;
+        bool result = false;
+        try {
+            result = QApplication::notify(a_receiver, a_event);
+        } catch (...) {
+            --m_depth;
+            throw;
+        }
+        --m_depth;
+        double const milliseconds = millisecondsBetween(start, Clock::now());
+        if (handOff) {
+            m_callMilliseconds.push_back(milliseconds);
+        }
+        if (outermost) {
+            m_busyMilliseconds += milliseconds;
+        }
+        return result;
+    }
+
+    QObject* m_window = nullptr;
+    std::vector<double> m_callMilliseconds;
+    double m_busyMilliseconds = 0;
+
+private:
+    int m_depth = 0;
+};
+
+template <typename T>
+T& child(QObject& a_parent, char const* a_name) {
+    T* const found = a_parent.findChild<T*>(QString::fromLatin1(a_name));
+    if (found == nullptr) {
+        std::cerr << "The main window has no " << a_name << ".\n";
+        std::exit(1);
+    }
+    return *found;
+}
+
+// Lets events through until a_done() holds or a_limitMs pass; false on the limit.
+template <typename Predicate>
+bool runEventsUntil(Predicate a_done, int a_limitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!a_done()) {
+        if (timer.elapsed() > a_limitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+struct Case {
+    std::string m_name;
+    scheduler::Request m_request;
+};
+
+bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_threads, double a_seconds) {
+    scheduler::Request request = a_case.m_request;
+    request.m_parameters.m_maxNmbThreads = a_threads;
+    // Runs until stopped: a construction and its local search, over and over.
+    request.m_parameters.m_nmbInitialSolutions = 1000000;
+
+    MainWindow window;
+    window.show();
+    window.setRequest(request);
+    window.setResponse(scheduler::Response());
+    auto& calculate = child<QAction>(window, "actionCalculate");
+    auto& menuFile = child<QMenu>(window, "menuFile");
+    auto& slider = child<QSlider>(window, "progressInfoSlider");
+    auto& stopRun = child<QAbstractButton>(window, "progressInfoStopRun");
+    auto* const master = dynamic_cast<MasterModel*>(child<QTreeView>(window, "treeViewExplorer").model());
+    if (master == nullptr) {
+        std::cerr << "The Explorer shows no request model.\n";
+        return false;
+    }
+    bool finished = false;
+    QObject::connect(window.statusBar(), &QStatusBar::messageChanged, [&finished](QString const& a_text) {
+        finished = finished || a_text.startsWith(QStringLiteral("Schedule computation took "));
+    });
+    runEventsUntil([] { return false; }, 200);  // first paint and layout
+
+    std::vector<Clock::time_point> ticks;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(50);
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ticks.push_back(Clock::now()); });
+    a_application.m_window = &window;
+    a_application.m_callMilliseconds.clear();
+    double const busyBefore = a_application.m_busyMilliseconds;
+
+    Clock::time_point const start = Clock::now();
+    ticks.push_back(start);
+    ticker.start();
+    calculate.trigger();
+    if (menuFile.isEnabled()) {
+        std::cerr << a_case.m_name << ": Calculate started no computation.\n";
+        return false;
+    }
+    int const limitMs = static_cast<int>(a_seconds * 1000) + 600000;
+    // The run time, and at least one complete schedule, so that stopping gives a Final one.
+    bool const ran = runEventsUntil(
+        [&] {
+            return finished || (millisecondsBetween(start, Clock::now()) >= a_seconds * 1000 &&
+                                master->getResponse().m_type != scheduler::ResponseType::Invalid &&
+                                master->getResponse().m_type != scheduler::ResponseType::Incomplete);
+        },
+        limitMs);
+    Clock::time_point const stopClicked = Clock::now();
+    stopRun.click();
+    bool const ended = runEventsUntil([&finished] { return finished; }, 600000);
+    Clock::time_point const end = Clock::now();
+    ticks.push_back(end);
+    ticker.stop();
+    a_application.m_window = nullptr;
+    double const busyMs = a_application.m_busyMilliseconds - busyBefore;
+
+    double longestGap = 0;
+    for (std::size_t k = 1; k < ticks.size(); ++k) {
+        longestGap = std::max(longestGap, millisecondsBetween(ticks[k - 1], ticks[k]));
+    }
+    std::vector<double> const& calls = a_application.m_callMilliseconds;
+    double callTotal = 0;
+    double callMax = 0;
+    for (double const ms : calls) {
+        callTotal += ms;
+        callMax = std::max(callMax, ms);
+    }
+    int const responses = slider.maximum();
+    scheduler::Response const& last = master->getResponse();
+    std::size_t nmbOperations = 0;
+    for (scheduler::Job const& job : request.m_scenario.m_jobs) {
+        nmbOperations += job.m_operations.size();
+    }
+    std::cout << "case=" << a_case.m_name << " jobs=" << request.m_scenario.m_jobs.size()
+              << " operations=" << nmbOperations << " threads=" << a_threads
+              << " runSeconds=" << millisecondsBetween(start, stopClicked) / 1000
+              << " responsesShown=" << responses << " longestTimerGapMs=" << longestGap
+              << " gapBudgetMs=200 withinBudget=" << (longestGap <= 200 ? "yes" : "no")
+              << " uiBusyMsPerResponse=" << (responses > 0 ? busyMs / responses : 0)
+              << " handOffMsMean=" << (calls.empty() ? 0 : callTotal / calls.size())
+              << " handOffMsMax=" << callMax << " stopLatencyMs=" << millisecondsBetween(stopClicked, end)
+              << " lastType=" << last.m_type << " makespan=" << last.m_indicators.m_makespan << '\n';
+
+    bool ok = true;
+    if (!ran || !ended) {
+        std::cerr << a_case.m_name << ": the run did not end within the time limit.\n";
+        ok = false;
+    }
+    if (responses < 1 || !slider.isEnabled()) {
+        std::cerr << a_case.m_name << ": no response was shown.\n";
+        ok = false;
+    }
+    if (last.m_type != scheduler::ResponseType::Final) {
+        std::cerr << a_case.m_name << ": the last response shown is not Final.\n";
+        ok = false;
+    }
+    if (!menuFile.isEnabled()) {
+        std::cerr << a_case.m_name << ": the menus stay blocked after the run.\n";
+        ok = false;
+    }
+    // Each response shown came through one queued call.
+    if (calls.size() < static_cast<std::size_t>(responses)) {
+        std::cerr << a_case.m_name << ": " << calls.size() << " queued calls for " << responses
+                  << " responses.\n";
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // As the program: logging from "log.ini" (records of warning and above
+    // on the console without it), then the application object.
+    base::log::setup(L"log.ini");
+    TimingApplication application(argc, argv);
+    double seconds = 5;
+    unsigned threads = 4;
+    std::string instance;
+    unsigned jobs = 0;
+    unsigned machines = 20;
+    QStringList const arguments = QCoreApplication::arguments();
+    for (int k = 1; k < arguments.size(); ++k) {
+        QString const& option = arguments[k];
+        if (k + 1 >= arguments.size()) {
+            std::cerr << "usage: workbench_run_bench [--seconds S] [--threads T] [--instance FILE] "
+                         "[--jobs N --machines M]\n";
+            return 1;
+        }
+        QString const value = arguments[++k];
+        if (option == "--seconds") {
+            seconds = value.toDouble();
+        } else if (option == "--threads") {
+            threads = value.toUInt();
+        } else if (option == "--instance") {
+            instance = value.toStdString();
+        } else if (option == "--jobs") {
+            jobs = value.toUInt();
+        } else if (option == "--machines") {
+            machines = value.toUInt();
+        } else {
+            std::cerr << "unknown option " << option.toStdString() << '\n';
+            return 1;
+        }
+    }
+    if (threads < 1 || seconds <= 0) {
+        std::cerr << "--threads and --seconds must be positive.\n";
+        return 1;
+    }
+
+    std::vector<Case> cases;
+    if (instance.empty() && jobs == 0) {
+        instance = TA01_FILE;
+        jobs = 1000;
+    }
+    if (!instance.empty()) {
+        std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(instance);
+        if (requests.empty()) {
+            std::cerr << "Cannot read " << instance << ".\n";
+            return 1;
+        }
+        cases.push_back({QFileInfo(QString::fromStdString(instance)).completeBaseName().toStdString(),
+                         std::move(requests.front())});
+    }
+    if (jobs > 0) {
+        scheduler::Request request = bench::makeJobShop(jobs, machines);
+        // Greedy insertion grows quadratically with the jobs; list scheduling
+        // gives the first schedule of a large shop within a second.
+        request.m_parameters.m_constructionHeuristicParameters.m_method =
+            scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
+        cases.push_back({"jobShop" + std::to_string(jobs) + "x" + std::to_string(machines), std::move(request)});
+    }
+    // Each run writes "lastRequest.request.xml" into the working directory.
+    QTemporaryDir workDirectory;
+    if (!workDirectory.isValid() || !QDir::setCurrent(workDirectory.path())) {
+        std::cerr << "Cannot make a temporary working directory.\n";
+        return 1;
+    }
+    bool ok = true;
+    for (Case const& item : cases) {
+        ok = runCase(application, item, threads, seconds) && ok;
+    }
+    return ok ? 0 : 1;
+}

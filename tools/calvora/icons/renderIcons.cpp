@@ -1,0 +1,72 @@
+// Renders the workbench's icons from the Material Design icon font into
+// 48 x 48 PNG files: renderIcons <font file> <output directory>.
+#include <cstdio>
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+struct Icon {
+    char const* name;
+    char16_t codePoint;
+};
+
+// Resource name and the font's glyph.
+Icon const ICONS[] = {
+    {"new", 0xe89c},         // note_add
+    {"bulb", 0xe90f},        // lightbulb_outline
+    {"dice", 0xeb40},        // casino
+    {"exit", 0xe879},        // exit_to_app
+    {"open", 0xe2c8},        // folder_open
+    {"play", 0xe037},        // play_arrow
+    {"save", 0xe161},        // save
+    {"stop", 0xe047},        // stop
+    {"time", 0xe192},        // access_time
+    {"build", 0xe869},       // build
+    {"fullscreen", 0xe5d0},  // fullscreen
+    {"allOut", 0xe90b},      // all_out
+    {"export", 0xe2c6},      // file_upload
+    {"import", 0xe2c4},      // file_download
+    {"importXML", 0xe0c3},   // import_export
+    {"details", 0xe3c8},     // details
+    {"fullscreen-exit", 0xe5d1},  // fullscreen_exit
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: renderIcons <MaterialIcons-Regular.ttf> <output directory>\n");
+        return 1;
+    }
+    QGuiApplication application(argc, argv);
+    int const fontId = QFontDatabase::addApplicationFont(QString::fromLocal8Bit(argv[1]));
+    if (fontId < 0) {
+        std::fprintf(stderr, "cannot load the font %s\n", argv[1]);
+        return 1;
+    }
+    QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
+    font.setPixelSize(48);
+    QDir const output(QString::fromLocal8Bit(argv[2]));
+    for (Icon const& icon : ICONS) {
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setFont(font);
+            painter.setPen(QColor(0x42, 0x42, 0x42));
+            painter.drawText(image.rect(), Qt::AlignCenter, QString(QChar(icon.codePoint)));
+        }
+        QString const file = output.filePath(QString::fromLatin1(icon.name) + QStringLiteral(".png"));
+        if (!image.save(file, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+    return 0;
+}

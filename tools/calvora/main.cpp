@@ -1,0 +1,24 @@
+// The workbench program: logging from "log.ini", the application object and
+// the main window.
+#include <exception>
+#include <iostream>
+
+#include "base/Logging.h"
+#include "calvora/CalvoraApp.h"
+#include "calvora/Logging.h"
+#include "calvora/startWorkbench.h"
+
+int main(int argc, char** argv) {
+    try {
+        base::log::setup(L"log.ini");
+        CalvoraApp application(argc, argv);
+        return calvora::startWorkbench();
+    } catch (std::exception const& exception) {
+        BASE_LOG(calvora::getLogger(), error) << "calvora ends after an error: " << exception.what();
+        std::cerr << exception.what() << '\n';
+    } catch (...) {
+        BASE_LOG(calvora::getLogger(), error) << "calvora ends after an unknown error.";
+        std::cerr << "Unknown error.\n";
+    }
+    return 1;
+}

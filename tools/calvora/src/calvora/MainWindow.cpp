@@ -1,0 +1,625 @@
+#include "calvora/MainWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QThread>
+
+#include "base/filename.h"
+#include "base/persistence.h"
+#include "calvora/AboutBox.h"
+#include "calvora/CalvoraApp.h"
+#include "calvora/FileChooser.h"
+#include "calvora/GlobalConfiguration.h"
+#include "calvora/LicenseWindow.h"
+#include "calvora/Logging.h"
+#include "calvora/SchedulingWorker.h"
+#include "calvora/requestRewriting.h"
+#include "cute/GraduationDecorator.h"
+#include "cute/HorizonDecorator.h"
+#include "cute/PannableDecorator.h"
+#include "cute/RowLabelDecorator.h"
+#include "cute/ScalableDecorator.h"
+#include "cute/TimelineDecorator.h"
+#include "importer/CJSExporter.h"
+#include "importer/Collection.h"
+#include "scheduler/model/Testcase.h"
+#include "ui_MainWindow.h"
+#include "zqAdapter/read.h"
+#include "zqAdapter/write.h"
+
+// The icons are compiled into this static library: their registration has to
+// be referenced, or the linker leaves it out.
+static Ui_MainWindow* createForm() {
+    Q_INIT_RESOURCE(icons);
+    return new Ui_MainWindow;
+}
+
+namespace {
+
+std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); }
+
+// The file-system form of a chosen name, independent of the process locale.
+boost::filesystem::path fsPath(QString const& a_name) {
+    return boost::filesystem::path(base::filename::toFsString(a_name.toStdWString()));
+}
+
+// Releases from 30 years after 1970 on are shown as dates.
+base::PointInTime const EARLIEST_DATE_DISPLAY(946080000);
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : QMainWindow(nullptr),
+      m_ui(createForm()),
+      m_mainScene(m_configurationModel.m_visualizationConfiguration),
+      m_playIcon(QStringLiteral(":/icons/play")),
+      m_stopIcon(QStringLiteral(":/icons/stop")),
+      m_requestDialogDirectory(QStringLiteral(".")),
+      m_testcaseDialogDirectory(QStringLiteral(".")),
+      m_xmlDialogDirectory(QStringLiteral(".")) {
+    m_ui->setupUi(this);
+
+    m_ui->graphicsView->setScene(&m_mainScene);
+    m_horizonDecorator = &m_ui->graphicsView->addDecorator<cute::HorizonDecorator>();
+    m_rowLabelDecorator = &m_ui->graphicsView->addDecorator<cute::RowLabelDecorator>();
+    m_timelineDecorator = &m_ui->graphicsView->addDecorator<cute::TimelineDecorator>();
+    m_ui->graphicsView->addDecorator<cute::ScalableDecorator>();
+    m_ui->graphicsView->addDecorator<cute::PannableDecorator>();
+    m_ui->graphicsView->setRenderHints(QPainter::TextAntialiasing);
+
+    m_ui->progressInfoView->setScene(&m_progressInfo.getScene());
+    m_ui->progressInfoView->addDecorator<cute::GraduationDecorator>();
+    m_ui->progressInfoView->addDecorator<cute::ScalableDecorator>();
+    m_ui->progressInfoView->addDecorator<cute::PannableDecorator>();
+    m_ui->progressInfoView->setRenderHints(QPainter::SmoothPixmapTransform);
+
+    Ui_MainWindow& ui = *m_ui;
+    GlobalConfiguration* const globalConfiguration = &GlobalConfiguration::instance();
+    connect(ui.actionNew, &QAction::triggered, this, &MainWindow::clear);
+    connect(ui.actionImportRequest, &QAction::triggered, this, &MainWindow::importRequest);
+    connect(ui.actionSaveRequest, &QAction::triggered, this, &MainWindow::saveRequest);
+    connect(ui.actionOpenTestcase, &QAction::triggered, this, &MainWindow::openTestcase);
+    connect(ui.actionSaveTestcase, &QAction::triggered, this, &MainWindow::saveTestcase);
+    connect(ui.actionExportCJS, &QAction::triggered, this, &MainWindow::exportCJS);
+    connect(ui.actionImportXML, &QAction::triggered, this, &MainWindow::importXML);
+    connect(ui.actionExportXML, &QAction::triggered, this, &MainWindow::exportXML);
+    connect(ui.actionCalculate, &QAction::triggered, this, &MainWindow::calculate);
+    connect(ui.actionCreateRandom, &QAction::triggered, this, &MainWindow::createRandomSchedule);
+    connect(ui.actionCalvora, &QAction::triggered, this, &MainWindow::about);
+    connect(ui.actionFullScreen, &QAction::triggered, this, &MainWindow::toggleFullScreen);
+    connect(ui.actionShowSeconds, &QAction::toggled, globalConfiguration, &GlobalConfiguration::setUseRawSeconds);
+    connect(globalConfiguration, &GlobalConfiguration::useRawSecondsToggled, this, &MainWindow::hideTimeline);
+    connect(globalConfiguration, &GlobalConfiguration::useRawSecondsToggled, ui.actionShowSeconds,
+            &QAction::setChecked);
+    connect(ui.actionReduceFailingRequest, &QAction::triggered, this, &MainWindow::reduceFailingRequest);
+    connect(ui.actionRemoveUnreferencedResources, &QAction::triggered, this,
+            &MainWindow::removeUnreferencedResources);
+    connect(ui.actionRemoveUnselectedOperations, &QAction::triggered, this,
+            &MainWindow::removeUnselectedOperations);
+    connect(ui.actionFitScene, &QAction::triggered, ui.graphicsView, &cute::DecorableView::fitScene);
+    connect(ui.actionFitScene, &QAction::triggered, ui.progressInfoView, &cute::DecorableView::fitScene);
+    connect(&m_configurationModel, &ConfigurationModel::visualizationConfigurationChanged, this,
+            &MainWindow::updateScene);
+    connect(ui.progressInfoStopRun, &QPushButton::clicked, this, &MainWindow::toggleStopRun);
+    connect(ui.progressInfoSlider, &QSlider::valueChanged, this, &MainWindow::setProgessInfoResponse);
+    connect(&m_responseBuffer, &ResponseBuffer::produced, this, &MainWindow::computationReady,
+            Qt::QueuedConnection);
+    // The file models' slots raise for files that cannot be loaded.
+    connect(ui.parametersOpen, &QPushButton::clicked, this,
+            [this]() { CalvoraApp::guard([this]() { m_parametersModel.openFile(); }); });
+    connect(ui.parametersSave, &QPushButton::clicked, this,
+            [this]() { CalvoraApp::guard([this]() { m_parametersModel.saveFile(); }); });
+    connect(ui.objectiveFunctionOpen, &QPushButton::clicked, this,
+            [this]() { CalvoraApp::guard([this]() { m_objectiveFunctionModel.openFile(); }); });
+    connect(ui.objectiveFunctionSave, &QPushButton::clicked, this,
+            [this]() { CalvoraApp::guard([this]() { m_objectiveFunctionModel.saveFile(); }); });
+    connect(ui.actionShowLicenses, &QAction::triggered, this, &MainWindow::showLicenses);
+
+    ui.treeViewExplorer->setModel(&m_masterModel);
+    ui.treeViewExplorer->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui.treeViewConfiguration->setModel(&m_configurationModel);
+    ui.treeViewConfiguration->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui.treeViewConfiguration->expandToDepth(0);
+    ui.parametersView->setModel(&m_parametersModel);
+    ui.parametersView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui.parametersView->expandToDepth(1);
+    ui.objectiveFunctionView->setModel(&m_objectiveFunctionModel);
+    ui.objectiveFunctionView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui.objectiveFunctionView->expandToDepth(0);
+    ui.logViewer->setModel(&m_logViewerModel);
+    connect(&m_logViewerModel, &LogViewerModel::rowsInserted, ui.logViewer, &QTableView::scrollToBottom);
+
+    ui.progressInfoStopRun->setIcon(m_playIcon);
+}
+
+MainWindow::~MainWindow() {
+    endComputation();
+    delete m_ui;
+}
+
+void MainWindow::endComputation() {
+    if (m_stopFlag) {
+        m_stopFlag->store(true);
+    }
+    if (m_thread == nullptr) {
+        return;
+    }
+    // A worker waiting in produce returns, the engine stops at its next
+    // question, and the worker is deleted when its thread ends.
+    m_responseBuffer.shutDown();
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread.data();
+}
+
+// --- small operations
+
+void MainWindow::setRequest(scheduler::Request const& a_request) {
+    auto const& jobs = a_request.m_scenario.m_jobs;
+    bool useRawSeconds = jobs.empty();
+    if (!useRawSeconds) {
+        auto const earliest = std::min_element(jobs.begin(), jobs.end(), [](auto const& a_lhs, auto const& a_rhs) {
+            return a_lhs.m_releaseDate < a_rhs.m_releaseDate;
+        });
+        useRawSeconds = earliest->m_releaseDate < EARLIEST_DATE_DISPLAY;
+    }
+    GlobalConfiguration::instance().setUseRawSeconds(useRawSeconds);
+    m_progressInfo.clear();
+    m_ui->progressInfoSlider->setMaximum(1);
+    m_ui->progressInfoSlider->setEnabled(false);
+    m_masterModel.setRequest(a_request);
+    for (QModelIndex const& index : m_masterModel.getRequestItemsToExpand()) {
+        m_ui->treeViewExplorer->expand(index);
+    }
+    m_ui->graphicsView->fitScene();
+}
+
+void MainWindow::setResponse(scheduler::Response const& a_response) {
+    m_masterModel.setResponse(a_response);
+    updateSceneImpl();
+    for (QModelIndex const& index : m_masterModel.getResponseItemsToExpand()) {
+        m_ui->treeViewExplorer->expand(index);
+    }
+    m_transformation.setSchedulerResponse(m_masterModel.getRequest(), m_masterModel.getResponse());
+    m_ui->actionExportXML->setEnabled(m_transformation.isResponseAvailable());
+}
+
+void MainWindow::updateScene() {
+    CalvoraApp::guard([this]() { updateSceneImpl(); });
+}
+
+void MainWindow::updateSceneImpl() {
+    m_mainScene.updateScene(m_masterModel.getRequest().m_scenario, m_masterModel.getResponse(),
+                            *m_rowLabelDecorator, *m_horizonDecorator);
+    m_ui->graphicsView->fitSceneIfAppropriate();
+}
+
+void MainWindow::clear() {
+    CalvoraApp::guard([this]() { clearImpl(); });
+}
+
+void MainWindow::clearImpl() {
+    if (isBusy()) {
+        return;
+    }
+    setRequest(scheduler::Request());
+    setResponse(scheduler::Response());
+}
+
+void MainWindow::toggleFullScreen() {
+    if (isFullScreen()) {
+        showNormal();
+    } else {
+        showFullScreen();
+    }
+}
+
+void MainWindow::showMessageBox(QString a_header, QString a_message) {
+    QMessageBox::warning(nullptr, a_header, a_message, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void MainWindow::hideTimeline(bool a_hide) {
+    m_timelineDecorator->hideTimeline(a_hide);
+    m_ui->graphicsView->fitSceneIfAppropriate();
+}
+
+void MainWindow::setProgessInfoResponse(int a_index) {
+    CalvoraApp::guard([this, a_index]() {
+        if (a_index < 1 || static_cast<unsigned>(a_index) > m_progressInfo.getNmbResponses()) {
+            return;
+        }
+        unsigned const position = static_cast<unsigned>(a_index) - 1;
+        m_progressInfo.setCurrentIndex(position);
+        setResponse(m_progressInfo.getResponse(position));
+    });
+}
+
+void MainWindow::setMenusEnabled(bool a_enabled) {
+    m_ui->menuFile->setEnabled(a_enabled);
+    m_ui->menuSchedule->setEnabled(a_enabled);
+    m_ui->menuTools->setEnabled(a_enabled);
+}
+
+void MainWindow::about() const {
+    CalvoraApp::guard([]() { AboutBox::exec(); });
+}
+
+void MainWindow::showLicenses() {
+    CalvoraApp::guard([this]() {
+        auto* const window = new LicenseWindow(this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    });
+}
+
+// --- background computation
+
+void MainWindow::calculate() {
+    CalvoraApp::guard([this]() { calculateImpl(); });
+}
+
+void MainWindow::calculateImpl() {
+    if (isBusy()) {
+        return;
+    }
+    BehaviourConfiguration const& behaviour = m_configurationModel.m_behaviourConfiguration;
+    if (behaviour.setRandomSeed) {
+        scheduler::Request request = m_masterModel.getRequest();
+        auto const nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+        request.m_parameters.m_randomSeed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(nanoseconds));
+        m_masterModel.setRequest(request);
+    }
+    base::persistence::saveToFile(L"lastRequest.request.xml", m_masterModel.getRequest());
+
+    m_computationRunning = true;
+    setMenusEnabled(false);
+    m_masterModel.setRequestFixed(true);
+
+    m_progressInfo.initialize(m_masterModel.getRequest().m_objectiveFunction, !behaviour.showConstructionSteps,
+                              !behaviour.showEachStep);
+    m_ui->progressInfoView->fitScene();
+    m_ui->progressInfoSlider->setMaximum(1);
+    m_ui->progressInfoStopRun->setIcon(m_stopIcon);
+
+    m_stopFlag = std::make_shared<std::atomic<bool>>(false);
+    auto* const thread = new QThread;
+    auto* const worker =
+        new SchedulingWorker(m_masterModel.getRequest(), m_responseBuffer, behaviour.showConstructionSteps,
+                             behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
+    worker->moveToThread(thread);
+    connect(thread, &QThread::started, worker, &SchedulingWorker::process);
+    connect(worker, &SchedulingWorker::finished, this, &MainWindow::computationFinished);
+    connect(worker, &SchedulingWorker::finished, thread, &QThread::quit);
+    connect(worker, &SchedulingWorker::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(worker, &SchedulingWorker::exceptionThrown, this, &MainWindow::showMessageBox);
+
+    statusBar()->showMessage(tr("Schedule computation started ..."));
+    m_timer.restart();
+    m_thread = thread;
+    thread->start(QThread::InheritPriority);
+}
+
+void MainWindow::computationReady() {
+    CalvoraApp::guard([this]() { computationReadyImpl(); });
+}
+
+void MainWindow::computationReadyImpl() {
+    // Each produced() follows one response; after a shut-down there may be none.
+    std::optional<scheduler::Response> const response = m_responseBuffer.tryConsume();
+    if (!response) {
+        return;
+    }
+    setResponse(*response);
+    m_progressInfo.addResponse(*response);
+    int const nmbResponses = static_cast<int>(m_progressInfo.getNmbResponses());
+    m_ui->progressInfoSlider->setMaximum(nmbResponses);
+    m_ui->progressInfoSlider->setValue(nmbResponses);
+    m_ui->progressInfoSlider->setEnabled(true);
+    m_ui->progressInfoView->fitSceneIfAppropriate();
+}
+
+void MainWindow::computationFinished() {
+    CalvoraApp::guard([this]() { computationFinishedImpl(); });
+}
+
+void MainWindow::computationFinishedImpl() {
+    std::int64_t const milliSeconds = std::max<std::int64_t>(0, m_timer.elapsedMilliSeconds());
+    m_ui->progressInfoSlider->setEnabled(true);
+    m_ui->progressInfoStopRun->setIcon(m_playIcon);
+    m_computationRunning = false;
+    m_masterModel.setRequestFixed(false);
+    setMenusEnabled(true);
+    QString const text =
+        tr("Schedule computation took ") + QString::number(static_cast<std::uint64_t>(milliSeconds)) + tr(" ms.");
+    BASE_LOG(calvora::getLogger(), info) << utf8(text);
+    statusBar()->showMessage(text);
+}
+
+void MainWindow::toggleStopRun() {
+    if (m_computationRunning) {
+        // The worker may already be gone: the flag is shared.
+        if (m_stopFlag) {
+            m_stopFlag->store(true);
+        }
+        return;
+    }
+    calculate();
+}
+
+// --- file and exchange actions
+
+void MainWindow::createRandomSchedule() {
+    CalvoraApp::guard([this]() {
+        if (isBusy()) {
+            return;
+        }
+        scheduler::Request const request = m_configurationModel.generate();
+        setRequest(request);
+        BASE_LOG(calvora::getLogger(), info) << "Created random schedule.";
+        calculateImpl();
+    });
+}
+
+void MainWindow::importRequest() {
+    CalvoraApp::guard([this]() { importRequestImpl(); });
+}
+
+void MainWindow::importRequestImpl() {
+    if (isBusy()) {
+        return;
+    }
+    importer::Collection& collection = importer::Collection::instance();
+    QStringList filters;
+    for (std::string const& filter : collection.getFileFilters()) {
+        filters << QString::fromStdString(filter);
+    }
+    QString const name = FileChooser::instance().getOpenFileName(
+        this, tr("Import request"), m_requestDialogDirectory, tr("Request (") + filters.join(' ') + tr(")"));
+    if (name.isEmpty()) {
+        return;
+    }
+    m_requestDialogDirectory = QFileInfo(name).absolutePath();
+    std::vector<scheduler::Request> const requests = collection.getRequests(fsPath(name));
+    if (requests.empty()) {
+        BASE_LOG(calvora::getLogger(), info) << "Cannot import '" << utf8(name) << "'.";
+        return;
+    }
+    setRequest(requests.front());
+    setResponse(scheduler::Response());
+    BASE_LOG(calvora::getLogger(), info) << "Imported request from '" << utf8(name) << "'.";
+    if (requests.size() > 1) {
+        BASE_LOG(calvora::getLogger(), info)
+            << "Imported first request only, ignored " << requests.size() - 1 << " remaining requests.";
+    }
+}
+
+void MainWindow::saveRequest() {
+    CalvoraApp::guard([this]() { saveRequestImpl(); });
+}
+
+void MainWindow::saveRequestImpl() {
+    if (isBusy()) {
+        return;
+    }
+    QString const name = FileChooser::instance().getSaveFileName(this, tr("Save request"), m_requestDialogDirectory,
+                                                                 tr("Request (*.request.xml)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    m_requestDialogDirectory = QFileInfo(name).absolutePath();
+    base::persistence::saveToFile(name.toStdWString(), m_masterModel.getRequest());
+    BASE_LOG(calvora::getLogger(), info) << "Saved request as '" << utf8(name) << "'.";
+}
+
+void MainWindow::openTestcase() {
+    CalvoraApp::guard([this]() { openTestcaseImpl(); });
+}
+
+void MainWindow::openTestcaseImpl() {
+    if (isBusy()) {
+        return;
+    }
+    QString const name = FileChooser::instance().getOpenFileName(
+        this, tr("Open testcase"), m_testcaseDialogDirectory, tr("Testcase (*.testcase.xml)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    m_testcaseDialogDirectory = QFileInfo(name).absolutePath();
+    scheduler::Testcase testcase;
+    base::persistence::loadFromFile(name.toStdWString(), testcase);
+    setRequest(testcase.m_request);
+    setResponse(testcase.m_response);
+    BASE_LOG(calvora::getLogger(), info) << "Loaded testcase from '" << utf8(name) << "'.";
+}
+
+void MainWindow::saveTestcase() {
+    CalvoraApp::guard([this]() { saveTestcaseImpl(); });
+}
+
+void MainWindow::saveTestcaseImpl() {
+    if (isBusy()) {
+        return;
+    }
+    QString const name = FileChooser::instance().getSaveFileName(
+        this, tr("Save testcase"), m_testcaseDialogDirectory, tr("Testcase (*.testcase.xml)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    m_testcaseDialogDirectory = QFileInfo(name).absolutePath();
+    scheduler::Testcase testcase;
+    testcase.m_request = m_masterModel.getRequest();
+    testcase.m_response = m_masterModel.getResponse();
+    // Written whole or not at all.
+    base::persistence::saveToFile(name.toStdWString(), testcase);
+    BASE_LOG(calvora::getLogger(), info) << "Saved testcase as '" << utf8(name) << "'.";
+}
+
+void MainWindow::exportCJS() {
+    CalvoraApp::guard([this]() { exportCJSImpl(); });
+}
+
+void MainWindow::exportCJSImpl() {
+    if (isBusy()) {
+        return;
+    }
+    QString const name = FileChooser::instance().getSaveFileName(this, tr("Save cjs.input"), m_requestDialogDirectory,
+                                                                 tr("Request (*.cjs.input)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    m_requestDialogDirectory = QFileInfo(name).absolutePath();
+    importer::CJSExporter const exporter(m_masterModel.getRequest().m_scenario);
+    if (exporter.isValid()) {
+        exporter.save(name.toStdWString());
+    }
+    BASE_LOG(calvora::getLogger(), info) << "Exported CJS file to '" << utf8(name) << "'.";
+}
+
+void MainWindow::importXML() {
+    CalvoraApp::guard([this]() { importXMLImpl(); });
+}
+
+void MainWindow::importXMLImpl() {
+    if (isBusy()) {
+        return;
+    }
+    QString const directory =
+        FileChooser::instance().getExistingDirectory(this, tr("Choose Directory"), m_xmlDialogDirectory);
+    if (directory.isEmpty()) {
+        return;
+    }
+    BASE_LOG(calvora::getLogger(), info) << "Start import of ZQ-XML from '" << utf8(directory) << "'.";
+    m_xmlDialogDirectory = directory;
+    // The shown request goes only once the data are read and translated; a
+    // failed translation keeps the previous one.
+    zqAdapter::Request data = zqAdapter::read(fsPath(directory));
+    m_transformation.setRequest(m_configurationModel.m_zqAdapterParameters, std::move(data));
+    clearImpl();
+    setRequest(m_transformation.getSchedulerRequest());
+    BASE_LOG(calvora::getLogger(), info) << "Completed imported of ZQ-XML from '" << utf8(directory) << "'.";
+    calculateImpl();
+}
+
+void MainWindow::exportXML() {
+    CalvoraApp::guard([this]() { exportXMLImpl(); });
+}
+
+void MainWindow::exportXMLImpl() {
+    if (isBusy()) {
+        return;
+    }
+    QString const name = FileChooser::instance().getSaveFileName(this, tr("Export ZQ XML"), m_xmlDialogDirectory,
+                                                                 tr("ZQ XML (*.ZQResponse.xml)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    zqAdapter::write(m_transformation.getResponse(), fsPath(name));
+    BASE_LOG(calvora::getLogger(), info) << "Exported ZQ-XML to '" << utf8(name) << "'.";
+}
+
+// --- reduction and clean-up
+
+namespace {
+
+// Blocks the menus and the request while a reduction runs; restores them however it ends.
+class Reducing {
+public:
+    Reducing(bool& a_reducing, Ui_MainWindow& a_ui, MasterModel& a_model)
+        : m_reducing(a_reducing),
+          m_ui(a_ui),
+          m_model(a_model),
+          m_fileEnabled(a_ui.menuFile->isEnabled()),
+          m_scheduleEnabled(a_ui.menuSchedule->isEnabled()),
+          m_toolsEnabled(a_ui.menuTools->isEnabled()) {
+        m_reducing = true;
+        m_model.setRequestFixed(true);
+        m_ui.menuFile->setEnabled(false);
+        m_ui.menuSchedule->setEnabled(false);
+        m_ui.menuTools->setEnabled(false);
+    }
+    ~Reducing() {
+        m_ui.menuFile->setEnabled(m_fileEnabled);
+        m_ui.menuSchedule->setEnabled(m_scheduleEnabled);
+        m_ui.menuTools->setEnabled(m_toolsEnabled);
+        m_model.setRequestFixed(false);
+        m_reducing = false;
+    }
+    Reducing(Reducing const&) = delete;
+    Reducing& operator=(Reducing const&) = delete;
+
+private:
+    bool& m_reducing;
+    Ui_MainWindow& m_ui;
+    MasterModel& m_model;
+    bool const m_fileEnabled;
+    bool const m_scheduleEnabled;
+    bool const m_toolsEnabled;
+};
+
+}  // namespace
+
+void MainWindow::reduceFailingRequest() {
+    CalvoraApp::guard([this]() { reduceFailingRequestImpl(); });
+}
+
+void MainWindow::reduceFailingRequestImpl() {
+    if (isBusy()) {
+        return;
+    }
+    std::optional<scheduler::Request> reduced;
+    {
+        Reducing const reducing(m_reducing, *m_ui, m_masterModel);
+        calvora::ReductionView view;
+        view.showRequest = [this](scheduler::Request const& a_request) { m_masterModel.setRequest(a_request); };
+        view.showResponse = [this](scheduler::Response const& a_response) { setResponse(a_response); };
+        view.showStatus = [this](std::string const& a_text) {
+            statusBar()->showMessage(QString::fromStdString(a_text));
+        };
+        view.processEvents = []() { QCoreApplication::processEvents(); };
+        reduced = calvora::reduceFailingRequest(m_masterModel.getRequest(), view);
+    }
+    if (!reduced) {
+        QMessageBox::about(nullptr, tr("Reduce Failing Request"),
+                           tr("Request is working fine. Hence, it cannot be reduced."));
+    }
+}
+
+void MainWindow::removeUnreferencedResources() {
+    CalvoraApp::guard([this]() {
+        if (isBusy()) {
+            return;
+        }
+        m_masterModel.setRequest(calvora::removeUnreferencedResources(m_masterModel.getRequest()));
+    });
+}
+
+void MainWindow::removeUnselectedOperations() {
+    CalvoraApp::guard([this]() { removeUnselectedOperationsImpl(); });
+}
+
+void MainWindow::removeUnselectedOperationsImpl() {
+    if (isBusy()) {
+        return;
+    }
+    scheduler::Request request;
+    try {
+        request = calvora::removeUnselectedOperations(m_masterModel.getRequest(), m_masterModel.getResponse());
+    } catch (base::Exception const& exception) {
+        // The shown response does not belong to the request: nothing changes.
+        QMessageBox::warning(nullptr, tr("Remove Unselected Operations"), QString::fromUtf8(exception.what()),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
+    m_masterModel.setRequest(request);
+}

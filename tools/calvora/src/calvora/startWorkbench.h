@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+class MainWindow;
+
+namespace calvora {
+
+// Runs the workbench in the running CalvoraApp: builds and shows the main
+// window, restores "calvora.state.xml" from the working directory, runs the
+// event loop until the window is closed, saves the state and returns the
+// event loop's result. a_onShown, when set, is called once the state is
+// restored and before the event loop starts (tests drive the window from it).
+// An exception outside event delivery (building the window, saving the
+// state) is logged and gives 1.
+int startWorkbench(std::function<void(MainWindow&)> const& a_onShown = nullptr);
+
+}  // namespace calvora

@@ -1,0 +1,632 @@
+// The workbench end to end, one test per journey of a user: each starts the
+// workbench through startWorkbench in a temporary directory and drives it
+// through its actions, keys, clicks, file questions and context menus.
+// Waits only guard against hangs; nothing passes by timing.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSlider>
+#include <QTextBrowser>
+#include <QTreeView>
+#include <QtTest/QtTest>
+
+#include "JourneySupport.h"
+#include "ModalBoxRecorder.h"
+#include "base/persistence.h"
+#include "calvora/CalvoraApp.h"
+#include "calvora/GlobalConfiguration.h"
+#include "calvora/LicenseWindow.h"
+#include "calvora/MainWindow.h"
+#include "cute/DecorableView.h"
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
+
+namespace calvora::test {
+namespace {
+
+using scheduler::Request;
+using scheduler::Response;
+using scheduler::ResponseType;
+
+// One application object of the workbench's own type for the whole program,
+// made when the tests run (not when they are listed).
+class WorkbenchEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "calvora_journey_tests";
+        static char* argv[] = {name, nullptr};
+        if (QApplication::instance() == nullptr) {
+            new CalvoraApp(argc, argv);
+        }
+    }
+};
+
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new WorkbenchEnvironment);
+
+QString const TA01 = QStringLiteral(TA01_FILE);
+QString const FAB = QStringLiteral(ZQ_FAB_DIRECTORY);
+std::regex const FINISHED("Schedule computation took [0-9]+ ms\\.");
+
+QTreeView& explorerView(MainWindow& a_window) { return *child<QTreeView>(a_window, "treeViewExplorer"); }
+
+// A row of the current request in the Explorer.
+QModelIndex requestValue(MainWindow& a_window, std::vector<std::string> const& a_path) {
+    MasterModel& model = a_window.getMasterModel();
+    return valueAt(model, model.getRequestModelIndex(), a_path);
+}
+
+// Sets a check box of a tree as a click on it does.
+bool setChecked(QAbstractItemModel& a_model, QModelIndex const& a_value, bool a_checked) {
+    return a_model.setData(a_value, a_checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+int countResponses(MainWindow& a_window) { return static_cast<int>(a_window.getProgressInfo().getNmbResponses()); }
+
+// Waits until the run has shown a complete schedule, so that stopping it
+// gives a Final response; false after the limit.
+bool waitForCompleteSchedule(MainWindow& a_window) {
+    return waitUntil([&a_window] {
+        ProgressInfo const& progress = a_window.getProgressInfo();
+        for (unsigned k = 0; k < progress.getNmbResponses(); ++k) {
+            ResponseType const type = progress.getResponse(k).m_type;
+            if (type != ResponseType::Invalid && type != ResponseType::Incomplete) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+std::size_t countRecords(JourneyDirectory const& a_directory, std::regex const& a_pattern) {
+    std::size_t count = 0;
+    for (std::string const& record : a_directory.calvoraRecords()) {
+        count += std::regex_match(record, a_pattern) ? 1 : 0;
+    }
+    return count;
+}
+
+// Imports ta01 through File / Import Request; the chooser must hold the answer.
+void importTa01(MainWindow& a_window) {
+    action(a_window, "actionImportRequest")->trigger();
+    ASSERT_EQ(a_window.getMasterModel().getRequest().m_scenario.m_jobs.size(), 15u);
+}
+
+// The shown run ended after showing responses: the finish message, the
+// slider on the last of them, which is the Final one.
+void expectFinishedRun(MainWindow& a_window) {
+    EXPECT_FALSE(a_window.isComputationRunning());
+    EXPECT_TRUE(std::regex_match(statusText(a_window), FINISHED)) << statusText(a_window);
+    auto* const slider = child<QSlider>(a_window, "progressInfoSlider");
+    ASSERT_GE(countResponses(a_window), 1);
+    EXPECT_TRUE(slider->isEnabled());
+    EXPECT_EQ(slider->maximum(), countResponses(a_window));
+    EXPECT_EQ(slider->value(), slider->maximum());
+    EXPECT_EQ(a_window.getMasterModel().getResponse().m_type, ResponseType::Final);
+    EXPECT_EQ(a_window.getProgressInfo().getResponse(countResponses(a_window) - 1).m_type, ResponseType::Final);
+    EXPECT_TRUE(child<QMenu>(a_window, "menuFile")->isEnabled());
+    EXPECT_TRUE(child<QMenu>(a_window, "menuSchedule")->isEnabled());
+    EXPECT_TRUE(child<QMenu>(a_window, "menuTools")->isEnabled());
+}
+
+// The Gantt chart is fitted to what it draws: every bar is in the view.
+void expectChartShowsItsBars(MainWindow& a_window) {
+    auto* const chart = child<cute::DecorableView>(a_window, "graphicsView");
+    QRectF const drawn = a_window.getMainScene().getBoundingRect();
+    ASSERT_FALSE(drawn.isEmpty());
+    QRectF const shown = chart->mapToScene(chart->viewport()->rect()).boundingRect();
+    EXPECT_TRUE(shown.contains(drawn)) << "the chart shows x " << shown.left() << " to " << shown.right() << ", y "
+                                       << shown.top() << " to " << shown.bottom() << "; the bars lie in x "
+                                       << drawn.left() << " to " << drawn.right() << ", y " << drawn.top() << " to "
+                                       << drawn.bottom();
+}
+
+Request loadRequest(QString const& a_path) {
+    Request request;
+    base::persistence::loadFromFile(a_path.toStdWString(), request);
+    return request;
+}
+
+// (1) A first start in an empty directory lays the docks out by default;
+// settings, dock layout, window size and dialog directories changed there are
+// back after closing and starting again.
+TEST(CalvoraJourney, ColdStartCloseAndRestartBringBackLayoutAndSettings) {
+    JourneyDirectory directory(false);
+    QString const instance = directory.copy(TA01, QStringLiteral("instances/ta01.txt"));
+    directory.chooser().answers = {instance};
+    int const first = runWorkbench([&](MainWindow& a_window) {
+        auto* const parameters = child<QDockWidget>(a_window, "dockParameters");
+        EXPECT_FALSE(parameters->isVisible());
+        EXPECT_FALSE(child<QDockWidget>(a_window, "dockObjectiveFunction")->isVisible());
+        EXPECT_TRUE(a_window.tabifiedDockWidgets(child<QDockWidget>(a_window, "dockConfiguration"))
+                        .contains(child<QDockWidget>(a_window, "dockExplorer")));
+        EXPECT_TRUE(a_window.tabifiedDockWidgets(child<QDockWidget>(a_window, "dockLogViewer"))
+                        .contains(child<QDockWidget>(a_window, "dockProgressInfo")));
+        EXPECT_FALSE(action(a_window, "actionExportXML")->isEnabled());
+        EXPECT_FALSE(child<QMenu>(a_window, "menuTools")->isEnabled());
+        auto* const slider = child<QSlider>(a_window, "progressInfoSlider");
+        EXPECT_FALSE(slider->isEnabled());
+        EXPECT_EQ(slider->maximum(), 1);
+        EXPECT_TRUE(action(a_window, "actionStatusBar")->isChecked());
+        EXPECT_FALSE(action(a_window, "actionShowSeconds")->isChecked());
+        EXPECT_FALSE(action(a_window, "actionFullScreen")->isChecked());
+
+        ConfigurationModel& configuration = a_window.getConfigurationModel();
+        EXPECT_TRUE(setChecked(configuration, valueAt(configuration, {}, {"Behaviour", "setRandomSeed"}), true));
+        EXPECT_TRUE(setChecked(configuration, valueAt(configuration, {}, {"Behaviour", "showEachStep"}), true));
+        parameters->toggleViewAction()->trigger();
+        EXPECT_TRUE(parameters->isVisible());
+        a_window.resize(1000, 700);
+        importTa01(a_window);
+        action(a_window, "actionExit")->trigger();
+    });
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(rootElement(directory.path("calvora.state.xml")), "MainWindow");
+
+    directory.chooser().answers = {QString()};  // the next import is cancelled
+    int const second = runWorkbench([&](MainWindow& a_window) {
+        ConfigurationModel& configuration = a_window.getConfigurationModel();
+        EXPECT_TRUE(configuration.m_behaviourConfiguration.setRandomSeed);
+        EXPECT_TRUE(configuration.m_behaviourConfiguration.showEachStep);
+        EXPECT_FALSE(configuration.m_behaviourConfiguration.showIntermediateSteps);
+        EXPECT_EQ(valueAt(configuration, {}, {"Behaviour", "setRandomSeed"}).data(Qt::CheckStateRole), Qt::Checked);
+        EXPECT_TRUE(child<QDockWidget>(a_window, "dockParameters")->isVisible());
+        EXPECT_FALSE(child<QDockWidget>(a_window, "dockObjectiveFunction")->isVisible());
+        EXPECT_EQ(a_window.size(), QSize(1000, 700));
+        action(a_window, "actionImportRequest")->trigger();
+        ASSERT_EQ(directory.chooser().asked.size(), 2u);
+        EXPECT_EQ(QDir(directory.chooser().asked.back().directory), QFileInfo(instance).absoluteDir());
+        EXPECT_TRUE(a_window.getMasterModel().getRequest().m_scenario.m_jobs.empty());
+    });
+    EXPECT_EQ(second, 0);
+}
+
+// (2) An instance imported, run to its Final response on four threads while
+// the request and the menus stay blocked, saved as a test case and opened
+// again: the same request and response.
+TEST(CalvoraJourney, ImportRunToFinalSaveAndReopenTheTestcase) {
+    JourneyDirectory directory;
+    QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
+    QString const testcase = directory.path(QStringLiteral("ta01.testcase.xml"));
+    directory.chooser().answers = {instance, testcase, testcase};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
+        MasterModel& model = a_window.getMasterModel();
+        importTa01(a_window);
+        EXPECT_EQ(model.getResponse().m_type, ResponseType::Invalid);
+        EXPECT_TRUE(directory.logged("Imported request from '" + instance.toStdString() + "'."));
+        EXPECT_FALSE(a_window.isComputationRunning());
+        EXPECT_TRUE(typeInto(explorerView(a_window), requestValue(a_window, {"Parameters", "maxNmbThreads"}), "4"));
+        EXPECT_EQ(model.getRequest().m_parameters.m_maxNmbThreads, 4u);
+        Request const request = model.getRequest();
+
+        QTest::keyClick(&a_window, Qt::Key_F5);
+        ASSERT_TRUE(a_window.isComputationRunning());
+        EXPECT_EQ(statusText(a_window), "Schedule computation started ...");
+        EXPECT_FALSE(child<QMenu>(a_window, "menuFile")->isEnabled());
+        EXPECT_FALSE(child<QMenu>(a_window, "menuSchedule")->isEnabled());
+        EXPECT_FALSE(child<QMenu>(a_window, "menuTools")->isEnabled());
+        // F4 and F5 do nothing during a run; the request refuses edits.
+        QTest::keyClick(&a_window, Qt::Key_F4);
+        QTest::keyClick(&a_window, Qt::Key_F5);
+        QModelIndex const threads = requestValue(a_window, {"Parameters", "maxNmbThreads"});
+        EXPECT_FALSE(model.flags(threads) & Qt::ItemIsEditable);
+        EXPECT_FALSE(model.setData(threads, 2, Qt::EditRole));
+        EXPECT_EQ(model.getRequest(), request);
+
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+        EXPECT_EQ(countRecords(directory, FINISHED), 1u);
+        EXPECT_EQ(model.getRequest(), request);
+        EXPECT_GE(countResponses(a_window), 2);  // Initial and Final at least
+        // One bar per operation at least, all in sight.
+        EXPECT_GE(a_window.getMainScene().items().size(), 225);
+        expectChartShowsItsBars(a_window);
+        EXPECT_EQ(rootElement(directory.path("lastRequest.request.xml")), "Request");
+        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")), request);
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+
+        Response const response = model.getResponse();
+        action(a_window, "actionSaveTestcase")->trigger();
+        EXPECT_EQ(rootElement(testcase), "Testcase");
+        EXPECT_TRUE(directory.logged("Saved testcase as '" + testcase.toStdString() + "'."));
+        action(a_window, "actionNew")->trigger();
+        EXPECT_TRUE(model.getRequest().m_scenario.m_jobs.empty());
+        EXPECT_EQ(model.getResponse().m_type, ResponseType::Invalid);
+        action(a_window, "actionOpenTestcase")->trigger();
+        EXPECT_EQ(model.getRequest(), request);
+        EXPECT_EQ(model.getResponse(), response);
+        EXPECT_TRUE(directory.logged("Loaded testcase from '" + testcase.toStdString() + "'."));
+        EXPECT_EQ(a_window.getTestcaseDialogDirectory(), QFileInfo(testcase).absolutePath());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (3) Create Random starts a run at once; the run/stop button stops it and,
+// clicked again, starts the next run, which gets a new random seed.
+TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
+    JourneyDirectory directory;
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
+        ConfigurationModel& configuration = a_window.getConfigurationModel();
+        auto& configurationView = *child<QTreeView>(a_window, "treeViewConfiguration");
+        EXPECT_TRUE(setChecked(configuration, valueAt(configuration, {}, {"Behaviour", "setRandomSeed"}), true));
+        // Runs that go on until stopped.
+        EXPECT_TRUE(typeInto(configurationView,
+                             valueAt(configuration, {}, {"RandomRequestGenerator", "Parameters", "nmbInitialSolutions"}),
+                             "1000000"));
+        ASSERT_EQ(configuration.m_generatorConfiguration.m_parameters.m_nmbInitialSolutions, 1000000u);
+        MasterModel& model = a_window.getMasterModel();
+        auto* const stopRun = child<QAbstractButton>(a_window, "progressInfoStopRun");
+
+        QTest::keyClick(&a_window, Qt::Key_F4);
+        ASSERT_TRUE(a_window.isComputationRunning());
+        EXPECT_TRUE(directory.logged("Created random schedule."));
+        EXPECT_FALSE(model.getRequest().m_scenario.m_jobs.empty());
+        unsigned const firstSeed = model.getRequest().m_parameters.m_randomSeed;
+        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, firstSeed);
+        ASSERT_TRUE(waitForCompleteSchedule(a_window));
+        QTest::mouseClick(stopRun, Qt::LeftButton);
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+        Request const generated = model.getRequest();
+
+        // Idle, the same button starts the next run.
+        QTest::mouseClick(stopRun, Qt::LeftButton);
+        ASSERT_TRUE(a_window.isComputationRunning());
+        unsigned const secondSeed = model.getRequest().m_parameters.m_randomSeed;
+        EXPECT_NE(secondSeed, firstSeed);
+        EXPECT_EQ(textOf(requestValue(a_window, {"Parameters", "randomSeed"})), std::to_string(secondSeed));
+        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, secondSeed);
+        Request sameButSeed = model.getRequest();
+        sameButSeed.m_parameters.m_randomSeed = firstSeed;
+        EXPECT_EQ(sameButSeed, generated);
+        ASSERT_TRUE(waitForCompleteSchedule(a_window));
+        QTest::mouseClick(stopRun, Qt::LeftButton);
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+        EXPECT_EQ(countRecords(directory, FINISHED), 2u);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (4) A ZQ XML directory is scheduled as soon as it is imported and its
+// schedule exported as a ZQ response; under the academic model there is
+// nothing to export.
+TEST(CalvoraJourney, ZqImportRunsAtOnceExportsAndAcademicModelDisablesExport) {
+    JourneyDirectory directory;
+    QString const exported = directory.path(QStringLiteral("fab.ZQResponse.xml"));
+    directory.chooser().answers = {FAB, exported, FAB};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        MasterModel& model = a_window.getMasterModel();
+        action(a_window, "actionImportXML")->trigger();
+        EXPECT_TRUE(a_window.isComputationRunning());
+        EXPECT_TRUE(directory.logged("Start import of ZQ-XML from '" + FAB.toStdString() + "'."));
+        EXPECT_FALSE(model.getRequest().m_scenario.m_jobs.empty());
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+        EXPECT_EQ(QDir(a_window.getXmlDialogDirectory()), QDir(FAB));
+        ASSERT_TRUE(action(a_window, "actionExportXML")->isEnabled());
+        action(a_window, "actionExportXML")->trigger();
+        EXPECT_EQ(rootElement(exported), "ZQResponse");
+        EXPECT_TRUE(directory.logged("Exported ZQ-XML to '" + exported.toStdString() + "'."));
+        EXPECT_EQ(directory.chooser().asked.at(1).directory, a_window.getXmlDialogDirectory());
+        EXPECT_EQ(QDir(a_window.getXmlDialogDirectory()), QDir(FAB));
+
+        ConfigurationModel& configuration = a_window.getConfigurationModel();
+        EXPECT_TRUE(configuration.setData(valueAt(configuration, {}, {"ZQ-ImportParameters", "model"}),
+                                          static_cast<int>(zqAdapter::Parameters::Model::AcademicComplexJobShops),
+                                          Qt::EditRole));
+        EXPECT_EQ(textOf(valueAt(configuration, {}, {"ZQ-ImportParameters", "model"})), "AcademicComplexJobShops");
+        action(a_window, "actionImportXML")->trigger();
+        EXPECT_TRUE(a_window.isComputationRunning());
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+        EXPECT_EQ(model.getRequest().m_scenario.m_jobs.front().m_identifier, "Job 0");
+        EXPECT_FALSE(action(a_window, "actionExportXML")->isEnabled());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (5) Jobs, operations and demands added and deleted through the Explorer's
+// context menus and a due date set survive saving and importing the request.
+TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
+    JourneyDirectory directory;
+    QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
+    QString const saved = directory.path(QStringLiteral("edited.request.xml"));
+    directory.chooser().answers = {instance, saved, saved};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        MasterModel& model = a_window.getMasterModel();
+        QTreeView& view = explorerView(a_window);
+        importTa01(a_window);
+        QModelIndex const request = model.getRequestModelIndex();
+
+        ASSERT_TRUE(pickContextMenuEntry(view, rowAt(model, request, {"Scenario", "Jobs"}), "Add Element"));
+        ASSERT_EQ(model.getRequest().m_scenario.m_jobs.size(), 16u);
+        ASSERT_TRUE(pickContextMenuEntry(view, rowAt(model, request, {"Scenario", "Jobs", "#15", "Operations"}),
+                                         "Add Element"));
+        ASSERT_EQ(model.getRequest().m_scenario.m_jobs[15].m_operations.size(), 1u);
+        ASSERT_TRUE(pickContextMenuEntry(
+            view, rowAt(model, request, {"Scenario", "Jobs", "#15", "Operations", "#0", "Resources"}), "Add Element"));
+        ASSERT_EQ(model.getRequest().m_scenario.m_jobs[15].m_operations[0].m_resources.size(), 1u);
+        std::string const secondJob = model.getRequest().m_scenario.m_jobs[1].m_identifier;
+        ASSERT_TRUE(pickContextMenuEntry(view, rowAt(model, request, {"Scenario", "Jobs", "#0"}), "Delete"));
+        ASSERT_EQ(model.getRequest().m_scenario.m_jobs.size(), 15u);
+        EXPECT_EQ(model.getRequest().m_scenario.m_jobs[0].m_identifier, secondJob);
+        EXPECT_EQ(model.getRequest().m_scenario.m_jobs[14].m_operations.size(), 1u);
+
+        QModelIndex const dueDate = requestValue(a_window, {"Scenario", "Jobs", "#0", "dueDate"});
+        EXPECT_EQ(dueDate.data(Qt::CheckStateRole), Qt::Unchecked);
+        EXPECT_TRUE(typeInto(view, dueDate, "5000"));
+        EXPECT_EQ(dueDate.data(Qt::CheckStateRole), Qt::Checked);
+        ASSERT_TRUE(model.getRequest().m_scenario.m_jobs[0].m_dueDate.has_value());
+        EXPECT_EQ(*model.getRequest().m_scenario.m_jobs[0].m_dueDate, base::PointInTime(5000));
+        Request const edited = model.getRequest();
+
+        action(a_window, "actionSaveRequest")->trigger();
+        EXPECT_EQ(rootElement(saved), "Request");
+        EXPECT_TRUE(directory.logged("Saved request as '" + saved.toStdString() + "'."));
+        action(a_window, "actionNew")->trigger();
+        ASSERT_TRUE(model.getRequest().m_scenario.m_jobs.empty());
+        action(a_window, "actionImportRequest")->trigger();
+        EXPECT_EQ(model.getRequest(), edited);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (6) A request that fails validation: the run shows the "Exception" box and
+// finishes as usual; the reduction then leaves the faulty job alone.
+TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJob) {
+    JourneyDirectory directory;
+    Request faulty;
+    for (int j = 0; j < 3; ++j) {
+        scheduler::Resource resource;
+        resource.m_identifier = "M" + std::to_string(j);
+        faulty.m_scenario.m_resources.push_back(resource);
+    }
+    for (unsigned j = 0; j < 3; ++j) {
+        scheduler::Job job;
+        job.m_identifier = "J" + std::to_string(j);
+        for (unsigned k = 0; k < 3; ++k) {
+            scheduler::Operation operation;
+            operation.m_processingDuration = base::Duration(static_cast<int>(1 + j + k));
+            operation.m_resources.emplace_back((j + k) % 3, false);
+            if (k + 1 < 3) {
+                operation.m_successorOperations.push_back(k + 1);
+            }
+            job.m_operations.push_back(operation);
+        }
+        faulty.m_scenario.m_jobs.push_back(job);
+    }
+    // Initiated after its release: refused by the validation.
+    faulty.m_scenario.m_jobs[2].m_initiationDate = base::PointInTime(10);
+    faulty.m_scenario.m_jobs[2].m_releaseDate = base::PointInTime(0);
+    QString const file = directory.path(QStringLiteral("faulty.request.xml"));
+    base::persistence::saveToFile(file.toStdWString(), faulty);
+    directory.chooser().answers = {file};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        MasterModel& model = a_window.getMasterModel();
+        action(a_window, "actionImportRequest")->trigger();
+        ASSERT_EQ(model.getRequest().m_scenario.m_jobs.size(), 3u);
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        ASSERT_TRUE(waitUntil([&] { return !boxes.boxes().empty(); }));
+        EXPECT_EQ(boxes.boxes().front().title, "Exception");
+        EXPECT_FALSE(boxes.boxes().front().text.isEmpty());
+        EXPECT_EQ(boxes.boxes().front().icon, QMessageBox::Warning);
+        EXPECT_TRUE(std::regex_match(statusText(a_window), FINISHED)) << statusText(a_window);
+        EXPECT_TRUE(child<QMenu>(a_window, "menuTools")->isEnabled());
+        EXPECT_TRUE(child<QMenu>(a_window, "menuFile")->isEnabled());
+
+        action(a_window, "actionReduceFailingRequest")->trigger();
+        EXPECT_EQ(statusText(a_window), "All possible reductions done.");
+        ASSERT_EQ(model.getRequest().m_scenario.m_jobs.size(), 1u);
+        EXPECT_EQ(model.getRequest().m_scenario.m_jobs[0].m_identifier, "J2");
+        Request const reduced = loadRequest(directory.path("reducedRequest.request.xml"));
+        ASSERT_EQ(reduced.m_scenario.m_jobs.size(), 1u);
+        EXPECT_EQ(reduced.m_scenario.m_jobs[0].m_identifier, "J2");
+        EXPECT_EQ(reduced, model.getRequest());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+// (7) A parameter set and an objective function saved from their docks and
+// opened again; after a restart the parameter set is kept, the objective
+// function is the default one.
+TEST(CalvoraJourney, ParametersAndObjectiveFunctionFilesAndRestart) {
+    JourneyDirectory directory;
+    QString const parametersFile = directory.path(QStringLiteral("search.parameters.xml"));
+    QString const objectiveFile = directory.path(QStringLiteral("tardiness.objectiveFunction.xml"));
+    directory.chooser().answers = {parametersFile, parametersFile, objectiveFile, objectiveFile};
+    ModalBoxRecorder boxes;
+    int const first = runWorkbench([&](MainWindow& a_window) {
+        child<QDockWidget>(a_window, "dockParameters")->toggleViewAction()->trigger();
+        child<QDockWidget>(a_window, "dockObjectiveFunction")->toggleViewAction()->trigger();
+        ParametersModel& parameters = a_window.getParametersModel();
+        QTreeView& parametersView = *child<QTreeView>(a_window, "parametersView");
+        QModelIndex const threads = valueAt(parameters, {}, {"Parameters", "maxNmbThreads"});
+        EXPECT_TRUE(typeInto(parametersView, threads, "3"));
+        QTest::mouseClick(child<QAbstractButton>(a_window, "parametersSave"), Qt::LeftButton);
+        EXPECT_EQ(rootElement(parametersFile), "Parameters");
+        EXPECT_TRUE(typeInto(parametersView, threads, "5"));
+        EXPECT_EQ(parameters.m_parameters.m_maxNmbThreads, 5u);
+        QTest::mouseClick(child<QAbstractButton>(a_window, "parametersOpen"), Qt::LeftButton);
+        EXPECT_EQ(parameters.m_parameters.m_maxNmbThreads, 3u);
+        EXPECT_EQ(textOf(valueAt(parameters, {}, {"Parameters", "maxNmbThreads"})), "3");
+
+        ObjectiveFunctionModel& objective = a_window.getObjectiveFunctionModel();
+        QTreeView& objectiveView = *child<QTreeView>(a_window, "objectiveFunctionView");
+        QModelIndex const weight = valueAt(objective, {}, {"ObjectiveFunction", "TotalWeightedTardiness", "weight"});
+        EXPECT_TRUE(typeInto(objectiveView, valueAt(objective, {}, {"ObjectiveFunction", "TotalWeightedTardiness", "rank"}), "1"));
+        EXPECT_TRUE(typeInto(objectiveView, weight, "2"));
+        scheduler::ObjectiveFunction const tardiness = objective.m_objectiveFunction;
+        EXPECT_NE(tardiness, scheduler::ObjectiveFunction());
+        QTest::mouseClick(child<QAbstractButton>(a_window, "objectiveFunctionSave"), Qt::LeftButton);
+        EXPECT_EQ(rootElement(objectiveFile), "ObjectiveFunction");
+        EXPECT_TRUE(typeInto(objectiveView, weight, "7"));
+        QTest::mouseClick(child<QAbstractButton>(a_window, "objectiveFunctionOpen"), Qt::LeftButton);
+        EXPECT_EQ(objective.m_objectiveFunction, tardiness);
+    });
+    EXPECT_EQ(first, 0);
+
+    int const second = runWorkbench([&](MainWindow& a_window) {
+        EXPECT_EQ(a_window.getParametersModel().m_parameters.m_maxNmbThreads, 3u);
+        EXPECT_EQ(QDir(a_window.getParametersModel().m_directory), QDir(directory.path(".")));
+        EXPECT_EQ(a_window.getObjectiveFunctionModel().m_objectiveFunction, scheduler::ObjectiveFunction());
+        EXPECT_TRUE(child<QDockWidget>(a_window, "dockParameters")->isVisible());
+        EXPECT_TRUE(child<QDockWidget>(a_window, "dockObjectiveFunction")->isVisible());
+    });
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (8) The View and About menus: raw seconds, fitting both charts, full
+// screen, the licence window and the about box.
+TEST(CalvoraJourney, ShowSecondsFitSceneFullScreenLicencesAndAbout) {
+    JourneyDirectory directory;
+    directory.chooser().answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
+        importTa01(a_window);
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+
+        // Released at 0: raw seconds, without the date row of the timeline.
+        QAction* const showSeconds = action(a_window, "actionShowSeconds");
+        auto* const chart = child<cute::DecorableView>(a_window, "graphicsView");
+        EXPECT_TRUE(showSeconds->isChecked());
+        EXPECT_TRUE(GlobalConfiguration::instance().useRawSeconds());
+        QModelIndex const release = requestValue(a_window, {"Scenario", "Jobs", "#0", "releaseDate"});
+        EXPECT_EQ(textOf(release), "0");
+        int const rawMargin = chart->getMargins().top();
+        QTest::keyClick(&a_window, Qt::Key_T);
+        EXPECT_FALSE(showSeconds->isChecked());
+        EXPECT_FALSE(GlobalConfiguration::instance().useRawSeconds());
+        EXPECT_NE(textOf(release), "0");
+        EXPECT_GT(chart->getMargins().top(), rawMargin);
+        QTest::keyClick(&a_window, Qt::Key_T);
+        EXPECT_TRUE(showSeconds->isChecked());
+        EXPECT_EQ(textOf(release), "0");
+        EXPECT_EQ(chart->getMargins().top(), rawMargin);
+
+        // Fitted, zoomed in, then fitted again.
+        QTest::keyClick(&a_window, Qt::Key_F10);
+        QTransform const fitted = chart->transform();
+        QTest::keyClick(chart, Qt::Key_Plus);
+        EXPECT_NE(chart->transform(), fitted);
+        QTest::keyClick(&a_window, Qt::Key_F10);
+        EXPECT_EQ(chart->transform(), fitted);
+
+        QTest::keyClick(&a_window, Qt::Key_F11);
+        EXPECT_TRUE(a_window.isFullScreen());
+        QTest::keyClick(&a_window, Qt::Key_F11);
+        EXPECT_FALSE(a_window.isFullScreen());
+
+        action(a_window, "actionShowLicenses")->trigger();
+        QPointer<LicenseWindow> licences = a_window.findChild<LicenseWindow*>();
+        ASSERT_FALSE(licences.isNull());
+        EXPECT_TRUE(licences->isVisible());
+        EXPECT_EQ(licences->windowTitle(), "License Information");
+        EXPECT_TRUE(licences->findChild<QTextBrowser*>()->toPlainText().contains("Boost"));
+        licences->close();
+        EXPECT_TRUE(waitUntil([&] { return licences.isNull(); }));
+
+        action(a_window, "actionCalvora")->trigger();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Scheduler Version: 1.15.0");
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+// (9) A file no reader knows and a corrupt test case change nothing; the
+// workbench goes on to schedule the request it shows.
+TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
+    JourneyDirectory directory;
+    QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
+    QString const unknown = directory.path(QStringLiteral("notes.xyz"));
+    QString const corrupt = directory.path(QStringLiteral("corrupt.testcase.xml"));
+    {
+        QFile file(unknown);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not an instance\n");
+    }
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<boost_serialization signature=\"serialization::archive\" version=\"15\">\n<Testcase>\n<request><broken");
+    }
+    directory.chooser().answers = {instance, unknown, corrupt};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        MasterModel& model = a_window.getMasterModel();
+        importTa01(a_window);
+        Request const request = model.getRequest();
+        action(a_window, "actionImportRequest")->trigger();
+        EXPECT_TRUE(directory.logged("Cannot import '" + unknown.toStdString() + "'."));
+        EXPECT_EQ(model.getRequest(), request);
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+
+        action(a_window, "actionOpenTestcase")->trigger();
+        ASSERT_TRUE(waitUntil([&] { return !boxes.boxes().empty(); }));
+        EXPECT_EQ(boxes.boxes()[0].title, "Caught exception");
+        EXPECT_EQ(model.getRequest(), request);
+
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+// (10) Closing the window during a run stops the run and ends the program
+// normally, with the state saved.
+TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
+    JourneyDirectory directory;
+    directory.chooser().answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        importTa01(a_window);
+        QTreeView& view = explorerView(a_window);
+        EXPECT_TRUE(typeInto(view, requestValue(a_window, {"Parameters", "maxNmbThreads"}), "4"));
+        EXPECT_TRUE(typeInto(view, requestValue(a_window, {"Parameters", "nmbInitialSolutions"}), "1000000"));
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(a_window.isComputationRunning());
+        ASSERT_TRUE(waitUntil([&] { return countResponses(a_window) >= 2; }));
+        ASSERT_TRUE(a_window.isComputationRunning());
+        action(a_window, "actionExit")->trigger();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(rootElement(directory.path("calvora.state.xml")), "MainWindow");
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+}  // namespace
+}  // namespace calvora::test
+
+// Fontconfig keeps its font patterns until the process ends; address
+// sanitizer builds are not to report them as leaks.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

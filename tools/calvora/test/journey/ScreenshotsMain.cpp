@@ -1,0 +1,105 @@
+// calvora_screenshots DIR: whole-screen PNGs of the workbench's main states,
+// for review (scripts/calvora-screenshots.sh runs it under a virtual X
+// server): the start, an imported request, a finished run with dates, the
+// same fitted and in raw seconds, the open File menu, the about box and the
+// licence window. The workbench runs in a temporary directory with ta01.
+#include <iostream>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest/QtTest>
+
+#include "JourneySupport.h"
+#include "calvora/CalvoraApp.h"
+#include "calvora/LicenseWindow.h"
+#include "calvora/MainWindow.h"
+
+namespace {
+
+using namespace calvora::test;
+
+// Lets the window system draw, then writes the whole screen.
+bool shoot(QDir const& a_directory, char const* a_name) {
+    QTest::qWait(400);
+    QPixmap const screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    QString const file = a_directory.filePath(QString::fromLatin1(a_name));
+    if (screen.isNull() || !screen.save(file, "PNG")) {
+        std::cerr << "Cannot write " << file.toStdString() << '\n';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: calvora_screenshots DIR\n";
+        return 1;
+    }
+    QDir const output(QString::fromLocal8Bit(argv[1]));
+    if (!output.exists()) {
+        std::cerr << argv[1] << " is not a directory\n";
+        return 1;
+    }
+    CalvoraApp application(argc, argv);
+    bool ok = true;
+    JourneyDirectory directory;
+    directory.chooser().answers = {directory.copy(QStringLiteral(TA01_FILE), QStringLiteral("ta01.txt"))};
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        QRect const screen = QGuiApplication::primaryScreen()->geometry();
+        a_window.setGeometry(screen.adjusted(0, 0, 0, -40));
+        ok = shoot(output, "01-start.png") && ok;
+
+        action(a_window, "actionImportRequest")->trigger();
+        auto* const explorer = a_window.findChild<QTreeView*>(QStringLiteral("treeViewExplorer"));
+        MasterModel& model = a_window.getMasterModel();
+        explorer->expand(rowAt(model, model.getRequestModelIndex(), {"Scenario"}));
+        explorer->expand(rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"}));
+        explorer->expand(rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#0"}));
+        ok = shoot(output, "02-request.png") && ok;
+
+        action(a_window, "actionCalculate")->trigger();
+        if (!waitForIdle(a_window)) {
+            std::cerr << "The run does not end.\n";
+            ok = false;
+            return;
+        }
+        action(a_window, "actionShowSeconds")->trigger();  // ta01 starts in raw seconds
+        ok = shoot(output, "03-finished-run.png") && ok;
+        // Fitted (F10) and back in raw seconds (T).
+        action(a_window, "actionFitScene")->trigger();
+        action(a_window, "actionShowSeconds")->trigger();
+        ok = shoot(output, "04-raw-seconds.png") && ok;
+
+        auto* const fileMenu = a_window.findChild<QMenu*>(QStringLiteral("menuFile"));
+        a_window.menuBar()->setActiveAction(fileMenu->menuAction());
+        ok = shoot(output, "05-menu.png") && ok;
+        fileMenu->close();
+
+        // The about box waits in its own event loop; the shot is taken from there.
+        QTimer::singleShot(0, [&] {
+            waitUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; });
+            ok = shoot(output, "06-modal-box.png") && ok;
+            if (auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->done(QMessageBox::Ok);
+            }
+        });
+        action(a_window, "actionCalvora")->trigger();
+
+        action(a_window, "actionShowLicenses")->trigger();
+        ok = shoot(output, "07-licences.png") && ok;
+        if (auto* const licences = a_window.findChild<LicenseWindow*>()) {
+            licences->close();
+        }
+    });
+    return result == 0 && ok ? 0 : 1;
+}

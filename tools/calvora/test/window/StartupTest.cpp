@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "ModalBoxRecorder.h"
+#include "WindowTestSupport.h"
+#include "base/AssertionChecker.h"
+#include "calvora/MainWindow.h"
+#include "calvora/startWorkbench.h"
+#include "ui_MainWindow.h"
+
+namespace calvora::test {
+namespace {
+
+QString const STATE_FILE = QStringLiteral("calvora.state.xml");
+
+// Runs the workbench: a_check looks at the shown, restored window before the
+// event loop starts; the window is closed from the loop.
+int runWorkbench(std::function<void(MainWindow&)> const& a_check) {
+    return startWorkbench([&](MainWindow& a_window) {
+        a_check(a_window);
+        QTimer::singleShot(0, &a_window, &QWidget::close);
+    });
+}
+
+bool isDefaultLayout(MainWindow& a_window) {
+    Ui_MainWindow const& ui = a_window.getUi();
+    return ui.dockParameters->isHidden() && ui.dockObjectiveFunction->isHidden() &&
+           a_window.tabifiedDockWidgets(ui.dockExplorer).contains(ui.dockConfiguration) &&
+           a_window.tabifiedDockWidgets(ui.dockProgressInfo).contains(ui.dockLogViewer) &&
+           a_window.corner(Qt::BottomLeftCorner) == Qt::LeftDockWidgetArea;
+}
+
+// The behaviour switches are process-wide: every test leaves the defaults.
+class CalvoraStartup : public ::testing::Test {
+protected:
+    void TearDown() override { BehaviourConfiguration().update(); }
+
+    TemporaryWorkingDirectory m_directory;
+};
+
+TEST_F(CalvoraStartup, EmptyDirectoryGivesTheDefaultLayoutAndWritesTheStateOnClose) {
+    bool checked = false;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        checked = true;
+        EXPECT_TRUE(a_window.isVisible());
+        EXPECT_TRUE(isDefaultLayout(a_window));
+        Ui_MainWindow const& ui = a_window.getUi();
+        EXPECT_EQ(a_window.dockWidgetArea(ui.dockExplorer), Qt::LeftDockWidgetArea);
+        EXPECT_EQ(a_window.dockWidgetArea(ui.dockLogViewer), Qt::BottomDockWidgetArea);
+        EXPECT_TRUE(hasLogMessage(a_window.getLogViewerModel(), "File calvora.state.xml does not exist."));
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(result, 0);
+
+    QByteArray const state = readFile(m_directory.filePath(STATE_FILE));
+    ASSERT_FALSE(state.isEmpty());
+    int position = state.indexOf("<MainWindow");
+    EXPECT_GE(position, 0);
+    for (char const* element : {"<configurationModel", "<parametersModel", "<requestDialogDirectory",
+                                "<testcaseDialogDirectory", "<xmlDialogDirectory", "<geometry", "<state"}) {
+        int const next = state.indexOf(element, position);
+        EXPECT_GT(next, position) << element;
+        position = next;
+    }
+}
+
+TEST_F(CalvoraStartup, RestartRestoresSettingsDirectoriesAndLayout) {
+    // A folder name outside ASCII, chosen through the request dialog.
+    QString const folder = m_directory.filePath(QStringLiteral("Ablage-\u00e4\u00f6\u00fc-\u65e5\u672c"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ScriptedChooserScope chooser;
+    chooser->answers.push_back(folder + QStringLiteral("/r.request.xml"));
+
+    EXPECT_EQ(runWorkbench([&](MainWindow& a_window) {
+                  BehaviourConfiguration& behaviour = a_window.getConfigurationModel().m_behaviourConfiguration;
+                  behaviour.checkAssertions = true;
+                  behaviour.showEachStep = true;
+                  behaviour.update();
+                  a_window.getParametersModel().m_parameters.m_nmbInitialSolutions = 7;
+                  a_window.getUi().actionSaveRequest->trigger();
+                  a_window.getUi().dockParameters->show();
+              }),
+              0);
+    EXPECT_TRUE(readFile(m_directory.filePath(STATE_FILE)).contains(folder.toUtf8()));
+
+    base::AssertionChecker::disable();
+    EXPECT_EQ(runWorkbench([&](MainWindow& a_window) {
+                  // applied before the first event
+                  EXPECT_TRUE(base::AssertionChecker::isEnabled());
+                  EXPECT_TRUE(a_window.getConfigurationModel().m_behaviourConfiguration.checkAssertions);
+                  EXPECT_TRUE(a_window.getConfigurationModel().m_behaviourConfiguration.showEachStep);
+                  EXPECT_EQ(a_window.getParametersModel().m_parameters.m_nmbInitialSolutions, 7u);
+                  EXPECT_EQ(a_window.getRequestDialogDirectory(), folder);
+                  EXPECT_FALSE(a_window.getUi().dockParameters->isHidden());
+                  EXPECT_FALSE(isDefaultLayout(a_window));
+                  EXPECT_TRUE(hasLogMessage(a_window.getLogViewerModel(), "Successfully loaded calvora.state.xml."));
+              }),
+              0);
+}
+
+TEST_F(CalvoraStartup, AStateThatCannotBeSavedIsLoggedAndGivesOne) {
+    // A directory in the state file's place can be neither read nor replaced.
+    ASSERT_TRUE(QDir().mkdir(STATE_FILE));
+    EXPECT_EQ(runWorkbench([](MainWindow& a_window) {
+                  EXPECT_TRUE(isDefaultLayout(a_window));
+                  EXPECT_TRUE(hasLogMessage(a_window.getLogViewerModel(), "Loading calvora.state.xml failed."));
+              }),
+              1);
+}
+
+// --- the state file without the event loop
+
+class CalvoraState : public CalvoraStartup {
+protected:
+    static std::wstring stateFile() { return STATE_FILE.toStdWString(); }
+
+    // Saves a window whose settings and layout differ from the defaults.
+    static void saveChangedWindow() {
+        MainWindow window;
+        window.show();
+        window.resize(900, 700);
+        window.getConfigurationModel().m_zqAdapterParameters.importLotStatusHold = true;
+        window.getConfigurationModel().m_behaviourConfiguration.showEachStep = true;
+        window.getParametersModel().m_parameters.m_nmbInitialSolutions = 7;
+        window.getUi().dockParameters->show();
+        window.saveCalvoraState(stateFile());
+    }
+
+    static void writeState(QByteArray const& a_contents) {
+        QFile file(STATE_FILE);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(a_contents);
+    }
+};
+
+TEST_F(CalvoraState, AFileCutInsideTheParametersKeepsTheConfigurationAndGivesTheDefaultLayout) {
+    saveChangedWindow();
+    QByteArray const whole = readFile(STATE_FILE);
+    int const cut = whole.indexOf("<directory", whole.indexOf("<parametersModel"));
+    ASSERT_GT(cut, 0);
+    writeState(whole.left(cut));
+
+    MainWindow window;
+    window.show();
+    window.restoreCalvoraState(stateFile());
+    EXPECT_TRUE(window.getConfigurationModel().m_zqAdapterParameters.importLotStatusHold);
+    EXPECT_TRUE(window.getConfigurationModel().m_behaviourConfiguration.showEachStep);
+    // the parameters were read, but their member is incomplete: nothing of it is taken
+    EXPECT_EQ(window.getParametersModel().m_parameters.m_nmbInitialSolutions, 1u);
+    EXPECT_TRUE(isDefaultLayout(window));
+    std::vector<QString> const messages = logMessages(window.getLogViewerModel());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [](QString const& a_message) { return a_message.endsWith(" failed."); }));
+}
+
+TEST_F(CalvoraState, AnEmptyLayoutBlobKeepsTheFormsLayout) {
+    saveChangedWindow();
+    QByteArray whole = readFile(STATE_FILE);
+    QRegularExpression const blob("(<state[^>]*>\\s*<QByteArray>)[^<]*(</QByteArray>)");
+    QString const emptied = QString::fromUtf8(whole).replace(blob, "\\1\\2");
+    ASSERT_NE(emptied, QString::fromUtf8(whole));
+    writeState(emptied.toUtf8());
+
+    MainWindow window;
+    window.show();
+    window.restoreCalvoraState(stateFile());
+    EXPECT_EQ(window.size(), QSize(900, 700));
+    // the form's arrangement: nothing hidden, nothing tabbed
+    EXPECT_FALSE(window.getUi().dockParameters->isHidden());
+    EXPECT_TRUE(window.tabifiedDockWidgets(window.getUi().dockExplorer).isEmpty());
+    EXPECT_TRUE(window.getConfigurationModel().m_behaviourConfiguration.showEachStep);
+}
+
+TEST_F(CalvoraState, DirectoriesAreStoredAsTheirUtf8Text) {
+    QString const folder = QStringLiteral("/tmp/\u00c9tude \u00bd & <x>");
+    {
+        MainWindow window;
+        ScriptedChooserScope chooser;
+        chooser->answers.push_back(folder + QStringLiteral("/t.testcase.xml"));
+        // a save that fails still takes the directory first
+        ModalBoxRecorder boxes;
+        window.getUi().actionSaveTestcase->trigger();
+        EXPECT_EQ(window.getTestcaseDialogDirectory(), folder);
+        window.saveCalvoraState(stateFile());
+    }
+    QByteArray const whole = readFile(STATE_FILE);
+    EXPECT_TRUE(whole.contains(QStringLiteral("\u00c9tude \u00bd &amp; &lt;x&gt;").toUtf8())) << whole.toStdString();
+
+    MainWindow window;
+    window.restoreCalvoraState(stateFile());
+    EXPECT_EQ(window.getTestcaseDialogDirectory(), folder);
+    EXPECT_EQ(window.getRequestDialogDirectory(), ".");
+}
+
+}  // namespace
+}  // namespace calvora::test

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include "ComputationFixtures.h"
+#include "ModalBoxRecorder.h"
+#include "WindowTestSupport.h"
+#include "base/persistence.h"
+#include "calvora/MainWindow.h"
+#include "calvora/startWorkbench.h"
+#include "scheduler/model/Testcase.h"
+#include "ui_MainWindow.h"
+
+namespace calvora::test {
+namespace {
+
+using scheduler::ResponseType;
+
+scheduler::Request fourThreads(scheduler::Request a_request, unsigned a_nmbInitialSolutions) {
+    a_request.m_parameters.m_maxNmbThreads = 4;
+    a_request.m_parameters.m_nmbInitialSolutions = a_nmbInitialSolutions;
+    a_request.m_parameters.m_hillClimbingParameters.m_relativeIterationLimit = 20;
+    return a_request;
+}
+
+// A run that does not end by itself within any test's time.
+scheduler::Request endlessRun() { return fourThreads(jobShop(8, 4), 100000000); }
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest() { m_window.show(); }
+    ~WindowTest() override { BehaviourConfiguration().update(); }
+
+    Ui_MainWindow& ui() { return m_window.getUi(); }
+    bool waitUntilIdle() {
+        return processEventsUntil([this] { return !m_window.isComputationRunning(); });
+    }
+    QModelIndex requestIdentifierValue() {
+        return m_window.getMasterModel().getRequestItemsToExpand()[1].sibling(
+            m_window.getMasterModel().getRequestItemsToExpand()[1].row(), 1);
+    }
+
+    TemporaryWorkingDirectory m_directory;
+    ModalBoxRecorder m_boxes;
+    MainWindow m_window;
+};
+
+using CalvoraWindowRun = WindowTest;
+
+TEST_F(CalvoraWindowRun, RunsOnFourThreadsWithTheMenusAndTheRequestBlocked) {
+    m_window.getConfigurationModel().m_behaviourConfiguration.setRandomSeed = true;
+    m_window.setRequest(fourThreads(jobShop(8, 4), 16));
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    MasterModel& model = m_window.getMasterModel();
+    QModelIndex const identifier = requestIdentifierValue();
+    ASSERT_EQ(identifier.data().toString(), "jobShop");
+    ASSERT_TRUE(model.flags(identifier) & Qt::ItemIsEditable);
+
+    ui().actionCalculate->trigger();
+    ASSERT_TRUE(m_window.isComputationRunning());
+    EXPECT_EQ(m_window.statusBar()->currentMessage(), "Schedule computation started ...");
+    EXPECT_FALSE(ui().menuFile->isEnabled());
+    EXPECT_FALSE(ui().menuSchedule->isEnabled());
+    EXPECT_FALSE(ui().menuTools->isEnabled());
+    // the request being scheduled takes no edits
+    QModelIndex const fixedIdentifier = requestIdentifierValue();
+    EXPECT_FALSE(model.flags(fixedIdentifier) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(fixedIdentifier, "edited", Qt::EditRole));
+    unsigned const seed = model.getRequest().m_parameters.m_randomSeed;
+    // neither a new computation (new seed) nor a random request
+    QTest::keyClick(&m_window, Qt::Key_F5);
+    QTest::keyClick(&m_window, Qt::Key_F4);
+    ui().actionCalculate->trigger();
+    ui().actionNew->trigger();
+    EXPECT_EQ(model.getRequest().m_parameters.m_randomSeed, seed);
+    EXPECT_EQ(model.getRequest().m_identifier, "jobShop");
+
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+    EXPECT_TRUE(QRegularExpression("^Schedule computation took \\d+ ms\\.$")
+                    .match(m_window.statusBar()->currentMessage())
+                    .hasMatch())
+        << m_window.statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(ui().menuFile->isEnabled());
+    EXPECT_TRUE(ui().menuTools->isEnabled());
+    ProgressInfo& progress = m_window.getProgressInfo();
+    ASSERT_GT(progress.getNmbResponses(), 0u);
+    EXPECT_EQ(ui().progressInfoSlider->maximum(), static_cast<int>(progress.getNmbResponses()));
+    EXPECT_EQ(ui().progressInfoSlider->value(), static_cast<int>(progress.getNmbResponses()));
+    EXPECT_TRUE(ui().progressInfoSlider->isEnabled());
+    EXPECT_EQ(progress.getResponse(progress.getNmbResponses() - 1).m_type, ResponseType::Final);
+    EXPECT_EQ(model.getResponse().m_type, ResponseType::Final);
+    EXPECT_TRUE(model.flags(requestIdentifierValue()) & Qt::ItemIsEditable);
+
+    // the request as scheduled, with its new seed
+    EXPECT_TRUE(readFile("lastRequest.request.xml").contains("<Request "));
+    scheduler::Request stored;
+    base::persistence::loadFromFile(L"lastRequest.request.xml", stored);
+    EXPECT_EQ(stored, model.getRequest());
+
+    // idle, the shortcut works
+    QTest::keyClick(&m_window, Qt::Key_F5);
+    EXPECT_TRUE(m_window.isComputationRunning());
+    EXPECT_NE(model.getRequest().m_parameters.m_randomSeed, seed);
+    ASSERT_TRUE(waitUntilIdle());
+}
+
+TEST_F(CalvoraWindowRun, TheRunButtonStartsAndStopsARun) {
+    m_window.setRequest(endlessRun());
+    ui().progressInfoStopRun->click();
+    ASSERT_TRUE(m_window.isComputationRunning());
+    ASSERT_TRUE(processEventsUntil([this] { return m_window.getProgressInfo().getNmbResponses() > 0; }));
+    ui().progressInfoStopRun->click();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(m_window.statusBar()->currentMessage().startsWith("Schedule computation took "));
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+    // the stop click started nothing new
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_window.isComputationRunning());
+}
+
+TEST_F(CalvoraWindowRun, AnInvalidRequestShowsTheExceptionThenFinishes) {
+    scheduler::Request request = jobShop(3, 2);
+    breakJob(request.m_scenario.m_jobs[1]);
+    m_window.setRequest(request);
+    ui().actionCalculate->trigger();
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_EQ(m_boxes.boxes().size(), 1u) << m_boxes.describe().toStdString();
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Exception");
+    EXPECT_FALSE(m_boxes.boxes()[0].text.isEmpty());
+    EXPECT_TRUE(m_window.statusBar()->currentMessage().startsWith("Schedule computation took "));
+    EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), m_window.statusBar()->currentMessage()));
+    EXPECT_TRUE(ui().menuSchedule->isEnabled());
+}
+
+TEST(CalvoraWindowClose, ClosingDuringARunStopsItAndSavesTheState) {
+    TemporaryWorkingDirectory directory;
+    QTimer closer;
+    int const result = startWorkbench([&](MainWindow& a_window) {
+        a_window.setRequest(endlessRun());
+        a_window.calculate();
+        // closed once responses flow, so the worker is likely waiting in the hand-off
+        QObject::connect(&closer, &QTimer::timeout, &a_window, [&closer, &a_window]() {
+            if (a_window.getProgressInfo().getNmbResponses() > 0) {
+                closer.stop();
+                a_window.close();
+            }
+        });
+        closer.start(10);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(readFile("calvora.state.xml").isEmpty());
+    EXPECT_FALSE(readFile("lastRequest.request.xml").isEmpty());
+}
+
+// --- file and exchange actions
+
+using CalvoraWindowFiles = WindowTest;
+
+TEST_F(CalvoraWindowFiles, ImportShowsTheFirstOfThreeRequests) {
+    ScriptedChooserScope chooser;
+    QString const file = QStringLiteral(TEST_DATA_DIR "/three-instances.txt");
+    chooser->answers.push_back(file);
+    ui().actionImportRequest->trigger();
+    ASSERT_EQ(chooser->asked.size(), 1u);
+    EXPECT_EQ(chooser->asked[0].caption, "Import request");
+    EXPECT_TRUE(chooser->asked[0].filter.startsWith("Request (*."));
+    EXPECT_TRUE(chooser->asked[0].filter.contains(" *.txt"));
+    EXPECT_EQ(m_window.getMasterModel().getRequest().m_scenario.m_jobs.size(), 2u);
+    EXPECT_EQ(m_window.getRequestDialogDirectory(), QStringLiteral(TEST_DATA_DIR));
+    EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Imported request from '" + file + "'."));
+    EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(),
+                              "Imported first request only, ignored 2 remaining requests."));
+    EXPECT_FALSE(m_window.isComputationRunning());
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+TEST_F(CalvoraWindowFiles, AFileNoReaderTakesChangesNothing) {
+    QFile unknown(m_directory.filePath("notes.xyz"));
+    ASSERT_TRUE(unknown.open(QIODevice::WriteOnly));
+    unknown.write("nothing to schedule\n");
+    unknown.close();
+    m_window.setRequest(jobShop(2, 2));
+    ScriptedChooserScope chooser;
+    chooser->answers.push_back(unknown.fileName());
+    ui().actionImportRequest->trigger();
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
+    EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Cannot import '" + unknown.fileName() + "'."));
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+TEST_F(CalvoraWindowFiles, ACancelledDialogChangesNothing) {
+    ScriptedChooserScope chooser;
+    for (int i = 0; i < 7; ++i) {
+        chooser->answers.push_back(QString());
+    }
+    for (QAction* const action : {ui().actionImportRequest, ui().actionSaveRequest, ui().actionOpenTestcase,
+                                  ui().actionSaveTestcase, ui().actionExportCJS, ui().actionImportXML}) {
+        action->trigger();
+    }
+    EXPECT_EQ(chooser->asked.size(), 6u);
+    EXPECT_EQ(m_window.getRequestDialogDirectory(), ".");
+    EXPECT_EQ(m_window.getTestcaseDialogDirectory(), ".");
+    EXPECT_EQ(m_window.getXmlDialogDirectory(), ".");
+    EXPECT_TRUE(QDir(m_directory.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(CalvoraWindowFiles, ATestcaseIsSavedAndOpenedAgain) {
+    scheduler::Request const request = jobShop(3, 3);
+    m_window.setRequest(request);
+    scheduler::Response response;
+    response.m_type = ResponseType::Final;
+    m_window.setResponse(response);
+    ScriptedChooserScope chooser;
+    QString const file = m_directory.filePath("case.testcase.xml");
+    chooser->answers.push_back(file);
+    chooser->answers.push_back(file);
+    ui().actionSaveTestcase->trigger();
+    ui().actionNew->trigger();
+    ui().actionOpenTestcase->trigger();
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), request);
+    EXPECT_EQ(m_window.getMasterModel().getResponse().m_type, ResponseType::Final);
+    EXPECT_EQ(m_window.getTestcaseDialogDirectory(), m_directory.path());
+    EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Saved testcase as '" + file + "'."));
+    EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Loaded testcase from '" + file + "'."));
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+TEST_F(CalvoraWindowFiles, ATestcaseSaveReplacesTheFileWholeOrWritesNothing) {
+    m_window.setRequest(jobShop(2, 2));
+    QString const file = m_directory.filePath("case.testcase.xml");
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+    QString const missing = m_directory.filePath("missing/case.testcase.xml");
+    ScriptedChooserScope chooser;
+    chooser->answers.push_back(file);
+    chooser->answers.push_back(missing);
+    ui().actionSaveTestcase->trigger();
+    scheduler::Testcase stored;
+    base::persistence::loadFromFile(file.toStdWString(), stored);
+    EXPECT_EQ(stored.m_request, jobShop(2, 2));
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+
+    ui().actionSaveTestcase->trigger();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_TRUE(m_boxes.boxes()[0].text.contains("case.testcase.xml")) << m_boxes.describe().toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(hasLogMessage(m_window.getLogViewerModel(), "Saved testcase as '" + missing + "'."));
+}
+
+TEST_F(CalvoraWindowFiles, AFailedZqImportKeepsTheShownRequest) {
+    m_window.setRequest(jobShop(2, 2));
+    ScriptedChooserScope chooser;
+    // an empty directory holds no ZQ data
+    ASSERT_TRUE(QDir().mkdir(m_directory.filePath("empty")));
+    chooser->answers.push_back(m_directory.filePath("empty"));
+    ui().actionImportXML->trigger();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
+    EXPECT_EQ(m_window.getXmlDialogDirectory(), m_directory.filePath("empty"));
+    EXPECT_FALSE(m_window.isComputationRunning());
+}
+
+TEST_F(CalvoraWindowFiles, AZqImportRunsAtOnceAndCanBeExported) {
+    ScriptedChooserScope chooser;
+    chooser->answers.push_back(QStringLiteral(ZQ_FAB_DIR));
+    ui().actionImportXML->trigger();
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+    EXPECT_FALSE(m_window.getMasterModel().getRequest().m_scenario.m_jobs.empty());
+    EXPECT_EQ(m_window.getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
+    EXPECT_TRUE(m_window.isComputationRunning());
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_TRUE(ui().actionExportXML->isEnabled());
+    QString const file = m_directory.filePath("fab.ZQResponse.xml");
+    chooser->answers.push_back(file);
+    ui().actionExportXML->trigger();
+    EXPECT_TRUE(readFile(file).contains("ZQResponse"));
+    EXPECT_EQ(m_window.getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+// --- reduction and clean-up
+
+using CalvoraWindowTools = WindowTest;
+
+TEST_F(CalvoraWindowTools, ReductionLeavesTheInvalidJobAlone) {
+    scheduler::Request request = jobShop(3, 2);
+    breakJob(request.m_scenario.m_jobs[2]);
+    m_window.setRequest(request);
+    ui().menuTools->setEnabled(true);
+    ui().actionReduceFailingRequest->trigger();
+    EXPECT_FALSE(m_window.isBusy());
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+    scheduler::Request const& shown = m_window.getMasterModel().getRequest();
+    ASSERT_EQ(shown.m_scenario.m_jobs.size(), 1u);
+    EXPECT_EQ(shown.m_scenario.m_jobs[0].m_identifier, "J2");
+    EXPECT_EQ(shown.m_scenario.m_jobs[0].m_initiationDate, request.m_scenario.m_jobs[2].m_initiationDate);
+    scheduler::Request stored;
+    base::persistence::loadFromFile(L"reducedRequest.request.xml", stored);
+    EXPECT_EQ(stored, shown);
+    EXPECT_EQ(m_window.statusBar()->currentMessage(), "All possible reductions done.");
+    // the menus as before the reduction
+    EXPECT_TRUE(ui().menuFile->isEnabled());
+    EXPECT_TRUE(ui().menuTools->isEnabled());
+    EXPECT_FALSE(m_window.getMasterModel().isRequestFixed());
+}
+
+TEST_F(CalvoraWindowTools, AWorkingRequestCannotBeReduced) {
+    m_window.setRequest(jobShop(3, 2));
+    ui().actionReduceFailingRequest->trigger();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Reduce Failing Request");
+    EXPECT_EQ(m_boxes.boxes()[0].text, "Request is working fine. Hence, it cannot be reduced.");
+    EXPECT_FALSE(QFile::exists("reducedRequest.request.xml"));
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(3, 2));
+}
+
+TEST_F(CalvoraWindowTools, ARunBlocksTheTools) {
+    m_window.setRequest(endlessRun());
+    ui().actionCalculate->trigger();
+    ui().actionRemoveUnselectedOperations->trigger();
+    ui().actionReduceFailingRequest->trigger();
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+    ui().progressInfoStopRun->click();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), endlessRun());
+}
+
+TEST_F(CalvoraWindowTools, RemovingUnselectedOperationsRefusesAResponseOfAnotherRequest) {
+    m_window.setRequest(jobShop(1, 2));
+    scheduler::Response response;
+    response.m_jobs.resize(2);
+    m_window.getMasterModel().setResponse(response);
+    ui().actionRemoveUnselectedOperations->trigger();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Remove Unselected Operations");
+    EXPECT_TRUE(m_boxes.boxes()[0].text.contains("2 jobs")) << m_boxes.describe().toStdString();
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(1, 2));
+}
+
+TEST_F(CalvoraWindowTools, UnreferencedResourcesAreRemoved) {
+    scheduler::Request request = jobShop(2, 2);
+    scheduler::Resource unused;
+    unused.m_identifier = "unused";
+    request.m_scenario.m_resources.push_back(unused);
+    m_window.setRequest(request);
+    ui().actionRemoveUnreferencedResources->trigger();
+    EXPECT_EQ(m_window.getMasterModel().getRequest().m_scenario.m_resources.size(), 2u);
+    EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Removed unreferenced machines."));
+}
+
+}  // namespace
+}  // namespace calvora::test

@@ -1,0 +1,25 @@
+// The test program's main: the workbench's application object, made only
+// when tests run (not while they are listed), kept to the end of the process.
+#include <gtest/gtest.h>
+
+#include <boost/log/utility/setup/common_attributes.hpp>
+
+#include "calvora/CalvoraApp.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    static int appArgc = 1;
+    static char name[] = "calvora_window_tests";
+    static char* appArgv[] = {name, nullptr};
+    bool const listing = ::testing::GTEST_FLAG(list_tests);
+    if (!listing) {
+        // what the program's log set-up adds; no filter, so the log view gets every record
+        boost::log::add_common_attributes();
+        new CalvoraApp(appArgc, appArgv);
+    }
+    return RUN_ALL_TESTS();
+}
+
+// Fontconfig keeps its font patterns until the process ends; address
+// sanitizer builds are not to report them as leaks.
+extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

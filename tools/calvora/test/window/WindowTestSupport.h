@@ -1,0 +1,141 @@
+#pragma once
+// Shared helpers of the main window's tests.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "calvora/FileChooser.h"
+#include "calvora/LogViewerModel.h"
+
+namespace calvora::test {
+
+// Makes a fresh temporary directory the working directory while it lives.
+class TemporaryWorkingDirectory {
+public:
+    TemporaryWorkingDirectory() : m_previous(QDir::currentPath()) {
+        EXPECT_TRUE(m_directory.isValid());
+        QDir::setCurrent(m_directory.path());
+    }
+    ~TemporaryWorkingDirectory() { QDir::setCurrent(m_previous); }
+    TemporaryWorkingDirectory(TemporaryWorkingDirectory const&) = delete;
+    TemporaryWorkingDirectory& operator=(TemporaryWorkingDirectory const&) = delete;
+
+    QString path() const { return m_directory.path(); }
+    QString filePath(QString const& a_name) const { return m_directory.filePath(a_name); }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_directory;
+};
+
+// Lets events through until the condition holds; the time limit only keeps a
+// broken program from hanging the test. Returns the condition.
+inline bool processEventsUntil(std::function<bool()> const& a_condition, int a_guardMilliSeconds = 120000) {
+    QElapsedTimer guard;
+    guard.start();
+    while (!a_condition()) {
+        if (guard.elapsed() > a_guardMilliSeconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Answers the window's file questions from a script and records them. It is
+// the process-wide chooser while it lives.
+class ScriptedChooser : public FileChooser {
+public:
+    struct Question {
+        std::string kind;
+        QString caption;
+        QString directory;
+        QString filter;
+    };
+
+    QString getOpenFileName(QWidget*, QString const& a_caption, QString const& a_directory,
+                            QString const& a_filter) override {
+        return answer({"open", a_caption, a_directory, a_filter});
+    }
+    QString getSaveFileName(QWidget*, QString const& a_caption, QString const& a_directory,
+                            QString const& a_filter) override {
+        return answer({"save", a_caption, a_directory, a_filter});
+    }
+    QString getExistingDirectory(QWidget*, QString const& a_caption, QString const& a_directory) override {
+        return answer({"directory", a_caption, a_directory, QString()});
+    }
+
+    std::deque<QString> answers;  // a null string cancels
+    std::vector<Question> asked;
+
+private:
+    QString answer(Question a_question) {
+        asked.push_back(std::move(a_question));
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question " << asked.back().caption.toStdString();
+            return QString();
+        }
+        QString const name = answers.front();
+        answers.pop_front();
+        return name;
+    }
+};
+
+// Installs a scripted chooser for the lifetime of the object.
+class ScriptedChooserScope {
+public:
+    ScriptedChooserScope() : m_chooser(std::make_shared<ScriptedChooser>()) {
+        m_previous = FileChooser::setInstance(m_chooser);
+    }
+    ~ScriptedChooserScope() { FileChooser::setInstance(m_previous); }
+    ScriptedChooserScope(ScriptedChooserScope const&) = delete;
+    ScriptedChooserScope& operator=(ScriptedChooserScope const&) = delete;
+
+    ScriptedChooser& operator*() const { return *m_chooser; }
+    ScriptedChooser* operator->() const { return m_chooser.get(); }
+
+private:
+    std::shared_ptr<ScriptedChooser> m_chooser;
+    std::shared_ptr<FileChooser> m_previous;
+};
+
+// The messages of the log view's rows, after pending row updates.
+inline std::vector<QString> logMessages(LogViewerModel const& a_model) {
+    QCoreApplication::processEvents();
+    std::vector<QString> messages;
+    for (int row = 0; row < a_model.rowCount(); ++row) {
+        messages.push_back(a_model.data(a_model.index(row, 3)).toString());
+    }
+    return messages;
+}
+
+inline bool hasLogMessage(LogViewerModel const& a_model, QString const& a_message) {
+    for (QString const& message : logMessages(a_model)) {
+        if (message == a_message) {
+            return true;
+        }
+    }
+    return false;
+}
+
+inline QByteArray readFile(QString const& a_path) {
+    QFile file(a_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+}  // namespace calvora::test
