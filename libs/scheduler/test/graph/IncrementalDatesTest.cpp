@@ -82,7 +82,7 @@ Request neighbourhood(unsigned a_seed) { return test::randomNeighbourhoodRequest
 Request setups(unsigned a_seed) { return test::randomRequest(a_seed); }
 Request jobShop(unsigned a_seed) { return test::randomJobShop(6, 4, a_seed); }
 // Enough jobs for the final node's date to come from its max-tree over the slots.
-Request manyJobs(unsigned a_seed) { return test::randomJobShop(520, 2, a_seed); }
+Request manyJobs(unsigned a_seed) { return test::randomJobShop(1030, 2, a_seed); }
 
 class IncrementalDates : public ::testing::TestWithParam<Case> {};
 

@@ -49,7 +49,7 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_dynamicOrdering.reserve(2 * nmbNodes + 2);
     m_dynamicPositions.reserve(nmbNodes);
     auto const nmbFinalSlots = static_cast<unsigned>(getIncomingEdges(getFinalNodeIndex()).size());
-    constexpr unsigned minNmbSlotsForTree = 512;
+    constexpr unsigned minNmbSlotsForTree = 1024;
     m_useFinalTree = nmbFinalSlots >= minNmbSlotsForTree;
     m_finalFirstLeaf = 1;
     while (m_finalFirstLeaf < nmbFinalSlots) {
@@ -393,6 +393,16 @@ base::PointInTime ConjunctiveGraph::computeFinalDate() const {
             m_finalTree[entry] = getFinalSlotWinner(m_finalTree[2 * entry], m_finalTree[2 * entry + 1]);
         }
         m_finalTreeValid = true;
+    } else if (8 * m_staleFinalSlots.size() > inEdges.size()) {
+        // Many stale slots: replaying every inner entry once is cheaper than a path per slot.
+        for (unsigned const slot : m_staleFinalSlots) {
+            m_isFinalSlotStale[slot] = 0;
+            m_finalReadyDates[slot] = readyDate(slot);
+        }
+        m_staleFinalSlots.clear();
+        for (unsigned entry = m_finalFirstLeaf - 1; entry >= 1; --entry) {
+            m_finalTree[entry] = getFinalSlotWinner(m_finalTree[2 * entry], m_finalTree[2 * entry + 1]);
+        }
     } else {
         for (unsigned const slot : m_staleFinalSlots) {
             m_isFinalSlotStale[slot] = 0;

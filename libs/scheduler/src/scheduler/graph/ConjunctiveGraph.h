@@ -276,7 +276,8 @@ private:
     mutable std::vector<unsigned> m_staleFinalSlots;
     mutable std::vector<unsigned char> m_isFinalSlotStale;
     mutable bool m_finalTreeValid = false;
-    // Only with many slots is the tree cheaper than a scan over them.
+    // Only with many slots is the tree cheaper than a scan over them (greedy
+    // insertion, which changes many slots per trial, gains from it later still).
     bool m_useFinalTree = false;
     mutable bool m_dateJournalActive = false;
     void journalDate(unsigned a_node) const;
