@@ -165,6 +165,21 @@ TEST_F(ScalableDecorator, EmptyBoundsOrNoSceneLeaveTheViewAlone) {
     EXPECT_DOUBLE_EQ(5, m_view.getScaleX());
 }
 
+// A scroll while the chart is still empty (the view moving its own scroll bars
+// when first shown) must not keep the first content from being fitted.
+TEST_F(ScalableDecorator, AFitOfNothingStillLetsTheFirstContentBeFitted) {
+    m_scene.m_bounds = QRectF();
+    m_view.setScene(&m_scene);
+    m_view.show();
+    m_view.resize(500, 300);
+    m_view.notifyAboutTransformation();
+    m_view.fitScene();
+    m_scene.m_bounds = QRectF(0, 0, 100, 10);
+    m_view.fitSceneIfAppropriate();
+    EXPECT_DOUBLE_EQ(5, m_view.getScaleX());
+    EXPECT_DOUBLE_EQ(30, m_view.getScaleY());
+}
+
 class PannableDecorator : public ScalableDecorator {
 protected:
     PannableDecorator() {

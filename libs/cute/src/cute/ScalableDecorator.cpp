@@ -55,6 +55,8 @@ void ScalableDecorator::fitScene() {
     }
     QRectF const bounds = m_view.getBoundingRect();
     if (!(bounds.width() > 0 && bounds.height() > 0)) {
+        // Nothing to fit yet; the first content is fitted when it comes.
+        m_transformed = false;
         return;
     }
     double const borderX = std::trunc(2 * bounds.width());
