@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QThread>
 
@@ -323,8 +324,14 @@ void MainWindow::computationReadyImpl() {
     setResponse(*response);
     m_progressInfo.addResponse(*response);
     int const nmbResponses = static_cast<int>(m_progressInfo.getNmbResponses());
-    m_ui->progressInfoSlider->setMaximum(nmbResponses);
-    m_ui->progressInfoSlider->setValue(nmbResponses);
+    {
+        // The response is shown already: moving the slider to it only marks
+        // it current, without drawing it a second time.
+        QSignalBlocker const blocker(m_ui->progressInfoSlider);
+        m_ui->progressInfoSlider->setMaximum(nmbResponses);
+        m_ui->progressInfoSlider->setValue(nmbResponses);
+    }
+    m_progressInfo.setCurrentIndex(static_cast<unsigned>(nmbResponses) - 1);
     m_ui->progressInfoSlider->setEnabled(true);
     m_ui->progressInfoView->fitSceneIfAppropriate();
 }
