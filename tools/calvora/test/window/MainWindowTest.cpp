@@ -82,7 +82,7 @@ TEST(CalvoraMainWindow, StartsWithItsFormsStates) {
     for (QAction* const menu : ui.menubar->actions()) {
         titles << menu->text();
     }
-    EXPECT_EQ(titles, QStringList({"File", "Schedule", "", "View", "About"}));
+    EXPECT_EQ(titles, QStringList({"File", "Schedule", "Tools", "View", "About"}));
     EXPECT_FALSE(ui.menuTools->isEnabled());
     EXPECT_EQ(ui.menuFile->actions().size(), 14);  // with the five separators
     EXPECT_FALSE(ui.progressInfoSlider->isEnabled());
