@@ -13,63 +13,20 @@
 #include "LogCapture.h"
 #include "TreeTestSupport.h"
 #include "base/persistence.h"
-#include "calvora/FileChooser.h"
+#include "../ScriptedChooser.h"
 #include "calvora/ObjectiveFunctionModel.h"
 #include "calvora/ParametersModel.h"
 
 namespace calvora::test {
 namespace {
 
-// Answers the questions of the file models from a script and records them.
-class ScriptedChooser : public FileChooser {
-public:
-    struct Question {
-        std::string m_kind;
-        QString m_caption;
-        QString m_directory;
-        QString m_filter;
-    };
-
-    QString getOpenFileName(QWidget*, QString const& a_caption, QString const& a_directory,
-                            QString const& a_filter) override {
-        return answer({"open", a_caption, a_directory, a_filter});
-    }
-    QString getSaveFileName(QWidget*, QString const& a_caption, QString const& a_directory,
-                            QString const& a_filter) override {
-        return answer({"save", a_caption, a_directory, a_filter});
-    }
-    QString getExistingDirectory(QWidget*, QString const& a_caption, QString const& a_directory) override {
-        return answer({"directory", a_caption, a_directory, QString()});
-    }
-
-    std::deque<QString> m_answers;  // a null string cancels
-    std::vector<Question> m_asked;
-
-private:
-    QString answer(Question a_question) {
-        m_asked.push_back(std::move(a_question));
-        if (m_answers.empty()) {
-            ADD_FAILURE() << "unexpected question " << m_asked.back().m_caption.toStdString();
-            return QString();
-        }
-        QString const name = m_answers.front();
-        m_answers.pop_front();
-        return name;
-    }
-};
-
 class TreeFileModels : public ::testing::Test {
 protected:
-    TreeFileModels() : m_chooser(std::make_shared<ScriptedChooser>()) {
-        m_previous = FileChooser::setInstance(m_chooser);
-    }
-    void TearDown() override { EXPECT_TRUE(m_chooser->m_answers.empty()) << "unasked answers"; }
-    ~TreeFileModels() override { FileChooser::setInstance(m_previous); }
+    void TearDown() override { EXPECT_TRUE(m_chooser->answers.empty()) << "unasked answers"; }
 
     QString path(QString const& a_name) const { return QDir(m_directory.path()).filePath(a_name); }
 
-    std::shared_ptr<ScriptedChooser> m_chooser;
-    std::shared_ptr<FileChooser> m_previous;
+    ScriptedChooserScope m_chooser;
     QTemporaryDir m_directory;
 };
 
@@ -95,22 +52,22 @@ TEST_F(TreeFileModels, ObjectiveFunctionRoundTrips) {
     CheckedModel const checked(model);
     std::string const shownBefore = dumpRows(model, QModelIndex());
     QString const file = path("default.objectiveFunction.xml");
-    m_chooser->m_answers = {file, file};
+    m_chooser->answers = {file, file};
     model.saveFile();
     ASSERT_TRUE(QFile::exists(file));
-    ASSERT_EQ(m_chooser->m_asked.size(), 1u);
-    EXPECT_EQ(m_chooser->m_asked[0].m_kind, "save");
-    EXPECT_EQ(m_chooser->m_asked[0].m_caption, "Save objective function");
-    EXPECT_EQ(m_chooser->m_asked[0].m_directory, ".");
-    EXPECT_EQ(m_chooser->m_asked[0].m_filter, "Objective Function (*.objectiveFunction.xml)");
+    ASSERT_EQ(m_chooser->asked.size(), 1u);
+    EXPECT_EQ(m_chooser->asked[0].kind, "save");
+    EXPECT_EQ(m_chooser->asked[0].caption, "Save objective function");
+    EXPECT_EQ(m_chooser->asked[0].directory, ".");
+    EXPECT_EQ(m_chooser->asked[0].filter, "Objective Function (*.objectiveFunction.xml)");
     EXPECT_EQ(model.m_directory, m_directory.path());
 
     model.m_objectiveFunction = scheduler::ObjectiveFunction();
     model.m_objectiveFunction.m_makespan = {};
     ASSERT_FALSE(model.m_objectiveFunction == scheduler::ObjectiveFunction());
     model.openFile();
-    EXPECT_EQ(m_chooser->m_asked[1].m_caption, "Open objective function");
-    EXPECT_EQ(m_chooser->m_asked[1].m_directory, m_directory.path());
+    EXPECT_EQ(m_chooser->asked[1].caption, "Open objective function");
+    EXPECT_EQ(m_chooser->asked[1].directory, m_directory.path());
     EXPECT_TRUE(model.m_objectiveFunction == scheduler::ObjectiveFunction());
     EXPECT_EQ(dumpRows(model, QModelIndex()), shownBefore);
 }
@@ -127,15 +84,15 @@ TEST_F(TreeFileModels, EditedParametersRoundTrip) {
     std::string const shown = dumpRows(model, QModelIndex());
 
     QString const file = path("edited.parameters.xml");
-    m_chooser->m_answers = {file, file};
+    m_chooser->answers = {file, file};
     model.saveFile();
     model.m_parameters = scheduler::Parameters();
     model.openFile();
     EXPECT_EQ(stored(model.m_parameters), edited);
     EXPECT_EQ(dumpRows(model, QModelIndex()), shown);
-    EXPECT_EQ(m_chooser->m_asked[0].m_caption, "Save parameters");
-    EXPECT_EQ(m_chooser->m_asked[1].m_caption, "Open parameters");
-    EXPECT_EQ(m_chooser->m_asked[1].m_filter, "Parameters (*.parameters.xml)");
+    EXPECT_EQ(m_chooser->asked[0].caption, "Save parameters");
+    EXPECT_EQ(m_chooser->asked[1].caption, "Open parameters");
+    EXPECT_EQ(m_chooser->asked[1].filter, "Parameters (*.parameters.xml)");
     EXPECT_EQ(infoMessages(log), (std::vector<std::string>{"Saved parameters as '" + file.toStdString() + "'.",
                                                            "Loaded parameters from '" + file.toStdString() + "'."}));
 }
@@ -144,7 +101,7 @@ TEST_F(TreeFileModels, CancelChangesNothing) {
     base::test::LogCapture const log;
     ParametersModel model;
     model.m_parameters.m_maxNmbThreads = 3;
-    m_chooser->m_answers = {QString(), QString()};
+    m_chooser->answers = {QString(), QString()};
     model.openFile();
     model.saveFile();
     EXPECT_EQ(model.m_directory, ".");
@@ -157,11 +114,11 @@ TEST_F(TreeFileModels, NextDialogStartsInTheLastFolder) {
     QString const file = path("sets/one.parameters.xml");
     base::persistence::saveToFile(file.toStdWString(), scheduler::Parameters());
     ParametersModel model;
-    m_chooser->m_answers = {file, QString()};
+    m_chooser->answers = {file, QString()};
     model.openFile();
     model.openFile();
-    ASSERT_EQ(m_chooser->m_asked.size(), 2u);
-    EXPECT_EQ(m_chooser->m_asked[1].m_directory, path("sets"));
+    ASSERT_EQ(m_chooser->asked.size(), 2u);
+    EXPECT_EQ(m_chooser->asked[1].directory, path("sets"));
     EXPECT_EQ(model.m_directory, path("sets"));
 }
 
@@ -183,7 +140,7 @@ TEST_F(TreeFileModels, FailedLoadKeepsTheValues) {
     std::string const before = stored(model.m_parameters);
     std::size_t const recordsBefore = infoMessages(log).size();
     for (QString const& file : {garbage, objectiveFunctionFile, path("missing.parameters.xml")}) {
-        m_chooser->m_answers = {file};
+        m_chooser->answers = {file};
         try {
             model.openFile();
             ADD_FAILURE() << "no error for " << file.toStdString();
@@ -196,7 +153,7 @@ TEST_F(TreeFileModels, FailedLoadKeepsTheValues) {
     }
     EXPECT_EQ(infoMessages(log).size(), recordsBefore);
     // The model stays usable.
-    m_chooser->m_answers = {objectiveFunctionFile};
+    m_chooser->answers = {objectiveFunctionFile};
     objectiveFunctions.m_objectiveFunction.m_makespan = {};
     objectiveFunctions.openFile();
     EXPECT_TRUE(objectiveFunctions.m_objectiveFunction == scheduler::ObjectiveFunction());
@@ -206,7 +163,7 @@ TEST_F(TreeFileModels, FailedSaveLeavesNoFile) {
     base::test::LogCapture const log;
     ParametersModel model;
     QString const file = path("missing/set.parameters.xml");
-    m_chooser->m_answers = {file};
+    m_chooser->answers = {file};
     try {
         model.saveFile();
         ADD_FAILURE() << "no error";

@@ -16,7 +16,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "calvora/FileChooser.h"
+#include "../ScriptedChooser.h"
 #include "calvora/LogViewerModel.h"
 
 namespace calvora::test {
@@ -53,63 +53,6 @@ inline bool processEventsUntil(std::function<bool()> const& a_condition, int a_g
     }
     return true;
 }
-
-// Answers the window's file questions from a script and records them. It is
-// the process-wide chooser while it lives.
-class ScriptedChooser : public FileChooser {
-public:
-    struct Question {
-        std::string kind;
-        QString caption;
-        QString directory;
-        QString filter;
-    };
-
-    QString getOpenFileName(QWidget*, QString const& a_caption, QString const& a_directory,
-                            QString const& a_filter) override {
-        return answer({"open", a_caption, a_directory, a_filter});
-    }
-    QString getSaveFileName(QWidget*, QString const& a_caption, QString const& a_directory,
-                            QString const& a_filter) override {
-        return answer({"save", a_caption, a_directory, a_filter});
-    }
-    QString getExistingDirectory(QWidget*, QString const& a_caption, QString const& a_directory) override {
-        return answer({"directory", a_caption, a_directory, QString()});
-    }
-
-    std::deque<QString> answers;  // a null string cancels
-    std::vector<Question> asked;
-
-private:
-    QString answer(Question a_question) {
-        asked.push_back(std::move(a_question));
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question " << asked.back().caption.toStdString();
-            return QString();
-        }
-        QString const name = answers.front();
-        answers.pop_front();
-        return name;
-    }
-};
-
-// Installs a scripted chooser for the lifetime of the object.
-class ScriptedChooserScope {
-public:
-    ScriptedChooserScope() : m_chooser(std::make_shared<ScriptedChooser>()) {
-        m_previous = FileChooser::setInstance(m_chooser);
-    }
-    ~ScriptedChooserScope() { FileChooser::setInstance(m_previous); }
-    ScriptedChooserScope(ScriptedChooserScope const&) = delete;
-    ScriptedChooserScope& operator=(ScriptedChooserScope const&) = delete;
-
-    ScriptedChooser& operator*() const { return *m_chooser; }
-    ScriptedChooser* operator->() const { return m_chooser.get(); }
-
-private:
-    std::shared_ptr<ScriptedChooser> m_chooser;
-    std::shared_ptr<FileChooser> m_previous;
-};
 
 // The messages of the log view's rows, after pending row updates.
 inline std::vector<QString> logMessages(LogViewerModel const& a_model) {
