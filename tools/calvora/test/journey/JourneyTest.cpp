@@ -39,22 +39,6 @@ using scheduler::Request;
 using scheduler::Response;
 using scheduler::ResponseType;
 
-// One application object of the workbench's own type for the whole program,
-// made when the tests run (not when they are listed).
-class WorkbenchEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "calvora_journey_tests";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr) {
-            new CalvoraApp(argc, argv);
-        }
-    }
-};
-
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new WorkbenchEnvironment);
-
 QString const TA01 = QStringLiteral(TA01_FILE);
 QString const FAB = QStringLiteral(ZQ_FAB_DIRECTORY);
 std::regex const FINISHED("Schedule computation took [0-9]+ ms\\.");
@@ -626,7 +610,3 @@ TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
 
 }  // namespace
 }  // namespace calvora::test
-
-// Fontconfig keeps its font patterns until the process ends; address
-// sanitizer builds are not to report them as leaks.
-extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

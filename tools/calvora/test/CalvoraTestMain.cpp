@@ -1,5 +1,6 @@
-// The test program's main: the workbench's application object, made only
-// when tests run (not while they are listed), kept to the end of the process.
+// The main of the workbench's window and journey tests: the workbench's
+// application object, made only when tests run (not while they are listed),
+// kept to the end of the process.
 #include <gtest/gtest.h>
 
 #include <boost/log/utility/setup/common_attributes.hpp>
@@ -9,7 +10,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     static int appArgc = 1;
-    static char name[] = "calvora_window_tests";
+    static char name[] = "calvora_tests";
     static char* appArgv[] = {name, nullptr};
     bool const listing = ::testing::GTEST_FLAG(list_tests);
     if (!listing) {
