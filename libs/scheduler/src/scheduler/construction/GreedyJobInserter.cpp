@@ -9,6 +9,7 @@
 
 #include "base/raise.h"
 #include "scheduler/construction/GreedyJobInsertionRules.h"
+#include "scheduler/construction/MakespanBound.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/model/Exception.h"
 #include "scheduler/model/Logging.h"
@@ -26,9 +27,15 @@ namespace {
 // solution every so many candidates whether to go on (a step of a large
 // schedule tries thousands); false, with the graph unchanged, when it says no.
 template <class Describe>
-bool insertBest(ConjunctiveGraph& a_cg, IndicatorComparator const& a_comparator,
-                std::vector<RouteMove> const& a_candidates, Solution const& a_solution, Describe a_describe) {
+bool insertBest(ConjunctiveGraph& a_cg, IndicatorComparator const& a_comparator, MakespanBound* a_bound,
+                std::vector<RouteMove> const& a_allCandidates, Solution const& a_solution, Describe a_describe) {
     constexpr std::size_t pollInterval = 64;
+    // Candidates sure to lose on the makespan need no dates.
+    std::vector<RouteMove> contenders;
+    if (a_bound != nullptr) {
+        a_bound->keepContenders(a_cg, a_comparator, a_allCandidates, contenders);
+    }
+    std::vector<RouteMove> const& a_candidates = a_bound != nullptr ? contenders : a_allCandidates;
     MoveEvaluator evaluator(a_cg, a_comparator, false, false, false);
     for (std::size_t first = 0; first < a_candidates.size(); first += pollInterval) {
         if (first != 0 && !a_solution.shouldContinueComputation()) {
@@ -46,6 +53,9 @@ bool insertBest(ConjunctiveGraph& a_cg, IndicatorComparator const& a_comparator,
         base::raise<Exception>(message.str());
     }
     execute(evaluator.getBest(), a_cg);
+    if (a_bound != nullptr) {
+        a_bound->noteExecutedOneOf(a_candidates);
+    }
     return true;
 }
 
@@ -89,11 +99,13 @@ void GreedyJobInserter::run() {
     unsigned const nmbSamples =
         m_request.m_parameters.m_constructionHeuristicParameters.m_tournamentSize.value_or(0);
     bool const useTournament = m_request.m_parameters.m_constructionHeuristicParameters.m_tournamentSize.has_value();
+    MakespanBound bound;
+    MakespanBound* const useBound = MakespanBound::isApplicable(cg, comparator) ? &bound : nullptr;
 
     while (!unscheduledJobsEmpty()) {
         unsigned const job = popUnscheduledJob();
         unsigned const first = cg.getJobData(job).m_firstNodeIndex;
-        if (!insertBest(cg, comparator, InsertionPositionFinder::find(cg, {first}, {}), m_solution,
+        if (!insertBest(cg, comparator, useBound, InsertionPositionFinder::find(cg, {first}, {}), m_solution,
                         [job](std::ostream& a_stream) { a_stream << "the initial node of job " << job; })) {
             m_solution.update(cg.computeIndicators());
             return;
@@ -136,7 +148,7 @@ void GreedyJobInserter::run() {
                 candidates = std::move(sampled);
             }
             unsigned const operation = cg.getOperationIndex(current);
-            if (!insertBest(cg, comparator, candidates, m_solution, [job, operation](std::ostream& a_stream) {
+            if (!insertBest(cg, comparator, useBound, candidates, m_solution, [job, operation](std::ostream& a_stream) {
                     a_stream << "job " << job << ", operation " << operation;
                 })) {
                 m_solution.update(cg.computeIndicators());

@@ -72,6 +72,10 @@ bool IndicatorComparator::ratesMakespanFirst() const {
     return !m_levels.empty() && m_levels.front().size() == 1 && m_levels.front().front().m_getter == &getMakespan;
 }
 
+bool IndicatorComparator::ratesShorterMakespanFirst() const {
+    return ratesMakespanFirst() && m_levels.front().front().m_criterionImpact.m_weight > 0.0;
+}
+
 bool IndicatorComparator::isWorseInMakespan(base::PointInTime a_makespan, Indicators const& a_rhs) const {
     Indicators lhs;
     lhs.m_makespan = a_makespan;

@@ -35,6 +35,8 @@ public:
     // The first level is the makespan alone, so that isWorseInMakespan decides
     // against a candidate from its makespan.
     bool ratesMakespanFirst() const;
+    // ... and with a positive weight: a longer makespan is worse before anything else is looked at.
+    bool ratesShorterMakespanFirst() const;
     // With ratesMakespanFirst(): a schedule of makespan a_makespan is not better than a_rhs, whatever its other criteria.
     bool isWorseInMakespan(base::PointInTime a_makespan, Indicators const& a_rhs) const;
     // Every level equal within the tolerance.
