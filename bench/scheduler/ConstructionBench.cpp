@@ -2,8 +2,8 @@
 // through m machines in random order, durations 1 to 99): the whole scheduling
 // call with one construction and no local search, as the batch runner makes
 // it, by list scheduling (2000x20, 5000x20) and by greedy job insertion (which
-// tries every feasible position of each step and is far slower: 50x20,
-// 100x20, 500x20). Each result is checked:
+// rates every feasible position of each step that may still win and is far
+// slower: 50x20 to 2000x20). Each result is checked:
 // every operation scheduled, the response consistent with the request, the
 // makespan at least the largest machine load and equal to the recorded one
 // (the third argument of each case).
@@ -101,6 +101,10 @@ BENCHMARK(greedyInsertion)
     ->Args({50, 20, 4081})
     ->Args({100, 20, 6713})
     ->Args({500, 20, 27804})
+    ->Args({1000, 20, 53811})
+    ->Args({2000, 20, 105024})
+    ->Args({1000, 20, 53811})
+    ->Args({2000, 20, 105024})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

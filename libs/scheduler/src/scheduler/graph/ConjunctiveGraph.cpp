@@ -39,6 +39,7 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_dateHeap.reserve((2 * nmbNodes + 2 + 63) / 64);
     m_dateChanges.reserve(nmbNodes);
     m_visitStamps.assign(nmbNodes, 0);
+    m_reorderBits.assign((2 * std::size_t{nmbNodes} + 2 + 63) / 64, 0);
     // Every list of the order's repair is bounded by the number of nodes:
     // reserved once, so that no later edit allocates.
     m_addedEdges.reserve(nmbNodes);
@@ -268,66 +269,77 @@ void ConjunctiveGraph::reorder(unsigned a_from, unsigned a_to) const {
         m_reorderStack.reserve(nmbNodes);
         m_reorderPositions.reserve(nmbNodes);
     }
+    std::size_t const nmbWords = (m_dynamicOrdering.size() + 63) / 64;
+    if (m_reorderBits.size() != nmbWords) {
+        m_reorderBits.assign(nmbWords, 0);
+    }
     unsigned const lower = m_dynamicPositions[a_to];
     unsigned const upper = m_dynamicPositions[a_from];
-    if (++m_visitStamp == 0) {
+    // Two stamps a call: one for each search.
+    if (m_visitStamp > std::numeric_limits<unsigned>::max() - 2) {
         std::fill(m_visitStamps.begin(), m_visitStamps.end(), 0u);
-        m_visitStamp = 1;
+        m_visitStamp = 0;
     }
-    unsigned const stamp = m_visitStamp;
+    m_visitStamp += 2;
+    unsigned const forwardStamp = m_visitStamp - 1;
+    unsigned const backwardStamp = m_visitStamp;
+    auto mark = [this](unsigned a_node) {
+        unsigned const position = m_dynamicPositions[a_node];
+        m_reorderBits[position / 64] |= std::uint64_t{1} << (position % 64);
+    };
     // Only the window between the two positions is searched and reordered:
     // other edges may still go against the order (they are repaired in turn),
     // and none of them may pull a node from outside the window into it.
     // Forward from a_to: the nodes it reaches that stand in front of a_from.
-    m_reorderForward.clear();
     m_reorderStack.clear();
     m_reorderStack.push_back(a_to);
-    m_visitStamps[a_to] = stamp;
+    m_visitStamps[a_to] = forwardStamp;
     while (!m_reorderStack.empty()) {
         unsigned const node = m_reorderStack.back();
         m_reorderStack.pop_back();
-        m_reorderForward.push_back(node);
+        mark(node);
         for (GraphEdge const& edge : getOutgoingEdges(node)) {
             unsigned const target = edge.m_oppositeNode;
             BASE_ASSERT(target != a_from);
             unsigned const position = m_dynamicPositions[target];
-            if (m_visitStamps[target] != stamp && position > lower && position < upper) {
-                m_visitStamps[target] = stamp;
+            if (m_visitStamps[target] != forwardStamp && position > lower && position < upper) {
+                m_visitStamps[target] = forwardStamp;
                 m_reorderStack.push_back(target);
             }
         }
     }
     // Backward from a_from: the nodes reaching it that stand behind a_to.
-    m_reorderBackward.clear();
     m_reorderStack.push_back(a_from);
-    m_visitStamps[a_from] = stamp;
+    m_visitStamps[a_from] = backwardStamp;
     while (!m_reorderStack.empty()) {
         unsigned const node = m_reorderStack.back();
         m_reorderStack.pop_back();
-        m_reorderBackward.push_back(node);
+        mark(node);
         for (GraphEdge const& edge : getIncomingEdges(node)) {
             unsigned const source = edge.m_oppositeNode;
             unsigned const position = m_dynamicPositions[source];
-            if (m_visitStamps[source] != stamp && position > lower && position < upper) {
-                m_visitStamps[source] = stamp;
+            if (m_visitStamps[source] != forwardStamp && m_visitStamps[source] != backwardStamp && position > lower &&
+                position < upper) {
+                m_visitStamps[source] = backwardStamp;
                 m_reorderStack.push_back(source);
             }
         }
     }
-    // The backward set takes the smallest of the freed positions, the forward set the rest, each in its old order.
-    auto byPosition = [this](unsigned a_lhs, unsigned a_rhs) {
-        return m_dynamicPositions[a_lhs] < m_dynamicPositions[a_rhs];
-    };
-    std::sort(m_reorderForward.begin(), m_reorderForward.end(), byPosition);
-    std::sort(m_reorderBackward.begin(), m_reorderBackward.end(), byPosition);
+    // Both sets in their old order and the places they free, read off the
+    // marks (linear in the window's words, no sorting).
+    m_reorderForward.clear();
+    m_reorderBackward.clear();
     m_reorderPositions.clear();
-    for (unsigned const node : m_reorderBackward) {
-        m_reorderPositions.push_back(m_dynamicPositions[node]);
+    for (std::size_t word = lower / 64; word <= upper / 64; ++word) {
+        for (std::uint64_t bits = m_reorderBits[word]; bits != 0; bits &= bits - 1) {
+            auto const position = static_cast<unsigned>(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
+            unsigned const node = m_dynamicOrdering[position];
+            m_reorderPositions.push_back(position);
+            (m_visitStamps[node] == backwardStamp ? m_reorderBackward : m_reorderForward).push_back(node);
+        }
+        m_reorderBits[word] = 0;
     }
-    for (unsigned const node : m_reorderForward) {
-        m_reorderPositions.push_back(m_dynamicPositions[node]);
-    }
-    std::sort(m_reorderPositions.begin(), m_reorderPositions.end());
+    // The backward set takes the smallest of the freed positions, the forward set the rest.
     unsigned k = 0;
     for (unsigned const node : m_reorderBackward) {
         m_dynamicPositions[node] = m_reorderPositions[k];

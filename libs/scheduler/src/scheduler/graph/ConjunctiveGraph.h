@@ -291,6 +291,8 @@ private:
     mutable std::vector<unsigned> m_reorderBackward;
     mutable std::vector<unsigned> m_reorderStack;
     mutable std::vector<unsigned> m_reorderPositions;
+    // One bit per place of the order, all clear between repairs.
+    mutable std::vector<std::uint64_t> m_reorderBits;
     mutable std::vector<unsigned> m_visitStamps;
     mutable unsigned m_visitStamp = 0;
 
