@@ -40,7 +40,6 @@ std::int64_t MakespanBound::computeTailLength(ConjunctiveGraph const& a_cg, unsi
 void MakespanBound::computeTailLengths(ConjunctiveGraph const& a_cg) {
     std::vector<unsigned> const& ordering = a_cg.getDynamicOrdering();
     m_tailLengths.assign(a_cg.getNmbNodes(), noBound);
-    m_isQueued.assign(a_cg.getNmbNodes(), 0);
     for (auto it = ordering.rbegin(); it != ordering.rend(); ++it) {
         if (*it != INVALID_INDEX) {
             m_tailLengths[*it] = computeTailLength(a_cg, *it);
@@ -51,27 +50,40 @@ void MakespanBound::computeTailLengths(ConjunctiveGraph const& a_cg) {
 }
 
 void MakespanBound::updateTailLengths(ConjunctiveGraph const& a_cg) {
-    // Only the nodes in front of an inserted one can change: latest place in
-    // the order first, so that every node is recomputed after its targets.
-    m_queue.clear();
-    auto push = [this, &a_cg](unsigned a_node) {
-        if (!m_isQueued[a_node]) {
-            m_isQueued[a_node] = 1;
-            m_queue.push_back(std::uint64_t{a_cg.getDynamicPosition(a_node)} << 32 | a_node);
-            std::push_heap(m_queue.begin(), m_queue.end());
+    // Only the nodes in front of an inserted one can change. They wait as one
+    // bit per place of the order and are taken latest place first, so that
+    // every node is recomputed after its targets: a node only ever marks
+    // places in front of the one being recomputed.
+    std::vector<unsigned> const& ordering = a_cg.getDynamicOrdering();
+    std::size_t const nmbWords = (ordering.size() + 63) / 64;
+    if (m_waiting.size() != nmbWords) {
+        m_waiting.assign(nmbWords, 0);
+    }
+    std::size_t nmbWaiting = 0;
+    std::size_t word = 0;
+    auto mark = [this, &a_cg, &nmbWaiting, &word](unsigned a_node) {
+        unsigned const position = a_cg.getDynamicPosition(a_node);
+        std::uint64_t const bit = std::uint64_t{1} << (position % 64);
+        if ((m_waiting[position / 64] & bit) == 0) {
+            m_waiting[position / 64] |= bit;
+            ++nmbWaiting;
+            word = std::max<std::size_t>(word, position / 64);
         }
     };
     for (unsigned const node : m_insertedNodes) {
         if (a_cg.isScheduled(node)) {
-            push(node);
+            mark(node);
         }
     }
     m_insertedNodes.clear();
-    while (!m_queue.empty()) {
-        std::pop_heap(m_queue.begin(), m_queue.end());
-        auto const node = static_cast<unsigned>(m_queue.back());
-        m_queue.pop_back();
-        m_isQueued[node] = 0;
+    while (nmbWaiting != 0) {
+        while (m_waiting[word] == 0) {
+            --word;
+        }
+        auto const bit = static_cast<unsigned>(63 - __builtin_clzll(m_waiting[word]));
+        m_waiting[word] &= ~(std::uint64_t{1} << bit);
+        --nmbWaiting;
+        unsigned const node = ordering[word * 64 + bit];
         std::int64_t const length = computeTailLength(a_cg, node);
         if (length == m_tailLengths[node]) {
             continue;
@@ -79,7 +91,7 @@ void MakespanBound::updateTailLengths(ConjunctiveGraph const& a_cg) {
         m_tailLengths[node] = length;
         for (auto const& edge : a_cg.getIncomingEdges(node)) {
             if (edge->isEnabled()) {
-                push(edge.m_oppositeNode);
+                mark(edge.m_oppositeNode);
             }
         }
     }

@@ -58,8 +58,8 @@ private:
     bool m_valid = false;
     // Inserted since the lengths were last brought up to date.
     std::vector<unsigned> m_insertedNodes;
-    std::vector<unsigned char> m_isQueued;
-    std::vector<std::uint64_t> m_queue;
+    // Nodes waiting to be recomputed, one bit per place of the graph's order.
+    std::vector<std::uint64_t> m_waiting;
     std::vector<std::int64_t> m_bounds;
 };
 
