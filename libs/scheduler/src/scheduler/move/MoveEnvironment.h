@@ -16,7 +16,7 @@ class MoveEnvironment {
 public:
     template <class M>
     MoveEnvironment(ConjunctiveGraph& a_cg, M const& a_move, bool a_performResequencing, bool a_performReassignment)
-        : m_cg(a_cg), m_undoMove((a_cg.endDateJournal(), execute(a_move, a_cg))) {
+        : m_cg(a_cg), m_undoMove(executeWithoutJournal(a_move, a_cg)) {
         m_rearrangementUndoMoves = m_cg.rearrange(a_performResequencing, a_performReassignment);
         m_active = true;
     }
@@ -51,6 +51,12 @@ public:
 
 private:
     struct Executed {};
+    // The trial's edits are not journaled: a journal begun earlier ends first.
+    template <class M>
+    static U executeWithoutJournal(M const& a_move, ConjunctiveGraph& a_cg) {
+        a_cg.endDateJournal();
+        return execute(a_move, a_cg);
+    }
     MoveEnvironment(ConjunctiveGraph& a_cg, U a_undoMove, bool a_performResequencing, bool a_performReassignment,
                     Executed)
         : m_cg(a_cg), m_undoMove(std::move(a_undoMove)) {

@@ -20,14 +20,14 @@
 
 namespace scheduler {
 
+class Callbacks;
+
 // The read-only data every run of one scheduling call works from: node
 // numbering, route graph, per-node and per-job tables, resource acquisitions
 // and releases, setup families and durations, the indicator comparator, the
 // route terms of the search (separators, movable nodes, components,
 // neighbours, trailing separators) and the maximum time lags. Built once,
 // then shared by all runs without locking. The request must outlive it.
-class Callbacks;
-
 class Preprocessor {
 public:
     using RouteGraph = DirectedGraph<EmptyEdge>;
