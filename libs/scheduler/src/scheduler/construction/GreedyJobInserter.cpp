@@ -26,24 +26,25 @@ namespace {
 // a_describe names the step for the error when there is none. Asks the
 // solution every so many candidates whether to go on (a step of a large
 // schedule tries thousands); false, with the graph unchanged, when it says no.
+// With a_bound, the candidates sure to lose on the makespan are left out
+// first, which changes nothing in the choice.
 template <class Describe>
 bool insertBest(ConjunctiveGraph& a_cg, IndicatorComparator const& a_comparator, MakespanBound* a_bound,
-                std::vector<RouteMove> const& a_allCandidates, Solution const& a_solution, Describe a_describe) {
+                std::vector<RouteMove> const& a_candidates, Solution const& a_solution, Describe a_describe) {
     constexpr std::size_t pollInterval = 64;
-    // Candidates sure to lose on the makespan need no dates.
     std::vector<RouteMove> contenders;
     if (a_bound != nullptr) {
-        a_bound->keepContenders(a_cg, a_comparator, a_allCandidates, contenders);
+        a_bound->keepContenders(a_cg, a_comparator, a_candidates, contenders);
     }
-    std::vector<RouteMove> const& a_candidates = a_bound != nullptr ? contenders : a_allCandidates;
+    std::vector<RouteMove> const& toEvaluate = a_bound != nullptr ? contenders : a_candidates;
     MoveEvaluator evaluator(a_cg, a_comparator, false, false, false);
-    for (std::size_t first = 0; first < a_candidates.size(); first += pollInterval) {
+    for (std::size_t first = 0; first < toEvaluate.size(); first += pollInterval) {
         if (first != 0 && !a_solution.shouldContinueComputation()) {
             return false;
         }
-        std::size_t const last = std::min(first + pollInterval, a_candidates.size());
-        evaluator.evaluate(boost::make_iterator_range(a_candidates.begin() + static_cast<std::ptrdiff_t>(first),
-                                                      a_candidates.begin() + static_cast<std::ptrdiff_t>(last)));
+        std::size_t const last = std::min(first + pollInterval, toEvaluate.size());
+        evaluator.evaluate(boost::make_iterator_range(toEvaluate.begin() + static_cast<std::ptrdiff_t>(first),
+                                                      toEvaluate.begin() + static_cast<std::ptrdiff_t>(last)));
     }
     if (evaluator.getBest().isNop()) {
         std::ostringstream message;
@@ -54,7 +55,7 @@ bool insertBest(ConjunctiveGraph& a_cg, IndicatorComparator const& a_comparator,
     }
     execute(evaluator.getBest(), a_cg);
     if (a_bound != nullptr) {
-        a_bound->noteExecutedOneOf(a_candidates);
+        a_bound->noteExecutedOneOf(toEvaluate);
     }
     return true;
 }
