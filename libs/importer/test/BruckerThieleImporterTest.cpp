@@ -10,16 +10,9 @@
 namespace importer::test {
 namespace {
 
-scheduler::Request readOne(std::string const& a_text) {
-    BruckerThieleImporter reader;
-    std::vector<scheduler::Request> requests = readText(reader, a_text);
-    EXPECT_EQ(1u, requests.size());
-    return requests.at(0);
-}
-
 TEST(BruckerThieleImporter, JobsFamiliesAndSetupMatrix) {
     // 2 machines, 2 jobs, 2 families; job 1: (4 s, machine 1, family 1), (3 s, machine 2, family 2)
-    scheduler::Request const request = readOne("2 2 2\n2 4 1 1 3 2 2\n1 6 2 1\n1 2\n0 5\n7 0\n");
+    scheduler::Request const request = readOne<BruckerThieleImporter>("2 2 2\n2 4 1 1 3 2 2\n1 6 2 1\n1 2\n0 5\n7 0\n");
     scheduler::Scenario const& scenario = request.m_scenario;
     ASSERT_EQ(2u, scenario.m_resources.size());
     EXPECT_EQ(0u, scenario.m_resources[1].m_initialSetupFamilyIndex.value());
@@ -48,7 +41,7 @@ TEST(BruckerThieleImporter, JobsFamiliesAndSetupMatrix) {
 }
 
 TEST(BruckerThieleImporter, NoFamilies) {
-    scheduler::Request const request = readOne("1 1 0\n0\n");
+    scheduler::Request const request = readOne<BruckerThieleImporter>("1 1 0\n0\n");
     EXPECT_EQ(1u, request.m_scenario.m_setupFamilies.size());
 }
 

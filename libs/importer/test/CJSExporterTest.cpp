@@ -18,13 +18,6 @@
 namespace importer::test {
 namespace {
 
-std::string fileText(boost::filesystem::path const& a_path) {
-    std::ifstream file(a_path.string());
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::string exported(scheduler::Scenario const& a_scenario) {
     std::ostringstream text;
     CJSExporter(a_scenario).save(text);

@@ -16,20 +16,6 @@
 namespace importer::test {
 namespace {
 
-std::string fileText(std::string const& a_relativePath) {
-    std::ifstream file(dataPath(a_relativePath).string());
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-scheduler::Request readOne(std::string const& a_text) {
-    CJSImporter reader;
-    std::vector<scheduler::Request> requests = readText(reader, a_text);
-    EXPECT_EQ(1u, requests.size());
-    return requests.at(0);
-}
-
 scheduler::Operation operation(unsigned a_machine, int a_duration, unsigned a_batchFamily, unsigned a_family,
                                unsigned a_successor) {
     scheduler::Operation result;
@@ -50,7 +36,7 @@ scheduler::Operation separator(std::vector<unsigned> a_successors) {
 
 TEST(CJSImporter, ReadsTheFixtureIntoTheRequest) {
     LogRecords log;
-    scheduler::Request const request = readOne(fileText("cjs/three-jobs.cjs.input"));
+    scheduler::Request const request = readOne<CJSImporter>(fileText(dataPath("cjs/three-jobs.cjs.input")));
     std::vector<std::string> const records = log.lines();
     EXPECT_NE(records.end(), std::find(records.begin(), records.end(), "info importer: Imported 6 operations."));
 
@@ -122,7 +108,7 @@ TEST(CJSImporter, ReadsTheFixtureIntoTheRequest) {
 
 TEST(CJSImporter, WithoutSetupBlock) {
     // Family 0 on machines 0 (capacity 1) and 1 (capacity 4); family 1 has no machine.
-    scheduler::Request const request = readOne("2 2 2 0 0 m\n0 0 1 0\n0 0 1 2 0 1\n1 4\n2 0 3 1 4\n0\n");
+    scheduler::Request const request = readOne<CJSImporter>("2 2 2 0 0 m\n0 0 1 0\n0 0 1 2 0 1\n1 4\n2 0 3 1 4\n0\n");
     scheduler::Scenario const& scenario = request.m_scenario;
     EXPECT_EQ(scheduler::CriterionImpact(0, 1.0), request.m_objectiveFunction.m_makespan);
     ASSERT_EQ(2u, scenario.m_setupFamilies.size());
@@ -143,8 +129,8 @@ TEST(CJSImporter, WithoutSetupBlock) {
 }
 
 TEST(CJSImporter, FoldsWindowsLineEnds) {
-    scheduler::Request const request = readOne(fileText("cjs/three-jobs.cjs.input"));
-    EXPECT_EQ(request, readOne(fileText("cjs/crlf.cjs.input")));
+    scheduler::Request const request = readOne<CJSImporter>(fileText(dataPath("cjs/three-jobs.cjs.input")));
+    EXPECT_EQ(request, readOne<CJSImporter>(fileText(dataPath("cjs/crlf.cjs.input"))));
     std::vector<scheduler::Request> const viaRegistry =
         Collection::instance().getRequests(dataPath("cjs/crlf.cjs.input"));
     ASSERT_EQ(1u, viaRegistry.size());
@@ -183,7 +169,7 @@ TEST(CJSImporter, Errors) {
                                               "date of a job, found the end of the input."},
     };
     for (auto const& [text, message] : lineErrors) {
-        EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne(text); })) << text;
+        EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne<CJSImporter>(text); })) << text;
     }
 
     std::vector<std::pair<std::string, std::string>> const cjsErrors = {
@@ -195,16 +181,16 @@ TEST(CJSImporter, Errors) {
         {header + "0 0 2 10 20 1\n", "Invalid end step index 2 of time lag 0: job 0 has 2 steps"},
     };
     for (auto const& [text, message] : cjsErrors) {
-        EXPECT_EQ(message, messageOf<CJSImporter::Exception>([&] { readOne(text); })) << text;
+        EXPECT_EQ(message, messageOf<CJSImporter::Exception>([&] { readOne<CJSImporter>(text); })) << text;
     }
 
     // Machines and families outside their lists are caught by checked access.
-    EXPECT_THROW(readOne("1 1 1 0 0 twt\n0 0 1 1 0\n1\n1 1 5\n"), std::out_of_range);
-    EXPECT_THROW(readOne("1 1 1 0 0 twt\n0 0 1 1 1\n1\n1 0 5\n"), std::out_of_range);
+    EXPECT_THROW(readOne<CJSImporter>("1 1 1 0 0 twt\n0 0 1 1 0\n1\n1 1 5\n"), std::out_of_range);
+    EXPECT_THROW(readOne<CJSImporter>("1 1 1 0 0 twt\n0 0 1 1 1\n1\n1 0 5\n"), std::out_of_range);
     EXPECT_EQ("Invalid Duration: -5", messageOf<base::Duration::OverflowException>(
-                                          [] { readOne("1 1 1 0 0 twt\n0 0 1 1 0\n1\n1 0 -5\n"); }));
+                                          [] { readOne<CJSImporter>("1 1 1 0 0 twt\n0 0 1 1 0\n1\n1 0 -5\n"); }));
     EXPECT_EQ("Parse error in getObjectiveFunctionFromString",
-              messageOf<base::Exception>([] { readOne("0 0 0 0 0 x\n"); }));
+              messageOf<base::Exception>([] { readOne<CJSImporter>("0 0 0 0 0 x\n"); }));
 
     // A stream whose file did not open.
     std::istringstream failed;

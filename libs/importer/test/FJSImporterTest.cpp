@@ -21,15 +21,8 @@ Successors successorsOf(scheduler::Job const& a_job) {
     return result;
 }
 
-scheduler::Request readOne(std::string const& a_text) {
-    FJSImporter reader;
-    std::vector<scheduler::Request> requests = readText(reader, a_text);
-    EXPECT_EQ(1u, requests.size());
-    return requests.at(0);
-}
-
 TEST(FJSImporter, AlternativesBecomeParallelChains) {
-    scheduler::Request const request = readOne("2 2\n1 2 1 5 2 7\n1 1 2 3\n");
+    scheduler::Request const request = readOne<FJSImporter>("2 2\n1 2 1 5 2 7\n1 1 2 3\n");
     scheduler::Scenario const& scenario = request.m_scenario;
     ASSERT_EQ(2u, scenario.m_resources.size());
     EXPECT_EQ("Resource 2", scenario.m_resources[1].m_identifier);
@@ -57,7 +50,7 @@ TEST(FJSImporter, AlternativesBecomeParallelChains) {
 }
 
 TEST(FJSImporter, OptionalReleaseDueDateAndWeight) {
-    scheduler::Request const withDueDate = readOne("2 2\n1 2 1 5 2 7 0 100 2\n1 1 2 3\n");
+    scheduler::Request const withDueDate = readOne<FJSImporter>("2 2\n1 2 1 5 2 7 0 100 2\n1 1 2 3\n");
     scheduler::Job const& job = withDueDate.m_scenario.m_jobs[0];
     EXPECT_EQ(base::PointInTime(0), job.m_releaseDate);
     EXPECT_EQ(base::PointInTime(100), job.m_dueDate.value());
@@ -66,7 +59,7 @@ TEST(FJSImporter, OptionalReleaseDueDateAndWeight) {
     EXPECT_EQ(scheduler::CriterionImpact(0, 1.0), withDueDate.m_objectiveFunction.m_totalWeightedTardiness);
     EXPECT_FALSE(withDueDate.m_objectiveFunction.m_makespan.isEnabled());
 
-    scheduler::Request const releaseOnly = readOne("1 2\n1 2 1 5 2 7 10\n");
+    scheduler::Request const releaseOnly = readOne<FJSImporter>("1 2\n1 2 1 5 2 7 10\n");
     EXPECT_EQ(base::PointInTime(10), releaseOnly.m_scenario.m_jobs[0].m_releaseDate);
     EXPECT_FALSE(releaseOnly.m_scenario.m_jobs[0].m_dueDate);
     EXPECT_EQ(1.0, releaseOnly.m_scenario.m_jobs[0].m_weight);
@@ -74,18 +67,18 @@ TEST(FJSImporter, OptionalReleaseDueDateAndWeight) {
 }
 
 TEST(FJSImporter, EmptyJobsAndOperations) {
-    scheduler::Request const request = readOne("2 1\n0\n2 0 1 1 4\n");
+    scheduler::Request const request = readOne<FJSImporter>("2 1\n0\n2 0 1 1 4\n");
     EXPECT_EQ((Successors{{}}), successorsOf(request.m_scenario.m_jobs[0]));
     // An operation without alternatives contributes only its closing separator.
     EXPECT_EQ((Successors{{1}, {2}, {3}, {}}), successorsOf(request.m_scenario.m_jobs[1]));
 
-    scheduler::Request const noJobs = readOne("0 3\n");
+    scheduler::Request const noJobs = readOne<FJSImporter>("0 3\n");
     EXPECT_TRUE(noJobs.m_scenario.m_jobs.empty());
     EXPECT_EQ(3u, noJobs.m_scenario.m_resources.size());
 }
 
 TEST(FJSImporter, HeaderExtrasAndCarriageReturnsAreIgnored) {
-    scheduler::Request const request = readOne("1  2  1.15\r\n1   1   2   9  \r\n");
+    scheduler::Request const request = readOne<FJSImporter>("1  2  1.15\r\n1   1   2   9  \r\n");
     EXPECT_EQ(base::Duration(9), request.m_scenario.m_jobs[0].m_operations[1].m_processingDuration);
     EXPECT_EQ(2u, request.m_scenario.m_resources.size());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -27,6 +28,23 @@ inline std::vector<scheduler::Request> readText(Interface& a_reader, std::string
                                                 std::string const& a_fileName = "instance") {
     std::istringstream stream(a_text);
     return a_reader.getRequests(stream, a_fileName);
+}
+
+// Reads the text with a reader of type R, which must find exactly one request.
+template <class R>
+scheduler::Request readOne(std::string const& a_text, std::string const& a_fileName = "instance") {
+    R reader;
+    std::vector<scheduler::Request> requests = readText(reader, a_text, a_fileName);
+    EXPECT_EQ(1u, requests.size());
+    return requests.at(0);
+}
+
+// The whole content of a file.
+inline std::string fileText(boost::filesystem::path const& a_path) {
+    std::ifstream file(a_path.string());
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 // The text of the exception of type E that the call throws; fails the test when

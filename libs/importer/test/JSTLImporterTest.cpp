@@ -10,15 +10,8 @@
 namespace importer::test {
 namespace {
 
-scheduler::Request readOne(std::string const& a_text) {
-    JSTLImporter reader;
-    std::vector<scheduler::Request> requests = readText(reader, a_text);
-    EXPECT_EQ(1u, requests.size());
-    return requests.at(0);
-}
-
 TEST(JSTLImporter, MinimumLagsAsSeparatorsAndMaximumLagsBetweenSeparators) {
-    scheduler::Request const request = readOne("2 2\n0 3 1 4\n1 2 0 5\nlags\nabc 1 10\n0 6\n");
+    scheduler::Request const request = readOne<JSTLImporter>("2 2\n0 3 1 4\n1 2 0 5\nlags\nabc 1 10\n0 6\n");
     scheduler::Scenario const& scenario = request.m_scenario;
     ASSERT_EQ(2u, scenario.m_resources.size());
     EXPECT_TRUE(scenario.m_resources[0].m_identifier.empty());
@@ -54,16 +47,16 @@ TEST(JSTLImporter, MinimumLagsAsSeparatorsAndMaximumLagsBetweenSeparators) {
 }
 
 TEST(JSTLImporter, SingleMachineAndNoJobs) {
-    scheduler::Request const single = readOne("2 1\n0 3\n0 4\n\nabc\n\n");
+    scheduler::Request const single = readOne<JSTLImporter>("2 1\n0 3\n0 4\n\nabc\n\n");
     for (scheduler::Job const& job : single.m_scenario.m_jobs) {
         EXPECT_EQ(3u, job.m_operations.size());
         EXPECT_TRUE(job.m_maximumTimeLags.empty());
     }
-    EXPECT_TRUE(readOne("0 2\n").m_scenario.m_jobs.empty());
+    EXPECT_TRUE(readOne<JSTLImporter>("0 2\n").m_scenario.m_jobs.empty());
 }
 
 TEST(JSTLImporter, InfiniteMaximumLag) {
-    scheduler::Request const request = readOne("1 2\n0 3 1 4\n\nabc 0 2147483647\n");
+    scheduler::Request const request = readOne<JSTLImporter>("1 2\n0 3 1 4\n\nabc 0 2147483647\n");
     EXPECT_TRUE(request.m_scenario.m_jobs[0].m_maximumTimeLags.at(0).m_maximumDuration.isInfinite());
 }
 

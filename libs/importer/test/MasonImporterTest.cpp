@@ -34,13 +34,6 @@ std::string fixtureWith(std::string const& a_original, std::string const& a_repl
     return text;
 }
 
-scheduler::Request readOne(std::string const& a_text) {
-    MasonImporter reader;
-    std::vector<scheduler::Request> requests = readText(reader, a_text);
-    EXPECT_EQ(1u, requests.size());
-    return requests.at(0);
-}
-
 // One operation per machine of a step, each with its own demand.
 struct Alternative {
     unsigned m_resource;
@@ -191,7 +184,7 @@ TEST(MasonImporter, Errors) {
         {fixtureWith("N := 1 2", "N := 2 1"), "Error in line 5: V of job 1 is 5, expected at least 10"},
     };
     for (auto const& [text, message] : cases) {
-        EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne(text); })) << message;
+        EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne<MasonImporter>(text); })) << message;
     }
 
     // Counts that nothing in the file backs cannot exceed the readers' limit.
@@ -200,7 +193,7 @@ TEST(MasonImporter, Errors) {
                                                           {"m_k := 1 3", "m_k := 99999999 3"},
                                                           {"b_max := 1 4", "b_max := 88888888 4"}}) {
         std::string const message =
-            messageOf<LineParser::Exception>([&] { readOne(fixtureWith(original, replacement)); });
+            messageOf<LineParser::Exception>([&] { readOne<MasonImporter>(fixtureWith(original, replacement)); });
         EXPECT_NE(std::string::npos, message.find("exceeds the limit of 100000")) << message;
     }
 
@@ -208,15 +201,15 @@ TEST(MasonImporter, Errors) {
     // limit before any machine is built.
     EXPECT_EQ("instance: 40001 batching machines and 3 recipes need 120003 batch families, more than the limit of "
               "100000",
-              messageOf<std::length_error>([] { readOne(fixtureWith("m_k := 1 3 2 2", "m_k := 1 3 2 40000")); }));
+              messageOf<std::length_error>([] { readOne<MasonImporter>(fixtureWith("m_k := 1 3 2 2", "m_k := 1 3 2 40000")); }));
 
     EXPECT_EQ("Invalid Duration: -10", messageOf<base::Duration::OverflowException>(
-                                           [] { readOne(fixtureWith("p := 1 0 2 10", "p := 1 0 2 -10")); }));
+                                           [] { readOne<MasonImporter>(fixtureWith("p := 1 0 2 10", "p := 1 0 2 -10")); }));
     EXPECT_EQ("Invalid Duration: -5", messageOf<base::Duration::OverflowException>(
-                                          [] { readOne(fixtureWith("2 0 5 15", "2 0 -5 15")); }));
+                                          [] { readOne<MasonImporter>(fixtureWith("2 0 5 15", "2 0 -5 15")); }));
     EXPECT_EQ("Invalid Duration: -2", messageOf<base::Duration::OverflowException>(
-                                          [] { readOne(fixtureWith("2 0 5 15", "-2 0 5 15")); }));
-    EXPECT_THROW(readOne(fixtureWith("num_recipe := 3", "num_recipe :=")), std::out_of_range);
+                                          [] { readOne<MasonImporter>(fixtureWith("2 0 5 15", "-2 0 5 15")); }));
+    EXPECT_THROW(readOne<MasonImporter>(fixtureWith("num_recipe := 3", "num_recipe :=")), std::out_of_range);
 
     std::istringstream failed;
     failed.setstate(std::ios::failbit);

@@ -15,13 +15,6 @@
 namespace importer::test {
 namespace {
 
-scheduler::Request readOne(std::string const& a_text, std::string const& a_fileName = "test_data_0.txt") {
-    MoenchImporter reader;
-    std::vector<scheduler::Request> requests = readText(reader, a_text, a_fileName);
-    EXPECT_EQ(1u, requests.size());
-    return requests.at(0);
-}
-
 TEST(MoenchImporter, ReadsTheFixtureIntoAValidRequest) {
     std::vector<scheduler::Request> const requests =
         Collection::instance().getRequests(dataPath("moench/test_data_100.txt"));
@@ -91,7 +84,7 @@ TEST(MoenchImporter, TheFileNameSelectsMachinesAndCapacity) {
                                      {"135", 5, 8}, {"140", 5, 8}, {"999", 5, 8}, {"x1", 3, 4},
                                      {"54b", 4, 4}, {"99999999999999999999", 5, 8}};
     for (Case const& c : cases) {
-        scheduler::Scenario const scenario = readOne("f;j;1;1;1;0;\n", "test_data_" + c.m_instance + ".txt").m_scenario;
+        scheduler::Scenario const scenario = readOne<MoenchImporter>("f;j;1;1;1;0;\n", "test_data_" + c.m_instance + ".txt").m_scenario;
         EXPECT_EQ(c.m_nmbMachines, scenario.m_resources.size()) << c.m_instance;
         EXPECT_EQ(c.m_capacity, scenario.m_batchFamilies.at(0).m_maxNmbItemsPerBatch) << c.m_instance;
     }
@@ -101,7 +94,7 @@ TEST(MoenchImporter, TheFileNameSelectsMachinesAndCapacity) {
              {"test_data_.txt", "Unexcpected filename"},
              {"data_test_123.txt", "Filename is expected to start with 'test_data_'"},
              {"test_data_12.csv", "Filename is expected to end with '.txt'"}}) {
-        EXPECT_EQ(message, messageOf<std::logic_error>([&] { readOne("f;j;1;1;1;0;\n", name); })) << name;
+        EXPECT_EQ(message, messageOf<std::logic_error>([&] { readOne<MoenchImporter>("f;j;1;1;1;0;\n", name); })) << name;
     }
     // The name is checked before the stream is looked at.
     std::istringstream failed;
@@ -136,10 +129,10 @@ TEST(MoenchImporter, ScalingAndErrors) {
     EXPECT_EQ(2147483647, MoenchImporter::round(2147483.647));
     EXPECT_THROW(MoenchImporter::round(2147483.648), std::out_of_range);
 
-    scheduler::Job const almostZero = readOne("f;j; 1;1;-0.0004;0;\n").m_scenario.m_jobs.at(0);
+    scheduler::Job const almostZero = readOne<MoenchImporter>("f;j; 1;1;-0.0004;0;\n", "test_data_0.txt").m_scenario.m_jobs.at(0);
     EXPECT_EQ(base::Duration(0), almostZero.m_operations.at(1).m_processingDuration);
     EXPECT_EQ("Invalid Duration: -1",
-              messageOf<base::Duration::OverflowException>([] { readOne("f;j;1;1;-0.002;0;\n"); }));
+              messageOf<base::Duration::OverflowException>([] { readOne<MoenchImporter>("f;j;1;1;-0.002;0;\n", "test_data_0.txt"); }));
 
     std::vector<std::pair<std::string, std::string>> const cases = {
         {"", "Error in line 1: Expected a job line, found an empty input"},
@@ -152,7 +145,7 @@ TEST(MoenchImporter, ScalingAndErrors) {
         {"f;j;1;1;1;3e6;\n", "Error in line 1: Field 5 (ready time) does not fit whole seconds: 3e+06"},
     };
     for (auto const& [text, message] : cases) {
-        EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne(text); })) << text;
+        EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne<MoenchImporter>(text, "test_data_0.txt"); })) << text;
     }
 }
 

@@ -15,13 +15,6 @@
 namespace importer::test {
 namespace {
 
-scheduler::Request readOne(std::string const& a_text) {
-    SeqImporter reader;
-    std::vector<scheduler::Request> requests = readText(reader, a_text);
-    EXPECT_EQ(1u, requests.size());
-    return requests.at(0);
-}
-
 scheduler::ResourceDemand demand(unsigned a_resource, boost::optional<unsigned> a_setupFamily) {
     scheduler::ResourceDemand result(a_resource, false);
     result.m_setupFamilyIndex = a_setupFamily;
@@ -107,7 +100,7 @@ TEST(SeqImporter, ReadsTheFixtureIntoAValidRequest) {
 
 TEST(SeqImporter, AlternativesOnOneMachineAndNoFileFamilies) {
     // Two records of the same job, step and machine are two alternatives.
-    scheduler::Request const request = readOne("1 2 2 0 0 0 0 M\n0 0 -1 1 1\n0 0\n0 0 1 4 -1 -1\n0 0 1 6 -1 -1\n");
+    scheduler::Request const request = readOne<SeqImporter>("1 2 2 0 0 0 0 M\n0 0 -1 1 1\n0 0\n0 0 1 4 -1 -1\n0 0 1 6 -1 -1\n");
     scheduler::Scenario const& scenario = request.m_scenario;
     EXPECT_EQ(scheduler::CriterionImpact(0, 1.0), request.m_objectiveFunction.m_makespan);
     ASSERT_EQ(4u, scenario.m_jobs[0].m_operations.size());
@@ -157,7 +150,7 @@ TEST(SeqImporter, Errors) {
     auto const file = [](std::string const& a_qualification, std::string const& a_rest = "0\n0\n") {
         return "1 1 1 1 1 0 0 m\n0 0 -1 1 1\n0\n" + a_qualification + "\n" + a_rest;
     };
-    EXPECT_NO_THROW(readOne(file("0 0 0 5 0 0")).assertValid());
+    EXPECT_NO_THROW(readOne<SeqImporter>(file("0 0 0 5 0 0")).assertValid());
     std::vector<std::pair<std::string, std::string>> const lineErrors = {
         {"", "Error in line 0: Failed to read from stream. Expected the number of jobs, found the end of the input."},
         {"1 1 1 1 1 0 0 m\n0 0 -1 1 x\n", "Error in line 2: Failed to read from stream. Expected the weight of a "
@@ -181,16 +174,16 @@ TEST(SeqImporter, Errors) {
                                                    "number that opens a job, found the end of the input."},
     };
     for (auto const& [text, message] : lineErrors) {
-        EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne(text); })) << text;
+        EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne<SeqImporter>(text); })) << text;
     }
     EXPECT_EQ("Invalid location for mask 0",
-              messageOf<std::logic_error>([&] { readOne(file("0 0 0 5 0 0", "1\n0\n")); }));
+              messageOf<std::logic_error>([&] { readOne<SeqImporter>(file("0 0 0 5 0 0", "1\n0\n")); }));
     EXPECT_EQ("Invalid Duration: -5",
-              messageOf<base::Duration::OverflowException>([&] { readOne(file("0 0 0 -5 0 0")); }));
+              messageOf<base::Duration::OverflowException>([&] { readOne<SeqImporter>(file("0 0 0 -5 0 0")); }));
     EXPECT_EQ("Invalid Duration: -3",
-              messageOf<base::Duration::OverflowException>([&] { readOne(file("0 0 0 5 0 0", "0\n-3\n")); }));
+              messageOf<base::Duration::OverflowException>([&] { readOne<SeqImporter>(file("0 0 0 5 0 0", "0\n-3\n")); }));
     EXPECT_EQ("Parse error in getObjectiveFunctionFromString",
-              messageOf<base::Exception>([] { readOne("0 0 0 0 0 0 0 x\n"); }));
+              messageOf<base::Exception>([] { readOne<SeqImporter>("0 0 0 0 0 0 0 x\n"); }));
 
     std::istringstream failed;
     failed.setstate(std::ios::failbit);

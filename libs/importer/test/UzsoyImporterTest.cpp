@@ -10,13 +10,6 @@
 namespace importer::test {
 namespace {
 
-scheduler::Request readOne(std::string const& a_text) {
-    UzsoyImporter reader;
-    std::vector<scheduler::Request> requests = readText(reader, a_text);
-    EXPECT_EQ(1u, requests.size());
-    return requests.at(0);
-}
-
 std::vector<scheduler::SetupConstraint> constraints(std::vector<std::pair<unsigned, int>> const& a_values) {
     std::vector<scheduler::SetupConstraint> result;
     for (auto const& [preceding, seconds] : a_values) {
@@ -26,7 +19,7 @@ std::vector<scheduler::SetupConstraint> constraints(std::vector<std::pair<unsign
 }
 
 TEST(UzsoyImporter, RecordsFamiliesAndSetups) {
-    scheduler::Request const request = readOne("2 2 1\n1 1 0 10 50 1\n2 2 0 20 60 1\n0 1 5\n0 2 5 1 2 3\n2 1 4\n");
+    scheduler::Request const request = readOne<UzsoyImporter>("2 2 1\n1 1 0 10 50 1\n2 2 0 20 60 1\n0 1 5\n0 2 5 1 2 3\n2 1 4\n");
     scheduler::Scenario const& scenario = request.m_scenario;
     ASSERT_EQ(1u, scenario.m_resources.size());
     EXPECT_EQ("Resource 1", scenario.m_resources[0].m_identifier);
@@ -50,7 +43,7 @@ TEST(UzsoyImporter, RecordsFamiliesAndSetups) {
 }
 
 TEST(UzsoyImporter, ChainsRecordsOfOneJobAndDropsMachineZero) {
-    scheduler::Request const request = readOne("3 1 1 1 1 0 10 50 1 0 1 0 99 10 0 1 1 0 20 70 1");
+    scheduler::Request const request = readOne<UzsoyImporter>("3 1 1 1 1 0 10 50 1 0 1 0 99 10 0 1 1 0 20 70 1");
     scheduler::Job const& job = request.m_scenario.m_jobs.at(0);
     ASSERT_EQ(2u, job.m_operations.size());
     EXPECT_EQ(std::vector<unsigned>{1}, job.m_operations[0].m_successorOperations);
@@ -63,7 +56,7 @@ TEST(UzsoyImporter, ChainsRecordsOfOneJobAndDropsMachineZero) {
 }
 
 TEST(UzsoyImporter, TrailingTextAfterTheLastTripleIsIgnored) {
-    scheduler::Request const request = readOne("1 1 1\n1 1 0 10 50 1\n0 1 5\n0 1\n");
+    scheduler::Request const request = readOne<UzsoyImporter>("1 1 1\n1 1 0 10 50 1\n0 1 5\n0 1\n");
     EXPECT_EQ(constraints({{0, 5}}), request.m_scenario.m_setupFamilies.at(1).m_setupConstraints);
 }
 
