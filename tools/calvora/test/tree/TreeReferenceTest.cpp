@@ -53,12 +53,12 @@ void eraseAt(scheduler::Request& a_request, unsigned a_level) {
     }
 }
 
-enum class Operation { Remove, Offset };
+enum class ListEdit { Remove, Offset };
 enum class Level { Own, Zero, Above };
 
 struct ChainCase {
     unsigned m_nmbLists;
-    Operation m_operation;
+    ListEdit m_operation;
     Level m_level;
 };
 
@@ -75,7 +75,7 @@ unsigned levelOf(ChainCase const& a_case) {
 
 std::string caseName(ChainCase const& a_case) {
     static char const* const levels[] = {"OwnLevel", "LevelZero", "AboveChain"};
-    return std::to_string(a_case.m_nmbLists) + "Lists_" + (a_case.m_operation == Operation::Remove ? "remove_" : "offsetIndex_") +
+    return std::to_string(a_case.m_nmbLists) + "Lists_" + (a_case.m_operation == ListEdit::Remove ? "remove_" : "offsetIndex_") +
            levels[static_cast<int>(a_case.m_level)];
 }
 
@@ -94,7 +94,7 @@ TEST_P(TreeReferenceChain, ActsOnlyOnItsOwnLevel) {
     bool const acts = level == chain.m_nmbLists && level > 0;
     AssertionRecorder recorder;
 
-    if (chain.m_operation == Operation::Remove) {
+    if (chain.m_operation == ListEdit::Remove) {
         item->remove(level);
         if (acts) {
             eraseAt(expected, level);
@@ -109,12 +109,12 @@ TEST_P(TreeReferenceChain, ActsOnlyOnItsOwnLevel) {
     }
 
     EXPECT_TRUE(request == expected);
-    if (chain.m_operation == Operation::Offset) {
+    if (chain.m_operation == ListEdit::Offset) {
         EXPECT_EQ(item->data(0, 1, Qt::DisplayRole), expectedValue);
     }
     // Only remove checks at the lists it passes, and only level 0 fails there.
     std::size_t const expectedFailures =
-        chain.m_operation == Operation::Remove && level == 0 ? chain.m_nmbLists : 0;
+        chain.m_operation == ListEdit::Remove && level == 0 ? chain.m_nmbLists : 0;
     EXPECT_EQ(recorder.m_failed.size(), expectedFailures);
     for (std::string const& failed : recorder.m_failed) {
         EXPECT_EQ(failed, "a_indexLevel > 0");
@@ -124,7 +124,7 @@ TEST_P(TreeReferenceChain, ActsOnlyOnItsOwnLevel) {
 std::vector<ChainCase> chainCases() {
     std::vector<ChainCase> cases;
     for (unsigned lists = 0; lists <= 3; ++lists) {
-        for (Operation operation : {Operation::Remove, Operation::Offset}) {
+        for (ListEdit operation : {ListEdit::Remove, ListEdit::Offset}) {
             for (Level level : {Level::Own, Level::Zero, Level::Above}) {
                 if (lists == 0 && level == Level::Own) {
                     continue;  // the same as level 0
