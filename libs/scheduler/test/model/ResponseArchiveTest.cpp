@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -230,16 +231,18 @@ TEST_P(ResponseArchiveBadDocument, IsRefusedWithAClearError) {
     GetParam().spoil(document);
     std::string const path = std::string("bad-") + GetParam().name + ".response.xml";
     std::ofstream(path, std::ios::binary) << document;
+    std::string text;
     try {
         loadFile(path);
-        FAIL() << "loaded";
     } catch (std::exception const& e) {
-        std::string const text = e.what();
-        if (GetParam().namesFile) {
-            EXPECT_NE(text.find("'" + path + "'"), std::string::npos) << text;
-        }
-        EXPECT_NE(text.find(GetParam().message), std::string::npos) << text;
+        text = e.what();
     }
+    std::remove(path.c_str());
+    ASSERT_FALSE(text.empty()) << "loaded";
+    if (GetParam().namesFile) {
+        EXPECT_NE(text.find("'" + path + "'"), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find(GetParam().message), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
