@@ -11,9 +11,9 @@
 
 namespace {
 
-using Label = cute::RowLabelDecorator::Label;
+using cute::test::isWhite;
 
-bool isWhite(QColor a_color) { return a_color.red() > 250 && a_color.green() > 250 && a_color.blue() > 250; }
+using Label = cute::RowLabelDecorator::Label;
 
 class RowLabelDecorator : public ::testing::Test {
 protected:

@@ -9,6 +9,8 @@
 
 namespace {
 
+using cute::test::isWhite;
+
 using cute::test::TestScene;
 
 constexpr char const* CENTRAL_EUROPE = "CET-1CEST,M3.5.0,M10.5.0/3";
@@ -16,8 +18,6 @@ constexpr int JULY_FIRST_UTC = 1782864000;    // 2026-07-01T00:00:00Z
 constexpr int JANUARY_FIRST_UTC = 1767225600;  // 2026-01-01T00:00:00Z
 
 int headerHeight() { return std::max(16, cute::GraduationDecorator::getFontMetrics().height() * 6 / 5); }
-
-bool isWhite(QColor a_color) { return a_color.red() > 250 && a_color.green() > 250 && a_color.blue() > 250; }
 
 class GraduationDecorator : public ::testing::Test {
 protected:

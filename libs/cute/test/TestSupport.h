@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QWheelEvent>
@@ -15,6 +16,9 @@
 #include "../../base/test/ScopedEnvironment.h"
 
 namespace cute::test {
+
+// A pixel colour near white.
+inline bool isWhite(QColor a_color) { return a_color.red() > 250 && a_color.green() > 250 && a_color.blue() > 250; }
 
 // A scene whose bounding rectangle, graduation range and offset are set by the test.
 class TestScene : public GraphicsScene {
