@@ -1,8 +1,10 @@
 #pragma once
 
+#include "calvora/BehaviourSwitches.h"
+
 // The workbench's behaviour switches: the two assertion flags take effect
 // through update, the others are read by the shell when it starts a computation.
-class BehaviourConfiguration {
+class BehaviourConfiguration : public BehaviourSwitches {
 public:
     // The defaults; connects the logging reaction to failed assertions and applies the assertion flags.
     BehaviourConfiguration();
@@ -10,11 +12,4 @@ public:
     // Switches assertion checking after checkAssertions and the throwing
     // reaction after throwIfAssertionFails, for every thread at once.
     void update() const;
-
-    bool checkAssertions = false;
-    bool throwIfAssertionFails = true;
-    bool setRandomSeed = false;
-    bool showConstructionSteps = false;
-    bool showEachStep = false;
-    bool showIntermediateSteps = false;
 };

@@ -67,13 +67,13 @@ ConfigurationModel::ConfigurationModel()
     addField(m_zqAdapterParametersItem, "importLotStatusRunning", import, &Parameters::importLotStatusRunning);
     addField(m_zqAdapterParametersItem, "importLotStatusWait", import, &Parameters::importLotStatusWait);
 
-    BehaviourConfiguration& behaviour = m_behaviourConfiguration;
-    addField(m_behaviourItem, "checkAssertions", behaviour, &BehaviourConfiguration::checkAssertions);
-    addField(m_behaviourItem, "throwIfAssertionFails", behaviour, &BehaviourConfiguration::throwIfAssertionFails);
-    addField(m_behaviourItem, "setRandomSeed", behaviour, &BehaviourConfiguration::setRandomSeed);
-    addField(m_behaviourItem, "showConstructionSteps", behaviour, &BehaviourConfiguration::showConstructionSteps);
-    addField(m_behaviourItem, "showEachStep", behaviour, &BehaviourConfiguration::showEachStep);
-    addField(m_behaviourItem, "showIntermediateSteps", behaviour, &BehaviourConfiguration::showIntermediateSteps);
+    BehaviourSwitches& behaviour = m_behaviourConfiguration;
+    addField(m_behaviourItem, "checkAssertions", behaviour, &BehaviourSwitches::checkAssertions);
+    addField(m_behaviourItem, "throwIfAssertionFails", behaviour, &BehaviourSwitches::throwIfAssertionFails);
+    addField(m_behaviourItem, "setRandomSeed", behaviour, &BehaviourSwitches::setRandomSeed);
+    addField(m_behaviourItem, "showConstructionSteps", behaviour, &BehaviourSwitches::showConstructionSteps);
+    addField(m_behaviourItem, "showEachStep", behaviour, &BehaviourSwitches::showEachStep);
+    addField(m_behaviourItem, "showIntermediateSteps", behaviour, &BehaviourSwitches::showIntermediateSteps);
 
     addGeneratorItem();
 

@@ -382,6 +382,16 @@ void MainWindow::importRequest() {
     CalvoraApp::guard([this]() { importRequestImpl(); });
 }
 
+QString MainWindow::chooseFile(bool a_save, QString& a_directory, QString const& a_caption, QString const& a_filter) {
+    FileChooser& chooser = FileChooser::instance();
+    QString const name = a_save ? chooser.getSaveFileName(this, a_caption, a_directory, a_filter)
+                                : chooser.getOpenFileName(this, a_caption, a_directory, a_filter);
+    if (!name.isEmpty()) {
+        a_directory = QFileInfo(name).absolutePath();
+    }
+    return name;
+}
+
 void MainWindow::importRequestImpl() {
     if (isBusy()) {
         return;
@@ -391,12 +401,11 @@ void MainWindow::importRequestImpl() {
     for (std::string const& filter : collection.getFileFilters()) {
         filters << QString::fromStdString(filter);
     }
-    QString const name = FileChooser::instance().getOpenFileName(
-        this, tr("Import request"), m_requestDialogDirectory, tr("Request (") + filters.join(' ') + tr(")"));
+    QString const name = chooseFile(false, m_requestDialogDirectory, tr("Import request"),
+                                    tr("Request (") + filters.join(' ') + tr(")"));
     if (name.isEmpty()) {
         return;
     }
-    m_requestDialogDirectory = QFileInfo(name).absolutePath();
     std::vector<scheduler::Request> const requests = collection.getRequests(fsPath(name));
     if (requests.empty()) {
         BASE_LOG(calvora::getLogger(), info) << "Cannot import '" << utf8(name) << "'.";
@@ -419,12 +428,10 @@ void MainWindow::saveRequestImpl() {
     if (isBusy()) {
         return;
     }
-    QString const name = FileChooser::instance().getSaveFileName(this, tr("Save request"), m_requestDialogDirectory,
-                                                                 tr("Request (*.request.xml)"));
+    QString const name = chooseFile(true, m_requestDialogDirectory, tr("Save request"), tr("Request (*.request.xml)"));
     if (name.isEmpty()) {
         return;
     }
-    m_requestDialogDirectory = QFileInfo(name).absolutePath();
     base::persistence::saveToFile(name.toStdWString(), m_masterModel.getRequest());
     BASE_LOG(calvora::getLogger(), info) << "Saved request as '" << utf8(name) << "'.";
 }
@@ -437,12 +444,11 @@ void MainWindow::openTestcaseImpl() {
     if (isBusy()) {
         return;
     }
-    QString const name = FileChooser::instance().getOpenFileName(
-        this, tr("Open testcase"), m_testcaseDialogDirectory, tr("Testcase (*.testcase.xml)"));
+    QString const name =
+        chooseFile(false, m_testcaseDialogDirectory, tr("Open testcase"), tr("Testcase (*.testcase.xml)"));
     if (name.isEmpty()) {
         return;
     }
-    m_testcaseDialogDirectory = QFileInfo(name).absolutePath();
     scheduler::Testcase testcase;
     base::persistence::loadFromFile(name.toStdWString(), testcase);
     setRequest(testcase.m_request);
@@ -458,12 +464,11 @@ void MainWindow::saveTestcaseImpl() {
     if (isBusy()) {
         return;
     }
-    QString const name = FileChooser::instance().getSaveFileName(
-        this, tr("Save testcase"), m_testcaseDialogDirectory, tr("Testcase (*.testcase.xml)"));
+    QString const name =
+        chooseFile(true, m_testcaseDialogDirectory, tr("Save testcase"), tr("Testcase (*.testcase.xml)"));
     if (name.isEmpty()) {
         return;
     }
-    m_testcaseDialogDirectory = QFileInfo(name).absolutePath();
     scheduler::Testcase testcase;
     testcase.m_request = m_masterModel.getRequest();
     testcase.m_response = m_masterModel.getResponse();
@@ -480,12 +485,10 @@ void MainWindow::exportCJSImpl() {
     if (isBusy()) {
         return;
     }
-    QString const name = FileChooser::instance().getSaveFileName(this, tr("Save cjs.input"), m_requestDialogDirectory,
-                                                                 tr("Request (*.cjs.input)"));
+    QString const name = chooseFile(true, m_requestDialogDirectory, tr("Save cjs.input"), tr("Request (*.cjs.input)"));
     if (name.isEmpty()) {
         return;
     }
-    m_requestDialogDirectory = QFileInfo(name).absolutePath();
     importer::CJSExporter const exporter(m_masterModel.getRequest().m_scenario);
     if (exporter.isValid()) {
         exporter.save(name.toStdWString());

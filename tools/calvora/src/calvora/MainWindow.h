@@ -108,6 +108,9 @@ public slots:
     void hideTimeline(bool a_hide);
 
 private:
+    // The file picked through the file chooser to open (or, with a_save, to
+    // save); a pick also makes its folder a_directory. Empty when cancelled.
+    QString chooseFile(bool a_save, QString& a_directory, QString const& a_caption, QString const& a_filter);
     void calculateImpl();
     void computationReadyImpl();
     void computationFinishedImpl();

@@ -61,26 +61,7 @@ struct ConfigurationState {
     RandomRequestGeneratorConfiguration generator;
     drawer::VisualizationConfiguration visualization;
     zqAdapter::Parameters zqAdapterParameters;
-    // The six behaviour switches, in their stored order.
-    struct Behaviour {
-        bool checkAssertions = false;
-        bool throwIfAssertionFails = true;
-        bool setRandomSeed = false;
-        bool showConstructionSteps = false;
-        bool showEachStep = false;
-        bool showIntermediateSteps = false;
-
-        template <typename Archive>
-        void serialize(Archive& a_archive, unsigned int /*version*/) {
-            using boost::serialization::make_nvp;
-            a_archive& make_nvp("checkAssertions", checkAssertions);
-            a_archive& make_nvp("throwIfAssertionFails", throwIfAssertionFails);
-            a_archive& make_nvp("setRandomSeed", setRandomSeed);
-            a_archive& make_nvp("showConstructionSteps", showConstructionSteps);
-            a_archive& make_nvp("showEachStep", showEachStep);
-            a_archive& make_nvp("showIntermediateSteps", showIntermediateSteps);
-        }
-    } behaviour;
+    BehaviourSwitches behaviour;
 
     template <typename Archive>
     void serialize(Archive& a_archive, unsigned int /*version*/) {
@@ -96,10 +77,7 @@ struct ConfigurationState {
         state.generator = a_model.m_generatorConfiguration;
         state.visualization = a_model.m_visualizationConfiguration;
         state.zqAdapterParameters = a_model.m_zqAdapterParameters;
-        BehaviourConfiguration const& behaviour = a_model.m_behaviourConfiguration;
-        state.behaviour = {behaviour.checkAssertions,       behaviour.throwIfAssertionFails,
-                           behaviour.setRandomSeed,         behaviour.showConstructionSteps,
-                           behaviour.showEachStep,          behaviour.showIntermediateSteps};
+        state.behaviour = a_model.m_behaviourConfiguration;
         return state;
     }
 
@@ -108,12 +86,7 @@ struct ConfigurationState {
         a_model.m_visualizationConfiguration = visualization;
         a_model.m_zqAdapterParameters = zqAdapterParameters;
         BehaviourConfiguration& target = a_model.m_behaviourConfiguration;
-        target.checkAssertions = behaviour.checkAssertions;
-        target.throwIfAssertionFails = behaviour.throwIfAssertionFails;
-        target.setRandomSeed = behaviour.setRandomSeed;
-        target.showConstructionSteps = behaviour.showConstructionSteps;
-        target.showEachStep = behaviour.showEachStep;
-        target.showIntermediateSteps = behaviour.showIntermediateSteps;
+        static_cast<BehaviourSwitches&>(target) = behaviour;
         target.update();
         a_model.requestEmitDataChanged();
         emit a_model.visualizationConfigurationChanged();
@@ -136,7 +109,6 @@ struct ParametersState {
 }  // namespace
 
 BOOST_CLASS_VERSION(ConfigurationState, 0)
-BOOST_CLASS_VERSION(ConfigurationState::Behaviour, 0)
 BOOST_CLASS_VERSION(ParametersState, 0)
 
 template <typename Archive>

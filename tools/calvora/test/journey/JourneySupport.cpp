@@ -109,32 +109,6 @@ QAction* action(MainWindow& a_window, char const* a_name) { return child<QAction
 
 std::string statusText(MainWindow& a_window) { return a_window.statusBar()->currentMessage().toStdString(); }
 
-std::string textOf(QModelIndex const& a_index) { return a_index.data(Qt::DisplayRole).toString().toStdString(); }
-
-QModelIndex rowAt(QAbstractItemModel const& a_model, QModelIndex const& a_start, std::vector<std::string> const& a_path) {
-    QModelIndex current = a_start;
-    for (std::string const& step : a_path) {
-        QModelIndex next;
-        if (step.size() > 1 && step[0] == '#') {
-            next = a_model.index(std::stoi(step.substr(1)), 0, current);
-        } else {
-            for (int row = 0; row < a_model.rowCount(current); ++row) {
-                QModelIndex const candidate = a_model.index(row, 0, current);
-                if (textOf(candidate) == step) {
-                    next = candidate;
-                    break;
-                }
-            }
-        }
-        if (!next.isValid()) {
-            ADD_FAILURE() << "no row " << step;
-            return QModelIndex();
-        }
-        current = next;
-    }
-    return current;
-}
-
 QModelIndex valueAt(QAbstractItemModel const& a_model, QModelIndex const& a_start,
                     std::vector<std::string> const& a_path) {
     QModelIndex const row = rowAt(a_model, a_start, a_path);

@@ -14,6 +14,7 @@
 #include <QModelIndex>
 #include <QString>
 
+#include "../ModelRows.h"
 #include "LogCapture.h"
 #include "WindowTestSupport.h"
 #include "calvora/MainWindow.h"
@@ -77,14 +78,9 @@ QAction* action(MainWindow& a_window, char const* a_name);
 // The status bar's text.
 std::string statusText(MainWindow& a_window);
 
-// The row reached from a_start by captions (column 0 texts), "#<n>" standing
-// for child row n; the invalid index when a step has no row.
-QModelIndex rowAt(QAbstractItemModel const& a_model, QModelIndex const& a_start, std::vector<std::string> const& a_path);
 // The same row's value cell (column 1).
 QModelIndex valueAt(QAbstractItemModel const& a_model, QModelIndex const& a_start,
                     std::vector<std::string> const& a_path);
-// The display text of a cell.
-std::string textOf(QModelIndex const& a_index);
 
 // Opens the view's context menu on the row, as a right click does, and picks
 // the entry of that text from the popup; false when the menu did not open or

@@ -90,35 +90,6 @@ void expectRowsMatch(MasterModelBase& a_model, MasterModelItem& a_jobs, schedule
     }
 }
 
-QModelIndex rowAt(QAbstractItemModel const& a_model, QModelIndex const& a_start, std::vector<std::string> const& a_path) {
-    QModelIndex current = a_start;
-    for (std::string const& step : a_path) {
-        QModelIndex next;
-        if (!step.empty() && step[0] == '#') {
-            next = a_model.index(std::stoi(step.substr(1)), 0, current);
-        } else {
-            for (int row = 0; row < a_model.rowCount(current); ++row) {
-                QModelIndex const candidate = a_model.index(row, 0, current);
-                if (candidate.data().toString().toStdString() == step) {
-                    next = candidate;
-                    break;
-                }
-            }
-        }
-        if (!next.isValid()) {
-            ADD_FAILURE() << "no row " << step;
-            return QModelIndex();
-        }
-        current = next;
-    }
-    return current;
-}
-
-std::string textOf(QModelIndex const& a_index) {
-    QVariant const value = a_index.data(Qt::DisplayRole);
-    return value.isValid() ? value.toString().toStdString() : std::string();
-}
-
 bool pickMenuAction(MasterModel& a_model, QModelIndex const& a_index, std::string const& a_text) {
     MasterModelItem* const item = a_model.getItem(a_index);
     QMenu menu;

@@ -15,6 +15,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "../ModelRows.h"
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
 #include "calvora/CaptionItem.h"
@@ -157,13 +158,6 @@ std::shared_ptr<MasterModelItem> addJobRows(MasterModelBase& a_model, std::share
 // Every row below a_jobs reads the request as it stands now: the job rows
 // their positions, and each field row its element's value.
 void expectRowsMatch(MasterModelBase& a_model, MasterModelItem& a_jobs, scheduler::Request const& a_request);
-
-// The row reached from a_start by captions, "#<n>" standing for child row n;
-// fails the test and gives the invalid index when a step has no row.
-QModelIndex rowAt(QAbstractItemModel const& a_model, QModelIndex const& a_start, std::vector<std::string> const& a_path);
-
-// The text of a cell as a view shows it, the display role's value.
-std::string textOf(QModelIndex const& a_index);
 
 // Fills a context menu from the row's item and picks the action of that
 // text; false when the menu has no enabled action of that text.
