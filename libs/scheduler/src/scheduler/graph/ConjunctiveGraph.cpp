@@ -366,12 +366,10 @@ void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
     if (a_node == finalNode) {
         return;
     }
-    // Same layout as the final node's incoming row: the route slot goes to the
-    // job's slot, resource slot k to the resource's slot behind the job slots.
     auto const outEdges = getOutgoingEdges(a_node);
     for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
         if (outEdges[slot].m_oppositeNode == finalNode) {
-            noteFinalSlot(slot == 0 ? getJobIndex(a_node) : getNmbJobs() + outEdges[slot]->m_resourceIndex);
+            noteFinalSlot(getFinalSlotFedBy(a_node, slot));
         }
     }
 }
@@ -616,8 +614,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
                 GraphEdge const& edge = outEdges[slot];
                 unsigned const target = edge.m_oppositeNode;
                 if (target == finalNode && m_useFinalTree) {
-                    // As noteFinalSlotsOf: the job's slot, or the resource's behind the job slots.
-                    noteFinalSlot(slot == 0 ? getJobIndex(node) : getNmbJobs() + edge->m_resourceIndex);
+                    noteFinalSlot(getFinalSlotFedBy(node, slot));
                 }
                 if (!m_isDirty[target]) {
                     m_isDirty[target] = 1;

@@ -228,6 +228,12 @@ private:
     }
     // The final node's slots fed by a node whose date changed.
     void noteFinalSlotsOf(unsigned a_node) const;
+    // The final node's incoming slot that outgoing slot a_slot of operation
+    // a_node feeds, as the final node's row is laid out: the route slot feeds
+    // the job's slot, a resource slot the resource's slot behind the job slots.
+    unsigned getFinalSlotFedBy(unsigned a_node, unsigned a_slot) const {
+        return a_slot == 0 ? getJobIndex(a_node) : getNmbJobs() + getOutgoingEdges(a_node)[a_slot]->m_resourceIndex;
+    }
     unsigned getFinalSlotWinner(unsigned a_lhs, unsigned a_rhs) const;
     // The rearranging pass edits the graph; it is reached only through the
     // non-const updateStartDates with a list for the undo moves.
