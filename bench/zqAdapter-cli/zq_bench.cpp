@@ -13,7 +13,8 @@
 #include "base/Logging.h"
 #include "base/filename.h"
 #include "base/persistence.h"
-#include "memoryUsage.h"
+#include "common/TimeLimit.h"
+#include "common/memoryUsage.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/schedule.h"
 #include "zqAdapter/Transformation.h"
@@ -25,32 +26,6 @@ namespace {
 
 namespace fs = boost::filesystem;
 namespace po = boost::program_options;
-using Clock = std::chrono::steady_clock;
-
-// Stops the run once the time budget is spent; wants no intermediate responses.
-class TimeLimit : public scheduler::Callbacks {
-public:
-    explicit TimeLimit(double a_seconds)
-        : m_end(std::chrono::system_clock::now() +
-                std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(a_seconds))) {}
-    bool shouldContinueComputation() const override { return std::chrono::system_clock::now() < m_end; }
-    bool shouldEmit(scheduler::ResponseType /*a_type*/) const override { return false; }
-    void set(scheduler::Response&& /*a_response*/) override {}
-
-private:
-    std::chrono::system_clock::time_point m_end;
-};
-
-// Runs one phase and prints its seconds and peak resident memory.
-template <typename Phase>
-void measure(char const* a_name, Phase&& a_phase) {
-    zqBench::resetPeakResident();
-    auto const start = Clock::now();
-    a_phase();
-    std::chrono::duration<double> const seconds = Clock::now() - start;
-    std::cout << a_name << "Seconds=" << seconds.count() << "\n"
-              << a_name << "PeakRssMiB=" << static_cast<double>(zqBench::peakResidentKiB()) / 1024.0 << std::endl;
-}
 
 zqAdapter::Parameters::Model modelNamed(std::string const& a_name) {
     for (auto model : {zqAdapter::Parameters::Model::SimplifiedWithBatching,
@@ -92,7 +67,7 @@ int run(int a_argc, char** a_argv) {
         settings.nmbLots = arguments["lots"].as<unsigned>();
         settings.nmbSteps = arguments["steps"].as<unsigned>();
         settings.seed = arguments["seed"].as<std::uint32_t>();
-        measure("generate", [&] { zqGenerator::FabGenerator::generate(arguments["generate"].as<std::string>(), settings); });
+        bench::measurePhase("generate", [&] { zqGenerator::FabGenerator::generate(arguments["generate"].as<std::string>(), settings); });
         return 0;
     }
     if (arguments.count("in") == 0) {
@@ -104,9 +79,9 @@ int run(int a_argc, char** a_argv) {
     parameters.importLotStatusHold = arguments.count("import-hold") != 0;
 
     zqAdapter::Request fab;
-    measure("read", [&] { fab = zqAdapter::read(arguments["in"].as<std::string>()); });
+    bench::measurePhase("read", [&] { fab = zqAdapter::read(arguments["in"].as<std::string>()); });
     zqAdapter::Transformation transformation;
-    measure("translate", [&] { transformation.setRequest(parameters, std::move(fab)); });
+    bench::measurePhase("translate", [&] { transformation.setRequest(parameters, std::move(fab)); });
     scheduler::Request request = transformation.getSchedulerRequest();
     std::size_t operations = 0;
     for (scheduler::Job const& job : request.m_scenario.m_jobs) {
@@ -121,12 +96,12 @@ int run(int a_argc, char** a_argv) {
     }
 
     scheduler::Response response;
-    measure("schedule", [&] {
-        TimeLimit limit(arguments["seconds"].as<double>());
+    bench::measurePhase("schedule", [&] {
+        bench::TimeLimit limit(arguments["seconds"].as<double>());
         response = scheduler::schedule(request, limit);
     });
     std::cout << "responseType=" << response.m_type << "\n";
-    measure("backTranslate", [&] { transformation.setSchedulerResponse(request, response); });
+    bench::measurePhase("backTranslate", [&] { transformation.setSchedulerResponse(request, response); });
     std::size_t const outputSteps =
         transformation.isResponseAvailable() ? transformation.getResponse().m_outputLotRouteSteps.size() : 0;
     std::cout << "outputSteps=" << outputSteps << "\n";
@@ -136,7 +111,7 @@ int run(int a_argc, char** a_argv) {
         if (!transformation.isResponseAvailable()) {
             throw std::runtime_error("No response to write to " + out.string() + ".");
         }
-        measure("write", [&] { zqAdapter::write(transformation.getResponse(), out); });
+        bench::measurePhase("write", [&] { zqAdapter::write(transformation.getResponse(), out); });
         std::cout << "fileBytes=" << fs::file_size(out) << "\n";
     }
     return 0;

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 
-#include "zqAdapter-cli/memoryUsage.h"
+#include "common/memoryUsage.h"
 #include "zqAdapter/read.h"
 #include "zqGenerator/FabGenerator.h"
 
@@ -41,8 +41,8 @@ void BM_ZqRead(benchmark::State& a_state) {
     for (fs::directory_iterator it(directory), end; it != end; ++it) {
         bytes += fs::file_size(it->path());
     }
-    zqBench::resetPeakResident();
-    long const before = zqBench::peakResidentKiB();
+    bench::resetPeakResident();
+    long const before = bench::peakResidentKiB();
     std::size_t processabilities = 0;
     for (auto _ : a_state) {
         zqAdapter::Request request = zqAdapter::read(directory);
@@ -52,8 +52,8 @@ void BM_ZqRead(benchmark::State& a_state) {
     a_state.counters["lots"] = 5000;
     a_state.counters["processabilities"] = static_cast<double>(processabilities);
     a_state.counters["inputMiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    a_state.counters["peakRssMiB"] = static_cast<double>(zqBench::peakResidentKiB()) / 1024.0;
-    a_state.counters["peakRssGrowthMiB"] = static_cast<double>(zqBench::peakResidentKiB() - before) / 1024.0;
+    a_state.counters["peakRssMiB"] = static_cast<double>(bench::peakResidentKiB()) / 1024.0;
+    a_state.counters["peakRssGrowthMiB"] = static_cast<double>(bench::peakResidentKiB() - before) / 1024.0;
 }
 
 BENCHMARK(BM_ZqRead)->Unit(benchmark::kMillisecond)->Iterations(2);

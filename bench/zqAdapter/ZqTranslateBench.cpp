@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 
-#include "zqAdapter-cli/memoryUsage.h"
+#include "common/memoryUsage.h"
 #include "zqAdapter/TransformationImpl.h"
 #include "zqAdapter/read.h"
 #include "zqGenerator/FabGenerator.h"
@@ -36,8 +36,8 @@ std::size_t heapBytes(std::string const& a_text) {
 
 void BM_ZqTranslate(benchmark::State& a_state) {
     zqAdapter::Request const& request = fabRequest();
-    zqBench::resetPeakResident();
-    long const before = zqBench::peakResidentKiB();
+    bench::resetPeakResident();
+    long const before = bench::peakResidentKiB();
     std::size_t operations = 0;
     std::size_t assignmentBytes = 0;
     for (auto _ : a_state) {
@@ -61,8 +61,8 @@ void BM_ZqTranslate(benchmark::State& a_state) {
     a_state.counters["operations"] = static_cast<double>(operations);
     a_state.counters["assignmentBytesPerOperation"] =
         operations == 0 ? 0.0 : static_cast<double>(assignmentBytes) / static_cast<double>(operations);
-    a_state.counters["peakRssMiB"] = static_cast<double>(zqBench::peakResidentKiB()) / 1024.0;
-    a_state.counters["peakRssGrowthMiB"] = static_cast<double>(zqBench::peakResidentKiB() - before) / 1024.0;
+    a_state.counters["peakRssMiB"] = static_cast<double>(bench::peakResidentKiB()) / 1024.0;
+    a_state.counters["peakRssGrowthMiB"] = static_cast<double>(bench::peakResidentKiB() - before) / 1024.0;
 }
 
 BENCHMARK(BM_ZqTranslate)->Unit(benchmark::kMillisecond)->Iterations(2);

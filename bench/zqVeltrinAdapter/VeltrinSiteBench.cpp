@@ -6,10 +6,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <new>
-#include <random>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -19,6 +17,7 @@
 #include "common/PeakHeapCounter.h"
 #include "scheduler/model/VoidCallbacks.h"
 #include "scheduler/schedule.h"
+#include "veltrinGenerator/SiteGenerator.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
 
@@ -29,110 +28,26 @@ namespace fs = boost::filesystem;
 
 constexpr unsigned NMB_LOTS = 5000;
 constexpr unsigned NMB_TOOLS_PER_LOT = 10;
-constexpr unsigned NMB_TOOLS = 300;
-constexpr unsigned NMB_MASKS = 3000;
 constexpr unsigned NMB_FROZEN_LOTS = 500;
-constexpr unsigned NMB_HARDWARE_TYPES = 10;
-constexpr unsigned NMB_RECIPE_GROUPS = 10;
-constexpr unsigned NMB_TARGETS = 20;
-constexpr unsigned SEED = 20200817;
-
-std::string const reportTime = "2020-08-17T05:55:00";
-
-std::string tool(unsigned a_index) { return "T" + std::to_string(a_index); }
-std::string hardwareType(unsigned a_tool) { return "HW" + std::to_string(a_tool % NMB_HARDWARE_TYPES); }
 
 // The site, written on first use and removed when the program ends.
 class GeneratedSite {
 public:
     GeneratedSite() : m_root(fs::temp_directory_path() / fs::unique_path("veltrin-bench-%%%%-%%%%")) {
-        fs::create_directories(m_root / "input");
-        fs::create_directories(m_root / "output");
-        std::mt19937 random(SEED);
-        std::uniform_int_distribution<unsigned> anyTool(0, NMB_TOOLS - 1);
-        std::uniform_int_distribution<unsigned> anyMask(0, NMB_MASKS - 1);
-        std::uniform_int_distribution<unsigned> anyGroup(0, NMB_RECIPE_GROUPS - 1);
-        std::uniform_int_distribution<unsigned> minutes(1, 30);
-        std::ofstream configuration((m_root / "site.cfg").string());
-        configuration << "INPUT_DATA_PATH=" << (m_root / "input").string() << "\nOUTPUT_DATA_PATH="
-                      << (m_root / "output").string() << "\nORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\n"
-                      << "MOVES_WINDOW_IN_HOURS=24\n";
-
-        std::ofstream tools(file("tools.csv"));
-        tools << "ToolID;LotsLoadPortsCount;MasksLoadPortsCount;MasksLibrarysize;ChangeoverTimeHardwareType\n";
-        std::ofstream statuses(file("toolstatus.csv"));
-        statuses << "ToolId;LoadPortIndex;StartDateTime;EndDateTime;ReportRunDateTime\n";
-        std::ofstream transports(file("transports.csv"));
-        transports << "FromTool;ToTool;TransportTime\n";
-        for (unsigned index = 0; index < NMB_TOOLS; ++index) {
-            tools << tool(index) << ";2;1;8;" << hardwareType(index) << '\n';
-            statuses << tool(index) << ";0;2020-08-17T1" << index % 10 << ":00:00;2020-08-17T1" << index % 10
-                     << ":30:00;" << reportTime << '\n';
-            for (unsigned next = 1; next <= 10; ++next) {
-                transports << tool(index) << ';' << tool((index + next) % NMB_TOOLS) << ';' << 60 * next << '\n';
-            }
-        }
-        std::ofstream changeovers(file("changeovers.csv"));
-        changeovers << "ChangeoverTimeHardwareType;FromChangeoverTimeRecipeGroup;ToChangeoverTimeRecipeGroup;"
-                       "ChangeoverTime\n";
-        for (unsigned type = 0; type < NMB_HARDWARE_TYPES; ++type) {
-            for (unsigned from = 0; from < NMB_RECIPE_GROUPS; ++from) {
-                for (unsigned to = 0; to < NMB_RECIPE_GROUPS; ++to) {
-                    if (from != to) {
-                        changeovers << "HW" << type << ";RG" << from << ";RG" << to << ';' << 60 * minutes(random)
-                                    << '\n';
-                    }
-                }
-            }
-        }
-        std::ofstream masks(file("masks.csv"));
-        masks << "MaskID;Status;Location;PodIDNew;ReportRunDateTime\n";
-        for (unsigned index = 0; index < NMB_MASKS; ++index) {
-            masks << 'M' << index << ";UP;" << tool(anyTool(random)) << ";P" << index << ';' << reportTime << '\n';
-        }
-        std::ofstream lots(file("lots.csv"));
-        lots << "LotNumber;RouteStepID;WafersCount;Priority;PriorityClass;OperationStartDateTime;Location;MaskID;"
-                "Status;ReportRunDateTime\n";
-        std::ofstream processabilities(file("processabilities.csv"));
-        processabilities << "LotNumber;RouteStepID;ToolID;ChangeoverTimeRecipeGroup;PTime;CTime;ReportRunDateTime\n";
-        std::ofstream frozen(file("frozen.csv"));
-        frozen << "LotId;RouteStepId;ToolId;inst;ReportRunDateTime;Rank\n";
-        std::ofstream targets(file("targets.csv"));
-        targets << "Type;ProductionTargetID;MovesTarget;MovesDone;StartDateTime;EndDateTime;LotID;RouteStepID\n";
-        char const* const classes[] = {"High_PIT", "Standard_PIT", "Customer_PIT", ""};
-        for (unsigned index = 0; index < NMB_LOTS; ++index) {
-            std::string const lot = "L" + std::to_string(index);
-            lots << lot << ";S" << index % 7 << ';' << 1 + index % 25 << ';' << 1 + index % 9 << ';'
-                 << classes[index % 4] << ";;STK;M" << anyMask(random) << ';' << (index % 50 == 1 ? "Hold" : "Wait")
-                 << ';' << reportTime << '\n';
-            std::string const group = "RG" + std::to_string(anyGroup(random));
-            unsigned const firstTool = anyTool(random);
-            for (unsigned alternative = 0; alternative < NMB_TOOLS_PER_LOT; ++alternative) {
-                processabilities << lot << ";S" << index % 7 << ';' << tool((firstTool + 7 * alternative) % NMB_TOOLS)
-                                 << ';' << group << ';' << 30 + index % 60 << ';' << 200 + index % 300 << ';'
-                                 << reportTime << '\n';
-            }
-            if (index % (NMB_LOTS / NMB_FROZEN_LOTS) == 0) {
-                frozen << lot << ";S" << index % 7 << ';' << tool(firstTool) << ";2020-08-17T05:" << 10 + index % 40
-                       << ":00;" << reportTime << ';' << index % 3 << '\n';
-            }
-            if (index % 2 == 0) {
-                unsigned const target = index % NMB_TARGETS;
-                targets << (target % 2 == 0 ? 'F' : 'S') << ";TG" << target << ';' << 100 + target << ';' << target
-                        << ";2020-08-17T00:00:00;2020-08-18T00:00:00;" << lot << ";S" << index % 7 << '\n';
-            }
-        }
+        veltrinGenerator::SiteGenerator::Settings settings;
+        settings.nmbLots = NMB_LOTS;
+        settings.nmbToolsPerLot = NMB_TOOLS_PER_LOT;
+        settings.nmbFrozenLots = NMB_FROZEN_LOTS;
+        veltrinGenerator::SiteGenerator::generate(m_root, settings);
     }
     ~GeneratedSite() {
         boost::system::error_code ignored;
         fs::remove_all(m_root, ignored);
     }
 
-    fs::path configuration() const { return m_root / "site.cfg"; }
+    fs::path configuration() const { return veltrinGenerator::SiteGenerator::configurationFile(m_root); }
 
 private:
-    std::string file(char const* a_name) const { return (m_root / "input" / a_name).string(); }
-
     fs::path m_root;
 };
 

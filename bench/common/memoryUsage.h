@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 // Peak resident memory of this process, from the kernel's accounting.
-namespace zqBench {
+namespace bench {
 
 // VmHWM in KiB; 0 when the kernel does not tell.
 inline long peakResidentKiB() {
@@ -27,4 +29,16 @@ inline bool resetPeakResident() {
     return static_cast<bool>(clear);
 }
 
-}  // namespace zqBench
+// Runs one phase of an end-to-end bench and prints its seconds and peak
+// resident memory as "<name>Seconds=" and "<name>PeakRssMiB=" lines.
+template <typename Phase>
+void measurePhase(char const* a_name, Phase&& a_phase) {
+    resetPeakResident();
+    auto const start = std::chrono::steady_clock::now();
+    a_phase();
+    std::chrono::duration<double> const seconds = std::chrono::steady_clock::now() - start;
+    std::cout << a_name << "Seconds=" << seconds.count() << "\n"
+              << a_name << "PeakRssMiB=" << static_cast<double>(peakResidentKiB()) / 1024.0 << std::endl;
+}
+
+}  // namespace bench

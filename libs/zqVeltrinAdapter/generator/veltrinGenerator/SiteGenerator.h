@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include <boost/filesystem/path.hpp>
+
+namespace veltrinGenerator {
+
+// Writes a made-up Veltrin site: the site configuration file "site.cfg" and
+// its CSV exports in "input/", with an empty "output/" beside them. Every lot
+// is processable on a fixed number of tools of one hardware type cycle, with
+// sequence-dependent changeovers between recipe groups, one mask each, tool
+// down periods, transport times between neighbouring tools, every tenth lot
+// frozen on its first tool and every second lot counting towards one of
+// twenty production targets. The same settings give the same files.
+class SiteGenerator {
+public:
+    struct Settings {
+        unsigned nmbLots = 5000;
+        unsigned nmbTools = 300;
+        unsigned nmbToolsPerLot = 10;
+        unsigned nmbMasks = 3000;
+        // Every (nmbLots / nmbFrozenLots)-th lot is frozen; 0 freezes none.
+        unsigned nmbFrozenLots = 500;
+        std::uint32_t seed = 20200817;
+    };
+
+    // Settings for a site of the given number of lots, with one frozen lot in
+    // ten and the other sizes as for 5,000 lots.
+    static Settings withLots(unsigned a_nmbLots);
+
+    // Writes the site below the directory, which is created when missing.
+    // Raises std::invalid_argument on settings that describe no site (no
+    // tools, more tools per lot than tools, no masks) and
+    // std::runtime_error naming the file when a file cannot be written.
+    static void generate(boost::filesystem::path const& a_directory, Settings const& a_settings);
+
+    // The configuration file of a site written by generate.
+    static boost::filesystem::path configurationFile(boost::filesystem::path const& a_directory);
+};
+
+}  // namespace veltrinGenerator
