@@ -106,7 +106,7 @@ void GreedyJobInserter::run() {
     while (!unscheduledJobsEmpty()) {
         unsigned const job = popUnscheduledJob();
         unsigned const first = cg.getJobData(job).m_firstNodeIndex;
-        if (!insertBest(cg, comparator, useBound, InsertionPositionFinder::find(cg, {first}, {}), m_solution,
+        if (!insertBest(cg, comparator, useBound, InsertionPositionFinder::findInsertions(cg, {first}), m_solution,
                         [job](std::ostream& a_stream) { a_stream << "the initial node of job " << job; })) {
             m_solution.update(cg.computeIndicators());
             return;
@@ -133,7 +133,7 @@ void GreedyJobInserter::run() {
                        routes.getOutgoingEdges(piece.back()).size() != 0) {
                     piece.push_back(routes.getOutgoingEdges(piece.back()).front().m_oppositeNode);
                 }
-                std::vector<RouteMove> found = InsertionPositionFinder::find(cg, piece, {});
+                std::vector<RouteMove> found = InsertionPositionFinder::findInsertions(cg, piece);
                 std::move(found.begin(), found.end(), std::back_inserter(candidates));
                 last = piece.back();
             }
