@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <ostream>
 
@@ -19,11 +18,6 @@ namespace {
 // A date as the duration since time 0; a negative date raises Duration::OverflowException.
 base::Duration durationSinceEpoch(base::PointInTime a_date) {
     return a_date.isInfinite() ? base::Duration::infinity() : base::Duration(a_date.getSeconds());
-}
-
-// Order-preserving map of a signed 32-bit count onto unsigned values.
-std::uint64_t toSortKey(base::PointInTime a_date) {
-    return static_cast<std::uint32_t>(a_date.getSeconds()) ^ 0x80000000u;
 }
 
 }  // namespace
@@ -60,6 +54,8 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_finalReadyDates.assign(nmbFinalSlots, base::PointInTime(0));
     m_isFinalSlotStale.assign(nmbFinalSlots, 0);
     m_staleFinalSlots.reserve(nmbFinalSlots);
+    m_latest.resize(*this);
+    m_rating.resize(*this);
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
 }
 
@@ -116,6 +112,10 @@ void ConjunctiveGraph::connect(EdgeHandle const& a_from, EdgeHandle const& a_to)
 
 void ConjunctiveGraph::noteEdit(unsigned a_from, unsigned a_to) {
     m_validCaches = 0;
+    if (a_from != INVALID_INDEX) {
+        m_latest.noteChange(a_from);
+    }
+    m_latest.noteChange(a_to);
     unsigned const nmbNodes = getNmbNodes();
     if (m_incrementalDates) {
         if (!m_isDirty[a_to]) {
@@ -509,6 +509,9 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
     m_dateJournalActive = false;
     // Latest entries first: each node ends with the value it had before its first change.
     for (auto it = m_dateJournal.rbegin(); it != m_dateJournal.rend(); ++it) {
+        if (m_earliestStartDates[it->m_nodeIndex] != it->m_startDate) {
+            noteEarliestChange(it->m_nodeIndex);
+        }
         m_earliestStartDates[it->m_nodeIndex] = it->m_startDate;
         m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
         noteFinalSlotsOf(it->m_nodeIndex);
@@ -574,6 +577,9 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             m_isDirty[node] = 0;
             if (!m_earliestStartDates[node].isInfinite() || m_batchCapacities[node] != Capacity()) {
                 journalDate(node);
+                if (!m_earliestStartDates[node].isInfinite()) {
+                    noteEarliestChange(node);
+                }
                 m_earliestStartDates[node] = base::PointInTime::infinity();
                 m_batchCapacities[node] = Capacity();
                 noteChange(node);
@@ -606,6 +612,9 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
                 continue;
             }
             journalDate(node);
+            if (startDate != m_earliestStartDates[node]) {
+                noteEarliestChange(node);
+            }
             m_earliestStartDates[node] = startDate;
             m_batchCapacities[node] = capacity;
             noteChange(node);
@@ -661,6 +670,31 @@ std::vector<Move> ConjunctiveGraph::rearrange(bool a_resequence, bool a_reassign
     return updateStartDates(a_resequence, a_reassign, false);
 }
 
+void ConjunctiveGraph::beginFullPass() const {
+    // A pass that failed left dates that no one noted: what the rating and the
+    // latest start dates derived is built anew.
+    if (m_inFullPass) {
+        m_rating.invalidate();
+        m_latest.invalidate();
+    }
+    m_inFullPass = true;
+    m_previousEarliestStartDates.swap(m_earliestStartDates);
+}
+
+void ConjunctiveGraph::endFullPass() const {
+    m_inFullPass = false;
+    if (m_previousEarliestStartDates.size() != m_earliestStartDates.size()) {
+        m_rating.invalidate();
+        m_latest.invalidate();
+        return;
+    }
+    for (unsigned node = 0; node < m_earliestStartDates.size(); ++node) {
+        if (m_earliestStartDates[node] != m_previousEarliestStartDates[node]) {
+            noteEarliestChange(node);
+        }
+    }
+}
+
 void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool a_reassign,
                                       std::vector<Move>* a_undoMoves) const {
     bool const rearranging = a_undoMoves != nullptr && (a_resequence || a_reassign);
@@ -673,6 +707,7 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
     unsigned const maxNmbRearrangements = getNmbNodes();
     unsigned nmbRearrangements = 0;
     unsigned const nmbNodes = getNmbNodes();
+    beginFullPass();
     m_earliestStartDates.assign(nmbNodes, base::PointInTime::infinity());
     m_earliestStartDates[0] = base::PointInTime(0);
     m_batchCapacities.assign(nmbNodes, Capacity());
@@ -732,6 +767,7 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
         }
         queue.pop();
     }
+    endFullPass();
     m_topologicalOrdering.swap(m_queueStorage.m_queue);
     m_validCaches |= EarliestStartDatesBit | TopologicalOrderingBit;
     // Route-only dates are no base for later updates; full ones are.
@@ -938,13 +974,14 @@ void ConjunctiveGraph::considerUnavailabilitiesInForwardPass(unsigned a_nodeInde
     }
 }
 
-void ConjunctiveGraph::considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex) const {
+void ConjunctiveGraph::considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex,
+                                                             base::PointInTime& a_latestStartDate) const {
     if (isArtificial(a_nodeIndex)) {
         return;
     }
     auto const periods = getPreprocessor().getUnavailabilityPeriodsByEndDescending(a_nodeIndex);
     if (!periods.empty()) {
-        adjustLatestStartDate(periods, m_latestStartDates[a_nodeIndex], getProcessingDuration(a_nodeIndex));
+        adjustLatestStartDate(periods, a_latestStartDate, getProcessingDuration(a_nodeIndex));
     }
 }
 
@@ -953,88 +990,16 @@ void ConjunctiveGraph::considerUnavailabilitiesInBackwardPass(unsigned a_nodeInd
 
 std::vector<base::PointInTime> const& ConjunctiveGraph::getLatestStartDates() const {
     if (!isCacheValid(LatestStartDatesBit)) {
-        runBackwardPass();
+        getEarliestStartDates();
+        try {
+            m_latest.update(*this, m_rating.getLatestChanges());
+        } catch (...) {
+            m_rating.invalidate();
+            throw;
+        }
+        m_validCaches |= LatestStartDatesBit;
     }
-    return m_latestStartDates;
-}
-
-void ConjunctiveGraph::runBackwardPass() const {
-    std::vector<base::PointInTime> const& esd = getEarliestStartDates();
-    std::vector<unsigned> const& order = getTopologicalOrdering();
-    unsigned const nmbNodes = getNmbNodes();
-    std::vector<base::PointInTime>& lsd = m_latestStartDates;
-
-    // Reversed topological order stably sorted by earliest start date from the
-    // latest: sorting the unique keys (date, position) from the largest gives
-    // the same order without the buffer of a stable sort.
-    m_processingOrder.resize(order.size());
-    for (unsigned position = 0; position < order.size(); ++position) {
-        m_processingOrder[position] = toSortKey(esd[order[position]]) << 32 | position;
-    }
-    std::sort(m_processingOrder.begin(), m_processingOrder.end(), std::greater<std::uint64_t>());
-    auto nodeAt = [&order](std::uint64_t a_key) { return order[static_cast<std::uint32_t>(a_key)]; };
-
-    lsd.assign(nmbNodes, base::PointInTime::infinity());
-    unsigned const finalNode = nodeAt(m_processingOrder.front());
-    BASE_ASSERT(finalNode == getNmbNodes() - 1);
-    lsd[finalNode] = esd[finalNode];
-    for (GraphEdge const& edge : getIncomingEdges(finalNode)) {
-        if (edge->m_resourceIndex == INVALID_INDEX) {
-            lsd[edge.m_oppositeNode] = esd[edge.m_oppositeNode];
-        }
-    }
-
-    // The batch predecessor of an operation: the source of its first resource
-    // slot when both start together although the edge between them is not 0.
-    auto getBatchPredecessor = [&](unsigned a_node) {
-        if (isArtificial(a_node)) {
-            return INVALID_INDEX;
-        }
-        auto const inEdges = getIncomingEdges(a_node);
-        if (inEdges.size() < 2) {
-            return INVALID_INDEX;
-        }
-        unsigned const source = inEdges[1].m_oppositeNode;
-        return esd[source] == esd[a_node] && inEdges[1]->getDuration() != base::Duration() ? source : INVALID_INDEX;
-    };
-
-    for (std::uint64_t const key : m_processingOrder) {
-        unsigned const nodeIndex = nodeAt(key);
-        if (!lsd[nodeIndex].isInfinite()) {
-            continue;
-        }
-        base::PointInTime latest = base::PointInTime::infinity();
-        for (unsigned p = nodeIndex; p != INVALID_INDEX; p = getBatchPredecessor(p)) {
-            BASE_ASSERT(esd[nodeIndex] == esd[p]);
-            auto const outEdges = getOutgoingEdges(p);
-            unsigned const nmbEdges = p == nodeIndex ? outEdges.size() : std::min(1u, outEdges.size());
-            latest = std::min(latest, lsd[p]);
-            for (unsigned k = 0; k < nmbEdges; ++k) {
-                GraphEdge const& edge = outEdges[k];
-                unsigned const target = edge.m_oppositeNode;
-                base::PointInTime const candidate =
-                    esd[target] == esd[p] ? lsd[target] : lsd[target] - edge->getDuration();
-                latest = std::min(latest, candidate);
-            }
-        }
-        lsd[nodeIndex] = latest;
-        considerUnavailabilitiesInBackwardPass(nodeIndex);
-        BASE_ASSERT(m_latestStartDates[nodeIndex] >= m_earliestStartDates[nodeIndex]);
-        for (unsigned p = getBatchPredecessor(nodeIndex); p != INVALID_INDEX; p = getBatchPredecessor(p)) {
-            lsd[p] = lsd[nodeIndex];
-        }
-    }
-
-    for (unsigned const node : getTrailingSeparatorNodes()) {
-        if (!isScheduled(node)) {
-            continue;
-        }
-        auto const inEdges = getIncomingEdges(node);
-        BASE_ASSERT(inEdges.size() == 1);
-        lsd[node] = lsd[inEdges.front().m_oppositeNode] + inEdges.front()->getDuration();
-    }
-    BASE_ASSERT(m_latestStartDates[0] == base::PointInTime(0));
-    m_validCaches |= LatestStartDatesBit;
+    return m_latest.get();
 }
 
 // ---------------------------------------------------------------------------
@@ -1141,6 +1106,14 @@ base::PointInTime ConjunctiveGraph::computeMakespan() const {
 }
 
 Indicators ConjunctiveGraph::computeIndicators(bool a_utopia, bool a_earliest) const {
+    if (a_utopia) {
+        return computeIndicatorsAfresh(a_utopia, a_earliest);
+    }
+    getEarliestStartDates();
+    return m_rating.rate(*this, a_earliest);
+}
+
+Indicators ConjunctiveGraph::computeIndicatorsAfresh(bool a_utopia, bool a_earliest) const {
     Indicators indicators;
     indicators.m_totalWeightedCompletionTime = 0.0;
     indicators.m_totalWeightedTardiness = 0.0;

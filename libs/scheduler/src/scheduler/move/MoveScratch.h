@@ -30,6 +30,8 @@ public:
     // Reachability flags per node: set where the entry equals the current stamp.
     std::vector<unsigned> m_reachedStamps;
     unsigned m_reachedStamp = 0;
+    // The places in the order of the nodes reached but not visited yet.
+    std::vector<unsigned> m_reachedPlaces;
     // A fresh stamp: no node reached.
     unsigned nextReachedStamp(unsigned a_nmbNodes) { return nextStamp(m_reachedStamps, m_reachedStamp, a_nmbNodes); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -18,7 +19,9 @@ using NodeList = boost::container::small_vector<unsigned, 4>;
 // (a source itself included), going through a_graph's order (any order that
 // every edge follows gives the same result) from the first source on.
 // On a ReversedGraph that is the last node of the chain from which a source
-// can be reached. Entries not found stay INVALID_INDEX.
+// can be reached. Entries not found stay INVALID_INDEX. Only the reached
+// nodes are visited, in order of their places (a heap of places), so the
+// cost does not depend on how far apart they stand in the order.
 template <class Graph>
 NodeList calculateReachableResourceNodes(Graph const& a_graph, NodeList const& a_resources, NodeList const& a_sources) {
     unsigned const nmbResources = a_resources.size();
@@ -27,19 +30,26 @@ NodeList calculateReachableResourceNodes(Graph const& a_graph, NodeList const& a
     MoveScratch& scratch = a_graph.getMoveScratch();
     unsigned const stamp = scratch.nextReachedStamp(a_graph.getNmbNodes());
     std::vector<unsigned>& reached = scratch.m_reachedStamps;
-    // Nothing in front of the first source in the order is reached.
-    unsigned const orderSize = a_graph.getOrderSize();
-    unsigned first = orderSize;
+    std::vector<unsigned>& places = scratch.m_reachedPlaces;
+    places.clear();
+    if (places.capacity() < reached.size()) {
+        places.reserve(reached.size());
+    }
+    auto reach = [&](unsigned a_node) {
+        if (reached[a_node] != stamp) {
+            reached[a_node] = stamp;
+            places.push_back(a_graph.getOrderPosition(a_node));
+            std::push_heap(places.begin(), places.end(), std::greater<unsigned>());
+        }
+    };
     for (unsigned const source : a_sources) {
-        reached[source] = stamp;
-        first = std::min(first, a_graph.getOrderPosition(source));
+        reach(source);
     }
     unsigned foundNodes = 0;
-    for (unsigned position = first; position < orderSize; ++position) {
-        unsigned const node = a_graph.getNodeAtOrderPosition(position);
-        if (node == INVALID_INDEX || reached[node] != stamp) {
-            continue;
-        }
+    while (!places.empty()) {
+        std::pop_heap(places.begin(), places.end(), std::greater<unsigned>());
+        unsigned const node = a_graph.getNodeAtOrderPosition(places.back());
+        places.pop_back();
         auto const inEdges = a_graph.getIncomingEdges(node);
         for (unsigned i = 0; i < nmbResources; ++i) {
             if (result[i] != INVALID_INDEX) {
@@ -57,7 +67,7 @@ NodeList calculateReachableResourceNodes(Graph const& a_graph, NodeList const& a
             return result;
         }
         for (auto const& edge : a_graph.getOutgoingEdges(node)) {
-            reached[edge.m_oppositeNode] = stamp;
+            reach(edge.m_oppositeNode);
         }
     }
     if (base::AssertionChecker::isEnabled()) {
