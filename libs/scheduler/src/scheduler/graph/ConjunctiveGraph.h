@@ -55,6 +55,8 @@ public:
     // Writes "Initialized ConjunctiveGraph with <N> nodes." at info.
     explicit ConjunctiveGraph(Preprocessor const& a_preprocessor);
 
+    // The duration connect gives an edge from outgoing slot a_from to incoming slot a_to.
+    base::Duration computeEdgeDuration(EdgeHandle const& a_from, EdgeHandle const& a_to) const;
     // Edge editing. connect links outgoing slot a_from to incoming slot a_to and
     // computes the edge's duration: the processing duration of the source plus
     // the sequence-dependent setup between two operations on a resource; from
@@ -175,6 +177,11 @@ public:
     Indicators computeIndicators(bool a_utopia, bool a_earliest) const;
     // The same rating summed afresh over every job, node and time lag.
     Indicators computeIndicatorsAfresh(bool a_utopia, bool a_earliest) const;
+    // The kept sums of the terms the earliest start dates decide.
+    IncrementalRating::EarliestSums getEarliestRatingSums() const {
+        getEarliestStartDates();
+        return m_rating.getEarliestSums(*this);
+    }
     Indicators computeUtopiaIndicators() const { return computeIndicators(true, true); }
     // Rating over route-only start dates; the earliest start dates are stale afterwards.
     Indicators computeEarliestStartDateRelatedUtopiaIndicators() const;
@@ -205,7 +212,6 @@ private:
     };
     bool isCacheValid(CacheBit a_bit) const { return (m_validCaches & a_bit) != 0; }
 
-    base::Duration computeEdgeDuration(EdgeHandle const& a_from, EdgeHandle const& a_to) const;
     // Cache bookkeeping of an edit: the nodes whose dates must be recomputed
     // and the edges the dynamic order must follow.
     void noteEdit(unsigned a_from, unsigned a_to);

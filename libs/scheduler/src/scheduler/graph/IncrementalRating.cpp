@@ -124,11 +124,10 @@ double IncrementalRating::DateTerms::getTargetSatisfaction(ConjunctiveGraph cons
 // ---------------------------------------------------------------------------
 // Jobs
 
-IncrementalRating::Job IncrementalRating::computeJob(ConjunctiveGraph const& a_cg, unsigned a_job,
-                                                     std::int64_t& a_lateness) const {
-    // As a fresh rating computes each job's terms.
+IncrementalRating::Job IncrementalRating::rateJob(ConjunctiveGraph const& a_cg, unsigned a_job,
+                                                  base::PointInTime a_completionTime, std::int64_t& a_lateness) {
     PrecomputedJobData const& jobData = a_cg.getJobData(a_job);
-    base::PointInTime const completionTime = a_cg.getJobCompletionTime(a_job);
+    base::PointInTime const completionTime = a_completionTime;
     double const weight = jobData.m_weight;
     Job job;
     job.m_weightedCompletion = weight * completionTime.getSeconds();
@@ -176,7 +175,7 @@ void IncrementalRating::initializeJobs(ConjunctiveGraph const& a_cg) {
     m_latenessTree.assign(a_cg.hasDueDates() ? 2 * m_firstLeaf : 0, noLateness);
     for (unsigned job = 0; job < nmbJobs; ++job) {
         std::int64_t lateness = noLateness;
-        m_jobs[job] = computeJob(a_cg, job, lateness);
+        m_jobs[job] = rateJob(a_cg, job, a_cg.getJobCompletionTime(job), lateness);
         add(m_jobs[job], 1);
         if (!m_latenessTree.empty()) {
             m_latenessTree[m_firstLeaf + job] = lateness;
@@ -195,7 +194,7 @@ void IncrementalRating::initializeJobs(ConjunctiveGraph const& a_cg) {
 void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
     for (unsigned const index : m_dirtyJobs.getIndices()) {
         std::int64_t lateness = noLateness;
-        Job const job = computeJob(a_cg, index, lateness);
+        Job const job = rateJob(a_cg, index, a_cg.getJobCompletionTime(index), lateness);
         Job& old = m_jobs[index];
         if (job.m_weightedCompletion != old.m_weightedCompletion || job.m_tardiness != old.m_tardiness ||
             job.m_ratio != old.m_ratio) {
@@ -241,6 +240,47 @@ void IncrementalRating::sync(ConjunctiveGraph const& a_cg, DateTerms& a_terms,
     }
 }
 
+void IncrementalRating::syncEarliest(ConjunctiveGraph const& a_cg, bool a_withTerms) {
+    if (m_jobsValid) {
+        for (unsigned const node : m_earliestChanges.getIndices()) {
+            if (!a_cg.isArtificial(node)) {
+                m_dirtyJobs.insert(a_cg.getJobIndex(node));
+            }
+        }
+        updateJobs(a_cg);
+    } else {
+        initializeJobs(a_cg);
+    }
+    // Kept up to date once rated, since the changes are dropped below.
+    if (a_withTerms || m_earliestTerms.m_valid) {
+        sync(a_cg, m_earliestTerms, a_cg.getEarliestStartDates(), m_earliestChanges);
+    }
+    m_earliestChanges.clear();
+}
+
+IncrementalRating::EarliestSums IncrementalRating::getEarliestSums(ConjunctiveGraph const& a_cg) {
+    try {
+        syncEarliest(a_cg, true);
+    } catch (...) {
+        invalidate();
+        throw;
+    }
+    EarliestSums sums;
+    sums.m_weightedCompletion = m_weightedCompletion.get();
+    sums.m_tardiness = m_tardiness.get();
+    sums.m_ratio = m_ratio.get();
+    sums.m_weightSum = static_cast<double>(m_weightSum);
+    sums.m_maximumLateness = m_latenessTree.empty() ? noLateness : m_latenessTree[1];
+    sums.m_score = m_earliestTerms.m_score.get();
+    std::vector<double>& volumes = m_earliestTerms.m_volumeScratch;
+    volumes.resize(m_earliestTerms.m_volumes.size());
+    for (std::size_t target = 0; target < volumes.size(); ++target) {
+        volumes[target] = m_earliestTerms.m_volumes[target].get();
+    }
+    sums.m_volumes = &volumes;
+    return sums;
+}
+
 Indicators IncrementalRating::rate(ConjunctiveGraph const& a_cg, bool a_earliest) {
     try {
         std::vector<base::PointInTime> const& esd = a_cg.getEarliestStartDates();
@@ -251,21 +291,7 @@ Indicators IncrementalRating::rate(ConjunctiveGraph const& a_cg, bool a_earliest
         bool const needLatest = !useEarliest || (!a_earliest && a_cg.hasTargets());
         std::vector<base::PointInTime> const* const lsd = needLatest ? &a_cg.getLatestStartDates() : nullptr;
 
-        if (m_jobsValid) {
-            for (unsigned const node : m_earliestChanges.getIndices()) {
-                if (!a_cg.isArtificial(node)) {
-                    m_dirtyJobs.insert(a_cg.getJobIndex(node));
-                }
-            }
-            updateJobs(a_cg);
-        } else {
-            initializeJobs(a_cg);
-        }
-        // Kept up to date once rated, since the changes are dropped below.
-        if (needEarliest || m_earliestTerms.m_valid) {
-            sync(a_cg, m_earliestTerms, esd, m_earliestChanges);
-        }
-        m_earliestChanges.clear();
+        syncEarliest(a_cg, needEarliest);
         if (needLatest) {
             sync(a_cg, m_latestTerms, *lsd, m_latestChanges);
             m_latestChanges.clear();

@@ -32,6 +32,30 @@ public:
     // The graph's computeIndicators(false, a_earliest).
     Indicators rate(ConjunctiveGraph const& a_cg, bool a_earliest);
 
+    // One job's terms.
+    struct Job {
+        double m_weightedCompletion = 0.0;
+        double m_tardiness = 0.0;
+        double m_ratio = 0.0;
+    };
+    // The terms of job a_job completing at a_completionTime, as a fresh rating
+    // computes them, and its lateness (the smallest value without a due date).
+    static Job rateJob(ConjunctiveGraph const& a_cg, unsigned a_job, base::PointInTime a_completionTime,
+                       std::int64_t& a_lateness);
+
+    // The sums of the terms that the earliest start dates decide, as they are now.
+    struct EarliestSums {
+        double m_weightedCompletion = 0.0;
+        double m_tardiness = 0.0;
+        double m_ratio = 0.0;
+        double m_weightSum = 0.0;
+        std::int64_t m_maximumLateness = 0;
+        double m_score = 0.0;
+        // Scheduled volume per target; valid until the next call.
+        std::vector<double> const* m_volumes = nullptr;
+    };
+    EarliestSums getEarliestSums(ConjunctiveGraph const& a_cg);
+
 private:
     // The terms over one set of start dates: each node's share inside the
     // scheduling horizon (for its score and its target volumes) and each
@@ -69,20 +93,15 @@ private:
         void add(Lag const& a_lag, int a_sign);
     };
 
-    struct Job {
-        double m_weightedCompletion = 0.0;
-        double m_tardiness = 0.0;
-        double m_ratio = 0.0;
-    };
-
     void initializeJobs(ConjunctiveGraph const& a_cg);
     void updateJobs(ConjunctiveGraph const& a_cg);
-    // The job's terms and its lateness (the smallest value without a due date).
-    Job computeJob(ConjunctiveGraph const& a_cg, unsigned a_job, std::int64_t& a_lateness) const;
     void add(Job const& a_job, int a_sign);
     void setLateness(unsigned a_job, std::int64_t a_lateness);
     void sync(ConjunctiveGraph const& a_cg, DateTerms& a_terms, std::vector<base::PointInTime> const& a_dates,
               IndexSet const& a_changes);
+    // Brings the job terms (and, with a_withTerms or once they are kept, the
+    // terms over the earliest start dates) up to date and drops the changes.
+    void syncEarliest(ConjunctiveGraph const& a_cg, bool a_withTerms);
 
     IndexSet m_earliestChanges;
     IndexSet m_latestChanges;
