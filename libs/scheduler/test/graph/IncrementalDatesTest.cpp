@@ -250,6 +250,45 @@ TEST_P(IncrementalDates, EqualAFreshComputationAfterEveryGreedyInsertionTrial) {
     }
 }
 
+// An operation on two resources whose batch each of two operations joins, one
+// per resource, with different room behind them: the backward pass settles it
+// with whichever it meets first, so its latest start date depends on the order
+// among equal dates, and every query takes the full pass.
+TEST(IncrementalDates, BatchWithTwoSuccessorsTakesTheFullPass) {
+    auto member = [](std::vector<ResourceDemand> a_demands) {
+        Operation result = test::operation(5, std::move(a_demands));
+        result.m_batchFamilyIndex = 0;
+        return result;
+    };
+    // Nodes: 1, 2 | 3, 4, 5 | 6, 7 | 8, 9, 10. Node 3 on resources 0 and 1 is
+    // joined by 6 on 0 and by 8 on 1; the jobs of 3 and 8 end behind 1 on
+    // resource 2, so they have room that the job of 6 has not.
+    Request request = test::request(
+        {test::chainJob({test::operation(20, {test::demand(2)}), test::operation(1)}),
+         test::chainJob({member({test::demand(0), test::demand(1)}), test::operation(3), test::operation(1, {test::demand(2)})}),
+         test::chainJob({member({test::demand(0)}), test::operation(2)}),
+         test::chainJob({member({test::demand(1)}), test::operation(3), test::operation(1, {test::demand(2)})})},
+        3);
+    request.m_scenario.m_batchFamilies.emplace_back();
+    request.m_scenario.m_batchFamilies.back().m_identifier = "B";
+    Preprocessor const preprocessor(request);
+    ConjunctiveGraph cg(preprocessor);
+    for (unsigned node = 1; node + 1 < cg.getNmbNodes(); ++node) {
+        test::appendToChains(cg, node);
+        ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "appended " << node;
+    }
+    std::vector<base::PointInTime> const& esd = cg.getEarliestStartDates();
+    ASSERT_EQ(esd[3], esd[6]);
+    ASSERT_EQ(esd[3], esd[8]);
+    // Take each operation out and put it back: the batches break and form again.
+    for (unsigned node = 1; node + 1 < cg.getNmbNodes(); ++node) {
+        InsertionMove const back = execute(RemovalMove(node), cg);
+        ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "removed " << node;
+        execute(back, cg);
+        ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "put back " << node;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RandomRequests, IncrementalDates,
                          ::testing::Values(Case{"neighbourhood", &neighbourhood}, Case{"setups", &setups},
                                            Case{"jobShop", &jobShop}, Case{"manyJobs", &manyJobs},
