@@ -81,7 +81,8 @@ base::Duration ConjunctiveGraph::computeEdgeDuration(EdgeHandle const& a_from, E
         return duration;
     }
     base::Duration duration = getProcessingDuration(source);
-    if (a_from.m_edgeIndex >= 1 && !isArtificial(source) && !isArtificial(target)) {
+    if (a_from.m_edgeIndex >= 1 && !isArtificial(source) && !isArtificial(target) &&
+        getPreprocessor().getNmbSetupFamilies() != 0) {
         BASE_ASSERT(a_to.m_edgeIndex >= 1);
         boost::optional<unsigned> const& sourceFamily = getSetupFamily(a_from);
         boost::optional<unsigned> const& targetFamily = getSetupFamily(a_to);

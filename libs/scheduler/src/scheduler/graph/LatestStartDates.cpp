@@ -45,7 +45,8 @@ bool LatestStartDates::isPinned(ConjunctiveGraph const& a_cg, unsigned a_node) c
 }
 
 unsigned LatestStartDates::getBatchPredecessor(ConjunctiveGraph const& a_cg, unsigned a_node) const {
-    if (!m_hasBatchFamilies || a_cg.isArtificial(a_node)) {
+    // Only a batch member starts with the source of an edge that is not 0.
+    if (!m_hasBatchFamilies || a_cg.isArtificial(a_node) || !a_cg.getNodeData(a_node).m_batchFamilyIndex) {
         return INVALID_INDEX;
     }
     auto const inEdges = a_cg.getIncomingEdges(a_node);
@@ -59,7 +60,7 @@ unsigned LatestStartDates::getBatchPredecessor(ConjunctiveGraph const& a_cg, uns
 
 unsigned LatestStartDates::getBatchSuccessor(ConjunctiveGraph const& a_cg, unsigned a_node, bool& a_several) const {
     unsigned successor = INVALID_INDEX;
-    if (!m_hasBatchFamilies || a_cg.isArtificial(a_node)) {
+    if (!m_hasBatchFamilies || a_cg.isArtificial(a_node) || !a_cg.getNodeData(a_node).m_batchFamilyIndex) {
         return successor;
     }
     for (auto const& edge : a_cg.getOutgoingEdges(a_node).dropFront(1)) {
@@ -247,10 +248,9 @@ bool LatestStartDates::updateIncrementally(ConjunctiveGraph const& a_cg, IndexSe
             }
         }
     }
-    // In node order: a trailing separator may read the date of one in front of it.
-    m_reportOrder.assign(m_toReport.getIndices().begin(), m_toReport.getIndices().end());
-    std::sort(m_reportOrder.begin(), m_reportOrder.end());
-    for (unsigned const node : m_reportOrder) {
+    // In any order: a trailing separator whose date changes reports again
+    // the one behind it that reads it.
+    for (unsigned const node : m_toReport.getIndices()) {
         report(a_cg, node, a_changes);
     }
     m_incremental = true;

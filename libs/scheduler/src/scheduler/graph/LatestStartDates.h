@@ -93,7 +93,6 @@ private:
     std::vector<unsigned> m_queued;
     unsigned m_stamp = 0;
     IndexSet m_toReport;
-    std::vector<unsigned> m_reportOrder;
     std::vector<std::uint64_t> m_processingOrder;
 };
 
