@@ -197,10 +197,13 @@ std::vector<unsigned> const& ConjunctiveGraph::getDynamicOrdering() const {
 }
 
 void ConjunctiveGraph::resetDynamicOrdering() const {
-    // The scheduled nodes in queue order at the front, the final node at the
-    // very end and free places between them: a node scheduled for the first
-    // time takes the next free place, so appending at the chain tails (list
-    // scheduling) never goes against the order.
+    // The scheduled nodes in queue order at the front, each followed by a free
+    // place, the final node at the very end and free places in between: a
+    // node scheduled for the first time takes the free place in front of its
+    // first successor where that is behind its predecessors (inserting into
+    // the chains), otherwise the next free place at the end, so appending at
+    // the chain tails (list scheduling) never goes against the order. Every
+    // node not scheduled yet finds a place at the end.
     unsigned const nmbNodes = getNmbNodes();
     unsigned const finalNode = getFinalNodeIndex();
     {
@@ -217,7 +220,7 @@ void ConjunctiveGraph::resetDynamicOrdering() const {
         if (node != finalNode) {
             m_dynamicOrdering[position] = node;
             m_dynamicPositions[node] = position;
-            ++position;
+            position += 2;
         }
     }
     m_dynamicOrdering[size - 1] = finalNode;
@@ -227,11 +230,44 @@ void ConjunctiveGraph::resetDynamicOrdering() const {
     m_dynamicOrderingValid = true;
 }
 
+unsigned ConjunctiveGraph::findPlaceBetweenNeighbors(unsigned a_node) const {
+    unsigned const finalPosition = m_dynamicPositions[getFinalNodeIndex()];
+    unsigned firstSuccessor = finalPosition;
+    for (GraphEdge const& edge : getOutgoingEdges(a_node)) {
+        firstSuccessor = std::min(firstSuccessor, m_dynamicPositions[edge.m_oppositeNode]);
+    }
+    if (firstSuccessor == finalPosition) {
+        return INVALID_INDEX;
+    }
+    unsigned lastPredecessor = 0;
+    for (GraphEdge const& edge : getIncomingEdges(a_node)) {
+        unsigned const position = m_dynamicPositions[edge.m_oppositeNode];
+        if (position != INVALID_INDEX) {
+            lastPredecessor = std::max(lastPredecessor, position);
+        }
+    }
+    // A few places in front of the successor are looked at.
+    constexpr unsigned nmbLooks = 4;
+    for (unsigned position = firstSuccessor; position > lastPredecessor + 1 && firstSuccessor - position < nmbLooks;) {
+        --position;
+        if (m_dynamicOrdering[position] == INVALID_INDEX) {
+            return position;
+        }
+    }
+    return INVALID_INDEX;
+}
+
 void ConjunctiveGraph::repairDynamicOrdering() const {
-    // Nodes scheduled for the first time take free places at the end.
+    // Nodes scheduled for the first time take free places.
     for (std::uint64_t const edge : m_addedEdges) {
         for (auto const node : {static_cast<unsigned>(edge >> 32), static_cast<unsigned>(edge)}) {
             if (m_dynamicPositions[node] != INVALID_INDEX || !isScheduled(node)) {
+                continue;
+            }
+            unsigned const place = findPlaceBetweenNeighbors(node);
+            if (place != INVALID_INDEX) {
+                m_dynamicOrdering[place] = node;
+                m_dynamicPositions[node] = place;
                 continue;
             }
             if (m_nextDynamicPosition + 1 >= m_dynamicOrdering.size()) {

@@ -219,6 +219,10 @@ private:
     // between the ends of an edge against the order are reordered).
     void repairDynamicOrdering() const;
     void reorder(unsigned a_from, unsigned a_to) const;
+    // A free place in front of the node's first placed successor and behind
+    // its placed predecessors; INVALID_INDEX when there is none nearby or its
+    // first successor is the final node.
+    unsigned findPlaceBetweenNeighbors(unsigned a_node) const;
     void resetDynamicOrdering() const;
     // Recomputes the earliest start dates of the dirty nodes and, in dynamic
     // order, of everything behind them whose dates change; the forward pass's
