@@ -42,6 +42,7 @@
 #include <boost/filesystem.hpp>
 
 #include "base/Logging.h"
+#include "common/parseUnsigned.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/IndicatorComparator.h"
@@ -66,20 +67,6 @@ struct Options {
     std::vector<std::string> m_compare;
 };
 
-unsigned parseUnsigned(std::string const& a_option, std::string const& a_value) {
-    std::size_t end = 0;
-    unsigned long value = 0;
-    try {
-        value = std::stoul(a_value, &end);
-    } catch (std::exception const&) {
-        end = 0;
-    }
-    if (end != a_value.size() || a_value.empty() || a_value[0] == '-' || value > 0xFFFFFFFFul) {
-        throw std::invalid_argument(a_option + ": expected an unsigned integer, got '" + a_value + "'");
-    }
-    return static_cast<unsigned>(value);
-}
-
 std::vector<std::string> split(std::string const& a_text, char a_separator) {
     std::vector<std::string> parts;
     std::istringstream stream(a_text);
@@ -101,11 +88,11 @@ Options parse(int a_argc, char** a_argv) {
             return arguments[++i];
         };
         if (option == "--seeds") {
-            options.m_nmbSeeds = parseUnsigned(option, value());
+            options.m_nmbSeeds = bench::parseUnsigned(option, value());
         } else if (option == "--first-seed") {
-            options.m_firstSeed = parseUnsigned(option, value());
+            options.m_firstSeed = bench::parseUnsigned(option, value());
         } else if (option == "--limit") {
-            options.m_limit = parseUnsigned(option, value());
+            options.m_limit = bench::parseUnsigned(option, value());
         } else if (option == "--methods") {
             options.m_methods = split(value(), ',');
             for (std::string const& method : options.m_methods) {

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../construction/GreedyPieces.h"
 #include "../construction/RandomRequests.h"
 #include "../move/NeighbourhoodRequests.h"
 #include "../search/JobShopFixture.h"
 #include "scheduler/construction/GreedyJobInsertionRules.h"
 #include "scheduler/construction/InsertionBound.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
-#include "scheduler/move/InsertionPositionFinder.h"
 #include "scheduler/move/MoveEnvironment.h"
 #include "scheduler/move/MoveEvaluator.h"
 #include "scheduler/preprocessing/Preprocessor.h"
@@ -96,7 +96,6 @@ TEST_P(InsertionBoundCase, NeverBeatenByATrialAndKeepsTheBestMove) {
         }
         ++nmbApplicable;
         InsertionBound bound(cg, comparator);
-        auto const& routes = cg.getRoutes();
         // Each job in index order, piece by piece as greedy insertion takes them.
         for (unsigned job = 0; job < cg.getNmbJobs(); ++job) {
             unsigned const first = cg.getJobData(job).m_firstNodeIndex;
@@ -105,11 +104,7 @@ TEST_P(InsertionBoundCase, NeverBeatenByATrialAndKeepsTheBestMove) {
             }
             std::vector<std::vector<unsigned>> pieces{{first}};
             while (!pieces.empty()) {
-                std::vector<RouteMove> candidates;
-                for (std::vector<unsigned> const& piece : pieces) {
-                    std::vector<RouteMove> found = InsertionPositionFinder::findInsertions(cg, piece);
-                    candidates.insert(candidates.end(), found.begin(), found.end());
-                }
+                std::vector<RouteMove> const candidates = test::getCandidates(cg, pieces);
                 ASSERT_FALSE(candidates.empty());
                 for (RouteMove const& candidate : candidates) {
                     // The bounds read the dates before the trial: prepared again after each one.
@@ -134,17 +129,7 @@ TEST_P(InsertionBoundCase, NeverBeatenByATrialAndKeepsTheBestMove) {
                 bound.noteExecutedOneOf(candidates);
                 InsertionBound fresh(cg, comparator);
                 ASSERT_EQ(fresh.getTailLengths(cg), bound.getTailLengths(cg)) << "seed " << seed;
-
-                unsigned const last = pieces.back().back();
-                pieces.clear();
-                for (auto const& edge : routes.getOutgoingEdges(last)) {
-                    std::vector<unsigned> piece{edge.m_oppositeNode};
-                    while (!cg.getNodeData(piece.back()).m_isSeparator &&
-                           routes.getOutgoingEdges(piece.back()).size() != 0) {
-                        piece.push_back(routes.getOutgoingEdges(piece.back()).front().m_oppositeNode);
-                    }
-                    pieces.push_back(piece);
-                }
+                pieces = test::getNextPieces(cg, pieces.back().back());
             }
         }
     }

@@ -12,13 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "../common/EngineFixtures.h"
+#include "../construction/GreedyPieces.h"
 #include "../construction/RandomRequests.h"
 #include "../move/NeighbourhoodRequests.h"
 #include "../search/JobShopFixture.h"
 #include "scheduler/construction/GreedyJobInsertionRules.h"
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
-#include "scheduler/move/InsertionPositionFinder.h"
 #include "scheduler/move/MoveEnvironment.h"
 #include "scheduler/move/MoveEvaluator.h"
 #include "scheduler/preprocessing/Preprocessor.h"
@@ -212,7 +212,6 @@ TEST_P(IncrementalDates, EqualAFreshComputationAfterEveryGreedyInsertionTrial) {
         ConjunctiveGraph cg(preprocessor);
         IndicatorComparator const comparator(
             GreedyJobInsertionRules::getTieBreakingObjectiveFunction(request.m_objectiveFunction));
-        auto const& routes = cg.getRoutes();
         for (unsigned job = 0; job < cg.getNmbJobs(); ++job) {
             unsigned const first = cg.getJobData(job).m_firstNodeIndex;
             if (first == INVALID_INDEX) {
@@ -221,11 +220,7 @@ TEST_P(IncrementalDates, EqualAFreshComputationAfterEveryGreedyInsertionTrial) {
             // Piece by piece, as greedy insertion takes a job.
             std::vector<std::vector<unsigned>> pieces{{first}};
             while (!pieces.empty()) {
-                std::vector<RouteMove> candidates;
-                for (std::vector<unsigned> const& piece : pieces) {
-                    std::vector<RouteMove> found = InsertionPositionFinder::findInsertions(cg, piece);
-                    candidates.insert(candidates.end(), found.begin(), found.end());
-                }
+                std::vector<RouteMove> const candidates = test::getCandidates(cg, pieces);
                 ASSERT_FALSE(candidates.empty());
                 for (RouteMove const& candidate : candidates) {
                     MoveEnvironment<RouteMove> trial(cg, candidate, false, false);
@@ -235,16 +230,7 @@ TEST_P(IncrementalDates, EqualAFreshComputationAfterEveryGreedyInsertionTrial) {
                 evaluator.evaluate(candidates);
                 execute(evaluator.getBest(), cg);
                 ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", job " << job;
-                unsigned const last = pieces.back().back();
-                pieces.clear();
-                for (auto const& edge : routes.getOutgoingEdges(last)) {
-                    std::vector<unsigned> piece{edge.m_oppositeNode};
-                    while (!cg.getNodeData(piece.back()).m_isSeparator &&
-                           routes.getOutgoingEdges(piece.back()).size() != 0) {
-                        piece.push_back(routes.getOutgoingEdges(piece.back()).front().m_oppositeNode);
-                    }
-                    pieces.push_back(piece);
-                }
+                pieces = test::getNextPieces(cg, pieces.back().back());
             }
         }
     }
