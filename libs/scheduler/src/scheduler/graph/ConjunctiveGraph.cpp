@@ -153,6 +153,14 @@ void ConjunctiveGraph::invalidate(EdgeHandle const& a_edgeHandle) {
         outEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
     }
     noteEdit(INVALID_INDEX, a_edgeHandle.m_nodeIndex);
+    // A node taken out gives up its place: put back, it takes one between its
+    // new neighbours.
+    unsigned const node = a_edgeHandle.m_nodeIndex;
+    if (a_edgeHandle.m_edgeIndex == 0 && m_dynamicOrderingValid && !isArtificial(node) &&
+        m_dynamicPositions[node] != INVALID_INDEX) {
+        m_dynamicOrdering[m_dynamicPositions[node]] = INVALID_INDEX;
+        m_dynamicPositions[node] = INVALID_INDEX;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -201,9 +209,9 @@ void ConjunctiveGraph::resetDynamicOrdering() const {
     // place, the final node at the very end and free places in between: a
     // node scheduled for the first time takes the free place in front of its
     // first successor where that is behind its predecessors (inserting into
-    // the chains), otherwise the next free place at the end, so appending at
-    // the chain tails (list scheduling) never goes against the order. Every
-    // node not scheduled yet finds a place at the end.
+    // the chains), otherwise the next place at the end with a free place
+    // behind it, so appending at the chain tails (list scheduling) never goes
+    // against the order. Every node not scheduled yet finds a place at the end.
     unsigned const nmbNodes = getNmbNodes();
     unsigned const finalNode = getFinalNodeIndex();
     {
@@ -246,6 +254,9 @@ unsigned ConjunctiveGraph::findPlaceBetweenNeighbors(unsigned a_node) const {
             lastPredecessor = std::max(lastPredecessor, position);
         }
     }
+    if (lastPredecessor >= firstSuccessor) {
+        return INVALID_INDEX;
+    }
     // A few places in front of the successor are looked at.
     constexpr unsigned nmbLooks = 4;
     for (unsigned position = firstSuccessor; position > lastPredecessor + 1 && firstSuccessor - position < nmbLooks;) {
@@ -254,7 +265,24 @@ unsigned ConjunctiveGraph::findPlaceBetweenNeighbors(unsigned a_node) const {
             return position;
         }
     }
-    return INVALID_INDEX;
+    // Otherwise the successor and the nodes behind it up to a near free place
+    // move one place on, which keeps their order.
+    constexpr unsigned nmbMoves = 64;
+    unsigned free = firstSuccessor;
+    while (m_dynamicOrdering[free] != INVALID_INDEX) {
+        if (++free == finalPosition || free - firstSuccessor == nmbMoves) {
+            return INVALID_INDEX;
+        }
+    }
+    for (unsigned position = free; position > firstSuccessor; --position) {
+        unsigned const moved = m_dynamicOrdering[position - 1];
+        m_dynamicOrdering[position] = moved;
+        m_dynamicPositions[moved] = position;
+    }
+    m_dynamicOrdering[firstSuccessor] = INVALID_INDEX;
+    // The end's free places start behind every placed node.
+    m_nextDynamicPosition = std::max(m_nextDynamicPosition, free + 2);
+    return firstSuccessor;
 }
 
 void ConjunctiveGraph::repairDynamicOrdering() const {
@@ -270,14 +298,15 @@ void ConjunctiveGraph::repairDynamicOrdering() const {
                 m_dynamicPositions[node] = place;
                 continue;
             }
-            if (m_nextDynamicPosition + 1 >= m_dynamicOrdering.size()) {
+            if (m_nextDynamicPosition + 2 >= m_dynamicOrdering.size()) {
                 // No free place left: the order is built anew.
                 resetDynamicOrdering();
                 return;
             }
             m_dynamicOrdering[m_nextDynamicPosition] = node;
             m_dynamicPositions[node] = m_nextDynamicPosition;
-            ++m_nextDynamicPosition;
+            // A free place behind it for a node put in front of it later.
+            m_nextDynamicPosition += 2;
         }
     }
     for (std::uint64_t const edge : m_addedEdges) {
