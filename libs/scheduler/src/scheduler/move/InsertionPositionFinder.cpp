@@ -43,10 +43,6 @@ private:
     std::vector<unsigned> const& m_nodes;
 };
 
-}  // namespace
-
-namespace {
-
 // The positions of a single node are read from the graph itself.
 std::vector<RouteMove> findSingle(ConjunctiveGraph const& a_cg, unsigned a_node, RouteMove::Removals const& a_removals) {
     std::vector<RouteMove> result;
