@@ -153,14 +153,6 @@ void ConjunctiveGraph::invalidate(EdgeHandle const& a_edgeHandle) {
         outEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
     }
     noteEdit(INVALID_INDEX, a_edgeHandle.m_nodeIndex);
-    // A node taken out gives up its place: put back, it takes one between its
-    // new neighbours.
-    unsigned const node = a_edgeHandle.m_nodeIndex;
-    if (a_edgeHandle.m_edgeIndex == 0 && m_dynamicOrderingValid && !isArtificial(node) &&
-        m_dynamicPositions[node] != INVALID_INDEX) {
-        m_dynamicOrdering[m_dynamicPositions[node]] = INVALID_INDEX;
-        m_dynamicPositions[node] = INVALID_INDEX;
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -266,11 +258,11 @@ unsigned ConjunctiveGraph::findPlaceBetweenNeighbors(unsigned a_node) const {
         }
     }
     // Otherwise the successor and the nodes behind it up to a near free place
-    // move one place on, which keeps their order.
+    // (not one of the end's) move one place on, which keeps their order.
     constexpr unsigned nmbMoves = 64;
     unsigned free = firstSuccessor;
     while (m_dynamicOrdering[free] != INVALID_INDEX) {
-        if (++free == finalPosition || free - firstSuccessor == nmbMoves) {
+        if (++free >= m_nextDynamicPosition || free - firstSuccessor == nmbMoves) {
             return INVALID_INDEX;
         }
     }
@@ -280,22 +272,48 @@ unsigned ConjunctiveGraph::findPlaceBetweenNeighbors(unsigned a_node) const {
         m_dynamicPositions[moved] = position;
     }
     m_dynamicOrdering[firstSuccessor] = INVALID_INDEX;
-    // The end's free places start behind every placed node.
-    m_nextDynamicPosition = std::max(m_nextDynamicPosition, free + 2);
     return firstSuccessor;
 }
 
+bool ConjunctiveGraph::standsBetweenNeighbors(unsigned a_node) const {
+    unsigned const position = m_dynamicPositions[a_node];
+    for (GraphEdge const& edge : getIncomingEdges(a_node)) {
+        unsigned const source = m_dynamicPositions[edge.m_oppositeNode];
+        if (edge->isEnabled() && source != INVALID_INDEX && source > position) {
+            return false;
+        }
+    }
+    for (GraphEdge const& edge : getOutgoingEdges(a_node)) {
+        if (edge->isEnabled() && m_dynamicPositions[edge.m_oppositeNode] < position) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ConjunctiveGraph::repairDynamicOrdering() const {
-    // Nodes scheduled for the first time take free places.
+    // Nodes scheduled for the first time take free places; a node put back
+    // where its place is against its neighbours takes a free place between
+    // them if there is one near.
     for (std::uint64_t const edge : m_addedEdges) {
         for (auto const node : {static_cast<unsigned>(edge >> 32), static_cast<unsigned>(edge)}) {
-            if (m_dynamicPositions[node] != INVALID_INDEX || !isScheduled(node)) {
+            if (!isScheduled(node) || isArtificial(node)) {
+                continue;
+            }
+            unsigned const position = m_dynamicPositions[node];
+            if (position != INVALID_INDEX && standsBetweenNeighbors(node)) {
                 continue;
             }
             unsigned const place = findPlaceBetweenNeighbors(node);
             if (place != INVALID_INDEX) {
+                if (m_dynamicPositions[node] != INVALID_INDEX) {
+                    m_dynamicOrdering[m_dynamicPositions[node]] = INVALID_INDEX;
+                }
                 m_dynamicOrdering[place] = node;
                 m_dynamicPositions[node] = place;
+                continue;
+            }
+            if (position != INVALID_INDEX) {
                 continue;
             }
             if (m_nextDynamicPosition + 2 >= m_dynamicOrdering.size()) {

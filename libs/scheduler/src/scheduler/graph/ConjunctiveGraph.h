@@ -223,6 +223,8 @@ private:
     // its placed predecessors; INVALID_INDEX when there is none nearby or its
     // first successor is the final node.
     unsigned findPlaceBetweenNeighbors(unsigned a_node) const;
+    // No enabled edge of the node goes against the order.
+    bool standsBetweenNeighbors(unsigned a_node) const;
     void resetDynamicOrdering() const;
     // Recomputes the earliest start dates of the dirty nodes and, in dynamic
     // order, of everything behind them whose dates change; the forward pass's

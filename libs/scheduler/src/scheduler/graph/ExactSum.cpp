@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace scheduler {
 
 namespace {
 
-// A double is m * 2^e with an integer |m| < 2^53 and e from -1126 (the
-// smallest subnormal as frexp splits it) to 971; e + exponentBias >= 0.
+// A double is m * 2^e with an integer m whose leading bit is bit 52 and e
+// from -1126 (the smallest subnormal, shifted up) to 971; e + exponentBias >= 0.
 constexpr int exponentBias = 1126;
 constexpr int binWidth = 32;
 
@@ -28,10 +29,26 @@ void ExactSum::add(double a_term, int a_sign) {
         (a_term > 0.0 ? m_nmbPositiveInfinite : m_nmbNegativeInfinite) += a_sign;
         return;
     }
-    int exponent = 0;
-    double const fraction = std::frexp(a_term, &exponent);
-    auto const mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 53));
-    int const shifted = exponent - 53 + exponentBias;
+    // The bits of the double: an integer mantissa with its leading bit at
+    // bit 52 (subnormals shifted up to it) and its exponent.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a_term, sizeof(bits));
+    auto const biasedExponent = static_cast<int>((bits >> 52) & 0x7ffu);
+    auto mantissa = static_cast<std::int64_t>(bits & ((std::uint64_t{1} << 52) - 1));
+    int exponent = biasedExponent - 1075;
+    if (biasedExponent == 0) {
+        exponent = -1074;
+        while ((mantissa & (std::int64_t{1} << 52)) == 0) {
+            mantissa <<= 1;
+            --exponent;
+        }
+    } else {
+        mantissa |= std::int64_t{1} << 52;
+    }
+    if ((bits >> 63) != 0) {
+        mantissa = -mantissa;
+    }
+    int const shifted = exponent + exponentBias;
     int const bin = shifted / binWidth;
     // At most 53 + 31 bits: a bin takes 2^43 terms before it could overflow.
     Bin const value = static_cast<Bin>(mantissa) * (Bin{1} << (shifted % binWidth));

@@ -192,9 +192,12 @@ void IncrementalRating::initializeJobs(ConjunctiveGraph const& a_cg) {
 }
 
 void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
+    std::vector<base::PointInTime> const& esd = a_cg.getEarliestStartDates();
+    auto const finalEdges = a_cg.getIncomingEdges(a_cg.getFinalNodeIndex());
     for (unsigned const index : m_dirtyJobs.getIndices()) {
         std::int64_t lateness = noLateness;
-        Job const job = rateJob(a_cg, index, a_cg.getJobCompletionTime(index), lateness);
+        auto const& finalEdge = finalEdges[index];
+        Job const job = rateJob(a_cg, index, esd[finalEdge.m_oppositeNode] + finalEdge->getDuration(), lateness);
         Job& old = m_jobs[index];
         if (job.m_weightedCompletion != old.m_weightedCompletion || job.m_tardiness != old.m_tardiness ||
             job.m_ratio != old.m_ratio) {
