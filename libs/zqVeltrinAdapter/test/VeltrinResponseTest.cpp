@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <sstream>
 
 #include <boost/property_tree/xml_parser.hpp>
 
@@ -299,6 +300,23 @@ TEST(VeltrinResponse, TheSolutionFileMatchesItsGoldenForm) {
     EXPECT_EQ(entries, std::vector<std::string>{"Solution.xml"});
 }
 
+TEST(VeltrinResponse, TheSolutionIsWrittenAsTheTreeWriterWritesItsTree) {
+    // Texts that the writer escapes, a text of blanks only, an empty element
+    // and empty lists.
+    Response response = handBuiltResponse();
+    response.m_computationDateTime.clear();
+    response.m_outputMaskTransferList.clear();
+    response.m_outputLotRouteStepWithinHorizonList.at(0).m_lotRouteStepID.m_lotID = "<L&\"1'>";
+    response.m_outputLotRouteStepCompleteList.at(0).m_maskID = "   ";
+    std::ostringstream expected;
+    boost::property_tree::write_xml(expected, response.getPropertyTree(),
+                                    boost::property_tree::xml_writer_make_settings<std::string>(' ', 4, "utf-8"));
+    std::ostringstream written;
+    response.writeSolutionDocument(written);
+    EXPECT_EQ(written.str(), expected.str());
+    EXPECT_NE(written.str().find("&lt;L&amp;&quot;1&apos;&gt;"), std::string::npos);
+}
+
 TEST(VeltrinResponse, ComputationTimeIsLocalWithItsOffset) {
     ::base::test::ScopedTimeZone const timeZone("Asia/Kolkata");
     Request request = oneLotSite();
@@ -339,8 +357,8 @@ TEST(VeltrinResponse, AFailingSaveNamesTheFileAndKeepsTheOldOne) {
     try {
         handBuiltResponse().writeSolution(".");
         FAIL() << "no exception";
-    } catch (Exception const& exception) {
-        EXPECT_EQ(std::string(exception.what()).rfind("Cannot write \"./Solution.xml\": ", 0), 0u) << exception.what();
+    } catch (::base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), "Cannot save './Solution.xml': Is a directory");
     }
     EXPECT_TRUE(fs::is_directory("Solution.xml"));
     std::size_t nmbEntries = 0;
