@@ -22,7 +22,7 @@
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "dorvan/Arguments.h"
-#include "dorvan/Interruption.h"
+#include "base/Interruption.h"
 #include "dorvan/Logging.h"
 #include "dorvan/StoringCallbacks.h"
 #include "dorvan/newFile.h"
@@ -100,7 +100,7 @@ void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& 
         }
     };
     enter(a_root);
-    while (!stack.empty() && !dorvan::Interruption::isRequested()) {
+    while (!stack.empty() && !base::Interruption::isRequested()) {
         fs::directory_iterator& it = stack.back();
         if (it == fs::directory_iterator()) {
             stack.pop_back();
@@ -183,13 +183,13 @@ int Dorvan::run() {
     if (!m_failures.empty()) {
         m_failures.print(std::cerr);
     }
-    int const signal = dorvan::Interruption::getSignal();
+    int const signal = base::Interruption::getSignal();
     if (signal != 0) {
         BASE_LOG(dorvan::getLogger(), warning) << "Stopped by " << signalName(signal);
         std::cerr << "Stopped by " << signalName(signal)
                   << ": the request in progress stored its best schedule so far; later requests were not run."
                   << std::endl;
-        return dorvan::Interruption::getExitCode(signal);
+        return base::Interruption::getExitCode(signal);
     }
     std::cerr.flush();
     return m_failures.empty() ? 0 : 1;
@@ -273,7 +273,7 @@ void Dorvan::forEachRequest(RequestCallback const& a_callback) {
         [&](fs::path const& a_directory, std::string const& a_reason) {
             fail(base::stringtools::concat(a_directory), "Cannot list the directory: " + a_reason);
         });
-    if (nmbFiles == 0 && !dorvan::Interruption::isRequested()) {
+    if (nmbFiles == 0 && !base::Interruption::isRequested()) {
         BASE_LOG(dorvan::getLogger(), warning) << "No input file matches " << in;
     }
 }
@@ -290,7 +290,7 @@ void Dorvan::forEachRequestInFile(fs::path const& a_root, fs::path const& a_file
         return;
     }
     std::string const stem = a_file.stem().string();
-    for (std::size_t k = 0; k < requests.size() && !dorvan::Interruption::isRequested(); ++k) {
+    for (std::size_t k = 0; k < requests.size() && !base::Interruption::isRequested(); ++k) {
         scheduler::Request& request = requests[k];
         std::string name = stem;
         std::string subject = fileSubject;
@@ -369,7 +369,7 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
     if (callbacks.getNmbWrittenFiles() == 0 && callbacks.getFailedWrites().empty()) {
         BASE_LOG(dorvan::getLogger(), warning)
             << "No result was written for " << resultsBase << ": no construction completed "
-            << (dorvan::Interruption::isRequested() ? "before the run was stopped"
+            << (base::Interruption::isRequested() ? "before the run was stopped"
                                                      : "within " + std::to_string(m_arguments.m_maxTime.count()) +
                                                            " ms");
     }
