@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -8,6 +10,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "SiteFixture.h"
+#include "base/persistence.h"
 #include "SiteRows.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Transformation.h"
@@ -349,6 +352,38 @@ TEST(VeltrinResponse, WriteResponseLogsAndReplacesBothFiles) {
     ASSERT_EQ(infos.size(), 4u);
     EXPECT_EQ(infos[0], "Save \"out&&put\"");
     EXPECT_EQ(countStartingWith(infos, "Indicators of saved solution: numberOfMoves: 25 "), 2u);
+}
+
+TEST(VeltrinResponse, AnUnchangedRequestFileIsNotWrittenAgain) {
+    SiteDirectory site(false);
+    fs::create_directory("out");
+    Request request = oneLotSite();
+    request.m_configuration.m_outputDataPath = "out";
+    Transformation transformation;
+    transformation.setRequest(request);
+    scheduler::Request built = transformation.getSchedulerRequest();
+    auto const inode = [] {
+        struct stat status {};
+        ::stat("out/CalvoraRequest.request.xml", &status);
+        return status.st_ino;
+    };
+    transformation.setSchedulerResponse(built, responseFor(built, {0}));
+    transformation.writeResponse();
+    auto const first = inode();
+    transformation.writeResponse();
+    EXPECT_EQ(inode(), first);  // the same request: the solution file alone
+    SiteDirectory::write("out/CalvoraRequest.request.xml", "changed by hand");
+    transformation.writeResponse();
+    scheduler::Request stored;
+    ::base::persistence::loadFromFile(L"out/CalvoraRequest.request.xml", stored);
+    EXPECT_TRUE(stored == built);
+    auto const rewritten = inode();
+    built.m_parameters.m_maxNmbThreads += 1;  // another request of the same scenario
+    transformation.setSchedulerResponse(built, responseFor(built, {0}));
+    transformation.writeResponse();
+    EXPECT_NE(inode(), rewritten);
+    ::base::persistence::loadFromFile(L"out/CalvoraRequest.request.xml", stored);
+    EXPECT_TRUE(stored == built);
 }
 
 TEST(VeltrinResponse, AFailingSaveNamesTheFileAndKeepsTheOldOne) {

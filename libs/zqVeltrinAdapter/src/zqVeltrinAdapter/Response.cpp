@@ -15,8 +15,6 @@ namespace {
 namespace fs = boost::filesystem;
 using boost::property_tree::ptree;
 
-char const* const REQUEST_FILE_NAME = "CalvoraRequest.request.xml";
-char const* const SOLUTION_FILE_NAME = "Solution.xml";
 
 // The object's archive elements without the archive's root element.
 template <typename T>

@@ -20,6 +20,9 @@ namespace zqVeltrinAdapter {
 // request it answers ("CalvoraRequest.request.xml").
 class Response {
 public:
+    static constexpr char const* REQUEST_FILE_NAME = "CalvoraRequest.request.xml";
+    static constexpr char const* SOLUTION_FILE_NAME = "Solution.xml";
+
     // The request file and the solution file, each written to a new file in
     // the directory; both are renamed over the old ones only when both are
     // complete, one right after the other. Failures raise naming the file and

@@ -1,14 +1,18 @@
 #include "zqVeltrinAdapter/TransformationImpl.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "base/AssertionChecker.h"
 #include "base/format.h"
+#include "base/persistence.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "scheduler/model/realEquality.h"
@@ -16,6 +20,30 @@
 #include "zqVeltrinAdapter/Logging.h"
 
 namespace zqVeltrinAdapter {
+
+namespace {
+
+// The request without its scenario, as a byte image.
+std::string requestRest(scheduler::Request const& a_request) {
+    std::ostringstream image;
+    image << a_request.m_identifier << '\0';
+    base::persistence::saveToStream<base::persistence::BinaryAspect>(a_request.m_objectiveFunction, image);
+    base::persistence::saveToStream<base::persistence::BinaryAspect>(a_request.m_parameters, image);
+    return image.str();
+}
+
+// What tells one file from another and from its own earlier contents: device,
+// inode, size and modification time; empty when the file cannot be examined.
+std::string fileState(boost::filesystem::path const& a_path) {
+    struct stat status {};
+    if (::stat(a_path.c_str(), &status) != 0) {
+        return std::string();
+    }
+    return base::stringtools::concat(status.st_dev, ':', status.st_ino, ':', status.st_size, ':',
+                                     status.st_mtim.tv_sec, ':', status.st_mtim.tv_nsec);
+}
+
+}  // namespace
 
 TransformationImpl::TransformationImpl(Request a_request)
     : m_request(std::move(a_request)), m_preprocessor(m_request) {
@@ -544,7 +572,18 @@ void TransformationImpl::writeResponse() const {
     }
     BASE_LOG(getLogger(), info) << "Save " << getOutputPath();
     BASE_LOG(getLogger(), info) << "Indicators of saved solution: " << m_response->m_scheduleIndicators;
-    m_response->write(getOutputPath());
+    boost::filesystem::path const directory = getOutputPath();
+    boost::filesystem::path const requestFile = directory / Response::REQUEST_FILE_NAME;
+    std::string const rest = requestRest(m_response->m_request);
+    if (!m_writtenRequestFileState.empty() && rest == m_writtenRequestRest &&
+        fileState(requestFile) == m_writtenRequestFileState) {
+        m_response->writeSolution(directory);
+        return;
+    }
+    m_writtenRequestFileState.clear();
+    m_response->write(directory);
+    m_writtenRequestRest = rest;
+    m_writtenRequestFileState = fileState(requestFile);
 }
 
 }  // namespace zqVeltrinAdapter
