@@ -200,7 +200,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadSite{"MissingInput", [] { fs::remove_all("input"); }, "Input directory \"input\" does not exist.\n", false},
         BadSite{"NoMasks", [] { fs::remove("input/masks.csv"); }, "No input masks found.\n", false},
         BadSite{"LotWithoutWafers", [] { replaceInFile("input/lots.csv", "1;25;S1;L1", "1;0;S1;L1"); },
-                "Lot L1 must not contain 0 wafers.\n", false},
+                "Lot L1 must not contain 0 wafers. (file \"input/lots.csv\", line 2, column \"WafersCount\", "
+                "value \"0\")\n",
+                false},
+        BadSite{"WafersNotANumber", [] { replaceInFile("input/lots.csv", "1;25;S1;L1", "1;abc;S1;L1"); },
+                "Lot L1 must not contain 0 wafers. (file \"input/lots.csv\", line 2, column \"WafersCount\", "
+                "value \"abc\")\n",
+                false},
+        BadSite{"NegativeProcessTime",
+                [] { replaceInFile("input/plan/processabilities.csv", "L1;S1;T2;RG1;60;", "L1;S1;T2;RG1;-3;"); },
+                "Invalid Duration: -3 (file \"input/plan/processabilities.csv\", line 3, column \"PTime\", "
+                "value \"-3\")\n",
+                false},
+        BadSite{"ToolDownEndsBeforeItStarts",
+                [] { replaceInFile("input/toolstatus.csv", "07:00:00;2020-08-17T07:30:00", "07:00:00;2020-08-17T06:30:00"); },
+                "Interval operation caused an overflow (file \"input/toolstatus.csv\", line 2, column "
+                "\"StartDateTime\", value \"2020-08-17T07:00:00\", column \"EndDateTime\", value "
+                "\"2020-08-17T06:30:00\")\n",
+                false},
         BadSite{"TargetOfNoMoves",
                 [] {
                     replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");

@@ -18,6 +18,7 @@
 #include "scheduler/model/realEquality.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
+#include "zqVeltrinAdapter/rowLocation.h"
 
 namespace zqVeltrinAdapter {
 
@@ -162,7 +163,13 @@ void TransformationImpl::addResources() {
         for (auto period = periods.first; period != periods.second; ++period) {
             InputToolStatus const& status = m_request.m_toolStatuses[period->second];
             scheduler::UnavailabilityPeriod unavailability;
-            unavailability.m_interval = base::Interval(status.m_startDateTime, status.m_endDateTime);
+            try {
+                unavailability.m_interval = base::Interval(status.m_startDateTime, status.m_endDateTime);
+            } catch (base::Exception& exception) {
+                rowLocation::addTo(exception, rowLocation::ofRow(m_request.m_origins.m_toolStatuses, period->second,
+                                                                 {"StartDateTime", "EndDateTime"}));
+                throw;
+            }
             unavailability.m_identifier = "toolStatus_" + std::to_string(period->second);
             resource.m_unavailabilityPeriods.push_back(std::move(unavailability));
         }
@@ -196,7 +203,9 @@ void TransformationImpl::addLots() {
 
 void TransformationImpl::addLot(InputLot const& a_lot) {
     if (a_lot.m_wafersCount == 0) {
-        base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID + " must not contain 0 wafers.");
+        std::size_t const row = static_cast<std::size_t>(&a_lot - m_request.m_lots.data());
+        base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID + " must not contain 0 wafers." +
+                               rowLocation::ofRow(m_request.m_origins.m_lots, row, {"WafersCount"}));
     }
     scheduler::Job job;
     job.m_weight = m_request.m_configuration.getLotWeight(a_lot);
@@ -244,36 +253,46 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
         InputTool const& tool = m_request.m_tools[*toolIndex];
         base::Duration const processTime = processability.m_pTime;
         base::Duration const cycleTime = processability.m_cTime;
-        base::Duration const toolTime = processTime * nmbWafers;
-        base::Duration const cycleLength = processTime * (nmbWafers - 1) + cycleTime;
+        base::Duration toolTime;
+        base::Duration cycleLength;
+        base::Duration restOfCycleTime;
+        try {
+            toolTime = processTime * nmbWafers;
+            cycleLength = processTime * (nmbWafers - 1) + cycleTime;
+            restOfCycleTime = cycleTime - processTime;
+        } catch (base::Exception& exception) {
+            rowLocation::addTo(exception, rowLocation::ofRow(m_request.m_origins.m_processabilities, entry->second,
+                                                             {"PTime", "CTime"}));
+            throw;
+        }
         // A lot without any time has no cycle to share: it counts wholly as tool time.
-        double const share = cycleLength.getSeconds() == 0
+        double const proportion = cycleLength.getSeconds() == 0
                                  ? 1.0
                                  : static_cast<double>(toolTime.getSeconds()) / cycleLength.getSeconds();
-        BASE_ASSERT(share <= 1.0);
+        BASE_ASSERT(proportion <= 1.0);
 
-        auto const toolResource = m_preprocessor.getSchedulerRequestToolIndex(processability.m_toolID);
-        auto const maskResource = m_preprocessor.getSchedulerRequestMaskIndex(a_lot.m_maskID);
-        BASE_ASSERT(toolResource && maskResource);
+        auto const schedulerRequestToolIndex = m_preprocessor.getSchedulerRequestToolIndex(processability.m_toolID);
+        auto const schedulerRequestMaskIndex = m_preprocessor.getSchedulerRequestMaskIndex(a_lot.m_maskID);
+        BASE_ASSERT(schedulerRequestToolIndex && schedulerRequestMaskIndex);
         unsigned const first = static_cast<unsigned>(operations.size());
 
         scheduler::Operation toolPart;
         toolPart.m_processingDuration = toolTime;
-        scheduler::ResourceDemand toolDemand(*toolResource, false);
+        scheduler::ResourceDemand toolDemand(*schedulerRequestToolIndex, false);
         toolDemand.m_setupFamilyIndex =
             m_preprocessor.getSetupFamily(tool.m_changeoverTimeHardwareType, processability.m_changeoverTimeRecipeGroup);
-        scheduler::ResourceDemand maskDemand(*maskResource, false);
+        scheduler::ResourceDemand maskDemand(*schedulerRequestMaskIndex, false);
         maskDemand.m_setupFamilyIndex = m_preprocessor.getSetupFamily(processability.m_toolID);
         toolPart.m_resources = {toolDemand, maskDemand};
-        toolPart.m_score = weight * nmbWafers * share;
+        toolPart.m_score = weight * nmbWafers * proportion;
         toolPart.m_successorOperations.push_back(first + 1);
 
         scheduler::Operation restOfCycle;
-        restOfCycle.m_processingDuration = cycleTime - processTime;
-        restOfCycle.m_score = weight * nmbWafers * (1.0 - share);
+        restOfCycle.m_processingDuration = restOfCycleTime;
+        restOfCycle.m_score = weight * nmbWafers * (1.0 - proportion);
 
         if (withTargets) {
-            double const toolVolume = nmbWafers * share;
+            double const toolVolume = nmbWafers * proportion;
             double const restVolume = nmbWafers - toolVolume;
             auto const targets = m_preprocessor.getLotContributionTargetSchedulerIndices(a_lotRouteStepID);
             for (auto target = targets.first; target != targets.second; ++target) {
@@ -355,18 +374,18 @@ void TransformationImpl::setSchedulerResponse(scheduler::Request const& a_reques
     response.m_outputMaskTransferList = m_preprocessor.getMaskFrozenTransferList();
     addScheduledLotRouteSteps(a_schedulerResponse, response);
 
-    auto const& targetData = m_preprocessor.getTargetData();
+    auto const& frozenTargets = m_preprocessor.getTargetData();
     auto const& targets = a_request.m_scenario.m_targetDemand.m_targets;
-    for (std::size_t index = 0; index < a_schedulerResponse.m_targetSatisfactions.size(); ++index) {
-        OutputProductionTarget target;
-        target.m_productionTargetID = targets.at(index).m_identifier;
-        BASE_ASSERT(target.m_productionTargetID == targetData.at(index).m_targetID);
-        target.m_targetVolume = targetData.at(index).m_movesTarget;
-        target.m_initialVolume = targetData.at(index).m_movesDone;
-        target.m_frozenVolume = targetData.at(index).m_frozenVolume;
-        target.m_scheduledVolume = a_schedulerResponse.m_targetSatisfactions[index].m_scheduledVolume;
-        target.m_satisfactionRate = a_schedulerResponse.m_targetSatisfactions[index].m_completionRate;
-        response.m_outputProductionTargetList.push_back(std::move(target));
+    for (std::size_t i = 0; i < a_schedulerResponse.m_targetSatisfactions.size(); ++i) {
+        OutputProductionTarget t;
+        t.m_productionTargetID = targets.at(i).m_identifier;
+        BASE_ASSERT(t.m_productionTargetID == frozenTargets[i].m_targetID);
+        t.m_targetVolume = frozenTargets.at(i).m_movesTarget;
+        t.m_initialVolume = frozenTargets.at(i).m_movesDone;
+        t.m_frozenVolume = frozenTargets.at(i).m_frozenVolume;
+        t.m_scheduledVolume = a_schedulerResponse.m_targetSatisfactions[i].m_scheduledVolume;
+        t.m_satisfactionRate = a_schedulerResponse.m_targetSatisfactions[i].m_completionRate;
+        response.m_outputProductionTargetList.push_back(std::move(t));
     }
 
     addSetupIntervals(a_schedulerResponse, response);
@@ -386,7 +405,7 @@ void TransformationImpl::addScheduledLotRouteSteps(scheduler::Response const& a_
         BASE_ASSERT(jobIndex < m_operationAssignment.size());
         auto const& assignment = m_operationAssignment.at(jobIndex);
         for (auto const& operation : a_schedulerResponse.m_jobs[jobIndex].m_operations) {
-            BASE_ASSERT(operation.m_originalIndex < assignment.size());
+            BASE_ASSERT(operation.m_originalIndex < m_operationAssignment[jobIndex].size());
             LotRouteStepToolID const& key = assignment.at(operation.m_originalIndex);
             base::Interval const& interval = operation.m_processingInterval;
             auto const known = intervals.find(key);
@@ -503,6 +522,10 @@ void TransformationImpl::recomputeIndicatorsToConsiderFrozenLots(Response& a_res
             shortest = std::min(shortest, length);
         }
         base::Interval const scheduled(step.m_startDateTime, step.m_endDateTime);
+        if (!release.isInfinite() && shortest.isInfinite()) {
+            // The end is a sum of whole seconds: an infinite duration overflows it.
+            base::raise<base::PointInTime::OverflowException>();
+        }
         base::PointInTime const theoreticalEnd = release + shortest;
         base::Interval const theoretical(release, theoreticalEnd);
         double const nmbWafers = lot.m_wafersCount;

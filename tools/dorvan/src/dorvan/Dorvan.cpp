@@ -23,6 +23,7 @@
 #include "base/stringtools.h"
 #include "dorvan/Arguments.h"
 #include "base/Interruption.h"
+#include "base/regularFile.h"
 #include "dorvan/Logging.h"
 #include "dorvan/StoringCallbacks.h"
 #include "dorvan/newFile.h"
@@ -37,42 +38,8 @@ bool isParameterFile(fs::path const& a_path) {
     return a_path.extension() == ".xml" && a_path.stem().extension() == ".parameters";
 }
 
-std::string systemReason(int a_error) { return std::generic_category().message(a_error); }
-
-// The whole contents of a regular file. The file is opened without waiting,
-// so a FIFO put in its place cannot block the run.
-std::string readRegularFile(fs::path const& a_file) {
-    int const descriptor = ::open(a_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        base::raise<base::Exception>(base::stringtools::concat("Cannot open ", a_file, ": ", systemReason(errno)));
-    }
-    struct Closer {
-        int m_descriptor;
-        ~Closer() { ::close(m_descriptor); }
-    } const closer{descriptor};
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        base::raise<base::Exception>(base::stringtools::concat("Cannot read ", a_file, ": not a regular file"));
-    }
-    std::string contents;
-    char buffer[65536];
-    for (;;) {
-        ssize_t const nmbRead = ::read(descriptor, buffer, sizeof buffer);
-        if (nmbRead == 0) {
-            return contents;
-        }
-        if (nmbRead < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            base::raise<base::Exception>(base::stringtools::concat("Cannot read ", a_file, ": ", systemReason(errno)));
-        }
-        contents.append(buffer, static_cast<std::size_t>(nmbRead));
-    }
-}
-
 scheduler::Parameters loadParameters(fs::path const& a_file) {
-    std::istringstream document(readRegularFile(a_file));
+    std::istringstream document(base::readRegularFile(a_file));
     scheduler::Parameters parameters;
     try {
         base::persistence::loadFromStream(document, parameters);
@@ -124,20 +91,6 @@ void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& 
         } else {
             a_visitor(path, linkStatus);
         }
-    }
-}
-
-char const* describe(fs::file_type a_type) {
-    switch (a_type) {
-        case fs::fifo_file:
-            return "not a regular file but a FIFO";
-        case fs::socket_file:
-            return "not a regular file but a socket";
-        case fs::block_file:
-        case fs::character_file:
-            return "not a regular file but a device";
-        default:
-            return "not a regular file";
     }
 }
 
@@ -391,7 +344,7 @@ bool Dorvan::isReadable(fs::path const& a_entry) {
     if (error) {
         reason = error.message();
     } else if (status.type() != fs::regular_file) {
-        reason = describe(status.type());
+        reason = base::describeFileType(status.type());
     } else {
         return true;
     }
