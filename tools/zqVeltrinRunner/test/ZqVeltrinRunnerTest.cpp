@@ -332,6 +332,14 @@ private:
 
 std::size_t nmbSaves() { return count(SiteCopy::read("run.log"), "Save \""); }
 
+// The log record comes before the files: waits for both, 20 s at most.
+void waitForFirstSave() {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((nmbSaves() == 0 || outputEntries() != bothFiles) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 TEST(ZqVeltrinRunner, KeysOnATerminal) {
     SiteCopy const site;
     writeLogSettings();
@@ -339,11 +347,7 @@ TEST(ZqVeltrinRunner, KeysOnATerminal) {
     TerminalRun program;
     ASSERT_TRUE(program.waitForOutput("(x) Save and exit."));
     // The first solution is written without any key.
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // The log record comes before the files: wait for both.
-    while ((nmbSaves() == 0 || outputEntries() != bothFiles) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    waitForFirstSave();
     ASSERT_EQ(nmbSaves(), 1u);
     EXPECT_EQ(outputEntries(), bothFiles);
 
@@ -519,11 +523,9 @@ TEST(ZqVeltrinRunnerSignal, SigtermOnATerminalSavesTheLatestSolutionAndRestoresT
     SiteCopy::writeBusyParameters();
     TerminalRun program;
     ASSERT_TRUE(program.waitForOutput("(x) Save and exit."));
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((nmbSaves() == 0 || outputEntries() != bothFiles) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    waitForFirstSave();
     ASSERT_EQ(nmbSaves(), 1u);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     // An improvement after the first save, kept unsaved until the signal.
     while (SiteCopy::read("run.log").find("Found Improved") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
