@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <sstream>
 
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "SiteFixture.h"
+#include "base/persistence.h"
 #include "SiteRows.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Transformation.h"
@@ -299,6 +303,23 @@ TEST(VeltrinResponse, TheSolutionFileMatchesItsGoldenForm) {
     EXPECT_EQ(entries, std::vector<std::string>{"Solution.xml"});
 }
 
+TEST(VeltrinResponse, TheSolutionIsWrittenAsTheTreeWriterWritesItsTree) {
+    // Texts that the writer escapes, a text of blanks only, an empty element
+    // and empty lists.
+    Response response = handBuiltResponse();
+    response.m_computationDateTime.clear();
+    response.m_outputMaskTransferList.clear();
+    response.m_outputLotRouteStepWithinHorizonList.at(0).m_lotRouteStepID.m_lotID = "<L&\"1'>";
+    response.m_outputLotRouteStepCompleteList.at(0).m_maskID = "   ";
+    std::ostringstream expected;
+    boost::property_tree::write_xml(expected, response.getPropertyTree(),
+                                    boost::property_tree::xml_writer_make_settings<std::string>(' ', 4, "utf-8"));
+    std::ostringstream written;
+    response.writeSolutionDocument(written);
+    EXPECT_EQ(written.str(), expected.str());
+    EXPECT_NE(written.str().find("&lt;L&amp;&quot;1&apos;&gt;"), std::string::npos);
+}
+
 TEST(VeltrinResponse, ComputationTimeIsLocalWithItsOffset) {
     ::base::test::ScopedTimeZone const timeZone("Asia/Kolkata");
     Request request = oneLotSite();
@@ -333,14 +354,46 @@ TEST(VeltrinResponse, WriteResponseLogsAndReplacesBothFiles) {
     EXPECT_EQ(countStartingWith(infos, "Indicators of saved solution: numberOfMoves: 25 "), 2u);
 }
 
+TEST(VeltrinResponse, AnUnchangedRequestFileIsNotWrittenAgain) {
+    SiteDirectory site(false);
+    fs::create_directory("out");
+    Request request = oneLotSite();
+    request.m_configuration.m_outputDataPath = "out";
+    Transformation transformation;
+    transformation.setRequest(request);
+    scheduler::Request built = transformation.getSchedulerRequest();
+    auto const inode = [] {
+        struct stat status {};
+        ::stat("out/CalvoraRequest.request.xml", &status);
+        return status.st_ino;
+    };
+    transformation.setSchedulerResponse(built, responseFor(built, {0}));
+    transformation.writeResponse();
+    auto const first = inode();
+    transformation.writeResponse();
+    EXPECT_EQ(inode(), first);  // the same request: the solution file alone
+    SiteDirectory::write("out/CalvoraRequest.request.xml", "changed by hand");
+    transformation.writeResponse();
+    scheduler::Request stored;
+    ::base::persistence::loadFromFile(L"out/CalvoraRequest.request.xml", stored);
+    EXPECT_TRUE(stored == built);
+    auto const rewritten = inode();
+    built.m_parameters.m_maxNmbThreads += 1;  // another request of the same scenario
+    transformation.setSchedulerResponse(built, responseFor(built, {0}));
+    transformation.writeResponse();
+    EXPECT_NE(inode(), rewritten);
+    ::base::persistence::loadFromFile(L"out/CalvoraRequest.request.xml", stored);
+    EXPECT_TRUE(stored == built);
+}
+
 TEST(VeltrinResponse, AFailingSaveNamesTheFileAndKeepsTheOldOne) {
     SiteDirectory site(false);
     fs::create_directory("Solution.xml");
     try {
         handBuiltResponse().writeSolution(".");
         FAIL() << "no exception";
-    } catch (Exception const& exception) {
-        EXPECT_EQ(std::string(exception.what()).rfind("Cannot write \"./Solution.xml\": ", 0), 0u) << exception.what();
+    } catch (::base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), "Cannot save './Solution.xml': Is a directory");
     }
     EXPECT_TRUE(fs::is_directory("Solution.xml"));
     std::size_t nmbEntries = 0;

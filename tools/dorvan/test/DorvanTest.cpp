@@ -428,15 +428,18 @@ TEST_F(DorvanRun, AFullDiskFailsEachRequestOnceWithTheReason) {
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     // Two writes failed per request (initial and final response): one line each.
     std::string const file = "\"" + (m_in / "jobshop.txt").string() + "\"";
-    EXPECT_TRUE(contains(result.err, "2 input file(s) or request(s) failed:\n")) << result.err;
+    std::size_t const summaryBegin = result.err.find("2 input file(s) or request(s) failed:\n");
+    ASSERT_NE(summaryBegin, std::string::npos) << result.err;
+    // The summary follows the log records, which go to standard error too.
+    std::string const summary = result.err.substr(summaryBegin);
     for (std::string const identifier : {"ft06", "ft10"}) {
-        std::string const subject = "  " + file + " request \"" + identifier + "\" with parameters ";
-        std::size_t const begin = result.err.find(subject);
+        std::string const subject = "\n  " + file + " request \"" + identifier + "\" with parameters ";
+        std::size_t const begin = summary.find(subject);
         ASSERT_NE(begin, std::string::npos) << identifier << "\n" << result.err;
-        std::string const line = result.err.substr(begin, result.err.find('\n', begin) - begin);
+        std::string const line = summary.substr(begin + 1, summary.find('\n', begin + 1) - begin - 1);
         EXPECT_TRUE(contains(line, ": Results not written: Cannot write ")) << line;
         EXPECT_TRUE(contains(line, ": No space left on device (and 1 more failure(s))")) << line;
-        EXPECT_EQ(result.err.find(subject, begin + 1), std::string::npos) << result.err;
+        EXPECT_EQ(summary.find(subject, begin + 1), std::string::npos) << summary;
     }
     // The directories of the results, no temporary file.
     EXPECT_TRUE(contains(result.err, "left: list\n")) << result.err;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -21,6 +22,7 @@
 #include <boost/serialization/version.hpp>
 
 #include "base/PushbackStreambuf.h"
+#include "base/TemporaryFile.h"
 #include "base/XmlInputArchive.h"
 #include "base/checkClassVersion.h"
 #include "base/persistenceFwd.h"
@@ -75,6 +77,11 @@ std::string fileNameText(std::wstring const& a_path);
 void openForReading(std::wstring const& a_path, boost::filesystem::ifstream& a_file);
 
 void replaceFile(std::wstring const& a_path, std::string const& a_contents);
+void replaceFile(std::wstring const& a_path, std::function<void(std::ostream&)> const& a_write);
+
+// Runs the writer on the file's stream. An error of the archive library raises
+// naming the file, with the system's reason when a write failed (a full disk).
+void writeTo(TemporaryFile& a_file, std::function<void(std::ostream&)> const& a_write);
 
 // Raises base::Exception with the prefix and the cause's text.
 [[noreturn]] void raiseWithPrefix(std::string const& a_prefix, std::exception const& a_cause);
@@ -117,9 +124,10 @@ void loadDocument(std::istream& a_stream, T& a_object) {
 
 }  // namespace detail
 
-// Writes the text to a new file in the target's directory and renames it over
-// the target; the old target stays as it was when anything fails, and the
-// error names the file and the reason.
+// Writes the text, or what the writer writes to the stream it is given, to a
+// new file in the target's directory and renames it over the target; the old
+// target stays as it was when anything fails, and the error names the file and
+// the reason. The writer's stream goes straight to the file in large blocks.
 using detail::replaceFile;
 
 // Writes the object as one archive document whose single element is named by
@@ -150,20 +158,21 @@ void loadFromStream(std::istream& a_stream, T& a_object) {
     detail::loadDocument<Aspect>(a_stream, a_object);
 }
 
-// Writes the document to a new file in the target's directory and renames it
-// over the target only when the whole document has been written, so a failed
-// save leaves an existing file as it was. Errors of the archive library and of
+// Writes the document to a new file in the target's directory, as the archive
+// produces it, and renames it over the target only when the whole document has
+// been written, so a failed save leaves an existing file as it was. Errors of the archive library and of
 // the file raise an exception whose text names the file; exceptions of the
 // stored classes themselves pass unchanged.
 template <typename Aspect, typename T>
 void saveToFile(std::wstring const& a_path, T const& a_object) {
-    std::ostringstream document;
-    try {
-        saveToStream<Aspect>(a_object, document);
-    } catch (boost::archive::archive_exception const& exception) {
-        detail::raiseWithPrefix("Cannot save '" + detail::fileNameText(a_path) + "': ", exception);
-    }
-    detail::replaceFile(a_path, document.str());
+    detail::replaceFile(a_path, [&a_object](std::ostream& a_stream) { saveToStream<Aspect>(a_object, a_stream); });
+}
+
+// As saveToFile, into a file that the caller commits, for saves of several
+// files that replace their targets together.
+template <typename Aspect = XmlAspect, typename T>
+void saveToTemporaryFile(TemporaryFile& a_file, T const& a_object) {
+    detail::writeTo(a_file, [&a_object](std::ostream& a_stream) { saveToStream<Aspect>(a_object, a_stream); });
 }
 
 // As loadFromStream, from the named file. A file that cannot be opened, the
