@@ -29,8 +29,8 @@ std::string quoted(std::string const& a_text) {
 
 }  // namespace
 
-TemporaryDirectory::TemporaryDirectory()
-    : m_path(fs::absolute(fs::unique_path("dorvan-test-%%%%-%%%%-%%%%"))) {
+TemporaryDirectory::TemporaryDirectory(fs::path const& a_parent)
+    : m_path(fs::absolute(a_parent / fs::unique_path("dorvan-test-%%%%-%%%%-%%%%"))) {
     fs::create_directories(m_path);
 }
 
