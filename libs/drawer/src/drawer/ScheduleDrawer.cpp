@@ -372,8 +372,9 @@ void ScheduleDrawer::computeScene(double& a_totalHeight, std::vector<Row>& a_row
         Row& row = a_rows[r];
         auto& bars = row.m_intervals;
 
-        // One running level per row: a beginning bar goes on top of it, an
-        // ending bar lowers it by its own height whatever its position.
+        // The running height of the row's open bars: a beginning bar goes on
+        // top of it, an ending bar lowers it by its own height and gap
+        // whatever its position.
         double height = 0.0;
         double peak = gap;
         for (auto const& border : borders[r]) {
