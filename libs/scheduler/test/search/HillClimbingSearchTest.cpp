@@ -109,8 +109,10 @@ TEST(HillClimbingDeterministic, BestImprovementTakesTheBestOfThePassAndFirstImpr
         test::SolutionSetup setup(request, callbacks);
         Solution solution(setup.m_template);
         ListScheduler::run(request.m_scenario, solution);
-        initial = solution.m_cg.computeIndicators();
-        rated = rateEveryMoveOfAPass(solution.m_cg);
+        if (rated.empty()) {  // both strategies start from the same schedule
+            initial = solution.m_cg.computeIndicators();
+            rated = rateEveryMoveOfAPass(solution.m_cg);
+        }
         callbacks.arm();
 
         HillClimbingParameters parameters;
