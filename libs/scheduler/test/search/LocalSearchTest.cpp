@@ -103,6 +103,79 @@ TEST(Rearrangement, ReassignmentAndSingleJobBatches) {
     EXPECT_EQ(before, test::scheduleEdges(cg));
 }
 
+// J0 (node 1) in batch family 0 on R0, which takes the given number of jobs;
+// J1 runs either A on R1 (node 3) or its alternative B in family 0 on R0
+// (node 4) between the empty operations S (node 2) and T (node 5); J2
+// (node 6) follows J0 on R0 outside any family; J3 (node 7) comes before A on
+// R1, so that A still waits when the pass reaches J2. Scheduled: everything
+// but B.
+class Reassignment : public ::testing::Test {
+protected:
+    explicit Reassignment(unsigned a_nmbJobsPerBatch = 2)
+        : m_request(makeRequest(a_nmbJobsPerBatch)), m_preprocessor(m_request), m_cg(m_preprocessor) {
+        test::appendToChains(m_cg, {1, 7, 2, 3, 5, 6});
+    }
+
+    static Request makeRequest(unsigned a_nmbJobsPerBatch) {
+        Operation batched = operation(3, {demand(0)});
+        batched.m_batchFamilyIndex = 0;
+        Job alternatives;
+        alternatives.m_operations = {operation(0, {}, {1, 2}), operation(4, {demand(1)}, {3}), batched, operation(0)};
+        alternatives.m_operations[2].m_successorOperations = {3};
+        Request result = request({chainJob({batched}), alternatives, chainJob({operation(2, {demand(0)})}),
+                                  chainJob({operation(1, {demand(1)})})},
+                                 2);
+        BatchFamily family;
+        family.m_identifier = "B";
+        family.m_maxNmbJobsPerBatch = a_nmbJobsPerBatch;
+        result.m_scenario.m_batchFamilies.push_back(family);
+        return result;
+    }
+
+    test::ThrowingAssertions m_assertions;
+    Request m_request;
+    Preprocessor m_preprocessor;
+    ConjunctiveGraph m_cg;
+};
+
+TEST_F(Reassignment, PutsTheAlternativeIntoTheBatch) {
+    std::vector<std::string> const before = test::scheduleEdges(m_cg);
+    EXPECT_EQ(base::PointInTime(5), m_cg.getEarliestStartDates()[5]);  // T after A, which follows J3
+
+    // Resequencing alone finds nothing: no operation of the family follows J0 on R0.
+    EXPECT_TRUE(m_cg.rearrange(true, false).empty());
+    EXPECT_EQ(before, test::scheduleEdges(m_cg));
+
+    std::vector<Move> const undo = m_cg.rearrange(false, true);
+    ASSERT_EQ(2u, undo.size());
+    EXPECT_EQ("", GraphInvariantChecker::check(m_cg));
+    // B stands behind J0 on R0 and starts with it; A is taken out; J2 follows the batch.
+    EXPECT_TRUE(m_cg.isScheduled(4));
+    EXPECT_FALSE(m_cg.isScheduled(3));
+    EXPECT_EQ(EdgeHandle(4, 1), EdgeHandle(1, 1).getSuccessor(m_cg));
+    EXPECT_EQ(EdgeHandle(6, 1), EdgeHandle(4, 1).getSuccessor(m_cg));
+    std::vector<base::PointInTime> const& esd = m_cg.getEarliestStartDates();
+    EXPECT_EQ(base::PointInTime(0), esd[4]);
+    EXPECT_EQ(base::PointInTime(3), esd[5]);
+    EXPECT_EQ(base::PointInTime(3), esd[6]);
+
+    for (Move const& move : undo) {
+        execute(move, m_cg);
+    }
+    EXPECT_EQ(before, test::scheduleEdges(m_cg));
+}
+
+class ReassignmentWithSingleJobBatches : public Reassignment {
+protected:
+    ReassignmentWithSingleJobBatches() : Reassignment(1) {}
+};
+
+TEST_F(ReassignmentWithSingleJobBatches, AttractsNothing) {
+    std::vector<std::string> const before = test::scheduleEdges(m_cg);
+    EXPECT_TRUE(m_cg.rearrange(true, true).empty());
+    EXPECT_EQ(before, test::scheduleEdges(m_cg));
+}
+
 TEST(Rearrangement, RandomRequestsUndoExactly) {
     test::ThrowingAssertions const assertions;
     unsigned nmbRearranged = 0;
