@@ -22,7 +22,7 @@ namespace {
 char const* const EDITOR_KIND = "calvoraEditorKind";
 char const* const UNSIGNED_EDITOR = "unsigned";
 char const* const FLOAT_EDITOR = "float";
-// The value an editor showed after it was loaded; an unchanged editor writes nothing back.
+// The value an editor showed after it was loaded.
 char const* const LOADED_VALUE = "calvoraLoadedValue";
 
 int const DECIMALS = 7;
@@ -157,12 +157,12 @@ void MasterModelDelegate::writeBack(QWidget* a_editor, QAbstractItemModel* a_mod
             return;
         }
     }
-    // An editor shows its value rounded to what it can display: writing back
-    // what the user did not change would store the rounded value.
     if (value == a_editor->property(LOADED_VALUE)) {
-        return;
-    }
-    if (isEnumeration(a_index) || !kindOf(a_editor).isEmpty()) {
+        // Confirmed unchanged: the value the editor opened on is stored. It is
+        // taken from the model, not from the editor, which shows it rounded to
+        // what it can display. An empty optional opened on zero stores zero.
+        a_model->setData(a_index, a_index.data(Qt::EditRole), Qt::EditRole);
+    } else if (isEnumeration(a_index) || !kindOf(a_editor).isEmpty()) {
         a_model->setData(a_index, value, Qt::EditRole);
     } else {
         QStyledItemDelegate::setModelData(a_editor, a_model, a_index);

@@ -5,7 +5,8 @@
 // Shows and edits the values of the workbench's trees: enumerations in a
 // drop-down list that commits at every choice, reals with seven decimals,
 // unsigned counts over their whole range, points in time and durations in
-// fixed formats. An editor writes back only a value the user changed.
+// fixed formats. An editor confirmed unchanged writes back the value it
+// opened on, exactly as the model holds it.
 class MasterModelDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <boost/optional/optional.hpp>
+#include <boost/optional/optional_io.hpp>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -44,6 +47,7 @@ struct Fields {
     int m_number = -5;
     Mode m_mode = Mode::Jobs;
     std::string m_text = "text";
+    boost::optional<unsigned> m_optionalCount;
 };
 
 class TreeDelegate : public ::testing::Test {
@@ -58,6 +62,7 @@ protected:
         add("number", &Fields::m_number);
         add("mode", &Fields::m_mode);
         add("text", &Fields::m_text);
+        add("optionalCount", &Fields::m_optionalCount);
         m_view.setModel(&m_model);
         m_view.resize(400, 400);
     }
@@ -163,7 +168,8 @@ TEST_F(TreeDelegate, NumbersGetEditorsOverTheirWholeRange) {
     EXPECT_NE(qobject_cast<QSpinBox*>(number.get()), nullptr);
 }
 
-// Opening an editor and leaving it without a change writes nothing back.
+// Confirming an editor without a change stores the value it opened on, as the
+// model holds it: the field keeps its value exactly and no change is reported.
 struct UnchangedCase {
     char const* m_name;
     char const* m_caption;
@@ -213,6 +219,21 @@ INSTANTIATE_TEST_SUITE_P(Fields, TreeDelegateUnchanged,
                                            UnchangedCase{"DateTime", "pointInTime", false},
                                            UnchangedCase{"TimeOfDay", "shortDuration", false}),
                          [](::testing::TestParamInfo<UnchangedCase> const& a_info) { return a_info.param.m_name; });
+
+// An empty optional opens its editor on 0; confirming it unchanged stores 0.
+TEST_F(TreeDelegate, EmptyOptionalConfirmedUnchangedStoresZero) {
+    QSignalSpy const changes(&m_model, &QAbstractItemModel::dataChanged);
+    QModelIndex const index = valueOf("optionalCount");
+    m_view.show();
+    m_view.setCurrentIndex(index);
+    m_view.edit(index);
+    QWidget* const open = m_view.indexWidget(index);
+    ASSERT_NE(open, nullptr);
+    emit delegate().commitData(open);
+    emit delegate().closeEditor(open);
+    EXPECT_EQ(m_fields.m_optionalCount, boost::optional<unsigned>(0));
+    EXPECT_EQ(changes.count(), 1);
+}
 
 TEST_F(TreeDelegate, EnumerationChoiceReachesTheModelAtOnce) {
     QModelIndex const index = valueOf("mode");
