@@ -128,8 +128,10 @@ void MainWindow::serialize(Archive& a_archive, unsigned int /*version*/) {
         a_archive& make_nvp("state", state);
     } else {
         // Each part is read into a temporary and taken only when read whole,
-        // so a file that breaks off keeps what came before intact.
-        ConfigurationState configuration;
+        // so a file that breaks off keeps what came before intact. The
+        // configuration starts from the model's: what its stored form leaves
+        // out (the generator's horizon range) keeps the model's value.
+        ConfigurationState configuration = ConfigurationState::of(m_configurationModel);
         a_archive& make_nvp("configurationModel", configuration);
         configuration.applyTo(m_configurationModel);
 

@@ -608,5 +608,27 @@ TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 }
 
+// (11) After a restart, Create Random schedules a request with the unbounded
+// horizon of the defaults: the state file does not hold the horizon range, so
+// restoring it leaves the range as it is.
+TEST(CalvoraJourney, RestartThenCreateRandomSchedules) {
+    JourneyDirectory directory;
+    EXPECT_EQ(runWorkbench([](MainWindow&) {}), 0);
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
+        ConfigurationModel& configuration = a_window.getConfigurationModel();
+        EXPECT_EQ(textOf(valueAt(configuration, {}, {"RandomRequestGenerator", "horizonDuration"})), "[INF, INF]");
+        QTest::keyClick(&a_window, Qt::Key_F4);
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+        ASSERT_TRUE(a_window.isComputationRunning());
+        EXPECT_TRUE(a_window.getMasterModel().getRequest().m_scenario.m_schedulingHorizon.getEnd().isInfinite());
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
 }  // namespace
 }  // namespace calvora::test
