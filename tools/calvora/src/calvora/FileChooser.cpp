@@ -1,6 +1,8 @@
 #include "calvora/FileChooser.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -12,6 +14,17 @@ std::shared_ptr<FileChooser>& current() {
 }  // namespace
 
 FileChooser::~FileChooser() = default;
+
+QString FileChooser::chooseFileToSave(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                                      QString const& a_filter) {
+    QString const name = getSaveFileName(a_parent, a_caption, a_directory, a_filter);
+    if (name.isEmpty() || QFileInfo(name).fileName().contains(QLatin1Char('.'))) {
+        return name;
+    }
+    static QRegularExpression const pattern(QStringLiteral("\\(\\*(\\.[^ )]+)"));
+    QRegularExpressionMatch const extension = pattern.match(a_filter);
+    return extension.hasMatch() ? name + extension.captured(1) : name;
+}
 
 FileChooser& FileChooser::instance() { return *current(); }
 

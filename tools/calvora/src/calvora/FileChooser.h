@@ -19,6 +19,12 @@ public:
                                     QString const& a_filter) = 0;
     virtual QString getExistingDirectory(QWidget* a_parent, QString const& a_caption, QString const& a_directory) = 0;
 
+    // The name to save under, as getSaveFileName gives it; a name typed
+    // without an extension gets the filter's (as in "Request (*.request.xml)"),
+    // so that the open dialogs' filters show the file.
+    QString chooseFileToSave(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                             QString const& a_filter);
+
     // The chooser in use: the platform's file dialogs unless replaced.
     static FileChooser& instance();
     // Replaces the chooser in use and returns the one before; none restores the dialogs.

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 
 #include "base/filename.h"
 #include "base/persistence.h"
+#include "base/raise.h"
 #include "calvora/AboutBox.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/FileChooser.h"
@@ -50,6 +53,23 @@ std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); 
 // The file-system form of a chosen name, independent of the process locale.
 boost::filesystem::path fsPath(QString const& a_name) {
     return boost::filesystem::path(base::filename::toFsString(a_name.toStdWString()));
+}
+
+// Runs work on the file or directory the user chose. A failure whose text
+// does not name it is raised again as a_failure, the name and the reason, so
+// that the box tells which file failed and why.
+template <typename Work>
+void onChosenFile(char const* a_failure, QString const& a_name, Work&& a_work) {
+    try {
+        std::forward<Work>(a_work)();
+    } catch (std::exception const& exception) {
+        std::string const name = utf8(a_name);
+        std::string const reason = exception.what();
+        if (reason.find(name) != std::string::npos) {
+            throw;
+        }
+        base::raise<std::runtime_error>(std::string(a_failure) + " '" + name + "': " + reason);
+    }
 }
 
 // Releases from 30 years after 1970 on are shown as dates.
@@ -384,7 +404,7 @@ void MainWindow::importRequest() {
 
 QString MainWindow::chooseFile(bool a_save, QString& a_directory, QString const& a_caption, QString const& a_filter) {
     FileChooser& chooser = FileChooser::instance();
-    QString const name = a_save ? chooser.getSaveFileName(this, a_caption, a_directory, a_filter)
+    QString const name = a_save ? chooser.chooseFileToSave(this, a_caption, a_directory, a_filter)
                                 : chooser.getOpenFileName(this, a_caption, a_directory, a_filter);
     if (!name.isEmpty()) {
         a_directory = QFileInfo(name).absolutePath();
@@ -406,9 +426,11 @@ void MainWindow::importRequestImpl() {
     if (name.isEmpty()) {
         return;
     }
-    std::vector<scheduler::Request> const requests = collection.getRequests(fsPath(name));
+    std::vector<scheduler::Request> requests;
+    onChosenFile("Cannot import", name, [&]() { requests = collection.getRequests(fsPath(name)); });
     if (requests.empty()) {
         BASE_LOG(calvora::getLogger(), info) << "Cannot import '" << utf8(name) << "'.";
+        statusBar()->showMessage(tr("Cannot import '") + name + tr("': no reader accepts this file."));
         return;
     }
     setRequest(requests.front());
@@ -432,7 +454,8 @@ void MainWindow::saveRequestImpl() {
     if (name.isEmpty()) {
         return;
     }
-    base::persistence::saveToFile(name.toStdWString(), m_masterModel.getRequest());
+    onChosenFile("Cannot save", name,
+                 [&]() { base::persistence::saveToFile(name.toStdWString(), m_masterModel.getRequest()); });
     BASE_LOG(calvora::getLogger(), info) << "Saved request as '" << utf8(name) << "'.";
 }
 
@@ -450,7 +473,7 @@ void MainWindow::openTestcaseImpl() {
         return;
     }
     scheduler::Testcase testcase;
-    base::persistence::loadFromFile(name.toStdWString(), testcase);
+    onChosenFile("Cannot open", name, [&]() { base::persistence::loadFromFile(name.toStdWString(), testcase); });
     setRequest(testcase.m_request);
     setResponse(testcase.m_response);
     BASE_LOG(calvora::getLogger(), info) << "Loaded testcase from '" << utf8(name) << "'.";
@@ -473,7 +496,7 @@ void MainWindow::saveTestcaseImpl() {
     testcase.m_request = m_masterModel.getRequest();
     testcase.m_response = m_masterModel.getResponse();
     // Written whole or not at all.
-    base::persistence::saveToFile(name.toStdWString(), testcase);
+    onChosenFile("Cannot save", name, [&]() { base::persistence::saveToFile(name.toStdWString(), testcase); });
     BASE_LOG(calvora::getLogger(), info) << "Saved testcase as '" << utf8(name) << "'.";
 }
 
@@ -489,10 +512,12 @@ void MainWindow::exportCJSImpl() {
     if (name.isEmpty()) {
         return;
     }
-    importer::CJSExporter const exporter(m_masterModel.getRequest().m_scenario);
-    if (exporter.isValid()) {
-        exporter.save(name.toStdWString());
-    }
+    onChosenFile("Cannot export", name, [&]() {
+        importer::CJSExporter const exporter(m_masterModel.getRequest().m_scenario);
+        if (exporter.isValid()) {
+            exporter.save(name.toStdWString());
+        }
+    });
     BASE_LOG(calvora::getLogger(), info) << "Exported CJS file to '" << utf8(name) << "'.";
 }
 
@@ -513,8 +538,10 @@ void MainWindow::importXMLImpl() {
     m_xmlDialogDirectory = directory;
     // The shown request goes only once the data are read and translated; a
     // failed translation keeps the previous one.
-    zqAdapter::Request data = zqAdapter::read(fsPath(directory));
-    m_transformation.setRequest(m_configurationModel.m_zqAdapterParameters, std::move(data));
+    onChosenFile("Cannot import", directory, [&]() {
+        zqAdapter::Request data = zqAdapter::read(fsPath(directory));
+        m_transformation.setRequest(m_configurationModel.m_zqAdapterParameters, std::move(data));
+    });
     clearImpl();
     setRequest(m_transformation.getSchedulerRequest());
     BASE_LOG(calvora::getLogger(), info) << "Completed imported of ZQ-XML from '" << utf8(directory) << "'.";
@@ -529,12 +556,12 @@ void MainWindow::exportXMLImpl() {
     if (isBusy()) {
         return;
     }
-    QString const name = FileChooser::instance().getSaveFileName(this, tr("Export ZQ XML"), m_xmlDialogDirectory,
-                                                                 tr("ZQ XML (*.ZQResponse.xml)"));
+    QString const name = FileChooser::instance().chooseFileToSave(this, tr("Export ZQ XML"), m_xmlDialogDirectory,
+                                                                  tr("ZQ XML (*.ZQResponse.xml)"));
     if (name.isEmpty()) {
         return;
     }
-    zqAdapter::write(m_transformation.getResponse(), fsPath(name));
+    onChosenFile("Cannot export", name, [&]() { zqAdapter::write(m_transformation.getResponse(), fsPath(name)); });
     BASE_LOG(calvora::getLogger(), info) << "Exported ZQ-XML to '" << utf8(name) << "'.";
 }
 

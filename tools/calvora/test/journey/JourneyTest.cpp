@@ -330,12 +330,14 @@ TEST(CalvoraJourney, ZqImportRunsAtOnceExportsAndAcademicModelDisablesExport) {
 }
 
 // (5) Jobs, operations and demands added and deleted through the Explorer's
-// context menus and a due date set survive saving and importing the request.
+// context menus and a due date set survive saving (under a name typed without
+// an extension) and importing the request.
 TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
     JourneyDirectory directory;
     QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
+    // Saved under a name typed without an extension: the filter's is added.
     QString const saved = directory.path(QStringLiteral("edited.request.xml"));
-    directory.chooser().answers = {instance, saved, saved};
+    directory.chooser().answers = {instance, directory.path(QStringLiteral("edited")), saved};
     ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         MasterModel& model = a_window.getMasterModel();
@@ -367,6 +369,7 @@ TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
 
         action(a_window, "actionSaveRequest")->trigger();
         EXPECT_EQ(rootElement(saved), "Request");
+        EXPECT_FALSE(QFile::exists(directory.path(QStringLiteral("edited"))));
         EXPECT_TRUE(directory.logged("Saved request as '" + saved.toStdString() + "'."));
         action(a_window, "actionNew")->trigger();
         ASSERT_TRUE(model.getRequest().m_scenario.m_jobs.empty());
@@ -545,8 +548,9 @@ TEST(CalvoraJourney, ShowSecondsFitSceneFullScreenLicencesAndAbout) {
     EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
-// (9) A file no reader knows and a corrupt test case change nothing; the
-// workbench goes on to schedule the request it shows.
+// (9) A file no reader knows and a corrupt test case change nothing and are
+// reported, naming the file; the workbench goes on to schedule the request it
+// shows.
 TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
     JourneyDirectory directory;
     QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
@@ -570,12 +574,14 @@ TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
         Request const request = model.getRequest();
         action(a_window, "actionImportRequest")->trigger();
         EXPECT_TRUE(directory.logged("Cannot import '" + unknown.toStdString() + "'."));
+        EXPECT_EQ(statusText(a_window), "Cannot import '" + unknown.toStdString() + "': no reader accepts this file.");
         EXPECT_EQ(model.getRequest(), request);
         EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 
         action(a_window, "actionOpenTestcase")->trigger();
         ASSERT_TRUE(waitUntil([&] { return !boxes.boxes().empty(); }));
         EXPECT_EQ(boxes.boxes()[0].title, "Caught exception");
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(corrupt)) << boxes.describe().toStdString();
         EXPECT_EQ(model.getRequest(), request);
 
         action(a_window, "actionCalculate")->trigger();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -190,6 +193,53 @@ TEST_F(CalvoraWindowFiles, AFileNoReaderTakesChangesNothing) {
     ui().actionImportRequest->trigger();
     EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
     EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Cannot import '" + unknown.fileName() + "'."));
+    // The record is at info, which the built-in log filter drops: the status bar tells it.
+    EXPECT_EQ(m_window.statusBar()->currentMessage(),
+              "Cannot import '" + unknown.fileName() + "': no reader accepts this file.");
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+// A file a reader takes but cannot read: the box names the file and the reason.
+TEST_F(CalvoraWindowFiles, AFileThatCannotBeReadIsNamedInTheBox) {
+    QFile broken(m_directory.filePath("broken.fjs"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("2 2 1\n2 1 1 x\n");
+    broken.close();
+    m_window.setRequest(jobShop(2, 2));
+    ScriptedChooserScope chooser;
+    chooser->answers.push_back(broken.fileName());
+    ui().actionImportRequest->trigger();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_TRUE(m_boxes.boxes()[0].text.startsWith("Cannot import '" + broken.fileName() + "': "))
+        << m_boxes.describe().toStdString();
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
+}
+
+// A name typed without an extension gets the filter's, for every save slot.
+TEST_F(CalvoraWindowFiles, ANameWithoutExtensionGetsTheFiltersExtension) {
+    m_window.setRequest(jobShop(2, 2));
+    struct Slot {
+        std::function<void()> save;
+        char const* typed;
+        char const* written;
+    };
+    std::vector<Slot> const saves{
+        {[this] { ui().actionSaveRequest->trigger(); }, "mine", "mine.request.xml"},
+        {[this] { ui().actionSaveTestcase->trigger(); }, "case", "case.testcase.xml"},
+        {[this] { ui().actionExportCJS->trigger(); }, "shop", "shop.cjs.input"},
+        {[this] { ui().parametersSave->click(); }, "search", "search.parameters.xml"},
+        {[this] { ui().objectiveFunctionSave->click(); }, "goal", "goal.objectiveFunction.xml"},
+        // a name with an extension of its own is kept
+        {[this] { ui().actionSaveRequest->trigger(); }, "kept.xml", "kept.xml"},
+    };
+    ScriptedChooserScope chooser;
+    for (Slot const& slot : saves) {
+        chooser->answers.push_back(m_directory.filePath(slot.typed));
+        slot.save();
+        EXPECT_TRUE(QFile::exists(m_directory.filePath(slot.written))) << slot.written;
+    }
+    EXPECT_FALSE(QFile::exists(m_directory.filePath("mine")));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
 }
 
@@ -264,6 +314,7 @@ TEST_F(CalvoraWindowFiles, AFailedZqImportKeepsTheShownRequest) {
     ui().actionImportXML->trigger();
     ASSERT_EQ(m_boxes.boxes().size(), 1u);
     EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_TRUE(m_boxes.boxes()[0].text.contains(m_directory.filePath("empty"))) << m_boxes.describe().toStdString();
     EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
     EXPECT_EQ(m_window.getXmlDialogDirectory(), m_directory.filePath("empty"));
     EXPECT_FALSE(m_window.isComputationRunning());
@@ -280,7 +331,7 @@ TEST_F(CalvoraWindowFiles, AZqImportRunsAtOnceAndCanBeExported) {
     ASSERT_TRUE(waitUntilIdle());
     ASSERT_TRUE(ui().actionExportXML->isEnabled());
     QString const file = m_directory.filePath("fab.ZQResponse.xml");
-    chooser->answers.push_back(file);
+    chooser->answers.push_back(m_directory.filePath("fab"));  // the extension is added
     ui().actionExportXML->trigger();
     EXPECT_TRUE(readFile(file).contains("ZQResponse"));
     EXPECT_EQ(m_window.getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
