@@ -1,6 +1,5 @@
 #include "calvora/FileChooser.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -47,6 +46,6 @@ QString DialogFileChooser::getSaveFileName(QWidget* a_parent, QString const& a_c
 }
 
 QString DialogFileChooser::getExistingDirectory(QWidget* a_parent, QString const& a_caption,
-                                                QString const& a_directory) {
-    return QFileDialog::getExistingDirectory(a_parent, a_caption, a_directory);
+                                                QString const& a_directory, QFileDialog::Options a_options) {
+    return QFileDialog::getExistingDirectory(a_parent, a_caption, a_directory, a_options);
 }

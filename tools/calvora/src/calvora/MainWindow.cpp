@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalBlocker>
@@ -529,8 +530,8 @@ void MainWindow::importXMLImpl() {
     if (isBusy()) {
         return;
     }
-    QString const directory =
-        FileChooser::instance().getExistingDirectory(this, tr("Choose Directory"), m_xmlDialogDirectory);
+    QString const directory = FileChooser::instance().getExistingDirectory(this, tr("Choose Directory"),
+                                                                           m_xmlDialogDirectory, QFileDialog::ReadOnly);
     if (directory.isEmpty()) {
         return;
     }

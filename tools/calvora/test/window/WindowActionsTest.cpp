@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -324,6 +326,9 @@ TEST_F(CalvoraWindowFiles, AZqImportRunsAtOnceAndCanBeExported) {
     ScriptedChooserScope chooser;
     chooser->answers.push_back(QStringLiteral(ZQ_FAB_DIR));
     ui().actionImportXML->trigger();
+    ASSERT_EQ(chooser->asked.size(), 1u);
+    EXPECT_EQ(chooser->asked[0].kind, "directory");
+    EXPECT_EQ(chooser->asked[0].options, QFileDialog::Options(QFileDialog::ReadOnly));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
     EXPECT_FALSE(m_window.getMasterModel().getRequest().m_scenario.m_jobs.empty());
     EXPECT_EQ(m_window.getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
@@ -336,6 +341,25 @@ TEST_F(CalvoraWindowFiles, AZqImportRunsAtOnceAndCanBeExported) {
     EXPECT_TRUE(readFile(file).contains("ZQResponse"));
     EXPECT_EQ(m_window.getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+// The platform's directory dialog opens with the options asked for.
+TEST(CalvoraDialogFileChooser, TheDirectoryDialogOpensWithItsOptions) {
+    TemporaryWorkingDirectory directory;
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        EXPECT_EQ(dialog->windowTitle(), "Choose Directory");
+        dialog->reject();
+    });
+    DialogFileChooser chooser;
+    EXPECT_TRUE(chooser.getExistingDirectory(nullptr, "Choose Directory", directory.path(), QFileDialog::ReadOnly)
+                    .isEmpty());
+    EXPECT_TRUE(seen);
 }
 
 // --- reduction and clean-up
