@@ -125,7 +125,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     window.setRequest(request);
     window.setResponse(scheduler::Response());
     auto& calculate = child<QAction>(window, "actionCalculate");
-    auto& menuFile = child<QMenu>(window, "menuFile");
+    auto& menuSchedule = child<QMenu>(window, "menuSchedule");
     auto& slider = child<QSlider>(window, "progressInfoSlider");
     auto& stopRun = child<QAbstractButton>(window, "progressInfoStopRun");
     auto* const master = dynamic_cast<MasterModel*>(child<QTreeView>(window, "treeViewExplorer").model());
@@ -152,7 +152,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     ticks.push_back(start);
     ticker.start();
     calculate.trigger();
-    if (menuFile.isEnabled()) {
+    if (menuSchedule.isEnabled()) {
         std::cerr << a_case.m_name << ": Calculate started no computation.\n";
         return false;
     }
@@ -214,7 +214,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
         std::cerr << a_case.m_name << ": the last response shown is not Final.\n";
         ok = false;
     }
-    if (!menuFile.isEnabled()) {
+    if (!menuSchedule.isEnabled()) {
         std::cerr << a_case.m_name << ": the menus stay blocked after the run.\n";
         ok = false;
     }

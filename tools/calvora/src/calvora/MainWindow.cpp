@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -211,7 +212,8 @@ void MainWindow::setResponse(scheduler::Response const& a_response) {
         m_ui->treeViewExplorer->expand(index);
     }
     m_transformation.setSchedulerResponse(m_masterModel.getRequest(), m_masterModel.getResponse());
-    m_ui->actionExportXML->setEnabled(m_transformation.isResponseAvailable());
+    // While a computation or a reduction runs, the File menu's entries but Exit are off.
+    m_ui->actionExportXML->setEnabled(m_transformation.isResponseAvailable() && !isBusy());
 }
 
 void MainWindow::updateScene() {
@@ -265,7 +267,13 @@ void MainWindow::setProgessInfoResponse(int a_index) {
 }
 
 void MainWindow::setMenusEnabled(bool a_enabled) {
-    m_ui->menuFile->setEnabled(a_enabled);
+    // The File menu itself stays enabled, so that Exit is reachable at any time.
+    for (QAction* const action : m_ui->menuFile->actions()) {
+        if (action != m_ui->actionExit) {
+            action->setEnabled(a_enabled);
+        }
+    }
+    m_ui->actionExportXML->setEnabled(a_enabled && m_transformation.isResponseAvailable());
     m_ui->menuSchedule->setEnabled(a_enabled);
     m_ui->menuTools->setEnabled(a_enabled);
 }
@@ -570,39 +578,27 @@ void MainWindow::exportXMLImpl() {
 
 namespace {
 
-// Blocks the menus and the request while a reduction runs; restores them however it ends.
+// Blocks the menus and the request while a reduction runs; releases them however it ends.
 class Reducing {
 public:
-    Reducing(bool& a_reducing, Ui_MainWindow& a_ui, MasterModel& a_model)
-        : m_reducing(a_reducing),
-          m_ui(a_ui),
-          m_model(a_model),
-          m_fileEnabled(a_ui.menuFile->isEnabled()),
-          m_scheduleEnabled(a_ui.menuSchedule->isEnabled()),
-          m_toolsEnabled(a_ui.menuTools->isEnabled()) {
+    Reducing(bool& a_reducing, MasterModel& a_model, std::function<void(bool)> a_setMenusEnabled)
+        : m_reducing(a_reducing), m_model(a_model), m_setMenusEnabled(std::move(a_setMenusEnabled)) {
         m_reducing = true;
         m_model.setRequestFixed(true);
-        m_ui.menuFile->setEnabled(false);
-        m_ui.menuSchedule->setEnabled(false);
-        m_ui.menuTools->setEnabled(false);
+        m_setMenusEnabled(false);
     }
     ~Reducing() {
-        m_ui.menuFile->setEnabled(m_fileEnabled);
-        m_ui.menuSchedule->setEnabled(m_scheduleEnabled);
-        m_ui.menuTools->setEnabled(m_toolsEnabled);
         m_model.setRequestFixed(false);
         m_reducing = false;
+        m_setMenusEnabled(true);
     }
     Reducing(Reducing const&) = delete;
     Reducing& operator=(Reducing const&) = delete;
 
 private:
     bool& m_reducing;
-    Ui_MainWindow& m_ui;
     MasterModel& m_model;
-    bool const m_fileEnabled;
-    bool const m_scheduleEnabled;
-    bool const m_toolsEnabled;
+    std::function<void(bool)> const m_setMenusEnabled;
 };
 
 }  // namespace
@@ -617,7 +613,7 @@ void MainWindow::reduceFailingRequestImpl() {
     }
     std::optional<scheduler::Request> reduced;
     {
-        Reducing const reducing(m_reducing, *m_ui, m_masterModel);
+        Reducing const reducing(m_reducing, m_masterModel, [this](bool a_enabled) { setMenusEnabled(a_enabled); });
         calvora::ReductionView view;
         view.showRequest = [this](scheduler::Request const& a_request) { m_masterModel.setRequest(a_request); };
         view.showResponse = [this](scheduler::Response const& a_response) { setResponse(a_response); };

@@ -125,7 +125,8 @@ private:
     void removeUnselectedOperationsImpl();
     void clearImpl();
     void updateSceneImpl();
-    // Enables or disables the menus File, Schedule and Tools.
+    // Enables or disables the menus Schedule and Tools and the File menu's
+    // entries but Exit.
     void setMenusEnabled(bool a_enabled);
     // Stops a running computation and waits for its thread.
     void endComputation();

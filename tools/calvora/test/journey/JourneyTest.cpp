@@ -99,7 +99,7 @@ void expectFinishedRun(MainWindow& a_window) {
     EXPECT_EQ(slider->value(), slider->maximum());
     EXPECT_EQ(a_window.getMasterModel().getResponse().m_type, ResponseType::Final);
     EXPECT_EQ(a_window.getProgressInfo().getResponse(countResponses(a_window) - 1).m_type, ResponseType::Final);
-    EXPECT_TRUE(child<QMenu>(a_window, "menuFile")->isEnabled());
+    EXPECT_TRUE(action(a_window, "actionImportRequest")->isEnabled());
     EXPECT_TRUE(child<QMenu>(a_window, "menuSchedule")->isEnabled());
     EXPECT_TRUE(child<QMenu>(a_window, "menuTools")->isEnabled());
 }
@@ -199,7 +199,7 @@ TEST(CalvoraJourney, ImportRunToFinalSaveAndReopenTheTestcase) {
         QTest::keyClick(&a_window, Qt::Key_F5);
         ASSERT_TRUE(a_window.isComputationRunning());
         EXPECT_EQ(statusText(a_window), "Schedule computation started ...");
-        EXPECT_FALSE(child<QMenu>(a_window, "menuFile")->isEnabled());
+        EXPECT_FALSE(action(a_window, "actionImportRequest")->isEnabled());
         EXPECT_FALSE(child<QMenu>(a_window, "menuSchedule")->isEnabled());
         EXPECT_FALSE(child<QMenu>(a_window, "menuTools")->isEnabled());
         // F4 and F5 do nothing during a run; the request refuses edits.
@@ -423,7 +423,7 @@ TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJ
         EXPECT_EQ(boxes.boxes().front().icon, QMessageBox::Warning);
         EXPECT_TRUE(std::regex_match(statusText(a_window), FINISHED)) << statusText(a_window);
         EXPECT_TRUE(child<QMenu>(a_window, "menuTools")->isEnabled());
-        EXPECT_TRUE(child<QMenu>(a_window, "menuFile")->isEnabled());
+        EXPECT_TRUE(action(a_window, "actionImportRequest")->isEnabled());
 
         action(a_window, "actionReduceFailingRequest")->trigger();
         EXPECT_EQ(statusText(a_window), "All possible reductions done.");
@@ -592,8 +592,8 @@ TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
     EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
-// (10) Closing the window during a run stops the run and ends the program
-// normally, with the state saved.
+// (10) Exit, picked from the File menu during a run, stops the run and ends
+// the program normally, with the state saved.
 TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
     JourneyDirectory directory;
     directory.chooser().answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
@@ -607,7 +607,8 @@ TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
         ASSERT_TRUE(a_window.isComputationRunning());
         ASSERT_TRUE(waitUntil([&] { return countResponses(a_window) >= 2; }));
         ASSERT_TRUE(a_window.isComputationRunning());
-        action(a_window, "actionExit")->trigger();
+        EXPECT_TRUE(clickMenuEntry(a_window, "menuFile", "actionExit"));
+        EXPECT_TRUE(waitUntil([&] { return !a_window.isVisible(); }));
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(rootElement(directory.path("calvora.state.xml")), "MainWindow");

@@ -68,7 +68,11 @@ TEST_F(CalvoraWindowRun, RunsOnFourThreadsWithTheMenusAndTheRequestBlocked) {
     ui().actionCalculate->trigger();
     ASSERT_TRUE(m_window.isComputationRunning());
     EXPECT_EQ(m_window.statusBar()->currentMessage(), "Schedule computation started ...");
-    EXPECT_FALSE(ui().menuFile->isEnabled());
+    // The File menu stays open for Exit alone.
+    EXPECT_TRUE(ui().menuFile->isEnabled());
+    for (QAction* const action : ui().menuFile->actions()) {
+        EXPECT_EQ(action->isEnabled(), action == ui().actionExit) << action->text().toStdString();
+    }
     EXPECT_FALSE(ui().menuSchedule->isEnabled());
     EXPECT_FALSE(ui().menuTools->isEnabled());
     // the request being scheduled takes no edits
@@ -90,7 +94,8 @@ TEST_F(CalvoraWindowRun, RunsOnFourThreadsWithTheMenusAndTheRequestBlocked) {
                     .match(m_window.statusBar()->currentMessage())
                     .hasMatch())
         << m_window.statusBar()->currentMessage().toStdString();
-    EXPECT_TRUE(ui().menuFile->isEnabled());
+    EXPECT_TRUE(ui().actionImportRequest->isEnabled());
+    EXPECT_FALSE(ui().actionExportXML->isEnabled());  // no ZQ import
     EXPECT_TRUE(ui().menuTools->isEnabled());
     ProgressInfo& progress = m_window.getProgressInfo();
     ASSERT_GT(progress.getNmbResponses(), 0u);
@@ -383,7 +388,7 @@ TEST_F(CalvoraWindowTools, ReductionLeavesTheInvalidJobAlone) {
     EXPECT_EQ(stored, shown);
     EXPECT_EQ(m_window.statusBar()->currentMessage(), "All possible reductions done.");
     // the menus as before the reduction
-    EXPECT_TRUE(ui().menuFile->isEnabled());
+    EXPECT_TRUE(ui().actionImportRequest->isEnabled());
     EXPECT_TRUE(ui().menuTools->isEnabled());
     EXPECT_FALSE(m_window.getMasterModel().isRequestFixed());
 }
