@@ -312,6 +312,8 @@ void MainWindow::calculateImpl() {
     base::persistence::saveToFile(L"lastRequest.request.xml", m_masterModel.getRequest());
 
     m_computationRunning = true;
+    m_completeScheduleShown = false;
+    m_computationFailed = false;
     setMenusEnabled(false);
     m_masterModel.setRequestFixed(true);
 
@@ -332,6 +334,8 @@ void MainWindow::calculateImpl() {
     connect(worker, &SchedulingWorker::finished, thread, &QThread::quit);
     connect(worker, &SchedulingWorker::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // Before the box, which lets the end of the run through while it is open.
+    connect(worker, &SchedulingWorker::exceptionThrown, this, [this]() { m_computationFailed = true; });
     connect(worker, &SchedulingWorker::exceptionThrown, this, &MainWindow::showMessageBox);
 
     statusBar()->showMessage(tr("Schedule computation started ..."));
@@ -351,6 +355,7 @@ void MainWindow::computationReadyImpl() {
         return;
     }
     setResponse(*response);
+    m_completeScheduleShown = m_completeScheduleShown || response->m_type == scheduler::ResponseType::Final;
     m_progressInfo.addResponse(*response);
     int const nmbResponses = static_cast<int>(m_progressInfo.getNmbResponses());
     {
@@ -376,9 +381,15 @@ void MainWindow::computationFinishedImpl() {
     m_computationRunning = false;
     m_masterModel.setRequestFixed(false);
     setMenusEnabled(true);
-    QString const text =
+    QString text =
         tr("Schedule computation took ") + QString::number(static_cast<std::uint64_t>(milliSeconds)) + tr(" ms.");
     BASE_LOG(calvora::getLogger(), info) << utf8(text);
+    // Stopped before a construction completed: the tree shows no Final response.
+    if (!m_completeScheduleShown && !m_computationFailed) {
+        QString const missing = tr("No complete schedule was found.");
+        BASE_LOG(calvora::getLogger(), warning) << utf8(missing);
+        text += QLatin1Char(' ') + missing;
+    }
     statusBar()->showMessage(text);
 }
 

@@ -143,6 +143,9 @@ private:
     QIcon m_playIcon;
     QIcon m_stopIcon;
     bool m_computationRunning = false;
+    // The running or last computation handed over its Final response; it failed.
+    bool m_completeScheduleShown = false;
+    bool m_computationFailed = false;
     SimpleTimer m_timer;
     QString m_requestDialogDirectory;
     QString m_testcaseDialogDirectory;

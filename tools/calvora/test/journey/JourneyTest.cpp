@@ -637,5 +637,29 @@ TEST(CalvoraJourney, RestartThenCreateRandomSchedules) {
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 }
 
+// (12) A run stopped before its construction completed: the status bar says
+// that no complete schedule was found.
+TEST(CalvoraJourney, ARunStoppedAtOnceTellsThatNoScheduleWasFound) {
+    JourneyDirectory directory;
+    directory.chooser().answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        importTa01(a_window);
+        auto* const stopRun = child<QAbstractButton>(a_window, "progressInfoStopRun");
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(a_window.isComputationRunning());
+        QTest::mouseClick(stopRun, Qt::LeftButton);
+        ASSERT_TRUE(waitForIdle(a_window));
+        EXPECT_NE(a_window.getMasterModel().getResponse().m_type, ResponseType::Final);
+        EXPECT_TRUE(std::regex_match(statusText(a_window),
+                                     std::regex("Schedule computation took [0-9]+ ms\\. No complete schedule was found\\.")))
+            << statusText(a_window);
+        EXPECT_TRUE(directory.logged("No complete schedule was found."));
+        EXPECT_EQ(countRecords(directory, FINISHED), 1u);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
 }  // namespace
 }  // namespace calvora::test
