@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QSlider>
 #include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest/QtTest>
 
@@ -382,8 +384,9 @@ TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
 
 // (6) A request that fails validation: the run shows the "Exception" box and
 // finishes as usual; the reduction then leaves the faulty job alone.
-TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJob) {
-    JourneyDirectory directory;
+// Three jobs J0, J1, J2 of three operations on three machines; the job at
+// a_faulty is initiated after its release, which the validation refuses.
+Request faultyRequest(unsigned a_faulty) {
     Request faulty;
     for (int j = 0; j < 3; ++j) {
         scheduler::Resource resource;
@@ -404,9 +407,14 @@ TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJ
         }
         faulty.m_scenario.m_jobs.push_back(job);
     }
-    // Initiated after its release: refused by the validation.
-    faulty.m_scenario.m_jobs[2].m_initiationDate = base::PointInTime(10);
-    faulty.m_scenario.m_jobs[2].m_releaseDate = base::PointInTime(0);
+    faulty.m_scenario.m_jobs[a_faulty].m_initiationDate = base::PointInTime(10);
+    faulty.m_scenario.m_jobs[a_faulty].m_releaseDate = base::PointInTime(0);
+    return faulty;
+}
+
+TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJob) {
+    JourneyDirectory directory;
+    Request const faulty = faultyRequest(2);
     QString const file = directory.path(QStringLiteral("faulty.request.xml"));
     base::persistence::saveToFile(file.toStdWString(), faulty);
     directory.chooser().answers = {file};
@@ -656,6 +664,34 @@ TEST(CalvoraJourney, ARunStoppedAtOnceTellsThatNoScheduleWasFound) {
             << statusText(a_window);
         EXPECT_TRUE(directory.logged("No complete schedule was found."));
         EXPECT_EQ(countRecords(directory, FINISHED), 1u);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (13) One second covers the whole reduction: an attempt that starts after
+// it stops at once. Here the user interface is kept busy past the second
+// while the reduction lets events through, so the working candidate (without
+// the faulty first job) is shown unscheduled, Incomplete.
+TEST(CalvoraJourney, ReductionRunsUnderOneDeadline) {
+    JourneyDirectory directory;
+    Request const faulty = faultyRequest(0);
+    QString const file = directory.path(QStringLiteral("faulty.request.xml"));
+    base::persistence::saveToFile(file.toStdWString(), faulty);
+    directory.chooser().answers = {file};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        MasterModel& model = a_window.getMasterModel();
+        action(a_window, "actionImportRequest")->trigger();
+        ASSERT_EQ(model.getRequest().m_scenario.m_jobs.size(), 3u);
+        child<QMenu>(a_window, "menuTools")->setEnabled(true);
+        // Runs while the reduction lets events through before its first attempt.
+        QTimer::singleShot(0, [] { QThread::msleep(1200); });
+        action(a_window, "actionReduceFailingRequest")->trigger();
+        EXPECT_EQ(statusText(a_window), "All possible reductions done.");
+        EXPECT_EQ(model.getRequest(), faulty);
+        EXPECT_EQ(model.getResponse().m_type, ResponseType::Incomplete);
+        EXPECT_FALSE(model.getResponse().m_statistics.completedConstruction());
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
