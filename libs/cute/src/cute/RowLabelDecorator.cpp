@@ -111,6 +111,24 @@ void RowLabelDecorator::drawForeground(QPainter* a_painter, QRectF const& a_expo
     QRectF const pixels = transform.mapRect(a_exposed);
     double const fontHeight = getFontMetrics().height();
     a_painter->setWorldMatrixEnabled(false);
+    // The captions stand on a column of their own, the left margin, painted
+    // over whatever bars and markers a zoomed or panned chart puts there.
+    int const margin = getMargins().left();
+    a_painter->fillRect(QRectF(0, pixels.top(), margin, pixels.height()), m_view.palette().color(QPalette::Base));
+    QColor const background = getRowBackgroundColor();
+    a_painter->setPen(getRowBorderPen());
+    for (Label const& row : m_labels) {
+        double const y1 = transform.map(QPointF(0, row.m_top)).y();
+        double const y2 = transform.map(QPointF(0, row.m_bottom)).y();
+        if (y2 < pixels.top() - 1 || y1 > pixels.bottom() + 1) {
+            continue;  // not exposed
+        }
+        a_painter->fillRect(QRectF(0, y1, margin, y2 - y1), background);
+        a_painter->drawLine(QLineF(0, y1, margin, y1));
+        a_painter->drawLine(QLineF(0, y2, margin, y2));
+    }
+    a_painter->setPen(getRowBorderPen());
+    a_painter->drawLine(QLineF(margin - 0.5, pixels.top(), margin - 0.5, pixels.bottom()));
     a_painter->setPen(Qt::black);
     a_painter->setFont(getFont());
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
