@@ -147,16 +147,18 @@ MainWindow::MainWindow()
     connect(ui.actionShowLicenses, &QAction::triggered, this, &MainWindow::showLicenses);
 
     ui.treeViewExplorer->setModel(&m_masterModel);
-    ui.treeViewExplorer->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.treeViewConfiguration->setModel(&m_configurationModel);
-    ui.treeViewConfiguration->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.treeViewConfiguration->expandToDepth(0);
     ui.parametersView->setModel(&m_parametersModel);
-    ui.parametersView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.parametersView->expandToDepth(1);
     ui.objectiveFunctionView->setModel(&m_objectiveFunctionModel);
-    ui.objectiveFunctionView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.objectiveFunctionView->expandToDepth(0);
+    // The captions take the width they need, the values the rest.
+    for (MasterView* const view :
+         {ui.treeViewExplorer, ui.treeViewConfiguration, ui.parametersView, ui.objectiveFunctionView}) {
+        view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        view->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    }
     ui.logViewer->setModel(&m_logViewerModel);
     connect(&m_logViewerModel, &LogViewerModel::rowsInserted, ui.logViewer, &QTableView::scrollToBottom);
 

@@ -1,5 +1,6 @@
 #include "calvora/MasterModelDelegate.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -178,6 +179,25 @@ QString MasterModelDelegate::displayText(QVariant const& a_value, QLocale const&
         return a_value.toTime().toString(DURATION_DISPLAY_FORMAT());
     }
     return QStyledItemDelegate::displayText(a_value, a_locale);
+}
+
+void MasterModelDelegate::updateEditorGeometry(QWidget* a_editor, QStyleOptionViewItem const& a_option,
+                                               QModelIndex const& a_index) const {
+    QStyledItemDelegate::updateEditorGeometry(a_editor, a_option, a_index);
+    QRect geometry = a_editor->geometry();
+    int const wanted = a_editor->sizeHint().width();
+    if (geometry.width() >= wanted) {
+        return;
+    }
+    geometry.setWidth(wanted);
+    // Kept inside the view where it fits, reaching left over the caption.
+    if (QWidget const* const viewport = a_editor->parentWidget()) {
+        int const overhang = geometry.right() - (viewport->width() - 1);
+        if (overhang > 0) {
+            geometry.translate(-std::min(overhang, geometry.left()), 0);
+        }
+    }
+    a_editor->setGeometry(geometry);
 }
 
 void MasterModelDelegate::valueEdited() {

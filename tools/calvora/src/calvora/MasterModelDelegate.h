@@ -20,6 +20,10 @@ public:
     void setEditorData(QWidget* a_editor, QModelIndex const& a_index) const override;
     void setModelData(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const override;
     QString displayText(QVariant const& a_value, QLocale const& a_locale) const override;
+    // The cell, widened to the editor's own width where the cell is narrower,
+    // so that the edited value can be read whole.
+    void updateEditorGeometry(QWidget* a_editor, QStyleOptionViewItem const& a_option,
+                              QModelIndex const& a_index) const override;
 
 public slots:
     // Commits the sending editor's value.

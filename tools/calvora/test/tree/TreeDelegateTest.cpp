@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -219,6 +220,22 @@ INSTANTIATE_TEST_SUITE_P(Fields, TreeDelegateUnchanged,
                                            UnchangedCase{"DateTime", "pointInTime", false},
                                            UnchangedCase{"TimeOfDay", "shortDuration", false}),
                          [](::testing::TestParamInfo<UnchangedCase> const& a_info) { return a_info.param.m_name; });
+
+// An editor opened on a cell narrower than itself is widened to its own width.
+TEST_F(TreeDelegate, EditorsAreWideEnoughForTheirValue) {
+    RawSeconds const raw(false);
+    m_view.header()->resizeSection(0, 100);
+    m_view.header()->resizeSection(1, 40);
+    m_view.header()->setStretchLastSection(false);
+    QModelIndex const index = valueOf("pointInTime");
+    m_view.show();
+    m_view.setCurrentIndex(index);
+    m_view.edit(index);
+    QWidget* const editor = m_view.indexWidget(index);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GE(editor->width(), editor->sizeHint().width());
+    EXPECT_GE(editor->geometry().left(), 0);
+}
 
 // An empty optional opens its editor on 0; confirming it unchanged stores 0.
 TEST_F(TreeDelegate, EmptyOptionalConfirmedUnchangedStoresZero) {
