@@ -115,7 +115,9 @@ MainScene::MainScene(drawer::VisualizationConfiguration const& a_configuration)
     : cute::GraphicsScene(-2000000000.0, -2000000000.0, 2000000000.0, 2000000000.0),
       m_configuration(a_configuration),
       m_boundingRect(0, 0, 0, 0),
-      m_offset(0) {}
+      m_offset(0) {
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+}
 
 void MainScene::updateScene(scheduler::Scenario const& a_scenario, scheduler::Response const& a_response,
                             cute::RowLabelDecorator& a_rowLabelDecorator,

@@ -74,6 +74,9 @@ void onChosenFile(char const* a_failure, QString const& a_name, Work&& a_work) {
     }
 }
 
+// A run's responses are shown in the Explorer and the chart at most this often.
+qint64 const RESPONSE_SHOW_PERIOD_MS = 250;
+
 // Releases from 30 years after 1970 on are shown as dates.
 base::PointInTime const EARLIEST_DATE_DISPLAY(946080000);
 
@@ -163,6 +166,9 @@ MainWindow::MainWindow()
     connect(&m_logViewerModel, &LogViewerModel::rowsInserted, ui.logViewer, &QTableView::scrollToBottom);
 
     ui.progressInfoStopRun->setIcon(m_playIcon);
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this,
+            [this]() { CalvoraApp::guard([this]() { showPendingResponse(); }); });
 }
 
 MainWindow::~MainWindow() {
@@ -198,6 +204,8 @@ void MainWindow::setRequest(scheduler::Request const& a_request) {
     }
     GlobalConfiguration::instance().setUseRawSeconds(useRawSeconds);
     m_progressInfo.clear();
+    m_responseToShow.reset();
+    m_showTimer.stop();
     m_ui->progressInfoSlider->setMaximum(1);
     m_ui->progressInfoSlider->setEnabled(false);
     m_masterModel.setRequest(a_request);
@@ -263,6 +271,9 @@ void MainWindow::setProgessInfoResponse(int a_index) {
             return;
         }
         unsigned const position = static_cast<unsigned>(a_index) - 1;
+        // The user's choice replaces a response still waiting to be shown.
+        m_responseToShow.reset();
+        m_showTimer.stop();
         m_progressInfo.setCurrentIndex(position);
         setResponse(m_progressInfo.getResponse(position));
     });
@@ -311,8 +322,6 @@ void MainWindow::calculateImpl() {
         request.m_parameters.m_randomSeed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(nanoseconds));
         m_masterModel.setRequest(request);
     }
-    base::persistence::saveToFile(L"lastRequest.request.xml", m_masterModel.getRequest());
-
     m_computationRunning = true;
     m_completeScheduleShown = false;
     m_computationFailed = false;
@@ -330,6 +339,7 @@ void MainWindow::calculateImpl() {
     auto* const worker =
         new SchedulingWorker(m_masterModel.getRequest(), m_responseBuffer, behaviour.showConstructionSteps,
                              behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
+    worker->setRequestFile(L"lastRequest.request.xml");
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &SchedulingWorker::process);
     connect(worker, &SchedulingWorker::finished, this, &MainWindow::computationFinished);
@@ -356,13 +366,12 @@ void MainWindow::computationReadyImpl() {
     if (!response) {
         return;
     }
-    setResponse(*response);
     m_completeScheduleShown = m_completeScheduleShown || response->m_type == scheduler::ResponseType::Final;
     m_progressInfo.addResponse(*response);
     int const nmbResponses = static_cast<int>(m_progressInfo.getNmbResponses());
     {
-        // The response is shown already: moving the slider to it only marks
-        // it current, without drawing it a second time.
+        // The Explorer and the chart follow below: moving the slider only
+        // marks the response current.
         QSignalBlocker const blocker(m_ui->progressInfoSlider);
         m_ui->progressInfoSlider->setMaximum(nmbResponses);
         m_ui->progressInfoSlider->setValue(nmbResponses);
@@ -370,6 +379,31 @@ void MainWindow::computationReadyImpl() {
     m_progressInfo.setCurrentIndex(static_cast<unsigned>(nmbResponses) - 1);
     m_ui->progressInfoSlider->setEnabled(true);
     m_ui->progressInfoView->fitSceneIfAppropriate();
+
+    // The Explorer and the chart show the newest response, at most once per
+    // period: a large schedule takes tens of milliseconds to show, and
+    // responses that come faster would keep the window from its input.
+    m_responseToShow = static_cast<unsigned>(nmbResponses) - 1;
+    if (m_showTimer.isActive()) {
+        return;
+    }
+    qint64 const wait = m_lastShown.isValid() ? RESPONSE_SHOW_PERIOD_MS - m_lastShown.elapsed() : 0;
+    if (wait > 0) {
+        m_showTimer.start(static_cast<int>(wait));
+    } else {
+        showPendingResponse();
+    }
+}
+
+void MainWindow::showPendingResponse() {
+    m_showTimer.stop();
+    if (!m_responseToShow) {
+        return;
+    }
+    unsigned const position = *m_responseToShow;
+    m_responseToShow.reset();
+    m_lastShown.start();
+    setResponse(m_progressInfo.getResponse(position));
 }
 
 void MainWindow::computationFinished() {
@@ -378,6 +412,8 @@ void MainWindow::computationFinished() {
 
 void MainWindow::computationFinishedImpl() {
     std::int64_t const milliSeconds = std::max<std::int64_t>(0, m_timer.elapsedMilliSeconds());
+    // The last response (normally the Final one) is shown before the run ends.
+    showPendingResponse();
     m_ui->progressInfoSlider->setEnabled(true);
     m_ui->progressInfoStopRun->setIcon(m_playIcon);
     m_computationRunning = false;

@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include "calvora/ConfigurationModel.h"
 #include "calvora/LogViewerModel.h"
@@ -131,6 +134,8 @@ private:
     // Stops a running computation and waits for its thread.
     void endComputation();
     void applyDefaultLayout();
+    // Shows the response of the run that waits to be shown, if any.
+    void showPendingResponse();
 
     Ui_MainWindow* m_ui;
     MainScene m_mainScene;
@@ -159,4 +164,9 @@ private:
     QPointer<QThread> m_thread;
     std::shared_ptr<std::atomic<bool>> m_stopFlag;
     bool m_reducing = false;
+    // The position in the progress chart of the newest response not shown
+    // yet, the timer that shows it and the time of the last showing.
+    std::optional<unsigned> m_responseToShow;
+    QTimer m_showTimer;
+    QElapsedTimer m_lastShown;
 };

@@ -264,8 +264,9 @@ TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
         EXPECT_TRUE(directory.logged("Created random schedule."));
         EXPECT_FALSE(model.getRequest().m_scenario.m_jobs.empty());
         unsigned const firstSeed = model.getRequest().m_parameters.m_randomSeed;
-        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, firstSeed);
+        // written by the run before it schedules
         ASSERT_TRUE(waitForCompleteSchedule(a_window));
+        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, firstSeed);
         QTest::mouseClick(stopRun, Qt::LeftButton);
         ASSERT_TRUE(waitForIdle(a_window));
         expectFinishedRun(a_window);
@@ -277,11 +278,11 @@ TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
         unsigned const secondSeed = model.getRequest().m_parameters.m_randomSeed;
         EXPECT_NE(secondSeed, firstSeed);
         EXPECT_EQ(textOf(requestValue(a_window, {"Parameters", "randomSeed"})), std::to_string(secondSeed));
-        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, secondSeed);
         Request sameButSeed = model.getRequest();
         sameButSeed.m_parameters.m_randomSeed = firstSeed;
         EXPECT_EQ(sameButSeed, generated);
         ASSERT_TRUE(waitForCompleteSchedule(a_window));
+        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, secondSeed);
         QTest::mouseClick(stopRun, Qt::LeftButton);
         ASSERT_TRUE(waitForIdle(a_window));
         expectFinishedRun(a_window);
