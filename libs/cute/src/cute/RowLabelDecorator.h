@@ -45,6 +45,10 @@ public:
     QPen getRowBorderPen() const;
 
 private:
+    // Each exposed row's band and lines, a_width pixels from the left edge,
+    // with the world transformation switched off.
+    void drawBands(QPainter* a_painter, QTransform const& a_transform, QRectF const& a_pixels, double a_width) const;
+
     std::vector<Label> m_labels;
     std::vector<QString> m_texts;
     int m_labelWidth = 0;

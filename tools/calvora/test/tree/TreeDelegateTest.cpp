@@ -86,6 +86,20 @@ protected:
         return std::unique_ptr<QWidget>(delegate().createEditor(m_view.viewport(), QStyleOptionViewItem(), a_index));
     }
 
+    // Opens the cell's editor through the view, as a user does; null when none opens.
+    QWidget* openInView(QModelIndex const& a_index) {
+        m_view.show();
+        m_view.setCurrentIndex(a_index);
+        m_view.edit(a_index);
+        return m_view.indexWidget(a_index);
+    }
+
+    // Leaves the editor as the user does, committing its value.
+    void confirm(QWidget* a_editor) {
+        emit delegate().commitData(a_editor);
+        emit delegate().closeEditor(a_editor);
+    }
+
     QString shown(char const* a_caption) {
         auto& styled = static_cast<QStyledItemDelegate&>(delegate());
         return styled.displayText(valueOf(a_caption).data(), QLocale::c());
@@ -199,13 +213,9 @@ TEST_P(TreeDelegateUnchanged, LeavingAnEditorChangesNothing) {
     EXPECT_EQ(m_fields.m_shortDuration, before.m_shortDuration);
 
     // The same through the view: open, then close with a commit.
-    m_view.show();
-    m_view.setCurrentIndex(index);
-    m_view.edit(index);
-    QWidget* const open = m_view.indexWidget(index);
+    QWidget* const open = openInView(index);
     ASSERT_NE(open, nullptr);
-    emit delegate().commitData(open);
-    emit delegate().closeEditor(open);
+    confirm(open);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(m_fields.m_count, before.m_count);
     EXPECT_EQ(m_fields.m_real, before.m_real);
@@ -227,11 +237,7 @@ TEST_F(TreeDelegate, EditorsAreWideEnoughForTheirValue) {
     m_view.header()->resizeSection(0, 100);
     m_view.header()->resizeSection(1, 40);
     m_view.header()->setStretchLastSection(false);
-    QModelIndex const index = valueOf("pointInTime");
-    m_view.show();
-    m_view.setCurrentIndex(index);
-    m_view.edit(index);
-    QWidget* const editor = m_view.indexWidget(index);
+    QWidget* const editor = openInView(valueOf("pointInTime"));
     ASSERT_NE(editor, nullptr);
     EXPECT_GE(editor->width(), editor->sizeHint().width());
     EXPECT_GE(editor->geometry().left(), 0);
@@ -240,24 +246,16 @@ TEST_F(TreeDelegate, EditorsAreWideEnoughForTheirValue) {
 // An empty optional opens its editor on 0; confirming it unchanged stores 0.
 TEST_F(TreeDelegate, EmptyOptionalConfirmedUnchangedStoresZero) {
     QSignalSpy const changes(&m_model, &QAbstractItemModel::dataChanged);
-    QModelIndex const index = valueOf("optionalCount");
-    m_view.show();
-    m_view.setCurrentIndex(index);
-    m_view.edit(index);
-    QWidget* const open = m_view.indexWidget(index);
+    QWidget* const open = openInView(valueOf("optionalCount"));
     ASSERT_NE(open, nullptr);
-    emit delegate().commitData(open);
-    emit delegate().closeEditor(open);
+    confirm(open);
     EXPECT_EQ(m_fields.m_optionalCount, boost::optional<unsigned>(0));
     EXPECT_EQ(changes.count(), 1);
 }
 
 TEST_F(TreeDelegate, EnumerationChoiceReachesTheModelAtOnce) {
     QModelIndex const index = valueOf("mode");
-    m_view.show();
-    m_view.setCurrentIndex(index);
-    m_view.edit(index);
-    auto* const comboBox = qobject_cast<QComboBox*>(m_view.indexWidget(index));
+    auto* const comboBox = qobject_cast<QComboBox*>(openInView(index));
     ASSERT_NE(comboBox, nullptr);
     EXPECT_FALSE(comboBox->hasFrame());
     EXPECT_FALSE(comboBox->isEditable());
