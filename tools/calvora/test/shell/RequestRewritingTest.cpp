@@ -120,7 +120,9 @@ TEST_F(CalvoraReduction, WhenRemovingTheFirstJobWorksTheRequestStaysAsItWas) {
     scheduler::Request request = calvora::test::jobShop(3, 2);
     calvora::test::breakJob(request.m_scenario.m_jobs[0]);
 
-    auto const reduced = calvora::reduceFailingRequest(request, m_view);
+    // Time enough for the working candidate's construction, however slowly the
+    // trial's failure is logged: its run ends when all its runs are done.
+    auto const reduced = calvora::reduceFailingRequest(request, m_view, 60s);
     ASSERT_TRUE(reduced);
     EXPECT_EQ(*reduced, request);
     EXPECT_FALSE(fileWritten());
