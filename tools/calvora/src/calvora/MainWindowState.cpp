@@ -62,10 +62,6 @@ namespace {
 // Wide enough for the longest captions and values of the Explorer and the Configuration.
 int const DEFAULT_TREE_DOCK_WIDTH = 460;
 
-}  // namespace
-
-namespace {
-
 // The stored form of the configuration model, read whole before it is taken.
 struct ConfigurationState {
     RandomRequestGeneratorConfiguration generator;
