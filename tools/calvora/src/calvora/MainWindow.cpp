@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -25,6 +26,7 @@
 #include "calvora/FileChooser.h"
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/LicenseWindow.h"
+#include "calvora/RandomRequestGenerator.h"
 #include "calvora/Logging.h"
 #include "calvora/SchedulingWorker.h"
 #include "calvora/requestRewriting.h"
@@ -177,6 +179,10 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::endComputation() {
+    if (m_generationThread != nullptr) {
+        m_generationThread->wait();
+        delete m_generationThread.data();
+    }
     if (m_stopFlag) {
         m_stopFlag->store(true);
     }
@@ -449,10 +455,38 @@ void MainWindow::createRandomSchedule() {
         if (isBusy()) {
             return;
         }
-        scheduler::Request const request = m_configurationModel.generate();
-        setRequest(request);
-        BASE_LOG(calvora::getLogger(), info) << "Created random schedule.";
-        calculateImpl();
+        // Generated on a thread of its own from a copy of the settings: a
+        // request of thousands of jobs takes longer than the window may pause.
+        // The menus stay blocked until it is shown and its run has started.
+        m_generating = true;
+        setMenusEnabled(false);
+        auto const configuration = std::make_shared<RandomRequestGeneratorConfiguration const>(
+            m_configurationModel.m_generatorConfiguration);
+        auto const result = std::make_shared<std::optional<scheduler::Request>>();
+        auto const failure = std::make_shared<std::exception_ptr>();
+        QThread* const thread = QThread::create([configuration, result, failure]() {
+            try {
+                *result = RandomRequestGenerator::generate(*configuration);
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        });
+        connect(thread, &QThread::finished, this, [this, thread, result, failure]() {
+            thread->deleteLater();
+            m_generationThread = nullptr;
+            m_generating = false;
+            setMenusEnabled(true);
+            CalvoraApp::guard([&]() {
+                if (*failure) {
+                    std::rethrow_exception(*failure);
+                }
+                setRequest(**result);
+                BASE_LOG(calvora::getLogger(), info) << "Created random schedule.";
+                calculateImpl();
+            });
+        });
+        m_generationThread = thread;
+        thread->start();
     });
 }
 

@@ -70,8 +70,8 @@ public:
     void serialize(Archive& a_archive, unsigned int a_version);
 
     bool isComputationRunning() const { return m_computationRunning; }
-    // A computation or a reduction runs.
-    bool isBusy() const { return m_computationRunning || m_reducing; }
+    // A computation, a reduction or the generation of a random request runs.
+    bool isBusy() const { return m_computationRunning || m_reducing || m_generating; }
     Ui_MainWindow& getUi() const { return *m_ui; }
     MasterModel& getMasterModel() { return m_masterModel; }
     ConfigurationModel& getConfigurationModel() { return m_configurationModel; }
@@ -164,6 +164,9 @@ private:
     QPointer<QThread> m_thread;
     std::shared_ptr<std::atomic<bool>> m_stopFlag;
     bool m_reducing = false;
+    // A random request is being generated, on this thread.
+    bool m_generating = false;
+    QPointer<QThread> m_generationThread;
     // The position in the progress chart of the newest response not shown
     // yet, the timer that shows it and the time of the last showing.
     std::optional<unsigned> m_responseToShow;

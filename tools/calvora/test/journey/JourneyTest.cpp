@@ -260,7 +260,8 @@ TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
         auto* const stopRun = child<QAbstractButton>(a_window, "progressInfoStopRun");
 
         QTest::keyClick(&a_window, Qt::Key_F4);
-        ASSERT_TRUE(a_window.isComputationRunning());
+        // generated on a thread of its own, then scheduled
+        ASSERT_TRUE(waitUntil([&] { return a_window.isComputationRunning(); }));
         EXPECT_TRUE(directory.logged("Created random schedule."));
         EXPECT_FALSE(model.getRequest().m_scenario.m_jobs.empty());
         unsigned const firstSeed = model.getRequest().m_parameters.m_randomSeed;
@@ -636,6 +637,7 @@ TEST(CalvoraJourney, RestartThenCreateRandomSchedules) {
         ConfigurationModel& configuration = a_window.getConfigurationModel();
         EXPECT_EQ(textOf(valueAt(configuration, {}, {"RandomRequestGenerator", "horizonDuration"})), "[INF, INF]");
         QTest::keyClick(&a_window, Qt::Key_F4);
+        waitUntil([&] { return a_window.isComputationRunning() || !boxes.boxes().empty(); });
         EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
         ASSERT_TRUE(a_window.isComputationRunning());
         EXPECT_TRUE(a_window.getMasterModel().getRequest().m_scenario.m_schedulingHorizon.getEnd().isInfinite());

@@ -15,6 +15,7 @@
 #include "WindowTestSupport.h"
 #include "base/persistence.h"
 #include "calvora/MainWindow.h"
+#include "calvora/RandomRequestGeneratorConfiguration.h"
 #include "calvora/startWorkbench.h"
 #include "scheduler/model/Testcase.h"
 #include "ui_MainWindow.h"
@@ -165,6 +166,32 @@ TEST(CalvoraWindowClose, ClosingDuringARunStopsItAndSavesTheState) {
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(readFile("calvora.state.xml").isEmpty());
     EXPECT_FALSE(readFile("lastRequest.request.xml").isEmpty());
+}
+
+// Create Random generates on a thread of its own: the window goes on with its
+// events, the menus stay blocked until the run starts, and settings the
+// generator refuses show their error.
+TEST_F(CalvoraWindowRun, CreateRandomGeneratesOffTheWindowsThread) {
+    RandomRequestGeneratorConfiguration& generator = m_window.getConfigurationModel().m_generatorConfiguration;
+    generator.m_nmbJobs = {3, 3};
+    generator.m_parameters.m_nmbInitialSolutions = 1;
+    ui().actionCreateRandom->trigger();
+    EXPECT_TRUE(m_window.isBusy());
+    EXPECT_FALSE(ui().menuSchedule->isEnabled());
+    EXPECT_FALSE(ui().actionImportRequest->isEnabled());
+    ASSERT_TRUE(processEventsUntil([this] { return m_window.getMasterModel().getRequest().m_scenario.m_jobs.size() == 3; }));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_FALSE(m_window.isBusy());
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+
+    generator.m_nmbResourcesPerOperation = {1, 20};  // more than there are resources
+    ui().actionCreateRandom->trigger();
+    ASSERT_TRUE(processEventsUntil([this] { return !m_window.isBusy(); }));
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_TRUE(m_boxes.boxes()[0].text.startsWith("RandomRequestGenerator: ")) << m_boxes.describe().toStdString();
+    EXPECT_TRUE(ui().menuSchedule->isEnabled());
+    EXPECT_FALSE(m_window.isComputationRunning());
 }
 
 // --- file and exchange actions
