@@ -33,7 +33,9 @@ LicenseWindow::LicenseWindow(QWidget* a_parent)
     QMargins const margins = layout()->contentsMargins();
     int const needed = longest + 2 * static_cast<int>(std::ceil(m_ui->textBrowser->document()->documentMargin())) +
                        2 * m_ui->textBrowser->frameWidth() +
-                       m_ui->textBrowser->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
+                       m_ui->textBrowser->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right() +
+                       // the platform's style may frame the text a little wider
+                       2 * metrics.horizontalAdvance(QLatin1Char('M'));
     resize(std::max(650, needed), 500);
 }
 
