@@ -123,7 +123,9 @@ int main(int argc, char** argv) {
         generator.m_parameters.m_performHillClimbing = false;
         generator.m_parameters.m_performSimulatedAnnealing = false;
         action(a_window, "actionCreateRandom")->trigger();
-        if (!waitForIdle(a_window, 600000)) {
+        // generated on a thread of its own, then scheduled
+        if (!waitUntil([&a_window] { return a_window.isComputationRunning(); }, 600000) ||
+            !waitForIdle(a_window, 600000)) {
             std::cerr << "The large run does not end.\n";
             ok = false;
             return;
