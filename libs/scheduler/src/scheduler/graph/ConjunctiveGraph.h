@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/Duration.h"
@@ -19,6 +20,8 @@
 #include "scheduler/move/MoveScratch.h"
 
 namespace scheduler {
+
+class Callbacks;
 
 // The schedule graph with its edge editing and everything computed from it:
 // topological order, earliest start dates (forward pass, which also forms the
@@ -48,6 +51,9 @@ public:
         unsigned m_nodeToBeDeleted = INVALID_INDEX;
         unsigned m_nodeToBeInserted = INVALID_INDEX;
         bool isValid() const { return m_nodeToBeDeleted != INVALID_INDEX; }
+        bool operator==(RearrangementCandidate const& a_other) const {
+            return m_nodeToBeDeleted == a_other.m_nodeToBeDeleted && m_nodeToBeInserted == a_other.m_nodeToBeInserted;
+        }
     };
 
     // Writes "Initialized ConjunctiveGraph with <N> nodes." at info.
@@ -69,6 +75,20 @@ public:
     }
     // Scratch memory for the moves on this graph.
     MoveScratch& getMoveScratch() const { return m_moveScratch; }
+
+    // The callbacks asked whether to go on inside long steps on this graph (a
+    // rearranging pass, a long neighbourhood, a series of samples), once per
+    // a_pollInterval units of work; none by default. Copies of the graph ask
+    // the same callbacks.
+    static constexpr unsigned defaultStopPollInterval = 1u << 16;
+    void setStopCallbacks(Callbacks const* a_callbacks, unsigned a_pollInterval = defaultStopPollInterval) {
+        m_stopCallbacks = a_callbacks;
+        m_stopPollInterval = a_pollInterval;
+    }
+    // Counts a_work units of work (about one node each) and, once the poll
+    // interval is full, asks the callbacks whether to go on: true when that
+    // poll found them asking to stop. Without callbacks always false.
+    bool isStopRequested(unsigned a_work) const;
 
     // Scheduled nodes in topological order, node 0 first and the final node last.
     std::vector<unsigned> const& getTopologicalOrdering() const;
@@ -121,9 +141,13 @@ public:
     // Nothing when both flags are false; otherwise the forward pass above.
     std::vector<Move> rearrange(bool a_resequence, bool a_reassign);
     // The candidate searches and the rearrangement itself, used by the forward
-    // pass with the slot of its batch predecessor.
+    // pass with the slot of its batch predecessor. findReassignmentCandidate
+    // reads the pass's index of the nodes whose route predecessor is settled
+    // and gives the candidate that scanReassignmentCandidate, the walk over
+    // every pending chain, finds (with assertions on, every call checks it).
     RearrangementCandidate findResequencingCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
     RearrangementCandidate findReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
+    RearrangementCandidate scanReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
     void rearrange(RearrangementCandidate const& a_candidate, EdgeHandle const& a_batchPredecessor, Queue& a_queue,
                    std::vector<Move>& a_undoMoves);
     // Latest start dates that keep every job's end and node 0 at 0.
@@ -243,6 +267,24 @@ private:
     bool isReadyAndFits(unsigned a_node, unsigned a_batchPredecessor, Queue const& a_queue) const;
     // Every resource of a_node is one of a_batchPredecessor's.
     bool sharesResources(unsigned a_node, unsigned a_batchPredecessor) const;
+    // The first movable neighbour of a_node that can take its place behind
+    // a_batchPredecessor, or INVALID_INDEX.
+    unsigned findReplacingNeighbor(unsigned a_node, unsigned a_batchPredecessor) const;
+
+    // Index of the reassignment search, kept by a rearranging pass: a node can
+    // be reassigned only while it waits and its route predecessor is settled
+    // (the frontier). Each such node stands in the buckets of the first
+    // resources of the neighbours that could replace it (a bucket of its own
+    // for neighbours without resources), so that a search reads only the
+    // buckets of its batch predecessor's resources. Buckets are pruned when
+    // read; a node goes back in whenever its route predecessor is settled.
+    void startReassignmentIndex() const;
+    void noteFrontier(unsigned a_node) const;
+    void noteSettled(unsigned a_node) const;
+    bool isInFrontier(unsigned a_node, Queue const& a_queue) const;
+    // The first node of the chain of a_resource that is not settled yet.
+    unsigned getChainHead(unsigned a_resource) const;
+    unsigned nextSearchStamp() const;
     void runBackwardPass() const;
     void computeCriticalNodes() const;
     void computeIndicatorNodes() const;
@@ -301,6 +343,19 @@ private:
     mutable std::vector<std::uint64_t> m_reorderBits;
     mutable std::vector<unsigned> m_visitStamps;
     mutable unsigned m_visitStamp = 0;
+
+    mutable std::vector<unsigned> m_reassignmentKeyBegin;  // per node and one more: its range of m_reassignmentKeys
+    mutable std::vector<unsigned> m_reassignmentKeys;      // buckets a node stands in; getNmbResources(): no resources
+    mutable std::vector<std::vector<unsigned>> m_frontierBuckets;
+    mutable std::vector<EdgeHandle> m_lastSettledSlots;    // per resource: outgoing slot of its last settled node
+    mutable std::vector<unsigned> m_searchStamps;
+    mutable unsigned m_searchStamp = 0;
+    mutable std::vector<std::pair<unsigned, unsigned>> m_reassignmentHits;
+    mutable bool m_indexReassignments = false;  // the running pass keeps the index
+
+    Callbacks const* m_stopCallbacks = nullptr;
+    unsigned m_stopPollInterval = defaultStopPollInterval;
+    mutable unsigned m_workSinceStopPoll = 0;
 
     // Scratch memory of the passes and the rating, reused from call to call.
     mutable TopologicalQueueStorage m_queueStorage;

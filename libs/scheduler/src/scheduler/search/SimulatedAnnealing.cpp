@@ -34,6 +34,10 @@ std::vector<Indicators> SimulatedAnnealing::getSamples() {
             cg, performRandomMove(*m_randomNumberProvider, cg), m_parameters.m_performResequencing,
             m_parameters.m_performReassignment);
         samples.push_back(cg.computeIndicators());
+        // No search follows a stop, so the samples taken so far do.
+        if (cg.isStopRequested(cg.getNmbNodes())) {
+            break;
+        }
     }
     return samples;
 }
