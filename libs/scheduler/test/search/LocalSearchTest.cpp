@@ -224,11 +224,11 @@ Request randomReassignmentRequest(unsigned a_seed, unsigned a_nmbJobs) {
     return result;
 }
 
-// The reassignment search of a pass reads an index of the frontier instead of
-// walking every pending chain; with assertions on, each of its answers is
-// checked against that walk. Random moves, kept or undone, with every mix of
-// resequencing and reassignment, must find the same candidates and many of them.
-TEST(Rearrangement, IndexedReassignmentSearchFindsWhatTheWalkFinds) {
+// The candidate searches of a pass read an index of the frontier instead of
+// walking the chains; with assertions on, each of their answers is checked
+// against the walk. Random moves, kept or undone, with resequencing or not and
+// reassignment, must find the same candidates, and many of them.
+TEST(Rearrangement, IndexedSearchesFindWhatTheWalksFind) {
     test::ThrowingAssertions const assertions;
     unsigned nmbReassigningPasses = 0;
     for (unsigned seed = 0; seed < 30; ++seed) {

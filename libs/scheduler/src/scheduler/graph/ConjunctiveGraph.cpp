@@ -691,9 +691,10 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
     m_batchCapacities.assign(nmbNodes, Capacity());
     bool const hasBatchFamilies = !getFamilies().empty();
     Queue queue(*this, m_queueStorage);
+    m_indexResequencing = rearranging && a_resequence;
     m_indexReassignments = rearranging && a_reassign;
-    if (m_indexReassignments) {
-        startReassignmentIndex();
+    if (rearranging) {
+        startRearrangementIndex();
     }
     // Asked to stop: the pass ends as a plain pass, without further searches.
     bool stopRequested = false;
@@ -752,11 +753,12 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
                 considerUnavailabilitiesInForwardPass(node);
             }
         }
-        if (m_indexReassignments) {
+        if (rearranging) {
             noteSettled(node);
         }
         queue.pop();
     }
+    m_indexResequencing = false;
     m_indexReassignments = false;
     m_topologicalOrdering.swap(m_queueStorage.m_queue);
     m_validCaches |= EarliestStartDatesBit | TopologicalOrderingBit;
@@ -802,20 +804,74 @@ bool ConjunctiveGraph::sharesResources(unsigned a_node, unsigned a_batchPredeces
     return true;
 }
 
-ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findResequencingCandidate(
+ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::scanResequencingCandidate(
     Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
     unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
     boost::optional<unsigned> const& family = getNodeData(predecessor).m_batchFamilyIndex;
     for (EdgeHandle h = a_batchPredecessor.getSuccessor(*this); !isArtificial(h.m_nodeIndex);
          h = h.getSuccessor(*this)) {
         unsigned const node = h.m_nodeIndex;
-        ++m_workSinceStopPoll;
-        if (isCompatible(getNodeData(node).m_batchFamilyIndex, family) && isReadyAndFits(node, predecessor, a_queue) &&
-            sharesResources(node, predecessor)) {
+        if (isResequencingCandidate(node, predecessor, family, a_queue)) {
             return RearrangementCandidate{node, node};
         }
     }
     return RearrangementCandidate();
+}
+
+bool ConjunctiveGraph::isResequencingCandidate(unsigned a_node, unsigned a_batchPredecessor,
+                                               boost::optional<unsigned> const& a_family, Queue const& a_queue) const {
+    return isCompatible(getNodeData(a_node).m_batchFamilyIndex, a_family) &&
+           isReadyAndFits(a_node, a_batchPredecessor, a_queue) && sharesResources(a_node, a_batchPredecessor);
+}
+
+ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findResequencingCandidate(
+    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
+    BASE_ASSERT(m_indexResequencing);
+    // The walk takes the chain behind the predecessor, which is that chain's
+    // last settled node. A candidate waits with its route predecessor settled
+    // and a batch family, so it stands in the frontier's bucket of the chain's
+    // resource; among several the first along the chain wins.
+    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
+    boost::optional<unsigned> const& family = getNodeData(predecessor).m_batchFamilyIndex;
+    RearrangementCandidate result;
+    if (family) {
+        unsigned const resource = getIncomingEdges(predecessor)[a_batchPredecessor.m_edgeIndex]->m_resourceIndex;
+        std::vector<unsigned>& bucket = m_resequencingBuckets[resource];
+        unsigned const seenStamp = nextSearchStamp();
+        unsigned const hitStamp = nextSearchStamp();
+        unsigned nmbHits = 0;
+        for (std::size_t i = 0; i < bucket.size();) {
+            unsigned const node = bucket[i];
+            if (!isInFrontier(node, a_queue)) {
+                bucket[i] = bucket.back();
+                bucket.pop_back();
+                continue;
+            }
+            ++i;
+            ++m_workSinceStopPoll;
+            if (m_searchStamps[node] == seenStamp || m_searchStamps[node] == hitStamp) {
+                continue;
+            }
+            m_searchStamps[node] = seenStamp;
+            if (isResequencingCandidate(node, predecessor, family, a_queue)) {
+                m_searchStamps[node] = hitStamp;
+                result = RearrangementCandidate{node, node};
+                ++nmbHits;
+            }
+        }
+        if (nmbHits > 1) {
+            for (EdgeHandle h = a_batchPredecessor.getSuccessor(*this);; h = h.getSuccessor(*this)) {
+                BASE_ASSERT(!isArtificial(h.m_nodeIndex));
+                ++m_workSinceStopPoll;
+                if (m_searchStamps[h.m_nodeIndex] == hitStamp) {
+                    result = RearrangementCandidate{h.m_nodeIndex, h.m_nodeIndex};
+                    break;
+                }
+            }
+        }
+    }
+    BASE_ASSERT(result == scanResequencingCandidate(a_queue, a_batchPredecessor));
+    return result;
 }
 
 unsigned ConjunctiveGraph::findReplacingNeighbor(unsigned a_node, unsigned a_batchPredecessor) const {
@@ -875,7 +931,7 @@ ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findReassignmentCandi
         m_reassignmentHits.clear();
         unsigned const stamp = nextSearchStamp();
         auto searchBucket = [&](unsigned a_key) {
-            std::vector<unsigned>& bucket = m_frontierBuckets[a_key];
+            std::vector<unsigned>& bucket = m_reassignmentBuckets[a_key];
             for (std::size_t i = 0; i < bucket.size();) {
                 unsigned const node = bucket[i];
                 if (!isInFrontier(node, a_queue)) {
@@ -952,7 +1008,7 @@ ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findReassignmentCandi
     return result;
 }
 
-void ConjunctiveGraph::startReassignmentIndex() const {
+void ConjunctiveGraph::startRearrangementIndex() const {
     unsigned const nmbNodes = getNmbNodes();
     unsigned const nmbResources = getNmbResources();
     if (m_reassignmentKeyBegin.size() != nmbNodes + 1) {
@@ -981,8 +1037,12 @@ void ConjunctiveGraph::startReassignmentIndex() const {
         m_searchStamps.assign(nmbNodes, 0);
         m_searchStamp = 0;
     }
-    m_frontierBuckets.resize(nmbResources + 1);
-    for (std::vector<unsigned>& bucket : m_frontierBuckets) {
+    m_reassignmentBuckets.resize(nmbResources + 1);
+    for (std::vector<unsigned>& bucket : m_reassignmentBuckets) {
+        bucket.clear();
+    }
+    m_resequencingBuckets.resize(nmbResources);
+    for (std::vector<unsigned>& bucket : m_resequencingBuckets) {
         bucket.clear();
     }
     m_lastSettledSlots.assign(nmbResources, EdgeHandle());
@@ -997,11 +1057,23 @@ unsigned ConjunctiveGraph::nextSearchStamp() const {
 }
 
 void ConjunctiveGraph::noteFrontier(unsigned a_node) const {
-    if (isArtificial(a_node) || !isScheduled(a_node)) {
+    if (isArtificial(a_node)) {
         return;
     }
-    for (unsigned k = m_reassignmentKeyBegin[a_node]; k < m_reassignmentKeyBegin[a_node + 1]; ++k) {
-        m_frontierBuckets[m_reassignmentKeys[k]].push_back(a_node);
+    bool const resequencing = m_indexResequencing && getNodeData(a_node).m_batchFamilyIndex;
+    bool const reassigning = m_indexReassignments && m_reassignmentKeyBegin[a_node] != m_reassignmentKeyBegin[a_node + 1];
+    if ((!resequencing && !reassigning) || !isScheduled(a_node)) {
+        return;
+    }
+    if (resequencing) {
+        for (GraphEdge const& edge : getIncomingEdges(a_node).dropFront(1)) {
+            m_resequencingBuckets[edge->m_resourceIndex].push_back(a_node);
+        }
+    }
+    if (reassigning) {
+        for (unsigned k = m_reassignmentKeyBegin[a_node]; k < m_reassignmentKeyBegin[a_node + 1]; ++k) {
+            m_reassignmentBuckets[m_reassignmentKeys[k]].push_back(a_node);
+        }
     }
 }
 
@@ -1061,7 +1133,7 @@ void ConjunctiveGraph::rearrange(RearrangementCandidate const& a_candidate, Edge
     }
     a_undoMoves.emplace_back(execute(insertion, *this));
     a_queue.setTop(inserted);
-    if (m_indexReassignments) {
+    if (m_indexResequencing || m_indexReassignments) {
         noteFrontier(routeSuccessor);
         noteFrontier(inserted);
     }

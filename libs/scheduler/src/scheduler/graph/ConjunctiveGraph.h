@@ -141,12 +141,13 @@ public:
     // Nothing when both flags are false; otherwise the forward pass above.
     std::vector<Move> rearrange(bool a_resequence, bool a_reassign);
     // The candidate searches and the rearrangement itself, used by the forward
-    // pass with the slot of its batch predecessor. findReassignmentCandidate
-    // reads the pass's index of the nodes whose route predecessor is settled
-    // and gives the candidate that scanReassignmentCandidate, the walk over
-    // every pending chain, finds (with assertions on, every call checks it).
+    // pass with the slot of its batch predecessor. The searches read the
+    // pass's index of the nodes whose route predecessor is settled and give the
+    // candidate that the scans, walks along the chains, find (with assertions
+    // on, every search checks it).
     RearrangementCandidate findResequencingCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
     RearrangementCandidate findReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
+    RearrangementCandidate scanResequencingCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
     RearrangementCandidate scanReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
     void rearrange(RearrangementCandidate const& a_candidate, EdgeHandle const& a_batchPredecessor, Queue& a_queue,
                    std::vector<Move>& a_undoMoves);
@@ -267,18 +268,22 @@ private:
     bool isReadyAndFits(unsigned a_node, unsigned a_batchPredecessor, Queue const& a_queue) const;
     // Every resource of a_node is one of a_batchPredecessor's.
     bool sharesResources(unsigned a_node, unsigned a_batchPredecessor) const;
+    bool isResequencingCandidate(unsigned a_node, unsigned a_batchPredecessor, boost::optional<unsigned> const& a_family,
+                                 Queue const& a_queue) const;
     // The first movable neighbour of a_node that can take its place behind
     // a_batchPredecessor, or INVALID_INDEX.
     unsigned findReplacingNeighbor(unsigned a_node, unsigned a_batchPredecessor) const;
 
-    // Index of the reassignment search, kept by a rearranging pass: a node can
-    // be reassigned only while it waits and its route predecessor is settled
-    // (the frontier). Each such node stands in the buckets of the first
-    // resources of the neighbours that could replace it (a bucket of its own
-    // for neighbours without resources), so that a search reads only the
-    // buckets of its batch predecessor's resources. Buckets are pruned when
-    // read; a node goes back in whenever its route predecessor is settled.
-    void startReassignmentIndex() const;
+    // Index of the candidate searches, kept by a rearranging pass: a node can
+    // be moved behind a batch predecessor only while it waits and its route
+    // predecessor is settled (the frontier). For resequencing, such a node with
+    // a batch family stands in the bucket of each of its resources; for
+    // reassignment, in the buckets of the first resources of the neighbours
+    // that could replace it (a bucket of its own for neighbours without
+    // resources). A search reads only the buckets of its batch predecessor's
+    // resources. Buckets are pruned when read; a node goes back in whenever its
+    // route predecessor is settled.
+    void startRearrangementIndex() const;
     void noteFrontier(unsigned a_node) const;
     void noteSettled(unsigned a_node) const;
     bool isInFrontier(unsigned a_node, Queue const& a_queue) const;
@@ -346,12 +351,14 @@ private:
 
     mutable std::vector<unsigned> m_reassignmentKeyBegin;  // per node and one more: its range of m_reassignmentKeys
     mutable std::vector<unsigned> m_reassignmentKeys;      // buckets a node stands in; getNmbResources(): no resources
-    mutable std::vector<std::vector<unsigned>> m_frontierBuckets;
+    mutable std::vector<std::vector<unsigned>> m_reassignmentBuckets;
+    mutable std::vector<std::vector<unsigned>> m_resequencingBuckets;  // per resource
     mutable std::vector<EdgeHandle> m_lastSettledSlots;    // per resource: outgoing slot of its last settled node
     mutable std::vector<unsigned> m_searchStamps;
     mutable unsigned m_searchStamp = 0;
     mutable std::vector<std::pair<unsigned, unsigned>> m_reassignmentHits;
-    mutable bool m_indexReassignments = false;  // the running pass keeps the index
+    mutable bool m_indexResequencing = false;   // the running pass keeps the index of each search
+    mutable bool m_indexReassignments = false;
 
     Callbacks const* m_stopCallbacks = nullptr;
     unsigned m_stopPollInterval = defaultStopPollInterval;
