@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <ostream>
 
 #include "base/algorithm.h"
@@ -835,8 +836,8 @@ ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findResequencingCandi
     boost::optional<unsigned> const& family = getNodeData(predecessor).m_batchFamilyIndex;
     RearrangementCandidate result;
     if (family) {
-        unsigned const resource = getIncomingEdges(predecessor)[a_batchPredecessor.m_edgeIndex]->m_resourceIndex;
-        std::vector<unsigned>& bucket = m_resequencingBuckets[resource];
+        std::vector<unsigned>& bucket =
+            m_resequencingBuckets[m_slotBuckets[m_slotBucketBegin[predecessor] + a_batchPredecessor.m_edgeIndex - 1]];
         unsigned const seenStamp = nextSearchStamp();
         unsigned const hitStamp = nextSearchStamp();
         unsigned nmbHits = 0;
@@ -926,12 +927,11 @@ ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findReassignmentCandi
     if (getNodeData(predecessor).m_batchFamilyIndex) {
         std::vector<unsigned> const& queued = a_queue.getQueue();
         unsigned const head = a_queue.getHead();
-        unsigned const nmbResources = getNmbResources();
         unsigned bestPosition = INVALID_INDEX;
         m_reassignmentHits.clear();
         unsigned const stamp = nextSearchStamp();
-        auto searchBucket = [&](unsigned a_key) {
-            std::vector<unsigned>& bucket = m_reassignmentBuckets[a_key];
+        auto searchBucket = [&](unsigned a_bucket) {
+            std::vector<unsigned>& bucket = m_reassignmentBuckets[a_bucket];
             for (std::size_t i = 0; i < bucket.size();) {
                 unsigned const node = bucket[i];
                 if (!isInFrontier(node, a_queue)) {
@@ -978,10 +978,14 @@ ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findReassignmentCandi
                 m_reassignmentHits.emplace_back(node, neighbor);
             }
         };
-        for (GraphEdge const& edge : getIncomingEdges(predecessor).dropFront(1)) {
-            searchBucket(edge->m_resourceIndex);
+        // The buckets of the predecessor's family on its resources.
+        for (unsigned k = m_slotBucketBegin[predecessor]; k < m_slotBucketBegin[predecessor + 1]; ++k) {
+            searchBucket(m_slotBuckets[k]);
         }
-        searchBucket(nmbResources);
+        unsigned const noResourceBucket = m_noResourceBuckets[*getNodeData(predecessor).m_batchFamilyIndex];
+        if (noResourceBucket != INVALID_INDEX) {
+            searchBucket(noResourceBucket);
+        }
         if (m_reassignmentHits.size() == 1) {
             result = RearrangementCandidate{m_reassignmentHits.front().first, m_reassignmentHits.front().second};
         } else if (!m_reassignmentHits.empty()) {
@@ -1010,9 +1014,28 @@ ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findReassignmentCandi
 
 void ConjunctiveGraph::startRearrangementIndex() const {
     unsigned const nmbNodes = getNmbNodes();
-    unsigned const nmbResources = getNmbResources();
     if (m_reassignmentKeyBegin.size() != nmbNodes + 1) {
-        // The buckets each node stands in depend on the request only.
+        // Which buckets a node stands in depends on the request only. A bucket
+        // holds the nodes of one batch family on one resource.
+        std::map<std::pair<unsigned, unsigned>, unsigned> bucketOf;
+        auto getBucket = [&bucketOf](unsigned a_resource, unsigned a_family) {
+            return bucketOf.emplace(std::make_pair(a_resource, a_family), static_cast<unsigned>(bucketOf.size()))
+                .first->second;
+        };
+        unsigned const noResource = getNmbResources();
+        m_slotBucketBegin.assign(nmbNodes + 1, 0);
+        m_slotBuckets.clear();
+        for (unsigned node = 0; node < nmbNodes; ++node) {
+            m_slotBucketBegin[node] = static_cast<unsigned>(m_slotBuckets.size());
+            boost::optional<unsigned> const& family = getNodeData(node).m_batchFamilyIndex;
+            if (isArtificial(node) || !family) {
+                continue;
+            }
+            for (GraphEdge const& edge : getIncomingEdges(node).dropFront(1)) {
+                m_slotBuckets.push_back(getBucket(edge->m_resourceIndex, *family));
+            }
+        }
+        m_slotBucketBegin[nmbNodes] = static_cast<unsigned>(m_slotBuckets.size());
         m_reassignmentKeyBegin.assign(nmbNodes + 1, 0);
         m_reassignmentKeys.clear();
         for (unsigned node = 0; node < nmbNodes; ++node) {
@@ -1022,11 +1045,12 @@ void ConjunctiveGraph::startRearrangementIndex() const {
             }
             auto const first = m_reassignmentKeys.size();
             for (unsigned const neighbor : getMovableNeighbors(node)) {
-                if (getMovableComponent(neighbor).size() != 1 || !getNodeData(neighbor).m_batchFamilyIndex) {
+                boost::optional<unsigned> const& family = getNodeData(neighbor).m_batchFamilyIndex;
+                if (getMovableComponent(neighbor).size() != 1 || !family) {
                     continue;
                 }
                 auto const inEdges = getIncomingEdges(neighbor);
-                unsigned const key = inEdges.size() > 1 ? inEdges[1]->m_resourceIndex : nmbResources;
+                unsigned const key = getBucket(inEdges.size() > 1 ? inEdges[1]->m_resourceIndex : noResource, *family);
                 if (std::find(m_reassignmentKeys.begin() + static_cast<std::ptrdiff_t>(first), m_reassignmentKeys.end(),
                               key) == m_reassignmentKeys.end()) {
                     m_reassignmentKeys.push_back(key);
@@ -1034,18 +1058,24 @@ void ConjunctiveGraph::startRearrangementIndex() const {
             }
         }
         m_reassignmentKeyBegin[nmbNodes] = static_cast<unsigned>(m_reassignmentKeys.size());
+        m_noResourceBuckets.assign(getFamilies().size(), INVALID_INDEX);
+        for (auto const& entry : bucketOf) {
+            if (entry.first.first == noResource) {
+                m_noResourceBuckets[entry.first.second] = entry.second;
+            }
+        }
+        m_resequencingBuckets.resize(bucketOf.size());
+        m_reassignmentBuckets.resize(bucketOf.size());
         m_searchStamps.assign(nmbNodes, 0);
         m_searchStamp = 0;
     }
-    m_reassignmentBuckets.resize(nmbResources + 1);
-    for (std::vector<unsigned>& bucket : m_reassignmentBuckets) {
-        bucket.clear();
-    }
-    m_resequencingBuckets.resize(nmbResources);
     for (std::vector<unsigned>& bucket : m_resequencingBuckets) {
         bucket.clear();
     }
-    m_lastSettledSlots.assign(nmbResources, EdgeHandle());
+    for (std::vector<unsigned>& bucket : m_reassignmentBuckets) {
+        bucket.clear();
+    }
+    m_lastSettledSlots.assign(getNmbResources(), EdgeHandle());
 }
 
 unsigned ConjunctiveGraph::nextSearchStamp() const {
@@ -1066,8 +1096,8 @@ void ConjunctiveGraph::noteFrontier(unsigned a_node) const {
         return;
     }
     if (resequencing) {
-        for (GraphEdge const& edge : getIncomingEdges(a_node).dropFront(1)) {
-            m_resequencingBuckets[edge->m_resourceIndex].push_back(a_node);
+        for (unsigned k = m_slotBucketBegin[a_node]; k < m_slotBucketBegin[a_node + 1]; ++k) {
+            m_resequencingBuckets[m_slotBuckets[k]].push_back(a_node);
         }
     }
     if (reassigning) {

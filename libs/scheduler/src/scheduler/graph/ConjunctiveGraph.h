@@ -276,13 +276,14 @@ private:
 
     // Index of the candidate searches, kept by a rearranging pass: a node can
     // be moved behind a batch predecessor only while it waits and its route
-    // predecessor is settled (the frontier). For resequencing, such a node with
-    // a batch family stands in the bucket of each of its resources; for
-    // reassignment, in the buckets of the first resources of the neighbours
-    // that could replace it (a bucket of its own for neighbours without
-    // resources). A search reads only the buckets of its batch predecessor's
-    // resources. Buckets are pruned when read; a node goes back in whenever its
-    // route predecessor is settled.
+    // predecessor is settled (the frontier). A bucket stands for a batch
+    // family on a resource (or on none). For resequencing, a frontier node with
+    // a batch family stands in the buckets of its family on each of its
+    // resources; for reassignment, in the buckets of the family and first
+    // resource of each neighbour that could replace it. A search reads only
+    // the buckets of its batch predecessor's family on the predecessor's
+    // resources. Buckets are pruned when read; a node goes back in whenever
+    // its route predecessor is settled.
     void startRearrangementIndex() const;
     void noteFrontier(unsigned a_node) const;
     void noteSettled(unsigned a_node) const;
@@ -349,10 +350,13 @@ private:
     mutable std::vector<unsigned> m_visitStamps;
     mutable unsigned m_visitStamp = 0;
 
+    mutable std::vector<unsigned> m_slotBucketBegin;       // per node and one more: its range of m_slotBuckets
+    mutable std::vector<unsigned> m_slotBuckets;           // bucket of a node's family on the resource of each slot
+    mutable std::vector<unsigned> m_noResourceBuckets;     // per family: its bucket without resource, if any
     mutable std::vector<unsigned> m_reassignmentKeyBegin;  // per node and one more: its range of m_reassignmentKeys
-    mutable std::vector<unsigned> m_reassignmentKeys;      // buckets a node stands in; getNmbResources(): no resources
+    mutable std::vector<unsigned> m_reassignmentKeys;      // the buckets of the neighbours that could replace it
+    mutable std::vector<std::vector<unsigned>> m_resequencingBuckets;
     mutable std::vector<std::vector<unsigned>> m_reassignmentBuckets;
-    mutable std::vector<std::vector<unsigned>> m_resequencingBuckets;  // per resource
     mutable std::vector<EdgeHandle> m_lastSettledSlots;    // per resource: outgoing slot of its last settled node
     mutable std::vector<unsigned> m_searchStamps;
     mutable unsigned m_searchStamp = 0;
