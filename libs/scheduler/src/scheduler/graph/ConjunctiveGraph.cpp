@@ -828,10 +828,10 @@ bool ConjunctiveGraph::isResequencingCandidate(unsigned a_node, unsigned a_batch
 ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findResequencingCandidate(
     Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
     BASE_ASSERT(m_indexResequencing);
-    // The walk takes the chain behind the predecessor, which is that chain's
-    // last settled node. A candidate waits with its route predecessor settled
-    // and a batch family, so it stands in the frontier's bucket of the chain's
-    // resource; among several the first along the chain wins.
+    // The scan walks the chain behind the predecessor, which is that chain's
+    // last settled node. A candidate waits with its route predecessor settled,
+    // so it stands in the frontier's bucket of the predecessor's family on the
+    // chain's resource; among several the first along the chain wins.
     unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
     boost::optional<unsigned> const& family = getNodeData(predecessor).m_batchFamilyIndex;
     RearrangementCandidate result;
@@ -861,8 +861,8 @@ ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findResequencingCandi
             }
         }
         if (nmbHits > 1) {
-            for (EdgeHandle h = a_batchPredecessor.getSuccessor(*this);; h = h.getSuccessor(*this)) {
-                BASE_ASSERT(!isArtificial(h.m_nodeIndex));
+            for (EdgeHandle h = a_batchPredecessor.getSuccessor(*this); !isArtificial(h.m_nodeIndex);
+                 h = h.getSuccessor(*this)) {
                 ++m_workSinceStopPoll;
                 if (m_searchStamps[h.m_nodeIndex] == hitStamp) {
                     result = RearrangementCandidate{h.m_nodeIndex, h.m_nodeIndex};
