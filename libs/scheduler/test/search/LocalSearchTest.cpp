@@ -253,18 +253,6 @@ TEST(Rearrangement, IndexedSearchesFindWhatTheWalksFind) {
     EXPECT_GT(nmbReassigningPasses, 100u);
 }
 
-// Answers true for the first calls, then false, and counts the calls.
-class StopAfterCalls : public test::RecordingCallbacks {
-public:
-    explicit StopAfterCalls(unsigned a_nmbTrue) : m_nmbTrue(a_nmbTrue) {}
-    bool shouldContinueComputation() const override { return m_nmbCalls++ < m_nmbTrue; }
-    unsigned getNmbCalls() const { return m_nmbCalls; }
-
-private:
-    unsigned const m_nmbTrue;
-    mutable unsigned m_nmbCalls = 0;
-};
-
 // A rearranging pass asks the graph's callbacks once per interval of work.
 // Once they ask to stop it searches no further and ends as a plain pass: the
 // graph is consistent, its dates are those of a fresh pass, and the undo moves
@@ -284,7 +272,7 @@ TEST(Rearrangement, AStopInsideThePassEndsItsSearches) {
         for (unsigned const nmbTrue : {0u, 5u, 20u, 1000000u}) {
             SCOPED_TRACE("calls " + std::to_string(nmbTrue));
             ConjunctiveGraph stopped(cg);
-            StopAfterCalls callbacks(nmbTrue);
+            test::StopAfterCalls callbacks(nmbTrue);
             stopped.setStopCallbacks(&callbacks, 1);
             std::vector<Move> const undo = stopped.rearrange(true, true);
             // One call per node until the stop, none after it.
