@@ -805,6 +805,21 @@ bool ConjunctiveGraph::sharesResources(unsigned a_node, unsigned a_batchPredeces
     return true;
 }
 
+template <class Visit>
+void ConjunctiveGraph::visitFrontier(std::vector<unsigned>& a_bucket, Queue const& a_queue, Visit a_visit) const {
+    for (std::size_t i = 0; i < a_bucket.size();) {
+        unsigned const node = a_bucket[i];
+        if (!isInFrontier(node, a_queue)) {
+            a_bucket[i] = a_bucket.back();
+            a_bucket.pop_back();
+            continue;
+        }
+        ++i;
+        ++m_workSinceStopPoll;
+        a_visit(node);
+    }
+}
+
 ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::scanResequencingCandidate(
     Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
     unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
@@ -841,25 +856,17 @@ ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findResequencingCandi
         unsigned const seenStamp = nextSearchStamp();
         unsigned const hitStamp = nextSearchStamp();
         unsigned nmbHits = 0;
-        for (std::size_t i = 0; i < bucket.size();) {
-            unsigned const node = bucket[i];
-            if (!isInFrontier(node, a_queue)) {
-                bucket[i] = bucket.back();
-                bucket.pop_back();
-                continue;
+        visitFrontier(bucket, a_queue, [&](unsigned a_node) {
+            if (m_searchStamps[a_node] == seenStamp || m_searchStamps[a_node] == hitStamp) {
+                return;
             }
-            ++i;
-            ++m_workSinceStopPoll;
-            if (m_searchStamps[node] == seenStamp || m_searchStamps[node] == hitStamp) {
-                continue;
-            }
-            m_searchStamps[node] = seenStamp;
-            if (isResequencingCandidate(node, predecessor, family, a_queue)) {
-                m_searchStamps[node] = hitStamp;
-                result = RearrangementCandidate{node, node};
+            m_searchStamps[a_node] = seenStamp;
+            if (isResequencingCandidate(a_node, predecessor, family, a_queue)) {
+                m_searchStamps[a_node] = hitStamp;
+                result = RearrangementCandidate{a_node, a_node};
                 ++nmbHits;
             }
-        }
+        });
         if (nmbHits > 1) {
             for (EdgeHandle h = a_batchPredecessor.getSuccessor(*this); !isArtificial(h.m_nodeIndex);
                  h = h.getSuccessor(*this)) {
@@ -930,61 +937,50 @@ ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findReassignmentCandi
         unsigned bestPosition = INVALID_INDEX;
         m_reassignmentHits.clear();
         unsigned const stamp = nextSearchStamp();
-        auto searchBucket = [&](unsigned a_bucket) {
-            std::vector<unsigned>& bucket = m_reassignmentBuckets[a_bucket];
-            for (std::size_t i = 0; i < bucket.size();) {
-                unsigned const node = bucket[i];
-                if (!isInFrontier(node, a_queue)) {
-                    bucket[i] = bucket.back();
-                    bucket.pop_back();
-                    continue;
-                }
-                ++i;
-                ++m_workSinceStopPoll;
-                if (m_searchStamps[node] == stamp) {
-                    continue;
-                }
-                m_searchStamps[node] = stamp;
-                if (!isReadyAndFits(node, predecessor, a_queue)) {
-                    continue;
-                }
-                unsigned const neighbor = findReplacingNeighbor(node, predecessor);
-                if (neighbor == INVALID_INDEX) {
-                    continue;
-                }
-                // The pending heads whose first resource's chain holds the node.
-                unsigned position = INVALID_INDEX;
-                auto const inEdges = getIncomingEdges(node);
-                for (unsigned slot = 1; slot < inEdges.size(); ++slot) {
-                    unsigned const resource = inEdges[slot]->m_resourceIndex;
-                    unsigned const chainHead = getChainHead(resource);
-                    if (isArtificial(chainHead) || !a_queue.isPending(chainHead) ||
-                        getIncomingEdges(chainHead).size() < 2 ||
-                        getIncomingEdges(chainHead)[1]->m_resourceIndex != resource) {
-                        continue;
-                    }
-                    unsigned const headPosition = a_queue.getPosition(chainHead);
-                    if (headPosition != head) {
-                        position = std::min(position, headPosition);
-                    }
-                }
-                if (position == INVALID_INDEX || position > bestPosition) {
-                    continue;
-                }
-                if (position < bestPosition) {
-                    bestPosition = position;
-                    m_reassignmentHits.clear();
-                }
-                m_reassignmentHits.emplace_back(node, neighbor);
+        auto visit = [&](unsigned a_node) {
+            if (m_searchStamps[a_node] == stamp) {
+                return;
             }
+            m_searchStamps[a_node] = stamp;
+            if (!isReadyAndFits(a_node, predecessor, a_queue)) {
+                return;
+            }
+            unsigned const neighbor = findReplacingNeighbor(a_node, predecessor);
+            if (neighbor == INVALID_INDEX) {
+                return;
+            }
+            // The pending heads whose first resource's chain holds the node.
+            unsigned position = INVALID_INDEX;
+            auto const inEdges = getIncomingEdges(a_node);
+            for (unsigned slot = 1; slot < inEdges.size(); ++slot) {
+                unsigned const resource = inEdges[slot]->m_resourceIndex;
+                unsigned const chainHead = getChainHead(resource);
+                if (isArtificial(chainHead) || !a_queue.isPending(chainHead) ||
+                    getIncomingEdges(chainHead).size() < 2 ||
+                    getIncomingEdges(chainHead)[1]->m_resourceIndex != resource) {
+                    continue;
+                }
+                unsigned const headPosition = a_queue.getPosition(chainHead);
+                if (headPosition != head) {
+                    position = std::min(position, headPosition);
+                }
+            }
+            if (position == INVALID_INDEX || position > bestPosition) {
+                return;
+            }
+            if (position < bestPosition) {
+                bestPosition = position;
+                m_reassignmentHits.clear();
+            }
+            m_reassignmentHits.emplace_back(a_node, neighbor);
         };
         // The buckets of the predecessor's family on its resources.
         for (unsigned k = m_slotBucketBegin[predecessor]; k < m_slotBucketBegin[predecessor + 1]; ++k) {
-            searchBucket(m_slotBuckets[k]);
+            visitFrontier(m_reassignmentBuckets[m_slotBuckets[k]], a_queue, visit);
         }
         unsigned const noResourceBucket = m_noResourceBuckets[*getNodeData(predecessor).m_batchFamilyIndex];
         if (noResourceBucket != INVALID_INDEX) {
-            searchBucket(noResourceBucket);
+            visitFrontier(m_reassignmentBuckets[noResourceBucket], a_queue, visit);
         }
         if (m_reassignmentHits.size() == 1) {
             result = RearrangementCandidate{m_reassignmentHits.front().first, m_reassignmentHits.front().second};

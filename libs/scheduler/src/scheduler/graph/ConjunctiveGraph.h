@@ -288,6 +288,10 @@ private:
     void noteFrontier(unsigned a_node) const;
     void noteSettled(unsigned a_node) const;
     bool isInFrontier(unsigned a_node, Queue const& a_queue) const;
+    // Calls a_visit with each node of the bucket that is in the frontier and
+    // drops the others.
+    template <class Visit>
+    void visitFrontier(std::vector<unsigned>& a_bucket, Queue const& a_queue, Visit a_visit) const;
     // The first node of the chain of a_resource that is not settled yet.
     unsigned getChainHead(unsigned a_resource) const;
     unsigned nextSearchStamp() const;
