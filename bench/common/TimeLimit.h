@@ -31,11 +31,13 @@ public:
                             scheduler::Response const& a_final) const {
         scheduler::IndicatorComparator const comparator(a_request.m_objectiveFunction);
         auto printLevels = [&a_stream, &comparator](scheduler::Indicators const& a_indicators) {
+            auto const precision = a_stream.precision(12);
             char const* separator = "";
             for (double const level : comparator.getRating(a_indicators)) {
                 a_stream << separator << level;
                 separator = " ";
             }
+            a_stream.precision(precision);
         };
         scheduler::Statistics const& statistics = a_final.m_statistics;
         double const searchSeconds = statistics.m_elapsedSeconds - m_initialSeconds;
