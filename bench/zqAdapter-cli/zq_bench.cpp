@@ -96,11 +96,10 @@ int run(int a_argc, char** a_argv) {
     }
 
     scheduler::Response response;
-    bench::measurePhase("schedule", [&] {
-        bench::TimeLimit limit(arguments["seconds"].as<double>());
-        response = scheduler::schedule(request, limit);
-    });
+    bench::TimeLimit limit(arguments["seconds"].as<double>());
+    bench::measurePhase("schedule", [&] { response = scheduler::schedule(request, limit); });
     std::cout << "responseType=" << response.m_type << "\n";
+    limit.printSearchFigures(std::cout, request, response);
     bench::measurePhase("backTranslate", [&] { transformation.setSchedulerResponse(request, response); });
     std::size_t const outputSteps =
         transformation.isResponseAvailable() ? transformation.getResponse().m_outputLotRouteSteps.size() : 0;

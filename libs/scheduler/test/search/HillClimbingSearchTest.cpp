@@ -145,6 +145,35 @@ TEST(HillClimbingDeterministic, BestImprovementTakesTheBestOfThePassAndFirstImpr
     EXPECT_EQ(static_cast<unsigned>(first - rated.begin()) + 1, evaluatedInThePass[1]);
 }
 
+// Neighbourhoods on machines of 60 operations are long: the stop is asked
+// between parts of 16 moves as well as between nodes, so that few moves are
+// evaluated after the last answer to go on.
+TEST(HillClimbingDeterministic, AStopInsideANeighbourhoodEndsTheSearch) {
+    test::ThrowingAssertions const assertions;
+    Request const request = test::randomJobShop(60, 3, 5);
+    unsigned nmbEvaluated = 0;
+    for (unsigned const nmbTrue : {1u, 2u, 3u, 5u, 8u}) {
+        test::StopAfterCalls callbacks;
+        test::SolutionSetup setup(request, callbacks);
+        Solution solution(setup.m_template);
+        ListScheduler::run(request.m_scenario, solution);
+        solution.m_cg.setStopCallbacks(&callbacks, 1);
+        HillClimbingParameters parameters;
+        parameters.m_strategy = Strategy::BestImprovement;
+        test::EngineLogRecorder log;
+        callbacks.allow(nmbTrue);
+        HillClimbing::runDeterministic(solution, parameters);
+        unsigned total = 0;
+        for (unsigned const count : evaluatedPerPass(log)) {
+            total += count;
+        }
+        // The first answer starts the pass; each further one lets a node or a part of 16 moves begin.
+        EXPECT_LE(total, 16 * (nmbTrue - 1)) << nmbTrue;
+        nmbEvaluated += total;
+    }
+    EXPECT_GT(nmbEvaluated, 16u);
+}
+
 TEST(HillClimbingLateAcceptance, SearchEndsAfterTheLimitOfNonImprovingIterations) {
     test::ThrowingAssertions const assertions;
     Request const request = test::randomJobShop(6, 4, 11);
