@@ -218,6 +218,79 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"StartDateTime\", value \"2020-08-17T07:00:00\", column \"EndDateTime\", value "
                 "\"2020-08-17T06:30:00\")\n",
                 false},
+        BadSite{"NegativeSolvingDuration", [] { SiteCopy::setSolvingDuration(-5); },
+                "Invalid Duration: -5 (file \"site.cfg\", line 5, key \"SOLVING_DURATION_IN_SECONDS\", "
+                "value \"-5\")\n",
+                false},
+        BadSite{"HorizonPastTheEndOfTime",
+                [] { SiteCopy::write("site.cfg", "MOVES_WINDOW_IN_HOURS=200000\n", true); },
+                "PointInTime operation caused an overflow (file \"site.cfg\", line 3, key \"ORIGIN_OF_THE_SCHEDULE\", "
+                "value \"2020-08-17T06:00:00\") (file \"site.cfg\", line 5, key \"MOVES_WINDOW_IN_HOURS\", value "
+                "\"200000\")\n",
+                false},
+        BadSite{"HorizonFromAReportAtTheEndOfTime",
+                [] {
+                    replaceInFile("site.cfg", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\n", "");
+                    replaceInFile("input/lots.csv", "2020-08-17T05:55:00;standard", "2038-01-19T03:14:07;standard");
+                },
+                "Interval operation caused an overflow (file \"input/lots.csv\", line 3, column "
+                "\"ReportRunDateTime\", value \"2038-01-19T03:14:07\")\n",
+                false},
+        BadSite{"FrozenLotTransportOverflows",
+                [] {
+                    replaceInFile("input/masks.csv", "M4;UP;T2", "M4;UP;T1");
+                    replaceInFile("input/transports.csv", "T1;T2;120", "T1;T2;1000000000");
+                },
+                "PointInTime operation caused an overflow (file \"input/frozen.csv\", line 2, column \"LotId\", "
+                "value \"L5\", column \"RouteStepId\", value \"S1\", column \"ToolId\", value \"T2\") (file "
+                "\"input/transports.csv\", line 2, column \"TransportTime\", value \"1000000000\")\n",
+                false},
+        BadSite{"FrozenLotChangeoverOverflows",
+                [] { SiteCopy::write("input/changeovers.csv", "HW1;;RG1;1000000000\r\n", true); },
+                "PointInTime operation caused an overflow (file \"input/frozen.csv\", line 2, column \"LotId\", "
+                "value \"L5\", column \"RouteStepId\", value \"S1\", column \"ToolId\", value \"T2\") (file "
+                "\"input/changeovers.csv\", line 4, column \"ChangeoverTime\", value \"1000000000\")\n",
+                false},
+        BadSite{"FrozenLotProcessingOverflows",
+                [] {
+                    replaceInFile("input/plan/processabilities.csv", "L5;S1;T2;RG1;60;", "L5;S1;T2;RG1;100000000;");
+                },
+                "Duration caused an overflow (file \"input/frozen.csv\", line 2, column \"LotId\", value \"L5\", "
+                "column \"RouteStepId\", value \"S1\", column \"ToolId\", value \"T2\") (file "
+                "\"input/plan/processabilities.csv\", line 7, column \"PTime\", value \"100000000\", column "
+                "\"CTime\", value \"300\") (file \"input/lots.csv\", line 6, column \"WafersCount\", value \"25\", "
+                "column \"OperationStartDateTime\", value \"\")\n",
+                false},
+        BadSite{"FrozenLotEndsBeforeItStarts",
+                [] {
+                    replaceInFile("input/lots.csv", ";2;25;S1;L5", ";2;0;S1;L5");
+                    replaceInFile("input/plan/processabilities.csv", "L5;S1;T2;RG1;60;300;", "L5;S1;T2;RG1;60;30;");
+                },
+                "Interval operation caused an overflow (file \"input/frozen.csv\", line 2, column \"LotId\", value "
+                "\"L5\", column \"RouteStepId\", value \"S1\", column \"ToolId\", value \"T2\") (file "
+                "\"input/plan/processabilities.csv\", line 7, column \"PTime\", value \"60\", column \"CTime\", "
+                "value \"30\") (file \"input/lots.csv\", line 6, column \"WafersCount\", value \"0\", column "
+                "\"OperationStartDateTime\", value \"\")\n",
+                false},
+        BadSite{"ToolTimeOverflows",
+                [] {
+                    replaceInFile("input/plan/processabilities.csv", "L1;S1;T2;RG1;60;", "L1;S1;T2;RG1;100000000;");
+                },
+                "Duration caused an overflow (file \"input/plan/processabilities.csv\", line 3, column \"PTime\", "
+                "value \"100000000\", column \"CTime\", value \"300\") (file \"input/lots.csv\", line 2, column "
+                "\"WafersCount\", value \"25\")\n",
+                false},
+        // A processability on a tool without a row is no alternative, yet its
+        // time counts towards the lot's shortest duration when a solution is saved.
+        BadSite{"ShortestDurationOverflows",
+                [] {
+                    SiteCopy::write("input/plan/processabilities.csv",
+                                    "L1;S1;TX;RG1;100000000;300;2020-08-17T05:55:00\n", true);
+                },
+                "Duration caused an overflow (file \"input/plan/processabilities.csv\", line 12, column \"PTime\", "
+                "value \"100000000\", column \"CTime\", value \"300\") (file \"input/lots.csv\", line 2, column "
+                "\"WafersCount\", value \"25\")\n",
+                true},
         BadSite{"TargetOfNoMoves",
                 [] {
                     replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
