@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -144,8 +146,12 @@ TEST(ZqVeltrinRunner, KeysFromAPipeSaveAndEnd) {
     SiteCopy const site;
     writeLogSettings();
     SiteCopy::writeBusyParameters();
-    // The keys come once the first solution is surely there.
-    RunResult const result = run("-i site.cfg", "(sleep 2; printf sqx) | ", "");
+    // The keys come once the first save has written its files (30 s at most).
+    RunResult const result =
+        run("-i site.cfg",
+            "(i=0; while [ ! -e output/Solution.xml ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; "
+            "printf sqx) | ",
+            "");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, menu);
     EXPECT_LT(result.seconds, 15.0);
@@ -413,6 +419,18 @@ void waitForFirstSave() {
     }
 }
 
+// Waits until the log holds a_count saves; false when it did not in 20 s.
+bool waitForSaves(std::size_t a_count) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (nmbSaves() < a_count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 TEST(ZqVeltrinRunner, KeysOnATerminal) {
     SiteCopy const site;
     writeLogSettings();
@@ -432,13 +450,12 @@ TEST(ZqVeltrinRunner, KeysOnATerminal) {
     // 's' saves exactly when a solution arrived since the last save.
     bool const improvedBefore = SiteCopy::read("run.log").find("Found Improved") != std::string::npos;
     program.type("s");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    std::size_t const saves = nmbSaves();
     if (improvedBefore) {
-        EXPECT_EQ(saves, 2u);
+        EXPECT_TRUE(waitForSaves(2));
     } else {
-        EXPECT_LE(saves, 2u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
+    EXPECT_LE(nmbSaves(), 2u);
     EXPECT_TRUE(program.isRunning());
 
     program.type("x");
@@ -487,6 +504,18 @@ public:
     BackgroundRun& operator=(BackgroundRun const&) = delete;
 
     void signal(int a_signal) { ::kill(m_pid, a_signal); }
+    // Waits until no thread of the program has the signal pending any more, so
+    // that a further one is not merged into it; false when that took 20 s.
+    bool waitUntilTaken(int a_signal) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (isPending(a_signal)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     // The wait status, or -1 when it did not end in time.
     int waitForEnd(int a_seconds = 60) {
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(a_seconds);
@@ -502,6 +531,19 @@ public:
     }
 
 private:
+    // The process-wide pending set of /proc/<pid>/status ("ShdPnd:", hexadecimal).
+    bool isPending(int a_signal) const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("ShdPnd:", 0) == 0) {
+                unsigned long long const pending = std::stoull(line.substr(7), nullptr, 16);
+                return (pending >> (a_signal - 1) & 1u) != 0;
+            }
+        }
+        return false;
+    }
+
     pid_t m_pid = -1;
     bool m_ended = false;
 };
@@ -581,7 +623,7 @@ TEST(ZqVeltrinRunnerSignal, ASecondSignalEndsAtOnceWithoutATemporaryFile) {
     BackgroundRun program;
     ASSERT_TRUE(waitForSaveInProgress());
     program.signal(SIGTERM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(program.waitUntilTaken(SIGTERM));
     program.signal(SIGTERM);
     int const status = program.waitForEnd();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
