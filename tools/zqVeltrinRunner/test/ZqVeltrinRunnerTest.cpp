@@ -146,6 +146,8 @@ TEST(ZqVeltrinRunner, KeysFromAPipeSaveAndEnd) {
     SiteCopy const site;
     writeLogSettings();
     SiteCopy::writeBusyParameters();
+    // Far beyond the bound below: only 'x' can end the run in time.
+    SiteCopy::setSolvingDuration(300);
     // The keys come once the first save has written its files (30 s at most).
     RunResult const result =
         run("-i site.cfg",
@@ -154,7 +156,7 @@ TEST(ZqVeltrinRunner, KeysFromAPipeSaveAndEnd) {
             "");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, menu);
-    EXPECT_LT(result.seconds, 15.0);
+    EXPECT_LT(result.seconds, 60.0);
     EXPECT_EQ(outputEntries(), bothFiles);
 }
 
