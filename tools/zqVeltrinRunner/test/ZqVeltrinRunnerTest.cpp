@@ -202,6 +202,11 @@ void replaceInFile(fs::path const& a_path, std::string const& a_old, std::string
     SiteCopy::write(a_path, text);
 }
 
+// The row of the fixture's frozen lot, which the failures of its placement name first.
+std::string const frozenL5 =
+    "(file \"input/frozen.csv\", line 2, column \"LotId\", value \"L5\", column \"RouteStepId\", value \"S1\", "
+    "column \"ToolId\", value \"T2\")";
+
 INSTANTIATE_TEST_SUITE_P(
     ZqVeltrinRunner, ZqVeltrinRunnerBadSite,
     ::testing::Values(
@@ -249,36 +254,32 @@ INSTANTIATE_TEST_SUITE_P(
                     replaceInFile("input/masks.csv", "M4;UP;T2", "M4;UP;T1");
                     replaceInFile("input/transports.csv", "T1;T2;120", "T1;T2;1000000000");
                 },
-                "PointInTime operation caused an overflow (file \"input/frozen.csv\", line 2, column \"LotId\", "
-                "value \"L5\", column \"RouteStepId\", value \"S1\", column \"ToolId\", value \"T2\") (file "
-                "\"input/transports.csv\", line 2, column \"TransportTime\", value \"1000000000\")\n",
+                "PointInTime operation caused an overflow " + frozenL5 +
+                    " (file \"input/transports.csv\", line 2, column \"TransportTime\", value \"1000000000\")\n",
                 false},
         BadSite{"FrozenLotChangeoverOverflows",
                 [] { SiteCopy::write("input/changeovers.csv", "HW1;;RG1;1000000000\r\n", true); },
-                "PointInTime operation caused an overflow (file \"input/frozen.csv\", line 2, column \"LotId\", "
-                "value \"L5\", column \"RouteStepId\", value \"S1\", column \"ToolId\", value \"T2\") (file "
-                "\"input/changeovers.csv\", line 4, column \"ChangeoverTime\", value \"1000000000\")\n",
+                "PointInTime operation caused an overflow " + frozenL5 +
+                    " (file \"input/changeovers.csv\", line 4, column \"ChangeoverTime\", value \"1000000000\")\n",
                 false},
         BadSite{"FrozenLotProcessingOverflows",
                 [] {
                     replaceInFile("input/plan/processabilities.csv", "L5;S1;T2;RG1;60;", "L5;S1;T2;RG1;100000000;");
                 },
-                "Duration caused an overflow (file \"input/frozen.csv\", line 2, column \"LotId\", value \"L5\", "
-                "column \"RouteStepId\", value \"S1\", column \"ToolId\", value \"T2\") (file "
-                "\"input/plan/processabilities.csv\", line 7, column \"PTime\", value \"100000000\", column "
-                "\"CTime\", value \"300\") (file \"input/lots.csv\", line 6, column \"WafersCount\", value \"25\", "
-                "column \"OperationStartDateTime\", value \"\")\n",
+                "Duration caused an overflow " + frozenL5 +
+                    " (file \"input/plan/processabilities.csv\", line 7, column \"PTime\", value \"100000000\", "
+                    "column \"CTime\", value \"300\") (file \"input/lots.csv\", line 6, column \"WafersCount\", value "
+                    "\"25\", column \"OperationStartDateTime\", value \"\")\n",
                 false},
         BadSite{"FrozenLotEndsBeforeItStarts",
                 [] {
                     replaceInFile("input/lots.csv", ";2;25;S1;L5", ";2;0;S1;L5");
                     replaceInFile("input/plan/processabilities.csv", "L5;S1;T2;RG1;60;300;", "L5;S1;T2;RG1;60;30;");
                 },
-                "Interval operation caused an overflow (file \"input/frozen.csv\", line 2, column \"LotId\", value "
-                "\"L5\", column \"RouteStepId\", value \"S1\", column \"ToolId\", value \"T2\") (file "
-                "\"input/plan/processabilities.csv\", line 7, column \"PTime\", value \"60\", column \"CTime\", "
-                "value \"30\") (file \"input/lots.csv\", line 6, column \"WafersCount\", value \"0\", column "
-                "\"OperationStartDateTime\", value \"\")\n",
+                "Interval operation caused an overflow " + frozenL5 +
+                    " (file \"input/plan/processabilities.csv\", line 7, column \"PTime\", value \"60\", column "
+                    "\"CTime\", value \"30\") (file \"input/lots.csv\", line 6, column \"WafersCount\", value \"0\", "
+                    "column \"OperationStartDateTime\", value \"\")\n",
                 false},
         BadSite{"ToolTimeOverflows",
                 [] {
