@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -144,11 +146,17 @@ TEST(ZqVeltrinRunner, KeysFromAPipeSaveAndEnd) {
     SiteCopy const site;
     writeLogSettings();
     SiteCopy::writeBusyParameters();
-    // The keys come once the first solution is surely there.
-    RunResult const result = run("-i site.cfg", "(sleep 2; printf sqx) | ", "");
+    // Far beyond the bound below: only 'x' can end the run in time.
+    SiteCopy::setSolvingDuration(300);
+    // The keys come once the first save has written its files (30 s at most).
+    RunResult const result =
+        run("-i site.cfg",
+            "(i=0; while [ ! -e output/Solution.xml ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; "
+            "printf sqx) | ",
+            "");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, menu);
-    EXPECT_LT(result.seconds, 15.0);
+    EXPECT_LT(result.seconds, 60.0);
     EXPECT_EQ(outputEntries(), bothFiles);
 }
 
@@ -194,6 +202,11 @@ void replaceInFile(fs::path const& a_path, std::string const& a_old, std::string
     SiteCopy::write(a_path, text);
 }
 
+// The row of the fixture's frozen lot, which the failures of its placement name first.
+std::string const frozenL5 =
+    "(file \"input/frozen.csv\", line 2, column \"LotId\", value \"L5\", column \"RouteStepId\", value \"S1\", "
+    "column \"ToolId\", value \"T2\")";
+
 INSTANTIATE_TEST_SUITE_P(
     ZqVeltrinRunner, ZqVeltrinRunnerBadSite,
     ::testing::Values(
@@ -218,6 +231,75 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"StartDateTime\", value \"2020-08-17T07:00:00\", column \"EndDateTime\", value "
                 "\"2020-08-17T06:30:00\")\n",
                 false},
+        BadSite{"NegativeSolvingDuration", [] { SiteCopy::setSolvingDuration(-5); },
+                "Invalid Duration: -5 (file \"site.cfg\", line 5, key \"SOLVING_DURATION_IN_SECONDS\", "
+                "value \"-5\")\n",
+                false},
+        BadSite{"HorizonPastTheEndOfTime",
+                [] { SiteCopy::write("site.cfg", "MOVES_WINDOW_IN_HOURS=200000\n", true); },
+                "PointInTime operation caused an overflow (file \"site.cfg\", line 3, key \"ORIGIN_OF_THE_SCHEDULE\", "
+                "value \"2020-08-17T06:00:00\") (file \"site.cfg\", line 5, key \"MOVES_WINDOW_IN_HOURS\", value "
+                "\"200000\")\n",
+                false},
+        BadSite{"HorizonFromAReportAtTheEndOfTime",
+                [] {
+                    replaceInFile("site.cfg", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\n", "");
+                    replaceInFile("input/lots.csv", "2020-08-17T05:55:00;standard", "2038-01-19T03:14:07;standard");
+                },
+                "Interval operation caused an overflow (file \"input/lots.csv\", line 3, column "
+                "\"ReportRunDateTime\", value \"2038-01-19T03:14:07\")\n",
+                false},
+        BadSite{"FrozenLotTransportOverflows",
+                [] {
+                    replaceInFile("input/masks.csv", "M4;UP;T2", "M4;UP;T1");
+                    replaceInFile("input/transports.csv", "T1;T2;120", "T1;T2;1000000000");
+                },
+                "PointInTime operation caused an overflow " + frozenL5 +
+                    " (file \"input/transports.csv\", line 2, column \"TransportTime\", value \"1000000000\")\n",
+                false},
+        BadSite{"FrozenLotChangeoverOverflows",
+                [] { SiteCopy::write("input/changeovers.csv", "HW1;;RG1;1000000000\r\n", true); },
+                "PointInTime operation caused an overflow " + frozenL5 +
+                    " (file \"input/changeovers.csv\", line 4, column \"ChangeoverTime\", value \"1000000000\")\n",
+                false},
+        BadSite{"FrozenLotProcessingOverflows",
+                [] {
+                    replaceInFile("input/plan/processabilities.csv", "L5;S1;T2;RG1;60;", "L5;S1;T2;RG1;100000000;");
+                },
+                "Duration caused an overflow " + frozenL5 +
+                    " (file \"input/plan/processabilities.csv\", line 7, column \"PTime\", value \"100000000\", "
+                    "column \"CTime\", value \"300\") (file \"input/lots.csv\", line 6, column \"WafersCount\", value "
+                    "\"25\", column \"OperationStartDateTime\", value \"\")\n",
+                false},
+        BadSite{"FrozenLotEndsBeforeItStarts",
+                [] {
+                    replaceInFile("input/lots.csv", ";2;25;S1;L5", ";2;0;S1;L5");
+                    replaceInFile("input/plan/processabilities.csv", "L5;S1;T2;RG1;60;300;", "L5;S1;T2;RG1;60;30;");
+                },
+                "Interval operation caused an overflow " + frozenL5 +
+                    " (file \"input/plan/processabilities.csv\", line 7, column \"PTime\", value \"60\", column "
+                    "\"CTime\", value \"30\") (file \"input/lots.csv\", line 6, column \"WafersCount\", value \"0\", "
+                    "column \"OperationStartDateTime\", value \"\")\n",
+                false},
+        BadSite{"ToolTimeOverflows",
+                [] {
+                    replaceInFile("input/plan/processabilities.csv", "L1;S1;T2;RG1;60;", "L1;S1;T2;RG1;100000000;");
+                },
+                "Duration caused an overflow (file \"input/plan/processabilities.csv\", line 3, column \"PTime\", "
+                "value \"100000000\", column \"CTime\", value \"300\") (file \"input/lots.csv\", line 2, column "
+                "\"WafersCount\", value \"25\")\n",
+                false},
+        // A processability on a tool without a row is no alternative, yet its
+        // time counts towards the lot's shortest duration when a solution is saved.
+        BadSite{"ShortestDurationOverflows",
+                [] {
+                    SiteCopy::write("input/plan/processabilities.csv",
+                                    "L1;S1;TX;RG1;100000000;300;2020-08-17T05:55:00\n", true);
+                },
+                "Duration caused an overflow (file \"input/plan/processabilities.csv\", line 12, column \"PTime\", "
+                "value \"100000000\", column \"CTime\", value \"300\") (file \"input/lots.csv\", line 2, column "
+                "\"WafersCount\", value \"25\")\n",
+                true},
         BadSite{"TargetOfNoMoves",
                 [] {
                     replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
@@ -340,6 +422,18 @@ void waitForFirstSave() {
     }
 }
 
+// Waits until the log holds a_count saves; false when it did not in 20 s.
+bool waitForSaves(std::size_t a_count) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (nmbSaves() < a_count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 TEST(ZqVeltrinRunner, KeysOnATerminal) {
     SiteCopy const site;
     writeLogSettings();
@@ -359,13 +453,12 @@ TEST(ZqVeltrinRunner, KeysOnATerminal) {
     // 's' saves exactly when a solution arrived since the last save.
     bool const improvedBefore = SiteCopy::read("run.log").find("Found Improved") != std::string::npos;
     program.type("s");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    std::size_t const saves = nmbSaves();
     if (improvedBefore) {
-        EXPECT_EQ(saves, 2u);
+        EXPECT_TRUE(waitForSaves(2));
     } else {
-        EXPECT_LE(saves, 2u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
+    EXPECT_LE(nmbSaves(), 2u);
     EXPECT_TRUE(program.isRunning());
 
     program.type("x");
@@ -414,6 +507,18 @@ public:
     BackgroundRun& operator=(BackgroundRun const&) = delete;
 
     void signal(int a_signal) { ::kill(m_pid, a_signal); }
+    // Waits until no thread of the program has the signal pending any more, so
+    // that a further one is not merged into it; false when that took 20 s.
+    bool waitUntilTaken(int a_signal) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (isPending(a_signal)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     // The wait status, or -1 when it did not end in time.
     int waitForEnd(int a_seconds = 60) {
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(a_seconds);
@@ -429,6 +534,19 @@ public:
     }
 
 private:
+    // The process-wide pending set of /proc/<pid>/status ("ShdPnd:", hexadecimal).
+    bool isPending(int a_signal) const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("ShdPnd:", 0) == 0) {
+                unsigned long long const pending = std::stoull(line.substr(7), nullptr, 16);
+                return (pending >> (a_signal - 1) & 1u) != 0;
+            }
+        }
+        return false;
+    }
+
     pid_t m_pid = -1;
     bool m_ended = false;
 };
@@ -508,7 +626,7 @@ TEST(ZqVeltrinRunnerSignal, ASecondSignalEndsAtOnceWithoutATemporaryFile) {
     BackgroundRun program;
     ASSERT_TRUE(waitForSaveInProgress());
     program.signal(SIGTERM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(program.waitUntilTaken(SIGTERM));
     program.signal(SIGTERM);
     int const status = program.waitForEnd();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;

@@ -27,7 +27,7 @@ struct RowOrigins {
 
 // All input of one site run: the configuration, the rows of the nine exports in
 // file order, and the scheduler parameters when a parameter file was loaded.
-// The origins of the rows serve messages about them.
+// The origins of the settings and rows serve messages about them.
 struct Request {
     InputConfiguration m_configuration;
     std::vector<InputTool> m_tools;
@@ -42,6 +42,7 @@ struct Request {
     scheduler::Parameters m_schedulerParameters;
     bool m_schedulerParametersLoaded = false;
     struct Origins {
+        boost::filesystem::path m_configurationFile;
         RowOrigins m_tools, m_changeoverTimes, m_transportTimes, m_toolStatuses, m_masks, m_lots, m_frozenLots,
             m_processabilities, m_productionTargets;
     } m_origins;

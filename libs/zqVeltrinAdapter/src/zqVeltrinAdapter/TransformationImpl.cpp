@@ -163,13 +163,12 @@ void TransformationImpl::addResources() {
         for (auto period = periods.first; period != periods.second; ++period) {
             InputToolStatus const& status = m_request.m_toolStatuses[period->second];
             scheduler::UnavailabilityPeriod unavailability;
-            try {
-                unavailability.m_interval = base::Interval(status.m_startDateTime, status.m_endDateTime);
-            } catch (base::Exception& exception) {
-                rowLocation::addTo(exception, rowLocation::ofRow(m_request.m_origins.m_toolStatuses, period->second,
-                                                                 {"StartDateTime", "EndDateTime"}));
-                throw;
-            }
+            unavailability.m_interval = rowLocation::located(
+                [&] { return base::Interval(status.m_startDateTime, status.m_endDateTime); },
+                [&] {
+                    return rowLocation::ofRow(m_request.m_origins.m_toolStatuses, period->second,
+                                              {"StartDateTime", "EndDateTime"});
+                });
             unavailability.m_identifier = "toolStatus_" + std::to_string(period->second);
             resource.m_unavailabilityPeriods.push_back(std::move(unavailability));
         }
@@ -203,9 +202,8 @@ void TransformationImpl::addLots() {
 
 void TransformationImpl::addLot(InputLot const& a_lot) {
     if (a_lot.m_wafersCount == 0) {
-        std::size_t const row = static_cast<std::size_t>(&a_lot - m_request.m_lots.data());
         base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID + " must not contain 0 wafers." +
-                               rowLocation::ofRow(m_request.m_origins.m_lots, row, {"WafersCount"}));
+                               ofLotRow(a_lot, {"WafersCount"}));
     }
     scheduler::Job job;
     job.m_weight = m_request.m_configuration.getLotWeight(a_lot);
@@ -218,6 +216,11 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
     if (addJobOperations(job, a_lot, a_lot.m_lotRouteStepID)) {
         m_schedulerRequest.m_scenario.m_jobs.push_back(std::move(job));
     }
+}
+
+std::string TransformationImpl::ofLotRow(InputLot const& a_lot, std::vector<std::string> const& a_columns) const {
+    return rowLocation::ofRow(m_request.m_origins.m_lots, static_cast<std::size_t>(&a_lot - m_request.m_lots.data()),
+                              a_columns);
 }
 
 bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const& a_lot,
@@ -256,15 +259,16 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
         base::Duration toolTime;
         base::Duration cycleLength;
         base::Duration restOfCycleTime;
-        try {
-            toolTime = processTime * nmbWafers;
-            cycleLength = processTime * (nmbWafers - 1) + cycleTime;
-            restOfCycleTime = cycleTime - processTime;
-        } catch (base::Exception& exception) {
-            rowLocation::addTo(exception, rowLocation::ofRow(m_request.m_origins.m_processabilities, entry->second,
-                                                             {"PTime", "CTime"}));
-            throw;
-        }
+        rowLocation::located(
+            [&] {
+                toolTime = processTime * nmbWafers;
+                cycleLength = processTime * (nmbWafers - 1) + cycleTime;
+                restOfCycleTime = cycleTime - processTime;
+            },
+            [&] {
+                return rowLocation::ofRow(m_request.m_origins.m_processabilities, entry->second, {"PTime", "CTime"}) +
+                       ofLotRow(a_lot, {"WafersCount"});
+            });
         // A lot without any time has no cycle to share: it counts wholly as tool time.
         double const proportion = cycleLength.getSeconds() == 0
                                  ? 1.0
@@ -513,46 +517,72 @@ void TransformationImpl::recomputeIndicatorsToConsiderFrozenLots(Response& a_res
         base::PointInTime const release = std::max(horizon.getBegin(), operationStart,
                                                    [](auto a_lhs, auto a_rhs) { return a_lhs < a_rhs; });
         base::Duration shortest(base::Duration::INFINITE_SECONDS - 1);
+        std::size_t const noRow = m_request.m_processabilities.size();
+        std::size_t shortestRow = noRow;
         auto const processabilities = m_preprocessor.getProcessabilityInputIndices(step.m_lotRouteStepID);
         for (auto entry = processabilities.first; entry != processabilities.second; ++entry) {
             InputProcessability const& processability = m_request.m_processabilities[entry->second];
             std::uint32_t const furtherWafers = lot.m_wafersCount - 1;
-            base::Duration const length = processability.m_cTime.get() +
-                                          processability.m_pTime.get() * static_cast<double>(furtherWafers);
-            shortest = std::min(shortest, length);
-        }
-        base::Interval const scheduled(step.m_startDateTime, step.m_endDateTime);
-        if (!release.isInfinite() && shortest.isInfinite()) {
-            // The end is a sum of whole seconds: an infinite duration overflows it.
-            base::raise<base::PointInTime::OverflowException>();
-        }
-        base::PointInTime const theoreticalEnd = release + shortest;
-        base::Interval const theoretical(release, theoreticalEnd);
-        double const nmbWafers = lot.m_wafersCount;
-
-        if (shortest == base::Duration()) {
-            BASE_LOG(getLogger(), warning) << step.m_lotRouteStepID << " ToolID: " << step.m_toolID
-                                           << " has a shortest duration of 0 seconds and is left out of the xFactor";
-        } else {
-            double const cycleTime = (step.m_endDateTime.get() - operationStart).getSeconds();
-            double const theoreticalCycleTime = (theoreticalEnd - operationStart).getSeconds();
-            double const seconds = shortest.getSeconds();
-            schedule.xFactor += cycleTime * weight / seconds;
-            utopian.xFactor += theoreticalCycleTime * weight / seconds;
-            sumOfWeights += weight;
-        }
-        double const scheduledShare = static_cast<double>(scheduled.getRelativeOverlap(horizon));
-        double const theoreticalShare = static_cast<double>(theoretical.getRelativeOverlap(horizon));
-        schedule.numberOfMoves += scheduledShare * nmbWafers;
-        schedule.weightedNumberOfMoves += scheduledShare * nmbWafers * weight;
-        utopian.numberOfMoves += theoreticalShare * nmbWafers;
-        utopian.weightedNumberOfMoves += theoreticalShare * nmbWafers * weight;
-        if (withTargets) {
-            auto const targets = m_preprocessor.getLotContributionTargetSchedulerIndices(step.m_lotRouteStepID);
-            for (auto target = targets.first; target != targets.second; ++target) {
-                utopianVolumes.at(target->second) += theoreticalShare * nmbWafers;
+            base::Duration const length = rowLocation::located(
+                [&] {
+                    return processability.m_cTime.get() +
+                           processability.m_pTime.get() * static_cast<double>(furtherWafers);
+                },
+                [&] {
+                    return rowLocation::ofRow(m_request.m_origins.m_processabilities, entry->second,
+                                              {"PTime", "CTime"}) +
+                           ofLotRow(lot, {"WafersCount"});
+                });
+            if (shortestRow == noRow || length < shortest) {
+                shortest = std::min(shortest, length);
+                shortestRow = entry->second;
             }
         }
+        // A failure in the step's share names the lot and the processability of
+        // the shortest duration. That duration never exceeds its start value,
+        // 2147483646 s, so a processability of infinite time overflows the
+        // theoretical end from any release after 1970-01-01T00:00:01 instead of
+        // making the interval infinite.
+        auto const where = [&] {
+            return (shortestRow != noRow ? rowLocation::ofRow(m_request.m_origins.m_processabilities, shortestRow,
+                                                              {"PTime", "CTime"})
+                                         : std::string()) +
+                   ofLotRow(lot, {"WafersCount", "OperationStartDateTime"});
+        };
+        rowLocation::located(
+            [&] {
+                base::Interval const scheduled(step.m_startDateTime, step.m_endDateTime);
+                base::PointInTime const theoreticalEnd = release + shortest;
+                base::Interval const theoretical(release, theoreticalEnd);
+                double const nmbWafers = lot.m_wafersCount;
+
+                if (shortest == base::Duration()) {
+                    BASE_LOG(getLogger(), warning)
+                        << step.m_lotRouteStepID << " ToolID: " << step.m_toolID
+                        << " has a shortest duration of 0 seconds and is left out of the xFactor";
+                } else {
+                    double const cycleTime = (step.m_endDateTime.get() - operationStart).getSeconds();
+                    double const theoreticalCycleTime = (theoreticalEnd - operationStart).getSeconds();
+                    double const seconds = shortest.getSeconds();
+                    schedule.xFactor += cycleTime * weight / seconds;
+                    utopian.xFactor += theoreticalCycleTime * weight / seconds;
+                    sumOfWeights += weight;
+                }
+                double const scheduledShare = static_cast<double>(scheduled.getRelativeOverlap(horizon));
+                double const theoreticalShare = static_cast<double>(theoretical.getRelativeOverlap(horizon));
+                schedule.numberOfMoves += scheduledShare * nmbWafers;
+                schedule.weightedNumberOfMoves += scheduledShare * nmbWafers * weight;
+                utopian.numberOfMoves += theoreticalShare * nmbWafers;
+                utopian.weightedNumberOfMoves += theoreticalShare * nmbWafers * weight;
+                if (withTargets) {
+                    auto const targets =
+                        m_preprocessor.getLotContributionTargetSchedulerIndices(step.m_lotRouteStepID);
+                    for (auto target = targets.first; target != targets.second; ++target) {
+                        utopianVolumes.at(target->second) += theoreticalShare * nmbWafers;
+                    }
+                }
+            },
+            where);
     }
     if (sumOfWeights > 0.0) {
         schedule.xFactor /= sumOfWeights;

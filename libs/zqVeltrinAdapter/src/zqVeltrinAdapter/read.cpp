@@ -147,6 +147,7 @@ Request read(fs::path const& a_configurationFile) {
     BASE_LOG(getLogger(), trace) << "Start Reading  the input data";
     Request request;
     request.m_configuration = InputConfiguration(a_configurationFile);
+    request.m_origins.m_configurationFile = a_configurationFile;
     readDirectory(request.m_configuration.m_inputDataPath, request, false);
     loadSchedulerParameters(request);
     if (request.m_lots.empty()) {

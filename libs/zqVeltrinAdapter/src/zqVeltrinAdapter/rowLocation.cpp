@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "base/stringtools.h"
+#include "zqVeltrinAdapter/InputConfiguration.h"
+#include "zqVeltrinAdapter/LineParser.h"
 #include "zqVeltrinAdapter/textStream.h"
 
 namespace zqVeltrinAdapter::rowLocation {
@@ -49,6 +51,28 @@ std::string ofRow(RowOrigins const& a_origins, std::size_t a_row, std::vector<st
         }
     }
     text << ')';
+    return text.str();
+}
+
+std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_key) {
+    std::istringstream contents = openText(a_file);
+    LineParser lines(contents);
+    unsigned lineNumber = 0;
+    unsigned keyLine = 0;
+    std::string value;
+    while (lines) {
+        std::string const line = lines.getLine();
+        ++lineNumber;
+        if (auto const setting = splitSetting(line); setting && setting->first == a_key) {
+            keyLine = lineNumber;
+            value = setting->second;
+        }
+    }
+    if (keyLine == 0) {
+        return std::string();
+    }
+    std::ostringstream text;
+    text << " (file " << a_file << ", line " << keyLine << ", key \"" << a_key << "\", value \"" << value << "\")";
     return text.str();
 }
 
