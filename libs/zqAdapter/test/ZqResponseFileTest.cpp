@@ -89,6 +89,32 @@ TEST(ZqResponseFile, GoldenFile) {
     EXPECT_EQ(contentOf(responseDir / "golden.ZQResponse.xml"), written);
 }
 
+// Texts the XML writer must escape or may drop: blanks only, markup characters,
+// tabs, UTF-8, empty texts, in attributes and in the stored request.
+TEST(ZqResponseFile, GoldenFileOfAwkwardTexts) {
+    ::base::test::ScopedTimeZone const zone("CET-1");
+    Response response = handBuiltResponse();
+    response.m_outputLotRouteSteps[0].LotID = "   ";
+    response.m_outputLotRouteSteps[0].ToolID = "";
+    response.m_outputLotRouteSteps[1].LotID = "<L&2> \"q\" 'a'";
+    response.m_outputLotRouteSteps[1].RouteStepID = "\tS\u00e9 ";
+    scheduler::Scenario& scenario = response.m_schedulerRequest.m_scenario;
+    scenario.m_jobs.push_back(scenario.m_jobs[0]);
+    scenario.m_jobs.push_back(scenario.m_jobs[0]);
+    scenario.m_jobs[0].m_identifier = "  ";
+    scenario.m_jobs[1].m_identifier = " a<b & \"c\"\t'd' ";
+    scenario.m_jobs[2].m_identifier = "\n x \r\n";
+    scenario.m_resources[0].m_identifier = "";
+    response.m_schedulerRequest.m_identifier = "&amp; &#32;";
+    TemporaryDirectory const directory;
+    fs::path const file = directory.path() / "awkward.ZQResponse.xml";
+    write(response, file);
+    if (std::getenv("ZQ_WRITE_GOLDEN") != nullptr) {
+        fs::copy_file(file, responseDir / "awkward.ZQResponse.xml", fs::copy_option::overwrite_if_exists);
+    }
+    EXPECT_EQ(contentOf(responseDir / "awkward.ZQResponse.xml"), contentOf(file));
+}
+
 }  // namespace
 
 namespace {
