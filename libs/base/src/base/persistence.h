@@ -20,6 +20,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "base/FileInputBuffer.h"
 #include "base/PushbackStreambuf.h"
 #include "base/XmlInputArchive.h"
 #include "base/checkClassVersion.h"
@@ -54,8 +55,8 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
 // element (or the end of the input), and checks what the archive would
 // otherwise trust: a closing tag that does not close the element opened last
 // (below the outermost element), a byte that is not UTF-8 or a control
-// character, and a list whose "count" is larger than the number of its
-// "item" elements. Raises naming the line; anything else is left to the
+// character, elements nested deeper than base::xml::MAX_NESTING_DEPTH, and a
+// list whose "count" is larger than the number of its "item" elements. Raises naming the line; anything else is left to the
 // archive, which reads the returned text.
 std::string takeDocument(std::streambuf& a_source);
 
@@ -71,8 +72,12 @@ void checkEndOfInput(boost::archive::archive_exception const& a_exception, std::
 // The file name as text for messages (UTF-8).
 std::string fileNameText(std::wstring const& a_path);
 
-// Opens the file for reading; raises naming the file when it cannot.
-void openForReading(std::wstring const& a_path, boost::filesystem::ifstream& a_file);
+// Opens the file for reading without waiting; raises naming the file when it
+// cannot or when the file is no regular file (a FIFO, a device).
+void openForReading(std::wstring const& a_path, FileInputBuffer& a_file);
+
+// Raises naming the file and the system's reason when reading the file failed.
+void checkRead(std::wstring const& a_path, FileInputBuffer const& a_file);
 
 void replaceFile(std::wstring const& a_path, std::string const& a_contents);
 
@@ -172,8 +177,9 @@ void saveToFile(std::wstring const& a_path, T const& a_object) {
 // (such as an invalid stored duration) pass unchanged.
 template <typename Aspect, typename T>
 void loadFromFile(std::wstring const& a_path, T& a_object) {
-    boost::filesystem::ifstream file;
-    detail::openForReading(a_path, file);
+    FileInputBuffer buffer;
+    detail::openForReading(a_path, buffer);
+    std::istream file(&buffer);
     std::string const fileName = detail::fileNameText(a_path);
     std::string const* const outerFile = detail::setLoadingFile(&fileName);
     try {
@@ -181,9 +187,11 @@ void loadFromFile(std::wstring const& a_path, T& a_object) {
     } catch (boost::archive::archive_exception const& exception) {
         std::string const prefix = detail::loadErrorPrefix();
         detail::setLoadingFile(outerFile);
+        detail::checkRead(a_path, buffer);
         detail::raiseWithPrefix(prefix, exception);
     } catch (...) {
         detail::setLoadingFile(outerFile);
+        detail::checkRead(a_path, buffer);
         throw;
     }
     detail::setLoadingFile(outerFile);
