@@ -55,9 +55,24 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 struct FailureCase {
     char const* name;
     Files files;
-    // The message; "{dir}" and "{file}" stand for the quoted directory and first file.
+    // The message; "{dir}" stands for the quoted directory, "{0}" and "{1}"
+    // for the quoted first and second file.
     std::string message;
 };
+
+// The text with the placeholders of a failure case replaced.
+std::string expand(std::string a_text, fs::path const& a_directory, Files const& a_files) {
+    std::vector<std::pair<std::string, std::string>> replacements{{"{dir}", quoted(a_directory)}};
+    for (std::size_t i = 0; i < a_files.size(); ++i) {
+        replacements.emplace_back("{" + std::to_string(i) + "}", quoted(a_directory / a_files[i].first));
+    }
+    for (auto const& replacement : replacements) {
+        for (auto at = a_text.find(replacement.first); at != std::string::npos; at = a_text.find(replacement.first)) {
+            a_text.replace(at, replacement.first.size(), replacement.second);
+        }
+    }
+    return a_text;
+}
 
 void PrintTo(FailureCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
@@ -68,10 +83,7 @@ TEST_P(ZqReaderFailure, RaisesTheMessageLoggedOnce) {
     for (auto const& file : GetParam().files) {
         directory.write(file.first, file.second);
     }
-    std::string expected = GetParam().message;
-    if (auto const at = expected.find("{file}"); at != std::string::npos) {
-        expected.replace(at, 6, quoted(directory.path() / GetParam().files.front().first));
-    }
+    std::string const expected = expand(GetParam().message, directory.path(), GetParam().files);
     base::test::LogCapture const log;
     try {
         read(directory.path());
@@ -87,36 +99,37 @@ TEST_P(ZqReaderFailure, RaisesTheMessageLoggedOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ZqReaderFailure,
     testing::Values(
-        FailureCase{"EmptyDirectory", {}, "No input lots found."},
-        FailureCase{"OnlyAnEmptyLotsList", {{"lots.xml", emptyLotsList}}, "No input lots found."},
+        FailureCase{"EmptyDirectory", {}, "No input lots found. ({dir})"},
+        FailureCase{"OnlyAnEmptyLotsList", {{"lots.xml", emptyLotsList}}, "No input lots found. ({dir})"},
         FailureCase{"TwoLotsLists", {{"a.xml", lotsList}, {"b.xml", lotsList}},
-                    "List XmlInputLotsList must be given only once."},
+                    "List XmlInputLotsList must be given only once. ({1} line 1: its records were read from {0})"},
         FailureCase{"AliasAfterFullList",
                     {{"a.xml", "<XmlInputTimeConstraintsList><XmlInputTimeConstraint" + constraintRecord +
                                    "</XmlInputTimeConstraintsList>"},
                      {"b.xml", "<XmlInputQTimesList><XmlInputQTime" + constraintRecord + "</XmlInputQTimesList>"},
                      {"lots.xml", lotsList}},
-                    "List XmlInputQTimesList must be given only once."},
+                    "List XmlInputQTimesList must be given only once. ({1} line 1: its records were read from {0})"},
         FailureCase{"AliasNamesTheLaterFile",
                     {{"b.xml", "<XmlInputTimeConstraintsList><XmlInputTimeConstraint" + constraintRecord +
                                    "</XmlInputTimeConstraintsList>"},
                      {"a.xml", "<XmlInputQTimesList><XmlInputQTime" + constraintRecord + "</XmlInputQTimesList>"},
                      {"lots.xml", lotsList}},
-                    "List XmlInputTimeConstraintsList must be given only once."},
-        FailureCase{"WrongRecordName", {{"lots.xml", "<XmlInputLotsList><XmlInputLots/></XmlInputLotsList>"}},
-                    "Expected Tag XmlInputLot"},
+                    "List XmlInputTimeConstraintsList must be given only once. ({0} line 1: its records were read from "
+                    "{1})"},
+        FailureCase{"WrongRecordName", {{"lots.xml", "<XmlInputLotsList>\n<XmlInputLots/></XmlInputLotsList>"}},
+                    "Expected Tag XmlInputLot ({0} line 2: element XmlInputLots)"},
         FailureCase{"AttributeOnTheList",
                     {{"lots.xml", "<XmlInputLotsList Site=\"X\">" + lotRecord + "</XmlInputLotsList>"}},
-                    "Expected Tag XmlInputLot"},
+                    "Expected Tag XmlInputLot ({0} line 1: attribute Site of XmlInputLotsList)"},
         FailureCase{"CommentBetweenRecords",
                     {{"lots.xml", "<XmlInputLotsList>" + lotRecord + "<!-- next -->" + lotRecord +
                                       "</XmlInputLotsList>"}},
-                    "Expected Tag XmlInputLot"},
-        FailureCase{"TwoRootElements", {{"lots.xml", lotsList + lotsList}},
-                    "{file} does not contain exactly one root element."},
+                    "Expected Tag XmlInputLot ({0} line 1: a comment)"},
+        FailureCase{"TwoRootElements", {{"lots.xml", lotsList + "\n" + lotsList}},
+                    "{0} does not contain exactly one root element. (line 2)"},
         FailureCase{"CommentBeforeTheList", {{"lots.xml", "<!-- lots -->\n" + lotsList}},
-                    "{file} does not contain exactly one root element."},
-        FailureCase{"EmptyFile", {{"lots.xml", ""}}, "{file} does not contain exactly one root element."}),
+                    "{0} does not contain exactly one root element. (line 2)"},
+        FailureCase{"EmptyFile", {{"lots.xml", ""}}, "{0} does not contain exactly one root element."}),
     zqTest::CaseName());
 
 TEST(ZqReader, MissingDirectoryAndFileInPlaceOfDirectory) {
@@ -209,7 +222,7 @@ TEST(ZqReader, RecordErrorKeepsItsTypeAndIsLoggedWithFileAndPosition) {
     EXPECT_THROW(read(directory.path()), boost::property_tree::ptree_bad_path);
     auto const errors = zqTest::messages(log, base::log::Severity::error);
     ASSERT_EQ(1u, errors.size());
-    EXPECT_NE(std::string::npos, errors.front().find("record 3 (XmlInputLot)"));
+    EXPECT_NE(std::string::npos, errors.front().find(" line 1, record 3 XmlInputLot)"));
     EXPECT_NE(std::string::npos, errors.front().find(quoted(directory.path() / "lots.xml")));
     EXPECT_NE(std::string::npos, errors.front().find("ContainerID"));
 }

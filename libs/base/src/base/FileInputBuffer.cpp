@@ -62,24 +62,29 @@ bool FileInputBuffer::open(std::string const& a_path, std::string& a_reason) {
 bool FileInputBuffer::readAll(std::string& a_contents, std::string& a_reason) {
     a_contents.append(gptr(), egptr());
     setg(nullptr, nullptr, nullptr);
+    if (m_descriptor < 0) {
+        return true;
+    }
+    // Room for the whole file and one byte more, which tells the end; a file
+    // that grows meanwhile gets more.
     struct stat status {};
-    if (m_descriptor >= 0 && ::fstat(m_descriptor, &status) == 0 && status.st_size > 0) {
-        a_contents.reserve(a_contents.size() + static_cast<std::size_t>(status.st_size));
-    }
-    while (m_descriptor >= 0) {
-        std::size_t const size = a_contents.size();
-        a_contents.resize(size + BLOCK_SIZE);
-        ssize_t const read = readSome(m_descriptor, &a_contents[size], BLOCK_SIZE);
-        a_contents.resize(size + static_cast<std::size_t>(read > 0 ? read : 0));
-        if (read == 0) {
-            return true;
+    std::size_t room = ::fstat(m_descriptor, &status) == 0 && status.st_size > 0
+                           ? static_cast<std::size_t>(status.st_size) + 1
+                           : BLOCK_SIZE;
+    std::size_t size = a_contents.size();
+    while (true) {
+        a_contents.resize(size + room);
+        ssize_t const read = readSome(m_descriptor, &a_contents[size], room);
+        if (read <= 0) {
+            a_contents.resize(size);
+            if (read < 0) {
+                a_reason = std::strerror(errno);
+            }
+            return read == 0;
         }
-        if (read < 0) {
-            a_reason = std::strerror(errno);
-            return false;
-        }
+        size += static_cast<std::size_t>(read);
+        room = room > static_cast<std::size_t>(read) ? room - static_cast<std::size_t>(read) : BLOCK_SIZE;
     }
-    return true;
 }
 
 FileInputBuffer::int_type FileInputBuffer::underflow() {
