@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -26,27 +29,7 @@ std::string const constraintRecord =
     " StartRouteStepID=\"S1\" EndRouteStepID=\"S2\" StartBeforeProcessing=\"true\" EndAfterProcessing=\"true\" "
     "ConstraintMaxDuration=\"PT1H\" GenericTimeConstraintID=\"Q1\"/>";
 
-// A fresh directory below the temporary directory, removed with its content.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() : m_path(fs::temp_directory_path() / fs::unique_path("zqReader-%%%%-%%%%-%%%%")) {
-        fs::create_directories(m_path);
-    }
-    ~TemporaryDirectory() {
-        boost::system::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TemporaryDirectory(TemporaryDirectory const&) = delete;
-    TemporaryDirectory& operator=(TemporaryDirectory const&) = delete;
-
-    fs::path const& path() const { return m_path; }
-    void write(std::string const& a_name, std::string const& a_content) const {
-        std::ofstream((m_path / a_name).string(), std::ios::binary) << a_content;
-    }
-
-private:
-    fs::path m_path;
-};
+using zqTest::TemporaryDirectory;
 
 std::string quoted(fs::path const& a_path) { return "\"" + a_path.string() + "\""; }
 
@@ -131,6 +114,84 @@ INSTANTIATE_TEST_SUITE_P(
                     "{0} does not contain exactly one root element. (line 2)"},
         FailureCase{"EmptyFile", {{"lots.xml", ""}}, "{0} does not contain exactly one root element."}),
     zqTest::CaseName());
+
+// A list file without records beside a full one counts as no list, whichever
+// comes first.
+TEST(ZqReader, ListFileWithoutRecordsIsAcceptedBeforeOrAfterAFullOne) {
+    for (auto const& names : {std::make_pair("a.xml", "b.xml"), std::make_pair("b.xml", "a.xml")}) {
+        TemporaryDirectory const directory;
+        directory.write(names.first, lotsList);
+        directory.write(names.second, emptyLotsList);
+        Request const request = read(directory.path());
+        ASSERT_EQ(1u, request.lots.size());
+        EXPECT_EQ(quoted(directory.path() / names.first) + " line 1, record 1 XmlInputLot",
+                  request.origins.describe(RecordList::lots, 0));
+    }
+}
+
+// The first of two records with the same key fields stays; the second is
+// skipped with a warning naming the file and both records.
+TEST(ZqReader, RepeatedRecordsAreSkippedWithAWarning) {
+    TemporaryDirectory const directory;
+    std::string second = lotRecord;
+    second.replace(second.find("WafersCount=\"25\""), 16, "WafersCount=\"20\"");
+    directory.write("lots.xml", "<XmlInputLotsList>\n" + lotRecord + "\n" + second + "\n</XmlInputLotsList>");
+    directory.write("routes.xml",
+                    "<XmlInputRoutesList><XmlInputRoute RouteStepID=\"S10\" NextRouteStepID=\"S20\"/>"
+                    "<XmlInputRoute RouteStepID=\"S20\" NextRouteStepID=\"S30\"/>"
+                    "<XmlInputRoute RouteStepID=\"S10\" NextRouteStepID=\"S40\"/></XmlInputRoutesList>");
+    directory.write("tools.xml",
+                    "<XmlInputToolsList><XmlInputTool ToolID=\"T\" Type=\"parent\" EqptProcessTimeModel=\"wetbench\" "
+                    "ChangeoverTimeHardwareTypeID=\"H\"/><XmlInputTool ToolID=\"T\" Type=\"parent\" "
+                    "EqptProcessTimeModel=\"batchonetube\" ChangeoverTimeHardwareTypeID=\"H\"/></XmlInputToolsList>");
+    base::test::LogCapture const log;
+    Request const request = read(directory.path());
+    ASSERT_EQ(1u, request.lots.size());
+    EXPECT_EQ(25u, request.lots[0].WafersCount);
+    ASSERT_EQ(2u, request.routes.size());
+    EXPECT_EQ("S20", request.routes[0].NextRouteStepID);
+    ASSERT_EQ(1u, request.tools.size());
+    EXPECT_TRUE(request.tools[0].EqptProcessTimeModel == InputTool::ProcessTimeModel::wetbench);
+    EXPECT_EQ(quoted(directory.path() / "routes.xml") + " line 1, record 2 XmlInputRoute",
+              request.origins.describe(RecordList::routes, 1));
+    auto const warnings = zqTest::warnings(log);
+    ASSERT_EQ(3u, warnings.size());
+    EXPECT_EQ("Skipped the record at " + quoted(directory.path() / "lots.xml") +
+                  " line 3, record 2 XmlInputLot: its LotID=\"L1\", RouteStepID=\"S10\" repeat those of record 1 "
+                  "(line 2)",
+              warnings[0]);
+    EXPECT_EQ("Skipped the record at " + quoted(directory.path() / "routes.xml") +
+                  " line 1, record 3 XmlInputRoute: its RouteStepID=\"S10\" repeat those of record 1 (line 1)",
+              warnings[1]);
+    EXPECT_NE(std::string::npos, warnings[2].find("record 2 XmlInputTool: its ToolID=\"T\" repeat those of record 1"));
+}
+
+// Only regular files are read (links followed); other entries named like list
+// files are skipped with a warning naming them, and none is opened.
+TEST(ZqReader, SpecialFilesAreSkippedWithAWarning) {
+    TemporaryDirectory const directory;
+    TemporaryDirectory const elsewhere;
+    directory.write("lots.xml", lotsList);
+    elsewhere.write("routes", "<XmlInputRoutesList><XmlInputRoute RouteStepID=\"S10\" NextRouteStepID=\"S20\"/>"
+                              "</XmlInputRoutesList>");
+    fs::create_symlink(elsewhere.path() / "routes", directory.path() / "link.xml");
+    ASSERT_EQ(0, ::mkfifo((directory.path() / "fifo.xml").c_str(), 0600));
+    fs::create_symlink(directory.path() / "loop.xml", directory.path() / "loop.xml");
+    fs::create_symlink(directory.path() / "missing", directory.path() / "dangling.xml");
+    fs::create_symlink("/dev/null", directory.path() / "device.xml");
+    base::test::LogCapture const log;
+    Request const request = read(directory.path());
+    EXPECT_EQ(1u, request.lots.size());
+    EXPECT_EQ(1u, request.routes.size());
+    std::vector<std::string> warnings = zqTest::warnings(log);
+    std::sort(warnings.begin(), warnings.end());
+    std::vector<std::string> const expected = {
+        "Skipped " + quoted(directory.path() / "dangling.xml") + ": not a regular file but a link to nothing",
+        "Skipped " + quoted(directory.path() / "device.xml") + ": not a regular file but a device",
+        "Skipped " + quoted(directory.path() / "fifo.xml") + ": not a regular file but a FIFO",
+        "Skipped " + quoted(directory.path() / "loop.xml") + ": not a regular file but Too many levels of symbolic links"};
+    EXPECT_EQ(expected, warnings);
+}
 
 TEST(ZqReader, MissingDirectoryAndFileInPlaceOfDirectory) {
     TemporaryDirectory const directory;

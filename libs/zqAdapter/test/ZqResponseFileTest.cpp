@@ -23,23 +23,7 @@ std::string contentOf(fs::path const& a_file) {
     return text.str();
 }
 
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() : m_path(fs::temp_directory_path() / fs::unique_path("zqResponse-%%%%-%%%%-%%%%")) {
-        fs::create_directories(m_path);
-    }
-    ~TemporaryDirectory() {
-        boost::system::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    fs::path const& path() const { return m_path; }
-    std::size_t nmbEntries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_path), fs::directory_iterator()));
-    }
-
-private:
-    fs::path m_path;
-};
+using zqTest::TemporaryDirectory;
 
 scheduler::Request smallRequest() {
     scheduler::Request request;
