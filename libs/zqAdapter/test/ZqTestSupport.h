@@ -15,6 +15,8 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "base/AssertionChecker.h"
+#include "base/AssertionFailedException.h"
 #include "base/Severity.h"
 #include "../../base/test/LogCapture.h"
 #include "../../base/test/ScopedEnvironment.h"
@@ -86,6 +88,21 @@ public:
 
 private:
     boost::filesystem::path m_path;
+};
+
+// Switches checked, throwing assertions on while it lives.
+class CheckedAssertions {
+public:
+    CheckedAssertions() {
+        base::AssertionChecker::enable();
+        base::AssertionFailedException::connect();
+    }
+    ~CheckedAssertions() {
+        base::AssertionFailedException::disconnect();
+        base::AssertionChecker::disable();
+    }
+    CheckedAssertions(CheckedAssertions const&) = delete;
+    CheckedAssertions& operator=(CheckedAssertions const&) = delete;
 };
 
 // The messages logged on the adapter's channel at a severity.

@@ -50,6 +50,14 @@ std::string timesOf(ProcessabilityInfo const& a_info) {
                   shown("BoatCoolingTime", tool.BoatCoolingTime.m_duration));
 }
 
+// A batched operation must have a finite duration: its family's.
+void assertFinite(base::Duration a_processingDuration, long a_line) {
+    if (base::AssertionChecker::isEnabled()) {
+        base::AssertionChecker::check(!a_processingDuration.isInfinite(), "processingDuration.isFinite()", __FILE__,
+                                      a_line);
+    }
+}
+
 // 1.2 times the duration cut to whole seconds, computed exactly (in floating
 // point 7200 * 1.2 gives 8639.99...).
 base::Duration sixFifths(base::Duration a_duration) {
@@ -508,7 +516,7 @@ base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo con
         scheduler::Operation operation = makeOperation(a_info, a_appender, total);
         operation.m_resources.emplace_back(tubeIndex, false);
         if (allowsBatching(p)) {
-            BASE_ASSERT(!operation.m_processingDuration.isInfinite());
+            assertFinite(operation.m_processingDuration, __LINE__);
             operation.m_batchFamilyIndex = getBatchFamilyIndex(p);
         }
         a_appender.append(std::move(operation), tube.ToolID);
@@ -553,7 +561,7 @@ base::Duration TransformationImpl::appendWetBenchMachine(ProcessabilityInfo cons
         scheduler::Operation operation = makeOperation(a_info, a_appender, total);
         operation.m_resources.emplace_back(a_info.toolIndex, false);
         if (allowsBatching(p)) {
-            BASE_ASSERT(!operation.m_processingDuration.isInfinite());
+            assertFinite(operation.m_processingDuration, __LINE__);
             operation.m_batchFamilyIndex = getBatchFamilyIndex(p);
         }
         a_appender.append(std::move(operation), p.ToolID);
@@ -622,8 +630,9 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
 
 void TransformationImpl::setSchedulerResponse(scheduler::Request const& a_request,
                                               scheduler::Response const& a_response) {
-    if (!a_response.m_statistics.completedConstruction() ||
-        a_request.m_scenario != m_schedulerRequest.m_scenario || m_parameters.model == Model::AcademicComplexJobShops) {
+    // The scenario comparison, of two binary images of the whole scenario, comes last.
+    if (!a_response.m_statistics.completedConstruction() || m_parameters.model == Model::AcademicComplexJobShops ||
+        a_request.m_scenario != m_schedulerRequest.m_scenario) {
         m_response.reset();
         return;
     }
