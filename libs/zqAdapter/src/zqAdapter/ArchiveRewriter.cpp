@@ -69,6 +69,10 @@ void ArchiveRewriter::finish() {
     if (m_failure.empty() && (m_depth > 0 || m_pending.find_first_not_of(" \t\r\n") != std::string::npos)) {
         m_failure = "the archive text ends inside an element";
     }
+    raiseFailure();
+}
+
+void ArchiveRewriter::raiseFailure() const {
     if (!m_failure.empty()) {
         base::raise<base::Exception>(m_failure);
     }

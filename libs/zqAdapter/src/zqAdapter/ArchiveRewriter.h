@@ -25,9 +25,11 @@ public:
     std::ostream& stream() { return m_stream; }
 
     // Rewrites what is left; raises base::Exception when the text ended inside
-    // an element or holds a NUL character (which the reader would take for the
-    // end of the text).
+    // an element, and as raiseFailure does.
     void finish();
+    // Raises base::Exception when the text holds a NUL character (which the
+    // property-tree reader takes for the end of the text).
+    void raiseFailure() const;
 
 private:
     struct Element {

@@ -100,7 +100,7 @@ void Response::writeXml(std::ostream& a_stream) const {
     try {
         base::persistence::saveToStream<base::persistence::XmlAspect>(m_schedulerRequest, request.stream());
     } catch (...) {
-        request.finish();  // raises its own error first
+        request.raiseFailure();  // the cause, when the text was refused
         throw;
     }
     request.finish();
