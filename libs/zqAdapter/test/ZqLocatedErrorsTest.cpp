@@ -15,11 +15,6 @@ namespace {
 
 fs::path const fixtureFab = fs::path(TEST_DATA_DIR) / "fab";
 
-std::string textOfFile(fs::path const& a_file) {
-    std::ifstream file(a_file.string(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The fab fixture with one text of one file replaced, read and translated.
 struct BrokenFab {
     char const* name;
@@ -52,7 +47,7 @@ TEST_P(ZqLocatedErrors, NameFileLineRecordAndValueInTheTextAndTheLog) {
     BrokenFab const& broken = GetParam();
     zqTest::TemporaryDirectory const directory;
     for (fs::directory_iterator it(fixtureFab), end; it != end; ++it) {
-        std::string content = textOfFile(it->path());
+        std::string content = zqTest::contentOf(it->path());
         if (it->path().filename() == broken.file) {
             std::size_t const at = content.find(broken.text);
             ASSERT_NE(std::string::npos, at) << broken.text;

@@ -16,14 +16,8 @@ namespace {
 
 fs::path const responseDir = fs::path(TEST_DATA_DIR) / "response";
 
-std::string contentOf(fs::path const& a_file) {
-    std::ifstream file(a_file.string(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 using zqTest::TemporaryDirectory;
+using zqTest::contentOf;
 
 scheduler::Request smallRequest() {
     scheduler::Request request;

@@ -90,6 +90,12 @@ private:
     boost::filesystem::path m_path;
 };
 
+// The whole content of a file.
+inline std::string contentOf(boost::filesystem::path const& a_file) {
+    std::ifstream file(a_file.string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 // Switches checked, throwing assertions on while it lives.
 class CheckedAssertions {
 public:
