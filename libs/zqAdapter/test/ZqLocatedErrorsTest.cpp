@@ -58,7 +58,8 @@ TEST_P(ZqLocatedErrors, NameFileLineRecordAndValueInTheTextAndTheLog) {
     std::string expected = broken.message;
     for (auto const& placeholder : {std::make_pair(std::string("{dir}"), "\"" + directory.path().string()),
                                     std::make_pair(std::string("{path}"), directory.path().string())}) {
-        for (auto at = expected.find(placeholder.first); at != std::string::npos; at = expected.find(placeholder.first)) {
+        for (auto at = expected.find(placeholder.first); at != std::string::npos;
+             at = expected.find(placeholder.first)) {
             expected.replace(at, placeholder.first.size(), placeholder.second);
         }
     }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,8 +190,58 @@ TEST(ZqReader, SpecialFilesAreSkippedWithAWarning) {
         "Skipped " + quoted(directory.path() / "dangling.xml") + ": not a regular file but a link to nothing",
         "Skipped " + quoted(directory.path() / "device.xml") + ": not a regular file but a device",
         "Skipped " + quoted(directory.path() / "fifo.xml") + ": not a regular file but a FIFO",
-        "Skipped " + quoted(directory.path() / "loop.xml") + ": not a regular file but Too many levels of symbolic links"};
+        "Skipped " + quoted(directory.path() / "loop.xml") +
+            ": not a regular file but Too many levels of symbolic links"};
     EXPECT_EQ(expected, warnings);
+}
+
+// The records are those the property-tree XML reader's trees give, whatever
+// the XML holds besides: references, CDATA, comments, processing
+// instructions, text and other elements inside records, line ends.
+TEST(ZqReader, RecordsEqualThoseOfThePropertyTreeReader) {
+    std::string const lots =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!DOCTYPE x [<!ENTITY e \"v\">]>\n<XmlInputLotsList>text<?pi x?>"
+        "<XmlInputLot LotID=' L&amp;1 ' RouteStepID=\"S&#x31;&#48;\" ContainerID=\"a&lt;b&gt;c&quot;&apos;&unknown;\n\t\" "
+        "WafersCount=\" 25 \" Priority=\"1\" Status=\"Wait\" StepStartDateTime=\"2017-03-01T08:00:00+05:30\" "
+        "ReportRunDateTime=\"2017-02-28T23:59:59\" ToolID=\"&#xE9;&#233;\">in<!-- c --><![CDATA[<x>]]></XmlInputLot>\r\n"
+        "</XmlInputLotsList>";
+    std::string const processabilities =
+        "<XmlInputProcessabilitiesList><XmlInputProcessability LotID=\"L1\" RouteStepID=\"S10\" ToolID=\"T\" "
+        "ComponentsSet=\"all\" FamilyKey=\"F\" ChangeoverTimeRecipeGroupID=\"g\" PTime=\"PT1M\" CTime=\"PT5M\" "
+        "BatchProcessingTime=\"PT1H\" BatchWafersMin=\"1\" BatchWafersMax=\"50\" InitialBathTime=\"PT20M\" "
+        "ReportRunDateTime=\"14:05:00\"><FirstMasksListMaskID> M&amp;1 <!-- x --><![CDATA[&<]]></FirstMasksListMaskID>"
+        "<Other a=\"1\"><FirstMasksListMaskID>deep</FirstMasksListMaskID></Other>"
+        "<SecondMasksListMaskID/><FirstMasksListMaskID>M2</FirstMasksListMaskID></XmlInputProcessability>"
+        "</XmlInputProcessabilitiesList>";
+    TemporaryDirectory const directory;
+    directory.write("lots.xml", lots);
+    directory.write("processabilities.xml", processabilities);
+    Request const request = read(directory.path());
+
+    auto const treeOf = [](std::string const& a_text) {
+        std::istringstream stream(a_text);
+        boost::property_tree::ptree tree;
+        boost::property_tree::read_xml(stream, tree);
+        return tree.front().second.front().second;
+    };
+    InputLot const lot(treeOf(lots));
+    ASSERT_EQ(1u, request.lots.size());
+    EXPECT_EQ(lot.m_lotRouteStepID, request.lots[0].m_lotRouteStepID);
+    EXPECT_EQ(" L&1 ", request.lots[0].m_lotRouteStepID.LotID);
+    EXPECT_EQ("S10", request.lots[0].m_lotRouteStepID.RouteStepID);
+    EXPECT_EQ(lot.ContainerID, request.lots[0].ContainerID);
+    EXPECT_EQ(lot.ToolID, request.lots[0].ToolID);
+    EXPECT_EQ(lot.WafersCount, request.lots[0].WafersCount);
+    EXPECT_EQ(lot.StepStartDateTime, request.lots[0].StepStartDateTime);
+    EXPECT_EQ(lot.ReportRunDateTime, request.lots[0].ReportRunDateTime);
+
+    InputProcessability const processability(treeOf(processabilities));
+    ASSERT_EQ(1u, request.processabilities.size());
+    EXPECT_EQ(processability.FirstMasksList, request.processabilities[0].FirstMasksList);
+    EXPECT_EQ((std::vector<std::string>{" M&1 &<", "M2"}), request.processabilities[0].FirstMasksList);
+    EXPECT_EQ(processability.SecondMasksList, request.processabilities[0].SecondMasksList);
+    EXPECT_EQ(processability.ReportRunDateTime, request.processabilities[0].ReportRunDateTime);
+    EXPECT_EQ(processability.InitialBathTime.m_duration, request.processabilities[0].InitialBathTime.m_duration);
 }
 
 TEST(ZqReader, MissingDirectoryAndFileInPlaceOfDirectory) {

@@ -56,8 +56,9 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
 // otherwise trust: a closing tag that does not close the element opened last
 // (below the outermost element), a byte that is not UTF-8 or a control
 // character, elements nested deeper than base::xml::MAX_NESTING_DEPTH, and a
-// list whose "count" is larger than the number of its "item" elements. Raises naming the line; anything else is left to the
-// archive, which reads the returned text.
+// list whose "count" is larger than the number of its "item" elements.
+// Raises naming the line; anything else is left to the archive, which reads
+// the returned text.
 std::string takeDocument(std::streambuf& a_source);
 
 // Raises unless the next tag closes the archive; hands the tag back, so that

@@ -333,7 +333,8 @@ void TransformationImpl::addLots() {
 void TransformationImpl::addLot(InputLot const& a_lot) {
     if (a_lot.WafersCount == 0) {
         base::raise<Exception>(locatedText("Lot " + a_lot.m_lotRouteStepID.LotID + " must not contain 0 wafers.",
-                                           where(RecordList::lots, static_cast<std::size_t>(&a_lot - m_request.lots.data())),
+                                           where(RecordList::lots,
+                                                 static_cast<std::size_t>(&a_lot - m_request.lots.data())),
                                            "WafersCount=0"));
     }
     scheduler::Job job;
@@ -376,7 +377,8 @@ bool TransformationImpl::addStepToJob(OperationAppender& a_appender, scheduler::
     auto const range = m_preprocessor.getProcessabilityIndices(a_step);
     for (auto it = range.first; it != range.second; ++it) {
         InputProcessability const& processability = m_request.processabilities[it->second];
-        unsigned const toolIndex = getToolIndex(processability.ToolID, RecordList::processabilities, it->second, "ToolID");
+        unsigned const toolIndex =
+            getToolIndex(processability.ToolID, RecordList::processabilities, it->second, "ToolID");
         ProcessabilityInfo const info{processability, a_lot, m_request.tools[toolIndex], toolIndex};
         if (onItsTool && processability.ToolID != a_lot.ToolID) {
             continue;

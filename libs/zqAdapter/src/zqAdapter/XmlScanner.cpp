@@ -92,7 +92,9 @@ XmlScanner::XmlScanner(std::string_view a_document, std::string a_fileName)
     if (startsWith(m_position, m_end, "\xEF\xBB\xBF")) {
         m_position += 3;
     }
-    if (auto const* const zero = static_cast<char const*>(std::memchr(m_position, '\0', static_cast<std::size_t>(m_end - m_position)))) {
+    auto const* const zero =
+        static_cast<char const*>(std::memchr(m_position, '\0', static_cast<std::size_t>(m_end - m_position)));
+    if (zero != nullptr) {
         fail(zero, "the file holds a NUL byte");
     }
 }

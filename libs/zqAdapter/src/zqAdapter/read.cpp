@@ -153,7 +153,8 @@ Structure scanStructure(XmlScanner& a_scanner) {
             return structure;
         }
         std::size_t const depth = a_scanner.getDepth();
-        bool const rootNode = (token.kind == Kind::startElement && depth == 1) || (token.kind == Kind::comment && depth == 0);
+        bool const rootNode =
+            (token.kind == Kind::startElement && depth == 1) || (token.kind == Kind::comment && depth == 0);
         if (rootNode && ++structure.nmbRootNodes == 1 && token.kind == Kind::startElement) {
             structure.rootName = std::string(token.name);
         } else if (rootNode && structure.nmbRootNodes == 2) {
@@ -326,7 +327,8 @@ std::vector<fs::path> listFiles(fs::path const& a_directory) {
         if (fs::is_regular_file(status)) {
             files.push_back(path);
         } else if (!fs::is_directory(status)) {
-            BASE_LOG(getLogger(), warning) << "Skipped " << path << ": not a regular file but " << kindOf(status, error);
+            BASE_LOG(getLogger(), warning)
+                << "Skipped " << path << ": not a regular file but " << kindOf(status, error);
         }
     }
     // By name, so that every machine reads (and reports) the files in one order.
@@ -347,7 +349,8 @@ bool contentsOf(fs::path const& a_file, std::string& a_contents) {
     } else if (file.readAll(a_contents, reason)) {
         return true;
     }
-    boost::property_tree::xml_parser::xml_parser_error const error("cannot read the file: " + reason, a_file.string(), 0);
+    boost::property_tree::xml_parser::xml_parser_error const error("cannot read the file: " + reason,
+                                                                   a_file.string(), 0);
     base::log::writeExceptionRecord(getLogger(), error);
     throw error;
 }
