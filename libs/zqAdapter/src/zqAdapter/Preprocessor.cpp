@@ -6,8 +6,8 @@
 #include "base/raise.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/LocatedError.h"
-#include "zqAdapter/attributes.h"
 #include "zqAdapter/Logging.h"
+#include "zqAdapter/attributes.h"
 
 namespace zqAdapter {
 

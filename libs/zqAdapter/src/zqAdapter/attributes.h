@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
-
 #include <typeinfo>
 
 #include <boost/optional.hpp>
@@ -140,7 +139,7 @@ T required(Tree const& a_attributes, char const* a_name, Translator a_translator
                                                        "\" failed: " + shown(a_name, child->data()),
                                                    child->data());
     }
-    return *value;
+    return std::move(*value);
 }
 
 // An optional attribute: the default when absent or unreadable.
@@ -152,7 +151,7 @@ T withDefault(Tree const& a_attributes, char const* a_name, T const& a_default,
         return a_default;
     }
     boost::optional<T> value = translated<T>(*child, a_name, a_translator);
-    return value ? *value : a_default;
+    return value ? std::move(*value) : a_default;
 }
 
 // An optional value: none when absent or unreadable.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <boost/container/static_vector.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/property_tree/detail/xml_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -30,7 +31,7 @@ using Kind = XmlScanner::Token::Kind;
 
 // ---- keys: a record that repeats the key fields of an earlier record of its list is skipped ----
 
-using KeyFields = std::vector<std::pair<char const*, std::string const*>>;
+using KeyFields = boost::container::static_vector<std::pair<char const*, std::string const*>, 4>;
 
 KeyFields keyOf(InputChangeoverTime const& a_record) {
     return {{"ChangeoverTimeHardwareTypeID", &a_record.ChangeoverTimeHardwareTypeID},
@@ -203,13 +204,12 @@ public:
                 a_member.reserve(a_nmbRecordNodes);
             }
             readRecordTree(m_scanner, tree);
-            std::string const where = RecordOrigins::describe(m_fileText, line, position, a_recordName);
             try {
                 a_member.emplace_back(tree);
             } catch (...) {
-                rethrowLocated(where);
+                rethrowLocated(RecordOrigins::describe(m_fileText, line, position, a_recordName));
             }
-            if (isRepeated(firstOfKey, keyOf(a_member.back()), where, position, line)) {
+            if (isRepeated(firstOfKey, keyOf(a_member.back()), position, line, a_recordName)) {
                 a_member.pop_back();
             } else {
                 m_request.origins.add(a_list, position, line);
@@ -234,9 +234,9 @@ private:
     }
 
     // True, after a warning, when the key fields are those of an earlier record.
-    static bool isRepeated(std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>>& a_firstOfKey,
-                           KeyFields const& a_fields, std::string const& a_where, std::uint32_t a_position,
-                           std::uint32_t a_line) {
+    bool isRepeated(std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>>& a_firstOfKey,
+                    KeyFields const& a_fields, std::uint32_t a_position, std::uint32_t a_line,
+                    char const* a_recordName) const {
         std::string key;
         for (auto const& field : a_fields) {
             key.append(*field.second).push_back('\0');  // no text holds a NUL
@@ -249,7 +249,9 @@ private:
         for (auto const& field : a_fields) {
             fields += concat(fields.empty() ? "" : ", ", field.first, "=\"", *field.second, "\"");
         }
-        BASE_LOG(getLogger(), warning) << "Skipped the record at " << a_where << ": its " << fields
+        BASE_LOG(getLogger(), warning) << "Skipped the record at "
+                                       << RecordOrigins::describe(m_fileText, a_line, a_position, a_recordName)
+                                       << ": its " << fields
                                        << " repeat those of record " << inserted.first->second.first << " (line "
                                        << inserted.first->second.second << ")";
         return true;
