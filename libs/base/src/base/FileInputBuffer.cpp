@@ -59,8 +59,8 @@ bool FileInputBuffer::open(std::string const& a_path, std::string& a_reason) {
     return false;
 }
 
-bool FileInputBuffer::readAll(std::string& a_contents, std::string& a_reason) {
-    a_contents.append(gptr(), egptr());
+bool FileInputBuffer::readAll(boost::container::vector<char>& a_contents, std::string& a_reason) {
+    a_contents.insert(a_contents.end(), gptr(), egptr());
     setg(nullptr, nullptr, nullptr);
     if (m_descriptor < 0) {
         return true;
@@ -73,7 +73,7 @@ bool FileInputBuffer::readAll(std::string& a_contents, std::string& a_reason) {
                            : BLOCK_SIZE;
     std::size_t size = a_contents.size();
     while (true) {
-        a_contents.resize(size + room);
+        a_contents.resize(size + room, boost::container::default_init);
         ssize_t const read = readSome(m_descriptor, &a_contents[size], room);
         if (read <= 0) {
             a_contents.resize(size);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/vector.hpp>
+
 namespace base {
 
 // Reads a regular file (links followed) in blocks. Opening never waits: a FIFO
@@ -18,9 +20,9 @@ public:
     // False when the file cannot be opened or is no regular file; a_reason
     // then holds the system's text or "not a regular file".
     bool open(std::string const& a_path, std::string& a_reason);
-    // Appends what is left of the file; false after a read error, with the
-    // system's text in a_reason.
-    bool readAll(std::string& a_contents, std::string& a_reason);
+    // Appends what is left of the file (to a vector that does not clear its
+    // room first); false after a read error, with the system's text in a_reason.
+    bool readAll(boost::container::vector<char>& a_contents, std::string& a_reason);
     // The errno of a read that failed while the buffer was read as a stream
     // (where it ends the input as the end of the file does); 0 when none did.
     int getReadError() const { return m_readError; }

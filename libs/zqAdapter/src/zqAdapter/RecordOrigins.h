@@ -34,6 +34,13 @@ public:
     void setFile(RecordList a_list, std::string a_file, std::string a_recordName);
     // The next record of the list: its position (from 1) and line.
     void add(RecordList a_list, std::uint32_t a_position, std::uint32_t a_line);
+    void removeLast(RecordList a_list) { m_lists[index(a_list)].records.pop_back(); }
+    std::uint32_t getPosition(RecordList a_list, std::size_t a_index) const {
+        return m_lists[index(a_list)].records[a_index].first;
+    }
+    std::uint32_t getLine(RecordList a_list, std::size_t a_index) const {
+        return m_lists[index(a_list)].records[a_index].second;
+    }
 
     // `"<file>" line <line>, record <position> <record element>` for the
     // record at the index of its list; empty when it has no origin.

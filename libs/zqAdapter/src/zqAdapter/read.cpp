@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include <boost/container/static_vector.hpp>
+#include <boost/container/vector.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/property_tree/detail/xml_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -68,6 +69,15 @@ KeyFields keyOf(InputTool const& a_record) { return {{"ToolID", &a_record.ToolID
 KeyFields keyOf(InputToolState const& a_record) { return {{"ToolID", &a_record.ToolID}}; }
 KeyFields keyOf(InputTransportTime const& a_record) {
     return {{"FromToolID", &a_record.FromToolID}, {"ToToolID", &a_record.ToToolID}};
+}
+
+// `<field>="<text>", ...` of the key fields.
+std::string shown(KeyFields const& a_fields) {
+    std::string text;
+    for (auto const& field : a_fields) {
+        text += concat(text.empty() ? "" : ", ", field.first, "=\"", *field.second, "\"");
+    }
+    return text;
 }
 
 // ---- the tree of one record element ----
@@ -181,7 +191,22 @@ public:
             raiseUnexpected(a_recordName, token.position,
                             concat("attribute ", m_scanner.getAttributes().front().name, " of ", a_listName));
         }
-        std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> firstOfKey(a_nmbRecordNodes);
+        // The records by their key fields, as indices into the member.
+        auto const fieldsAt = [&a_member](std::uint32_t a_index) { return keyOf(a_member[a_index]); };
+        auto const hash = [&fieldsAt](std::uint32_t a_index) {
+            std::size_t value = 0;
+            for (auto const& field : fieldsAt(a_index)) {
+                value = value * 1000003 ^ std::hash<std::string>()(*field.second);
+            }
+            return value;
+        };
+        auto const equal = [&fieldsAt](std::uint32_t a_lhs, std::uint32_t a_rhs) {
+            KeyFields const lhs = fieldsAt(a_lhs);
+            KeyFields const rhs = fieldsAt(a_rhs);
+            return std::equal(lhs.begin(), lhs.end(), rhs.begin(),
+                              [](auto const& a, auto const& b) { return *a.second == *b.second; });
+        };
+        std::unordered_set<std::uint32_t, decltype(hash), decltype(equal)> keys(a_nmbRecordNodes, hash, equal);
         std::uint32_t position = 0;
         Tree tree;
         while (true) {
@@ -209,10 +234,17 @@ public:
             } catch (...) {
                 rethrowLocated(RecordOrigins::describe(m_fileText, line, position, a_recordName));
             }
-            if (isRepeated(firstOfKey, keyOf(a_member.back()), position, line, a_recordName)) {
+            auto const index = static_cast<std::uint32_t>(a_member.size() - 1);
+            m_request.origins.add(a_list, position, line);
+            auto const inserted = keys.insert(index);
+            if (!inserted.second) {
+                BASE_LOG(getLogger(), warning)
+                    << "Skipped the record at " << m_request.origins.describe(a_list, index) << ": its "
+                    << shown(keyOf(a_member.back())) << " repeat those of record "
+                    << m_request.origins.getPosition(a_list, *inserted.first) << " (line "
+                    << m_request.origins.getLine(a_list, *inserted.first) << ")";
                 a_member.pop_back();
-            } else {
-                m_request.origins.add(a_list, position, line);
+                m_request.origins.removeLast(a_list);
             }
         }
     }
@@ -231,30 +263,6 @@ private:
                                                "its records were read from " + m_request.origins.getFile(a_list)));
         }
         m_request.origins.setFile(a_list, m_fileText, a_recordName);
-    }
-
-    // True, after a warning, when the key fields are those of an earlier record.
-    bool isRepeated(std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>>& a_firstOfKey,
-                    KeyFields const& a_fields, std::uint32_t a_position, std::uint32_t a_line,
-                    char const* a_recordName) const {
-        std::string key;
-        for (auto const& field : a_fields) {
-            key.append(*field.second).push_back('\0');  // no text holds a NUL
-        }
-        auto const inserted = a_firstOfKey.emplace(std::move(key), std::make_pair(a_position, a_line));
-        if (inserted.second) {
-            return false;
-        }
-        std::string fields;
-        for (auto const& field : a_fields) {
-            fields += concat(fields.empty() ? "" : ", ", field.first, "=\"", *field.second, "\"");
-        }
-        BASE_LOG(getLogger(), warning) << "Skipped the record at "
-                                       << RecordOrigins::describe(m_fileText, a_line, a_position, a_recordName)
-                                       << ": its " << fields
-                                       << " repeat those of record " << inserted.first->second.first << " (line "
-                                       << inserted.first->second.second << ")";
-        return true;
     }
 
     XmlScanner& m_scanner;
@@ -340,7 +348,7 @@ std::vector<fs::path> listFiles(fs::path const& a_directory) {
 
 // The whole file, opened without waiting; false, after a warning, when it is
 // no regular file (any more).
-bool contentsOf(fs::path const& a_file, std::string& a_contents) {
+bool contentsOf(fs::path const& a_file, boost::container::vector<char>& a_contents) {
     base::FileInputBuffer file;
     std::string reason;
     if (!file.open(a_file.string(), reason)) {
@@ -358,12 +366,13 @@ bool contentsOf(fs::path const& a_file, std::string& a_contents) {
 }
 
 void readFile(fs::path const& a_file, Request& a_request) {
-    std::string contents;
+    boost::container::vector<char> contents;
     if (!contentsOf(a_file, contents)) {
         return;
     }
+    std::string_view const text(contents.data(), contents.size());
     // First the whole file is checked, then its records are read.
-    XmlScanner check(contents, a_file.string());
+    XmlScanner check(text, a_file.string());
     Structure const structure = scanStructure(check);
     if (structure.nmbRootNodes != 1) {
         std::string const text = concat(a_file, " does not contain exactly one root element.");
@@ -374,7 +383,7 @@ void readFile(fs::path const& a_file, Request& a_request) {
     if (structure.rootName.empty()) {
         return;  // a comment alone names no list
     }
-    XmlScanner scanner(contents, a_file.string());
+    XmlScanner scanner(text, a_file.string());
     ListFile list(scanner, concat(a_file), a_request);
     readList(list, structure.rootName, structure.nmbRecordNodes, a_request);
 }
