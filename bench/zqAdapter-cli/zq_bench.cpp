@@ -4,6 +4,7 @@
 // the seconds and peak resident memory of each phase. With --generate it
 // writes a made-up fab directory instead.
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -119,6 +120,9 @@ int run(int a_argc, char** a_argv) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    // A reader of the report that goes away must not end the run: writes to
+    // the closed pipe fail instead.
+    std::signal(SIGPIPE, SIG_IGN);
     base::log::setup(L"log.ini");
     try {
         return run(a_argc, a_argv);

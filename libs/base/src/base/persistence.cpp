@@ -16,6 +16,7 @@
 #include "base/Exception.h"
 #include "base/filename.h"
 #include "base/stringtools.h"
+#include "base/xmlLimits.h"
 
 namespace base::persistence::detail {
 
@@ -343,6 +344,9 @@ private:
             close();
             return m_open.empty();
         } else {
+            if (m_open.size() == xml::MAX_NESTING_DEPTH) {
+                fail(stringtools::concat("the elements are nested deeper than ", xml::MAX_NESTING_DEPTH, " levels"));
+            }
             Element element;
             element.line = m_line;
             element.name = name();
@@ -435,19 +439,17 @@ void checkEndOfInput(boost::archive::archive_exception const& a_exception, std::
 
 std::string fileNameText(std::wstring const& a_path) { return filename::toFsString(a_path); }
 
-void openForReading(std::wstring const& a_path, boost::filesystem::ifstream& a_file) {
-    boost::filesystem::path const path(filename::toFsString(a_path));
-    boost::system::error_code ignored;
-    errno = 0;
-    if (boost::filesystem::is_directory(path, ignored)) {
-        errno = EISDIR;  // it would open, but not read
-    } else {
-        a_file.open(path, std::ios::in | std::ios::binary);
+void openForReading(std::wstring const& a_path, FileInputBuffer& a_file) {
+    std::string reason;
+    if (!a_file.open(filename::toFsString(a_path), reason)) {
+        raise<Exception>(stringtools::concat("Cannot load '", fileNameText(a_path), "': ", reason));
     }
-    if (!a_file.is_open()) {
-        int const error = errno;
-        raise<Exception>(stringtools::concat("Cannot load '", fileNameText(a_path), "': ",
-                                             error != 0 ? systemError(error) : std::string("cannot open the file")));
+}
+
+void checkRead(std::wstring const& a_path, FileInputBuffer const& a_file) {
+    if (a_file.getReadError() != 0) {
+        raise<Exception>(
+            stringtools::concat("Cannot load '", fileNameText(a_path), "': ", systemError(a_file.getReadError())));
     }
 }
 

@@ -21,6 +21,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "base/FileInputBuffer.h"
 #include "base/PushbackStreambuf.h"
 #include "base/TemporaryFile.h"
 #include "base/XmlInputArchive.h"
@@ -56,9 +57,10 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
 // element (or the end of the input), and checks what the archive would
 // otherwise trust: a closing tag that does not close the element opened last
 // (below the outermost element), a byte that is not UTF-8 or a control
-// character, and a list whose "count" is larger than the number of its
-// "item" elements. Raises naming the line; anything else is left to the
-// archive, which reads the returned text.
+// character, elements nested deeper than base::xml::MAX_NESTING_DEPTH, and a
+// list whose "count" is larger than the number of its "item" elements.
+// Raises naming the line; anything else is left to the archive, which reads
+// the returned text.
 std::string takeDocument(std::streambuf& a_source);
 
 // Raises unless the next tag closes the archive; hands the tag back, so that
@@ -73,8 +75,12 @@ void checkEndOfInput(boost::archive::archive_exception const& a_exception, std::
 // The file name as text for messages (UTF-8).
 std::string fileNameText(std::wstring const& a_path);
 
-// Opens the file for reading; raises naming the file when it cannot.
-void openForReading(std::wstring const& a_path, boost::filesystem::ifstream& a_file);
+// Opens the file for reading without waiting; raises naming the file when it
+// cannot or when the file is no regular file (a FIFO, a device).
+void openForReading(std::wstring const& a_path, FileInputBuffer& a_file);
+
+// Raises naming the file and the system's reason when reading the file failed.
+void checkRead(std::wstring const& a_path, FileInputBuffer const& a_file);
 
 void replaceFile(std::wstring const& a_path, std::string const& a_contents);
 void replaceFile(std::wstring const& a_path, std::function<void(std::ostream&)> const& a_write);
@@ -181,8 +187,9 @@ void saveToTemporaryFile(TemporaryFile& a_file, T const& a_object) {
 // (such as an invalid stored duration) pass unchanged.
 template <typename Aspect, typename T>
 void loadFromFile(std::wstring const& a_path, T& a_object) {
-    boost::filesystem::ifstream file;
-    detail::openForReading(a_path, file);
+    FileInputBuffer buffer;
+    detail::openForReading(a_path, buffer);
+    std::istream file(&buffer);
     std::string const fileName = detail::fileNameText(a_path);
     std::string const* const outerFile = detail::setLoadingFile(&fileName);
     try {
@@ -190,9 +197,11 @@ void loadFromFile(std::wstring const& a_path, T& a_object) {
     } catch (boost::archive::archive_exception const& exception) {
         std::string const prefix = detail::loadErrorPrefix();
         detail::setLoadingFile(outerFile);
+        detail::checkRead(a_path, buffer);
         detail::raiseWithPrefix(prefix, exception);
     } catch (...) {
         detail::setLoadingFile(outerFile);
+        detail::checkRead(a_path, buffer);
         throw;
     }
     detail::setLoadingFile(outerFile);
