@@ -27,5 +27,5 @@ if [ -z "$program" ]; then
   echo "calvora_screenshots was not built in $build_dir" >&2
   exit 1
 fi
-TZ=${TZ:-UTC} QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$out_dir"
+TZ=${TZ:-UTC} QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${SCREEN:-1600x1000}x24" "$program" "$out_dir"
 ls -1 "$out_dir"/*.png

@@ -4,6 +4,10 @@
 // from its events. After the run time the run/stop button stops the run.
 //
 //   workbench_run_bench [--seconds S] [--threads T] [--instance FILE] [--jobs N --machines M]
+//   workbench_run_bench --generate N [--seconds S] [--threads T]
+//
+// With --generate: Create Random on N generated jobs, dock tabs switched during
+// the run, then Exit (see runGenerated).
 //
 // Without --instance or --jobs both cases run: ta01 and a generated job shop
 // of 1,000 jobs x 20 machines. Prints one key=value line per case; exits with
@@ -16,10 +20,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -33,6 +40,7 @@
 #include "base/Logging.h"
 #include "calvora/MainWindow.h"
 #include "calvora/MasterModel.h"
+#include "calvora/RandomRequestGeneratorConfiguration.h"
 #include "common/JobShop.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Request.h"
@@ -125,7 +133,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     window.setRequest(request);
     window.setResponse(scheduler::Response());
     auto& calculate = child<QAction>(window, "actionCalculate");
-    auto& menuFile = child<QMenu>(window, "menuFile");
+    auto& menuSchedule = child<QMenu>(window, "menuSchedule");
     auto& slider = child<QSlider>(window, "progressInfoSlider");
     auto& stopRun = child<QAbstractButton>(window, "progressInfoStopRun");
     auto* const master = dynamic_cast<MasterModel*>(child<QTreeView>(window, "treeViewExplorer").model());
@@ -152,7 +160,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     ticks.push_back(start);
     ticker.start();
     calculate.trigger();
-    if (menuFile.isEnabled()) {
+    if (menuSchedule.isEnabled()) {
         std::cerr << a_case.m_name << ": Calculate started no computation.\n";
         return false;
     }
@@ -214,7 +222,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
         std::cerr << a_case.m_name << ": the last response shown is not Final.\n";
         ok = false;
     }
-    if (!menuFile.isEnabled()) {
+    if (!menuSchedule.isEnabled()) {
         std::cerr << a_case.m_name << ": the menus stay blocked after the run.\n";
         ok = false;
     }
@@ -225,6 +233,93 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
         ok = false;
     }
     return ok;
+}
+
+// Create Random (F4) on a generated request of a_jobs jobs (the generator's
+// defaults otherwise, list scheduling and runs until stopped), a run of a_seconds during which the Explorer and the
+// Configuration tabs are switched every 300 ms, then Exit. Reports the longest
+// gap of the 50 ms timer while F4 is handled and the run starts, the longest
+// tab switch and gap during the run, and the time Exit takes until the window
+// is gone and the run has ended.
+bool runGenerated(TimingApplication& a_application, unsigned a_jobs, unsigned a_threads, double a_seconds) {
+    (void)a_application;
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    RandomRequestGeneratorConfiguration& generator = window->getConfigurationModel().m_generatorConfiguration;
+    generator.m_nmbJobs = {a_jobs, a_jobs};
+    generator.m_parameters.m_maxNmbThreads = a_threads;
+    // Complete schedules within a second, then the local search's improvements:
+    // every response shown is a whole schedule of all jobs.
+    generator.m_parameters.m_constructionHeuristicParameters.m_method =
+        scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
+    generator.m_parameters.m_nmbInitialSolutions = 1000000;
+    auto& createRandom = child<QAction>(*window, "actionCreateRandom");
+    auto& explorer = child<QDockWidget>(*window, "dockExplorer");
+    auto& configuration = child<QDockWidget>(*window, "dockConfiguration");
+    runEventsUntil([] { return false; }, 300);  // first paint and layout
+
+    std::vector<Clock::time_point> ticks;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(50);
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ticks.push_back(Clock::now()); });
+    auto const longestGap = [&ticks](Clock::time_point a_from, Clock::time_point a_to) {
+        double longest = 0;
+        Clock::time_point previous = a_from;
+        for (Clock::time_point const tick : ticks) {
+            if (tick <= a_from) {
+                continue;
+            }
+            if (tick > a_to) {
+                break;
+            }
+            longest = std::max(longest, millisecondsBetween(previous, tick));
+            previous = tick;
+        }
+        return std::max(longest, millisecondsBetween(previous, a_to));
+    };
+
+    Clock::time_point const start = Clock::now();
+    ticks.push_back(start);
+    ticker.start();
+    createRandom.trigger();
+    double const triggerMs = millisecondsBetween(start, Clock::now());
+    bool const started = runEventsUntil([&] { return window->isComputationRunning(); }, 120000);
+    Clock::time_point const runStart = Clock::now();
+    runEventsUntil([] { return false; }, 1000);
+    Clock::time_point const generated = Clock::now();
+
+    // Tab switches while the run goes on.
+    double longestSwitch = 0;
+    bool explorerNext = true;
+    while (millisecondsBetween(generated, Clock::now()) < a_seconds * 1000) {
+        Clock::time_point const before = Clock::now();
+        (explorerNext ? explorer : configuration).raise();
+        QCoreApplication::processEvents();  // the switch is painted
+        longestSwitch = std::max(longestSwitch, millisecondsBetween(before, Clock::now()));
+        explorerNext = !explorerNext;
+        runEventsUntil([] { return false; }, 300);
+    }
+    Clock::time_point const runEnd = Clock::now();
+    bool const running = window->isComputationRunning();
+
+    Clock::time_point const exitClicked = Clock::now();
+    child<QAction>(*window, "actionExit").trigger();
+    QCoreApplication::processEvents();
+    window.reset();  // as the program does after its event loop: the run is stopped and waited for
+    double const exitMs = millisecondsBetween(exitClicked, Clock::now());
+    ticker.stop();
+
+    std::cout << "case=generated" << a_jobs << " threads=" << a_threads << " triggerMs=" << triggerMs
+              << " createRandomLongestGapMs=" << longestGap(start, generated)
+              << " startSeconds=" << millisecondsBetween(start, runStart) / 1000
+              << " runLongestGapMs=" << longestGap(generated, runEnd) << " longestTabSwitchMs=" << longestSwitch
+              << " exitMs=" << exitMs << " budgetMs=100\n";
+    if (!started || !running) {
+        std::cerr << "generated" << a_jobs << ": the run did not start or ended early.\n";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -242,12 +337,13 @@ int main(int argc, char** argv) {
     std::string instance;
     unsigned jobs = 0;
     unsigned machines = 20;
+    unsigned generate = 0;
     QStringList const arguments = QCoreApplication::arguments();
     for (int k = 1; k < arguments.size(); ++k) {
         QString const& option = arguments[k];
         if (k + 1 >= arguments.size()) {
             std::cerr << "usage: workbench_run_bench [--seconds S] [--threads T] [--instance FILE] "
-                         "[--jobs N --machines M]\n";
+                         "[--jobs N --machines M] [--generate N]\n";
             return 1;
         }
         QString const value = arguments[++k];
@@ -261,6 +357,8 @@ int main(int argc, char** argv) {
             jobs = value.toUInt();
         } else if (option == "--machines") {
             machines = value.toUInt();
+        } else if (option == "--generate") {
+            generate = value.toUInt();
         } else {
             std::cerr << "unknown option " << option.toStdString() << '\n';
             return 1;
@@ -271,6 +369,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Each run writes "lastRequest.request.xml" into the working directory.
+    QTemporaryDir workDirectory;
+    if (!workDirectory.isValid() || !QDir::setCurrent(workDirectory.path())) {
+        std::cerr << "Cannot make a temporary working directory.\n";
+        return 1;
+    }
+    if (generate > 0) {
+        return runGenerated(application, generate, threads, seconds) ? 0 : 1;
+    }
     std::vector<Case> cases;
     if (instance.empty() && jobs == 0) {
         instance = TA01_FILE;
@@ -292,12 +399,6 @@ int main(int argc, char** argv) {
         request.m_parameters.m_constructionHeuristicParameters.m_method =
             scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
         cases.push_back({"jobShop" + std::to_string(jobs) + "x" + std::to_string(machines), std::move(request)});
-    }
-    // Each run writes "lastRequest.request.xml" into the working directory.
-    QTemporaryDir workDirectory;
-    if (!workDirectory.isValid() || !QDir::setCurrent(workDirectory.path())) {
-        std::cerr << "Cannot make a temporary working directory.\n";
-        return 1;
     }
     bool ok = true;
     for (Case const& item : cases) {

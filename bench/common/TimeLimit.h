@@ -1,23 +1,60 @@
 #pragma once
 
 #include <chrono>
+#include <ostream>
 
 #include "scheduler/model/Callbacks.h"
+#include "scheduler/model/IndicatorComparator.h"
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
 
 namespace bench {
 
-// Stops a run once its time budget is spent; wants no intermediate responses.
+// Stops a run once its time budget is spent; takes only the first complete
+// schedule's response, to note its indicators and when it came.
 class TimeLimit : public scheduler::Callbacks {
 public:
     explicit TimeLimit(double a_seconds)
         : m_end(std::chrono::steady_clock::now() +
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(a_seconds))) {}
     bool shouldContinueComputation() const override { return std::chrono::steady_clock::now() < m_end; }
-    bool shouldEmit(scheduler::ResponseType /*a_type*/) const override { return false; }
-    void set(scheduler::Response&& /*a_response*/) override {}
+    bool shouldEmit(scheduler::ResponseType a_type) const override { return a_type == scheduler::ResponseType::Initial; }
+    // Called under the engine's lock.
+    void set(scheduler::Response&& a_response) override {
+        m_initial = std::move(a_response.m_indicators);
+        m_initialSeconds = a_response.m_statistics.m_elapsedSeconds;
+    }
+
+    // The first schedule's and the final response's objective levels and
+    // indicators and the search's moves, as key=value lines.
+    void printSearchFigures(std::ostream& a_stream, scheduler::Request const& a_request,
+                            scheduler::Response const& a_final) const {
+        scheduler::IndicatorComparator const comparator(a_request.m_objectiveFunction);
+        auto printLevels = [&a_stream, &comparator](scheduler::Indicators const& a_indicators) {
+            auto const precision = a_stream.precision(12);
+            char const* separator = "";
+            for (double const level : comparator.getRating(a_indicators)) {
+                a_stream << separator << level;
+                separator = " ";
+            }
+            a_stream.precision(precision);
+        };
+        scheduler::Statistics const& statistics = a_final.m_statistics;
+        double const searchSeconds = statistics.m_elapsedSeconds - m_initialSeconds;
+        a_stream << "initialSeconds=" << m_initialSeconds << "\ninitialLevels=";
+        printLevels(m_initial);
+        a_stream << "\nlevels=";
+        printLevels(a_final.m_indicators);
+        a_stream << "\ninitialIndicators=" << m_initial << "\nindicators=" << a_final.m_indicators
+                 << "\nevaluatedMoves=" << statistics.m_nmbEvaluatedMoves
+                 << "\nmovesPerSecond=" << (searchSeconds > 0.0 ? statistics.m_nmbEvaluatedMoves / searchSeconds : 0.0)
+                 << "\n";
+    }
 
 private:
     std::chrono::steady_clock::time_point m_end;
+    scheduler::Indicators m_initial;
+    double m_initialSeconds = 0.0;
 };
 
 }  // namespace bench

@@ -8,17 +8,21 @@
 // Peak resident memory of this process, from the kernel's accounting.
 namespace bench {
 
-// VmHWM in KiB; 0 when the kernel does not tell.
-inline long peakResidentKiB() {
+// A line of /proc/self/status in KiB, such as "VmHWM:"; 0 when the kernel does
+// not tell.
+inline long statusKiB(std::string const& a_key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
+        if (line.rfind(a_key, 0) == 0) {
+            return std::stol(line.substr(a_key.size()));
         }
     }
     return 0;
 }
+
+inline long peakResidentKiB() { return statusKiB("VmHWM:"); }
+inline long residentKiB() { return statusKiB("VmRSS:"); }
 
 // Starts a new peak at the current resident size (writing 5 to clear_refs);
 // false when the kernel refuses.

@@ -17,14 +17,16 @@ namespace {
 constexpr int ORIGIN = 1700000000;
 
 demo::Chart& getChart() {
-    // 100 rows of 500 bars, a release and a due date on every tenth bar
-    static demo::Chart chart = [] {
-        demo::Chart result = demo::makeChart(100, 500, 10, ORIGIN);
-        result.m_view->resize(1600, 900);
-        result.m_view->show();
+    // 100 rows of 500 bars, a release and a due date on every tenth bar. Never
+    // destroyed: widgets destroyed after the application object crash the
+    // program at its end, and the application object ends with main.
+    static demo::Chart* const chart = [] {
+        auto* const result = new demo::Chart(demo::makeChart(100, 500, 10, ORIGIN));
+        result->m_view->resize(1600, 900);
+        result->m_view->show();
         return result;
     }();
-    return chart;
+    return *chart;
 }
 
 double peakMemoryMiB() {

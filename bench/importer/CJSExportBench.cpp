@@ -152,7 +152,9 @@ void ExportCJS(benchmark::State& a_state) {
     a_state.counters["operations"] = static_cast<double>(nmbJobs) * NMB_STEPS;
     a_state.counters["textKiB"] = static_cast<double>(expected.size()) / 1024.0;
 }
-BENCHMARK(ExportCJS)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// At most 3,500 jobs: the read-back check must stay within the CJS reader's
+// limit of 100,000 alternative machines (5,000 jobs have some 125,000).
+BENCHMARK(ExportCJS)->Arg(1000)->Arg(2000)->Arg(3500)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void PrintSeed(benchmark::State& a_state) {
     for (auto _ : a_state) {

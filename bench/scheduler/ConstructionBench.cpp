@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "base/Logging.h"
 #include "common/JobShop.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
@@ -62,8 +61,6 @@ void check(scheduler::Request const& a_request, scheduler::Response const& a_res
 }
 
 void firstSchedule(benchmark::State& a_state, scheduler::ConstructionHeuristicParameters::Method a_method) {
-    // Records at warning and above only, as without a settings file.
-    base::log::setup(L"no-such-log.ini");
     scheduler::Request request =
         makeRequest(static_cast<unsigned>(a_state.range(0)), static_cast<unsigned>(a_state.range(1)));
     request.m_parameters.m_constructionHeuristicParameters.m_method = a_method;

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "base/Logging.h"
 #include "common/AllocationCounter.h"
 #include "common/JobShop.h"
 #include "scheduler/construction/ListScheduler.h"
@@ -26,8 +25,6 @@ namespace {
 using scheduler::ConjunctiveGraph;
 
 void randomMoves(benchmark::State& a_state) {
-    // Records at warning and above only, as without a settings file.
-    base::log::setup(L"no-such-log.ini");
     scheduler::Request const request =
         bench::makeJobShop(static_cast<unsigned>(a_state.range(0)), static_cast<unsigned>(a_state.range(1)));
     scheduler::Preprocessor const preprocessor(request);

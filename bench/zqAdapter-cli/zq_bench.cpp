@@ -4,6 +4,7 @@
 // the seconds and peak resident memory of each phase. With --generate it
 // writes a made-up fab directory instead.
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -96,11 +97,10 @@ int run(int a_argc, char** a_argv) {
     }
 
     scheduler::Response response;
-    bench::measurePhase("schedule", [&] {
-        bench::TimeLimit limit(arguments["seconds"].as<double>());
-        response = scheduler::schedule(request, limit);
-    });
+    bench::TimeLimit limit(arguments["seconds"].as<double>());
+    bench::measurePhase("schedule", [&] { response = scheduler::schedule(request, limit); });
     std::cout << "responseType=" << response.m_type << "\n";
+    limit.printSearchFigures(std::cout, request, response);
     bench::measurePhase("backTranslate", [&] { transformation.setSchedulerResponse(request, response); });
     std::size_t const outputSteps =
         transformation.isResponseAvailable() ? transformation.getResponse().m_outputLotRouteSteps.size() : 0;
@@ -120,6 +120,9 @@ int run(int a_argc, char** a_argv) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    // A reader of the report that goes away must not end the run: writes to
+    // the closed pipe fail instead.
+    std::signal(SIGPIPE, SIG_IGN);
     base::log::setup(L"log.ini");
     try {
         return run(a_argc, a_argv);

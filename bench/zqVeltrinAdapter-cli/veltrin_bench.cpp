@@ -80,11 +80,10 @@ int run(int a_argc, char** a_argv) {
     }
 
     scheduler::Response response;
-    bench::measurePhase("schedule", [&] {
-        bench::TimeLimit limit(arguments["seconds"].as<double>());
-        response = scheduler::schedule(request, limit);
-    });
-    std::cout << "responseType=" << response.m_type << "\nindicators=" << response.m_indicators << "\n";
+    bench::TimeLimit limit(arguments["seconds"].as<double>());
+    bench::measurePhase("schedule", [&] { response = scheduler::schedule(request, limit); });
+    std::cout << "responseType=" << response.m_type << "\n";
+    limit.printSearchFigures(std::cout, request, response);
     bench::measurePhase("backTranslate", [&] { transformation.setSchedulerResponse(request, response); });
     std::cout << "responseAvailable=" << transformation.isResponseAvailable() << "\n";
     if (arguments.count("save") != 0) {

@@ -4,12 +4,12 @@
 #include "base/Logging.h"
 #include "dorvan/Arguments.h"
 #include "dorvan/Dorvan.h"
-#include "dorvan/Interruption.h"
+#include "base/Interruption.h"
 #include "dorvan/Logging.h"
 
 int main(int argc, char* argv[]) {
     try {
-        dorvan::Interruption::installHandlers();
+        base::Interruption::installHandlers();
         base::log::setup(L"log.ini");
         BASE_LOG(dorvan::getLogger(), trace) << "Start dorvan";
         Arguments const arguments(argc, argv);

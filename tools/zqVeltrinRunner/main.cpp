@@ -1,9 +1,11 @@
 #include <exception>
 #include <iostream>
 
+#include "base/Interruption.h"
 #include "zqVeltrinRunner/ZqVeltrinRunner.h"
 
 int main(int argc, char* argv[]) {
+    base::Interruption::installHandlers();
     ZqVeltrinRunner runner;
     try {
         return runner.run(argc, argv);

@@ -27,6 +27,20 @@ std::size_t occurrences(std::string const& a_text, std::string const& a_part) {
     return count;
 }
 
+// The parts between the separators.
+std::vector<std::string> split(std::string const& a_text, std::string const& a_separator) {
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (std::size_t end = a_text.find(a_separator); end != std::string::npos;
+         begin = end + a_separator.size(), end = a_text.find(a_separator, begin)) {
+        parts.push_back(a_text.substr(begin, end - begin));
+    }
+    parts.push_back(a_text.substr(begin));
+    return parts;
+}
+
+bool startsWith(std::string const& a_text, std::string const& a_begin) { return a_text.rfind(a_begin, 0) == 0; }
+
 bool endsWith(std::string const& a_text, std::string const& a_end) {
     return a_text.size() >= a_end.size() && a_text.compare(a_text.size() - a_end.size(), a_end.size(), a_end) == 0;
 }
@@ -61,15 +75,20 @@ TEST(LicenseReference, NoticeHasTheListThenTheSeparatedBlocks) {
     EXPECT_EQ(occurrences(text, SEPARATOR), 4u);
 
     // Each block: name line, empty line, text, empty line; blocks joined by the separator.
-    std::string blocks;
-    for (auto const& license : base::LicenseReference::getInstance()) {
-        if (!blocks.empty()) {
-            blocks += SEPARATOR;
-        }
-        blocks += license.name + "\n\n" + license.text + "\n";
-    }
-    EXPECT_EQ(text.substr(head.size()), blocks);
-    EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+    std::vector<std::string> const blocks = split(text.substr(head.size()), SEPARATOR);
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_TRUE(startsWith(blocks[0], "Boost C++ Libraries, Boost License, www.boost.org\n\n"
+                                      "Boost Software License - Version 1.0 - August 17th, 2003\n"));
+    EXPECT_TRUE(endsWith(blocks[0], "OTHER\nDEALINGS IN THE SOFTWARE.\n\n"));
+    EXPECT_TRUE(startsWith(blocks[1], "Google Test, Google Test License, https://github.com/google/googletest\n\n"
+                                      "Copyright 2008, Google Inc.\n"));
+    EXPECT_TRUE(endsWith(blocks[1], "OF THIS SOFTWARE, EVEN IF ADVISED OF THE POSSIBILITY OF SUCH DAMAGE.\n\n"));
+    EXPECT_TRUE(startsWith(blocks[2], "QT (dynamically linked),  LGPL v3, www.qt.io\n\n"
+                                      "                   GNU LESSER GENERAL PUBLIC LICENSE\n"));
+    EXPECT_TRUE(endsWith(blocks[2], "that version for the\nLibrary.\n\n"));
+    EXPECT_EQ(blocks[3],
+              "Icons from https://github.com/google/material-design-icons,  Apache License Version 2.0\n\n"
+              "Apache License, Version 2.0, January 2004\n\nhttps://www.apache.org/licenses/LICENSE-2.0\n\n");
 
     std::ostringstream single;
     single << *base::begin(base::LicenseReference::getInstance());

@@ -83,10 +83,12 @@ TEST_F(LogSetup, BuiltInSettingsPassWarningsWithOurSeverityNames) {
     base::log::setup(L"/nonexistent-directory/log.ini");
     base::test::LogCapture capture;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     BASE_LOG(base::getLogger(), info) << "dropped";
     BASE_LOG(base::getLogger(), warning) << "shown";
     BASE_LOG(base::getLogger(), error) << "also shown";
-    std::string const console = testing::internal::GetCapturedStdout();
+    std::string const console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     auto const entries = capture.entries();
     ASSERT_EQ(entries.size(), 2u);
@@ -96,6 +98,19 @@ TEST_F(LogSetup, BuiltInSettingsPassWarningsWithOurSeverityNames) {
     EXPECT_EQ(console.find("dropped"), std::string::npos);
     EXPECT_NE(console.find("] [warning] shown\n"), std::string::npos) << console;
     EXPECT_NE(console.find("] [error]   also shown\n"), std::string::npos) << console;
+}
+
+TEST_F(LogSetup, SettingsWithoutASinkWriteToStandardError) {
+    TempDir const dir;
+    base::log::setup(dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= error\"\n"));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    BASE_LOG(base::getLogger(), warning) << "dropped";
+    BASE_LOG(base::getLogger(), error) << "shown";
+    std::string const console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(console.find("dropped"), std::string::npos);
+    EXPECT_NE(console.find("] [error]   shown\n"), std::string::npos) << console;
 }
 
 TEST_F(LogSetup, BuiltInSettingsSurviveAnUnusableLocale) {

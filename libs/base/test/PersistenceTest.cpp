@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <boost/filesystem.hpp>
 #include <boost/serialization/vector.hpp>
@@ -315,6 +317,25 @@ TEST_F(Persistence, UnreadableFilesAreNamedInTheError) {
     }
 }
 
+// A FIFO in a document's place is refused at once: opening it would wait for a writer.
+TEST_F(Persistence, SpecialFilesAreRefusedWithoutWaiting) {
+    fs::path const fifo = m_directory / "fifo.xml";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    Sample loaded;
+    try {
+        base::persistence::loadFromFile(fifo.wstring(), loaded);
+        FAIL() << "no exception";
+    } catch (base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), "Cannot load '" + fifo.string() + "': not a regular file");
+    }
+    try {
+        base::persistence::loadFromFile(L"/dev/null", loaded);
+        FAIL() << "no exception";
+    } catch (base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), "Cannot load '/dev/null': not a regular file");
+    }
+}
+
 struct BrokenDocument {
     char const* description;
     std::function<std::string(std::string const&)> edit;
@@ -391,6 +412,15 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
         {"control character",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A\x01"); },
          "line 5: the document holds the control character 1", true},
+        {"elements nested deeper than the limit",
+         [](std::string const& d) {
+             std::string nested;
+             for (int level = 0; level < 50000; ++level) {
+                 nested += "<x>";
+             }
+             return replaced(d, "<number>42</number>", "<number>\n" + nested + "</number>");
+         },
+         "line 33: the elements are nested deeper than 256 levels", true},
         {"negative duration",
          [](std::string const& d) { return replaced(d, "<duration>7200</duration>", "<duration>-5</duration>"); },
          "Invalid Duration: -5", false},

@@ -109,6 +109,30 @@ TEST_F(RowLabelDecorator, DrawsBandsAndCaptionsOnlyWhileShown) {
     }
 }
 
+// A chart panned under the captions: the captions keep their own background,
+// so a dark bar there does not hide them.
+TEST_F(RowLabelDecorator, CaptionsStandOnABackgroundOfTheirOwn) {
+    m_view.setSceneRect(0, 0, 300, 200 / 30.0);
+    m_zoom.scaleY(30);
+    setTwoRows();
+    m_scene.addRect(QRectF(0, 0, 300, 1.0), QPen(Qt::NoPen), QBrush(Qt::black));
+    m_view.centerOn(150, 100 / 30.0);
+    QImage const shown = cute::test::grabViewport(m_view);
+    int const firstRow = m_view.mapFromScene(QPointF(0, 0.5)).y();
+    int const margin = m_labels.getMargins().left();
+    ASSERT_GT(margin, 14);
+    int light = 0;
+    int dark = 0;
+    for (int x = 1; x < margin - 1; ++x) {
+        int const lightness = shown.pixelColor(x, firstRow).lightness();
+        light += lightness > 200 ? 1 : 0;
+        dark += lightness < 100 ? 1 : 0;
+    }
+    EXPECT_GT(light, margin / 2) << "background";
+    EXPECT_GT(dark, 2) << "caption";
+    EXPECT_LT(shown.pixelColor(margin + 20, firstRow).lightness(), 50) << "the bar beside the captions";
+}
+
 TEST_F(RowLabelDecorator, RowBottomAboveTopFailsTheAssertion) {
     base::AssertionChecker::enable();
     base::AssertionFailedException::connect();

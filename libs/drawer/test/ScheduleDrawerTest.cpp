@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawerTestSupport.h"
+#include "base/AssertionChecker.h"
 #include "LogCapture.h"
 #include "drawer/Exception.h"
 #include "drawer/ScheduleDrawer.h"
@@ -64,6 +65,30 @@ Drawing stackRows(std::vector<std::pair<int, int>> const& a_intervalsOfB) {
     return drawing;
 }
 
+// Assertions on for the scope; the expression text of every failed check of
+// the drawer itself (not of the response's validation) is recorded and the
+// drawing goes on.
+class RecordedAssertions {
+public:
+    RecordedAssertions()
+        : m_connection(base::AssertionChecker::assertionFailed.connect(
+              [this](const char* a_expression, const char* a_file, long) {
+                  if (std::string(a_file).find("ScheduleDrawer.cpp") != std::string::npos) {
+                      m_expressions.emplace_back(a_expression);
+                  }
+              })) {
+        base::AssertionChecker::enable();
+    }
+    ~RecordedAssertions() { base::AssertionChecker::disable(); }
+    RecordedAssertions(RecordedAssertions const&) = delete;
+    RecordedAssertions& operator=(RecordedAssertions const&) = delete;
+
+    std::vector<std::string> m_expressions;
+
+private:
+    boost::signals2::scoped_connection m_connection;
+};
+
 // ---------------------------------------------------------------- layout
 
 TEST(ScheduleDrawer, LargestStackAboveFiveUnitsWidensTheUnit) {
@@ -114,6 +139,27 @@ TEST(ScheduleDrawer, EndingBarLowersTheLevelWhateverItsPosition) {
     EXPECT_DOUBLE_EQ(row.m_top + 1.05, barBeginningAt(row, 5).m_top);
     EXPECT_DOUBLE_EQ(row.m_top + 1.05, barBeginningAt(row, 12).m_top);
     EXPECT_DOUBLE_EQ(2.05, row.m_height);
+}
+
+// Six jobs on one resource with bar heights of 10, 11, 6, 8, 9 and 9 elevenths,
+// all open at once and ending in another order: the level left after the last
+// bar is -2.66e-15, beyond the absolute tolerance though tiny against the
+// stack height of 6.26.
+TEST(ScheduleDrawer, LevelLeftByRoundingIsCheckedAgainstAnAbsoluteTolerance) {
+    RecordedAssertions const assertions;
+    Drawing drawing;
+    drawing.m_configuration.m_operationHeight = OperationHeight::NmbItems;
+    drawing.addResources(1);
+    unsigned const items[] = {10, 11, 6, 8, 9, 9};
+    int const ends[] = {12, 11, 13, 10, 14, 15};
+    for (int j = 0; j < 6; ++j) {
+        drawing.addJob("J" + std::to_string(j), {operation({0})}, {scheduled(0, j, ends[j])}).m_nmbItems = items[j];
+    }
+    Response const response = drawing.draw();
+    EXPECT_EQ((std::vector<std::string>{"height >= -epsilon", "base::floatingPoint::almostEquals(0.0, height, epsilon)"}),
+              assertions.m_expressions);
+    ASSERT_EQ(1u, response.m_rows.size());
+    EXPECT_EQ(6u, response.m_rows[0].m_intervals.size());
 }
 
 TEST(ScheduleDrawer, BarsTouchingEndToBeginDoNotStack) {
@@ -501,6 +547,15 @@ TEST(ScheduleDrawer, MarkersOfDateAndOperationAnchoredLags) {
     EXPECT_TRUE(markers[2].m_anchor.isInfinite());
     EXPECT_TRUE(markers[2].m_maximum.isInfinite());
     EXPECT_TRUE(markers[2].m_ultimate.isInfinite());
+}
+
+TEST(ScheduleDrawer, LagWithoutAnyStartIsAssertedAndGetsNoMarker) {
+    RecordedAssertions const assertions;
+    Drawing drawing = lagJob();
+    drawing.m_scenario.m_jobs[0].m_maximumTimeLags.push_back(
+        lag(boost::none, boost::none, 1, base::Duration(1), base::Duration(2)));
+    EXPECT_TRUE(drawing.draw().m_rows.at(0).m_maximumTimeLags.empty());
+    EXPECT_EQ(std::vector<std::string>{"t.m_startOperationIndex"}, assertions.m_expressions);
 }
 
 TEST(ScheduleDrawer, NoMarkersWhenTimeLagsAreHidden) {

@@ -48,16 +48,10 @@ void writeFile(fs::path const& a_path, std::string const& a_text) {
 }
 
 TEST(Collection, ListsFileFiltersSortedWithoutRepetitions) {
-    std::vector<std::string> const filters = Collection::instance().getFileFilters();
-    // With all eleven readers these are exactly the nine patterns.
-    std::vector<std::string> const allFilters = {"*.cjs.input", "*.dat", "*.fjs", "*.jstl", "*.request.xml",
-                                                 "*.sch",       "*.seq.input", "*.txt", "jobshop.txt"};
-    EXPECT_TRUE(std::is_sorted(filters.begin(), filters.end()));
-    EXPECT_TRUE(std::adjacent_find(filters.begin(), filters.end()) == filters.end());
-    EXPECT_TRUE(std::includes(allFilters.begin(), allFilters.end(), filters.begin(), filters.end()));
-    for (char const* own : {"*.dat", "*.fjs", "*.jstl", "*.request.xml", "*.sch", "*.txt", "jobshop.txt"}) {
-        EXPECT_NE(filters.end(), std::find(filters.begin(), filters.end(), own)) << own;
-    }
+    // The eleven readers' patterns: "*.dat" and "*.txt" come from two readers each.
+    std::vector<std::string> const expected = {"*.cjs.input", "*.dat", "*.fjs", "*.jstl", "*.request.xml",
+                                               "*.sch",       "*.seq.input", "*.txt", "jobshop.txt"};
+    EXPECT_EQ(expected, Collection::instance().getFileFilters());
 }
 
 TEST(Collection, SkipsFilesNoReaderTakesWithOneDebugRecord) {

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "ZqTestSupport.h"
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
 #include "scheduler/schedule.h"
 #include "zqAdapter/TransformationImpl.h"
 #include "zqAdapter/read.h"
@@ -23,18 +21,7 @@ namespace {
 
 fs::path const fabDir = fs::path(TEST_DATA_DIR) / "fab";
 
-// Switches checked, throwing assertions on while it lives.
-class CheckedAssertions {
-public:
-    CheckedAssertions() {
-        base::AssertionChecker::enable();
-        base::AssertionFailedException::connect();
-    }
-    ~CheckedAssertions() {
-        base::AssertionFailedException::disconnect();
-        base::AssertionChecker::disable();
-    }
-};
+using zqTest::CheckedAssertions;
 
 // The numbered warning lines of the fixture's README.
 Strings readmeWarnings() {

@@ -169,6 +169,26 @@ TEST(ZqJobs, TubeFurnace) {
               operationsOf(translate(furnaceRequest(""), Model::AcademicComplexJobShops)));
 }
 
+Request benchRequest(std::string const& a_familyKey);
+
+// A batched step of a family without a finite processing time breaks the
+// switchable assertion of both batch machine kinds that check it.
+TEST(ZqJobs, BatchedStepWithAnInfiniteDurationFailsItsAssertion) {
+    for (Request request : {furnaceRequest("F"), benchRequest("F")}) {
+        request.processabilities[0].BatchProcessingTime = Duration(base::Duration::infinity());
+        request.processabilities[0].InitialBathTime = Duration();
+        CheckedAssertions const assertions;
+        try {
+            translate(request);
+            FAIL() << "no assertion failed";
+        } catch (base::AssertionFailedException const& error) {
+            EXPECT_NE(std::string::npos,
+                      std::string(error.what()).find("Assertion failed: processingDuration.isFinite() in "))
+                << error.what();
+        }
+    }
+}
+
 Request benchRequest(std::string const& a_familyKey) {
     Request request;
     request.tools = {

@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -26,27 +30,7 @@ std::string const constraintRecord =
     " StartRouteStepID=\"S1\" EndRouteStepID=\"S2\" StartBeforeProcessing=\"true\" EndAfterProcessing=\"true\" "
     "ConstraintMaxDuration=\"PT1H\" GenericTimeConstraintID=\"Q1\"/>";
 
-// A fresh directory below the temporary directory, removed with its content.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() : m_path(fs::temp_directory_path() / fs::unique_path("zqReader-%%%%-%%%%-%%%%")) {
-        fs::create_directories(m_path);
-    }
-    ~TemporaryDirectory() {
-        boost::system::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TemporaryDirectory(TemporaryDirectory const&) = delete;
-    TemporaryDirectory& operator=(TemporaryDirectory const&) = delete;
-
-    fs::path const& path() const { return m_path; }
-    void write(std::string const& a_name, std::string const& a_content) const {
-        std::ofstream((m_path / a_name).string(), std::ios::binary) << a_content;
-    }
-
-private:
-    fs::path m_path;
-};
+using zqTest::TemporaryDirectory;
 
 std::string quoted(fs::path const& a_path) { return "\"" + a_path.string() + "\""; }
 
@@ -55,9 +39,24 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 struct FailureCase {
     char const* name;
     Files files;
-    // The message; "{dir}" and "{file}" stand for the quoted directory and first file.
+    // The message; "{dir}" stands for the quoted directory, "{0}" and "{1}"
+    // for the quoted first and second file.
     std::string message;
 };
+
+// The text with the placeholders of a failure case replaced.
+std::string expand(std::string a_text, fs::path const& a_directory, Files const& a_files) {
+    std::vector<std::pair<std::string, std::string>> replacements{{"{dir}", quoted(a_directory)}};
+    for (std::size_t i = 0; i < a_files.size(); ++i) {
+        replacements.emplace_back("{" + std::to_string(i) + "}", quoted(a_directory / a_files[i].first));
+    }
+    for (auto const& replacement : replacements) {
+        for (auto at = a_text.find(replacement.first); at != std::string::npos; at = a_text.find(replacement.first)) {
+            a_text.replace(at, replacement.first.size(), replacement.second);
+        }
+    }
+    return a_text;
+}
 
 void PrintTo(FailureCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
@@ -68,10 +67,7 @@ TEST_P(ZqReaderFailure, RaisesTheMessageLoggedOnce) {
     for (auto const& file : GetParam().files) {
         directory.write(file.first, file.second);
     }
-    std::string expected = GetParam().message;
-    if (auto const at = expected.find("{file}"); at != std::string::npos) {
-        expected.replace(at, 6, quoted(directory.path() / GetParam().files.front().first));
-    }
+    std::string const expected = expand(GetParam().message, directory.path(), GetParam().files);
     base::test::LogCapture const log;
     try {
         read(directory.path());
@@ -87,37 +83,166 @@ TEST_P(ZqReaderFailure, RaisesTheMessageLoggedOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ZqReaderFailure,
     testing::Values(
-        FailureCase{"EmptyDirectory", {}, "No input lots found."},
-        FailureCase{"OnlyAnEmptyLotsList", {{"lots.xml", emptyLotsList}}, "No input lots found."},
+        FailureCase{"EmptyDirectory", {}, "No input lots found. ({dir})"},
+        FailureCase{"OnlyAnEmptyLotsList", {{"lots.xml", emptyLotsList}}, "No input lots found. ({dir})"},
         FailureCase{"TwoLotsLists", {{"a.xml", lotsList}, {"b.xml", lotsList}},
-                    "List XmlInputLotsList must be given only once."},
+                    "List XmlInputLotsList must be given only once. ({1} line 1: its records were read from {0})"},
         FailureCase{"AliasAfterFullList",
                     {{"a.xml", "<XmlInputTimeConstraintsList><XmlInputTimeConstraint" + constraintRecord +
                                    "</XmlInputTimeConstraintsList>"},
                      {"b.xml", "<XmlInputQTimesList><XmlInputQTime" + constraintRecord + "</XmlInputQTimesList>"},
                      {"lots.xml", lotsList}},
-                    "List XmlInputQTimesList must be given only once."},
+                    "List XmlInputQTimesList must be given only once. ({1} line 1: its records were read from {0})"},
         FailureCase{"AliasNamesTheLaterFile",
                     {{"b.xml", "<XmlInputTimeConstraintsList><XmlInputTimeConstraint" + constraintRecord +
                                    "</XmlInputTimeConstraintsList>"},
                      {"a.xml", "<XmlInputQTimesList><XmlInputQTime" + constraintRecord + "</XmlInputQTimesList>"},
                      {"lots.xml", lotsList}},
-                    "List XmlInputTimeConstraintsList must be given only once."},
-        FailureCase{"WrongRecordName", {{"lots.xml", "<XmlInputLotsList><XmlInputLots/></XmlInputLotsList>"}},
-                    "Expected Tag XmlInputLot"},
+                    "List XmlInputTimeConstraintsList must be given only once. ({0} line 1: its records were read from "
+                    "{1})"},
+        FailureCase{"WrongRecordName", {{"lots.xml", "<XmlInputLotsList>\n<XmlInputLots/></XmlInputLotsList>"}},
+                    "Expected Tag XmlInputLot ({0} line 2: element XmlInputLots)"},
         FailureCase{"AttributeOnTheList",
                     {{"lots.xml", "<XmlInputLotsList Site=\"X\">" + lotRecord + "</XmlInputLotsList>"}},
-                    "Expected Tag XmlInputLot"},
+                    "Expected Tag XmlInputLot ({0} line 1: attribute Site of XmlInputLotsList)"},
         FailureCase{"CommentBetweenRecords",
                     {{"lots.xml", "<XmlInputLotsList>" + lotRecord + "<!-- next -->" + lotRecord +
                                       "</XmlInputLotsList>"}},
-                    "Expected Tag XmlInputLot"},
-        FailureCase{"TwoRootElements", {{"lots.xml", lotsList + lotsList}},
-                    "{file} does not contain exactly one root element."},
+                    "Expected Tag XmlInputLot ({0} line 1: a comment)"},
+        FailureCase{"TwoRootElements", {{"lots.xml", lotsList + "\n" + lotsList}},
+                    "{0} does not contain exactly one root element. (line 2)"},
         FailureCase{"CommentBeforeTheList", {{"lots.xml", "<!-- lots -->\n" + lotsList}},
-                    "{file} does not contain exactly one root element."},
-        FailureCase{"EmptyFile", {{"lots.xml", ""}}, "{file} does not contain exactly one root element."}),
+                    "{0} does not contain exactly one root element. (line 2)"},
+        FailureCase{"EmptyFile", {{"lots.xml", ""}}, "{0} does not contain exactly one root element."}),
     zqTest::CaseName());
+
+// A list file without records beside a full one counts as no list, whichever
+// comes first.
+TEST(ZqReader, ListFileWithoutRecordsIsAcceptedBeforeOrAfterAFullOne) {
+    for (auto const& names : {std::make_pair("a.xml", "b.xml"), std::make_pair("b.xml", "a.xml")}) {
+        TemporaryDirectory const directory;
+        directory.write(names.first, lotsList);
+        directory.write(names.second, emptyLotsList);
+        Request const request = read(directory.path());
+        ASSERT_EQ(1u, request.lots.size());
+        EXPECT_EQ(quoted(directory.path() / names.first) + " line 1, record 1 XmlInputLot",
+                  request.origins.describe(RecordList::lots, 0));
+    }
+}
+
+// The first of two records with the same key fields stays; the second is
+// skipped with a warning naming the file and both records.
+TEST(ZqReader, RepeatedRecordsAreSkippedWithAWarning) {
+    TemporaryDirectory const directory;
+    std::string second = lotRecord;
+    second.replace(second.find("WafersCount=\"25\""), 16, "WafersCount=\"20\"");
+    directory.write("lots.xml", "<XmlInputLotsList>\n" + lotRecord + "\n" + second + "\n</XmlInputLotsList>");
+    directory.write("routes.xml",
+                    "<XmlInputRoutesList><XmlInputRoute RouteStepID=\"S10\" NextRouteStepID=\"S20\"/>"
+                    "<XmlInputRoute RouteStepID=\"S20\" NextRouteStepID=\"S30\"/>"
+                    "<XmlInputRoute RouteStepID=\"S10\" NextRouteStepID=\"S40\"/></XmlInputRoutesList>");
+    directory.write("tools.xml",
+                    "<XmlInputToolsList><XmlInputTool ToolID=\"T\" Type=\"parent\" EqptProcessTimeModel=\"wetbench\" "
+                    "ChangeoverTimeHardwareTypeID=\"H\"/><XmlInputTool ToolID=\"T\" Type=\"parent\" "
+                    "EqptProcessTimeModel=\"batchonetube\" ChangeoverTimeHardwareTypeID=\"H\"/></XmlInputToolsList>");
+    base::test::LogCapture const log;
+    Request const request = read(directory.path());
+    ASSERT_EQ(1u, request.lots.size());
+    EXPECT_EQ(25u, request.lots[0].WafersCount);
+    ASSERT_EQ(2u, request.routes.size());
+    EXPECT_EQ("S20", request.routes[0].NextRouteStepID);
+    ASSERT_EQ(1u, request.tools.size());
+    EXPECT_TRUE(request.tools[0].EqptProcessTimeModel == InputTool::ProcessTimeModel::wetbench);
+    EXPECT_EQ(quoted(directory.path() / "routes.xml") + " line 1, record 2 XmlInputRoute",
+              request.origins.describe(RecordList::routes, 1));
+    auto const warnings = zqTest::warnings(log);
+    ASSERT_EQ(3u, warnings.size());
+    EXPECT_EQ("Skipped the record at " + quoted(directory.path() / "lots.xml") +
+                  " line 3, record 2 XmlInputLot: its LotID=\"L1\", RouteStepID=\"S10\" repeat those of record 1 "
+                  "(line 2)",
+              warnings[0]);
+    EXPECT_EQ("Skipped the record at " + quoted(directory.path() / "routes.xml") +
+                  " line 1, record 3 XmlInputRoute: its RouteStepID=\"S10\" repeat those of record 1 (line 1)",
+              warnings[1]);
+    EXPECT_NE(std::string::npos, warnings[2].find("record 2 XmlInputTool: its ToolID=\"T\" repeat those of record 1"));
+}
+
+// Only regular files are read (links followed); other entries named like list
+// files are skipped with a warning naming them, and none is opened.
+TEST(ZqReader, SpecialFilesAreSkippedWithAWarning) {
+    TemporaryDirectory const directory;
+    TemporaryDirectory const elsewhere;
+    directory.write("lots.xml", lotsList);
+    elsewhere.write("routes", "<XmlInputRoutesList><XmlInputRoute RouteStepID=\"S10\" NextRouteStepID=\"S20\"/>"
+                              "</XmlInputRoutesList>");
+    fs::create_symlink(elsewhere.path() / "routes", directory.path() / "link.xml");
+    ASSERT_EQ(0, ::mkfifo((directory.path() / "fifo.xml").c_str(), 0600));
+    fs::create_symlink(directory.path() / "loop.xml", directory.path() / "loop.xml");
+    fs::create_symlink(directory.path() / "missing", directory.path() / "dangling.xml");
+    fs::create_symlink("/dev/null", directory.path() / "device.xml");
+    base::test::LogCapture const log;
+    Request const request = read(directory.path());
+    EXPECT_EQ(1u, request.lots.size());
+    EXPECT_EQ(1u, request.routes.size());
+    std::vector<std::string> warnings = zqTest::warnings(log);
+    std::sort(warnings.begin(), warnings.end());
+    std::vector<std::string> const expected = {
+        "Skipped " + quoted(directory.path() / "dangling.xml") + ": not a regular file but a link to nothing",
+        "Skipped " + quoted(directory.path() / "device.xml") + ": not a regular file but a device",
+        "Skipped " + quoted(directory.path() / "fifo.xml") + ": not a regular file but a FIFO",
+        "Skipped " + quoted(directory.path() / "loop.xml") +
+            ": not a regular file but Too many levels of symbolic links"};
+    EXPECT_EQ(expected, warnings);
+}
+
+// The records are those the property-tree XML reader's trees give, whatever
+// the XML holds besides: references, CDATA, comments, processing
+// instructions, text and other elements inside records, line ends.
+TEST(ZqReader, RecordsEqualThoseOfThePropertyTreeReader) {
+    std::string const lots =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!DOCTYPE x [<!ENTITY e \"v\">]>\n<XmlInputLotsList>text<?pi x?>"
+        "<XmlInputLot LotID=' L&amp;1 ' RouteStepID=\"S&#x31;&#48;\" ContainerID=\"a&lt;b&gt;c&quot;&apos;&unknown;\n\t\" "
+        "WafersCount=\" 25 \" Priority=\"1\" Status=\"Wait\" StepStartDateTime=\"2017-03-01T08:00:00+05:30\" "
+        "ReportRunDateTime=\"2017-02-28T23:59:59\" ToolID=\"&#xE9;&#233;\">in<!-- c --><![CDATA[<x>]]></XmlInputLot>\r\n"
+        "</XmlInputLotsList>";
+    std::string const processabilities =
+        "<XmlInputProcessabilitiesList><XmlInputProcessability LotID=\"L1\" RouteStepID=\"S10\" ToolID=\"T\" "
+        "ComponentsSet=\"all\" FamilyKey=\"F\" ChangeoverTimeRecipeGroupID=\"g\" PTime=\"PT1M\" CTime=\"PT5M\" "
+        "BatchProcessingTime=\"PT1H\" BatchWafersMin=\"1\" BatchWafersMax=\"50\" InitialBathTime=\"PT20M\" "
+        "ReportRunDateTime=\"14:05:00\"><FirstMasksListMaskID> M&amp;1 <!-- x --><![CDATA[&<]]></FirstMasksListMaskID>"
+        "<Other a=\"1\"><FirstMasksListMaskID>deep</FirstMasksListMaskID></Other>"
+        "<SecondMasksListMaskID/><FirstMasksListMaskID>M2</FirstMasksListMaskID></XmlInputProcessability>"
+        "</XmlInputProcessabilitiesList>";
+    TemporaryDirectory const directory;
+    directory.write("lots.xml", lots);
+    directory.write("processabilities.xml", processabilities);
+    Request const request = read(directory.path());
+
+    auto const treeOf = [](std::string const& a_text) {
+        std::istringstream stream(a_text);
+        boost::property_tree::ptree tree;
+        boost::property_tree::read_xml(stream, tree);
+        return tree.front().second.front().second;
+    };
+    InputLot const lot(treeOf(lots));
+    ASSERT_EQ(1u, request.lots.size());
+    EXPECT_EQ(lot.m_lotRouteStepID, request.lots[0].m_lotRouteStepID);
+    EXPECT_EQ(" L&1 ", request.lots[0].m_lotRouteStepID.LotID);
+    EXPECT_EQ("S10", request.lots[0].m_lotRouteStepID.RouteStepID);
+    EXPECT_EQ(lot.ContainerID, request.lots[0].ContainerID);
+    EXPECT_EQ(lot.ToolID, request.lots[0].ToolID);
+    EXPECT_EQ(lot.WafersCount, request.lots[0].WafersCount);
+    EXPECT_EQ(lot.StepStartDateTime, request.lots[0].StepStartDateTime);
+    EXPECT_EQ(lot.ReportRunDateTime, request.lots[0].ReportRunDateTime);
+
+    InputProcessability const processability(treeOf(processabilities));
+    ASSERT_EQ(1u, request.processabilities.size());
+    EXPECT_EQ(processability.FirstMasksList, request.processabilities[0].FirstMasksList);
+    EXPECT_EQ((std::vector<std::string>{" M&1 &<", "M2"}), request.processabilities[0].FirstMasksList);
+    EXPECT_EQ(processability.SecondMasksList, request.processabilities[0].SecondMasksList);
+    EXPECT_EQ(processability.ReportRunDateTime, request.processabilities[0].ReportRunDateTime);
+    EXPECT_EQ(processability.InitialBathTime.m_duration, request.processabilities[0].InitialBathTime.m_duration);
+}
 
 TEST(ZqReader, MissingDirectoryAndFileInPlaceOfDirectory) {
     TemporaryDirectory const directory;
@@ -209,7 +334,7 @@ TEST(ZqReader, RecordErrorKeepsItsTypeAndIsLoggedWithFileAndPosition) {
     EXPECT_THROW(read(directory.path()), boost::property_tree::ptree_bad_path);
     auto const errors = zqTest::messages(log, base::log::Severity::error);
     ASSERT_EQ(1u, errors.size());
-    EXPECT_NE(std::string::npos, errors.front().find("record 3 (XmlInputLot)"));
+    EXPECT_NE(std::string::npos, errors.front().find(" line 1, record 3 XmlInputLot)"));
     EXPECT_NE(std::string::npos, errors.front().find(quoted(directory.path() / "lots.xml")));
     EXPECT_NE(std::string::npos, errors.front().find("ContainerID"));
 }

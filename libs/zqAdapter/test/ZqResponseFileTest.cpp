@@ -16,30 +16,8 @@ namespace {
 
 fs::path const responseDir = fs::path(TEST_DATA_DIR) / "response";
 
-std::string contentOf(fs::path const& a_file) {
-    std::ifstream file(a_file.string(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() : m_path(fs::temp_directory_path() / fs::unique_path("zqResponse-%%%%-%%%%-%%%%")) {
-        fs::create_directories(m_path);
-    }
-    ~TemporaryDirectory() {
-        boost::system::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    fs::path const& path() const { return m_path; }
-    std::size_t nmbEntries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_path), fs::directory_iterator()));
-    }
-
-private:
-    fs::path m_path;
-};
+using zqTest::TemporaryDirectory;
+using zqTest::contentOf;
 
 scheduler::Request smallRequest() {
     scheduler::Request request;
@@ -87,6 +65,32 @@ TEST(ZqResponseFile, GoldenFile) {
         fs::copy_file(file, responseDir / "golden.ZQResponse.xml", fs::copy_option::overwrite_if_exists);
     }
     EXPECT_EQ(contentOf(responseDir / "golden.ZQResponse.xml"), written);
+}
+
+// Texts the XML writer must escape or may drop: blanks only, markup characters,
+// tabs, UTF-8, empty texts, in attributes and in the stored request.
+TEST(ZqResponseFile, GoldenFileOfAwkwardTexts) {
+    ::base::test::ScopedTimeZone const zone("CET-1");
+    Response response = handBuiltResponse();
+    response.m_outputLotRouteSteps[0].LotID = "   ";
+    response.m_outputLotRouteSteps[0].ToolID = "";
+    response.m_outputLotRouteSteps[1].LotID = "<L&2> \"q\" 'a'";
+    response.m_outputLotRouteSteps[1].RouteStepID = "\tS\u00e9 ";
+    scheduler::Scenario& scenario = response.m_schedulerRequest.m_scenario;
+    scenario.m_jobs.push_back(scenario.m_jobs[0]);
+    scenario.m_jobs.push_back(scenario.m_jobs[0]);
+    scenario.m_jobs[0].m_identifier = "  ";
+    scenario.m_jobs[1].m_identifier = " a<b & \"c\"\t'd' ";
+    scenario.m_jobs[2].m_identifier = "\n x \r\n";
+    scenario.m_resources[0].m_identifier = "";
+    response.m_schedulerRequest.m_identifier = "&amp; &#32;";
+    TemporaryDirectory const directory;
+    fs::path const file = directory.path() / "awkward.ZQResponse.xml";
+    write(response, file);
+    if (std::getenv("ZQ_WRITE_GOLDEN") != nullptr) {
+        fs::copy_file(file, responseDir / "awkward.ZQResponse.xml", fs::copy_option::overwrite_if_exists);
+    }
+    EXPECT_EQ(contentOf(responseDir / "awkward.ZQResponse.xml"), contentOf(file));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -9,9 +11,12 @@
 
 #include <time.h>
 
+#include <boost/filesystem.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "base/AssertionChecker.h"
+#include "base/AssertionFailedException.h"
 #include "base/Severity.h"
 #include "../../base/test/LogCapture.h"
 #include "../../base/test/ScopedEnvironment.h"
@@ -57,6 +62,54 @@ inline boost::property_tree::ptree element(std::string const& a_xml) {
     boost::property_tree::read_xml(stream, tree);
     return tree.front().second;
 }
+
+// A fresh directory below the temporary directory, removed with its content.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory()
+        : m_path(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("zqTest-%%%%-%%%%-%%%%")) {
+        boost::filesystem::create_directories(m_path);
+    }
+    ~TemporaryDirectory() {
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(m_path, ignored);
+    }
+    TemporaryDirectory(TemporaryDirectory const&) = delete;
+    TemporaryDirectory& operator=(TemporaryDirectory const&) = delete;
+
+    boost::filesystem::path const& path() const { return m_path; }
+    void write(std::string const& a_name, std::string const& a_content) const {
+        std::ofstream((m_path / a_name).string(), std::ios::binary) << a_content;
+    }
+    std::size_t nmbEntries() const {
+        return static_cast<std::size_t>(
+            std::distance(boost::filesystem::directory_iterator(m_path), boost::filesystem::directory_iterator()));
+    }
+
+private:
+    boost::filesystem::path m_path;
+};
+
+// The whole content of a file.
+inline std::string contentOf(boost::filesystem::path const& a_file) {
+    std::ifstream file(a_file.string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Switches checked, throwing assertions on while it lives.
+class CheckedAssertions {
+public:
+    CheckedAssertions() {
+        base::AssertionChecker::enable();
+        base::AssertionFailedException::connect();
+    }
+    ~CheckedAssertions() {
+        base::AssertionFailedException::disconnect();
+        base::AssertionChecker::disable();
+    }
+    CheckedAssertions(CheckedAssertions const&) = delete;
+    CheckedAssertions& operator=(CheckedAssertions const&) = delete;
+};
 
 // The messages logged on the adapter's channel at a severity.
 inline std::vector<std::string> messages(base::test::LogCapture const& a_capture, base::log::Severity a_severity) {

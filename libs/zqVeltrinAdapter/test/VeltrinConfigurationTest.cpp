@@ -118,14 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondsCase{"WindowBlanks", "MOVES_WINDOW_IN_HOURS=  ", 10800, 180}),
     [](auto const& a_info) { return a_info.param.name; });
 
-TEST_F(VeltrinConfiguration, NegativeSecondsRaise) {
+TEST_F(VeltrinConfiguration, NegativeSecondsRaiseNamingTheLine) {
     std::string const directories = "INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n";
     EXPECT_EQ(failureOf<base::Duration::OverflowException>(directories + "SOLVING_DURATION_IN_SECONDS=-2\n"),
-              "Invalid Duration: -2");
-    EXPECT_EQ(failureOf<base::Duration::OverflowException>(directories + "MOVES_WINDOW_IN_HOURS=-1\n"),
-              "Invalid Duration: -3600");
+              "Invalid Duration: -2 (file \"site.cfg\", line 3, key \"SOLVING_DURATION_IN_SECONDS\", value \"-2\")");
+    // The last line that sets a key is the one in force.
+    EXPECT_EQ(failureOf<base::Duration::OverflowException>(directories +
+                                                           "MOVES_WINDOW_IN_HOURS=1\nMOVES_WINDOW_IN_HOURS=-1=x\n"),
+              "Invalid Duration: -3600 (file \"site.cfg\", line 4, key \"MOVES_WINDOW_IN_HOURS\", value \"-1\")");
     EXPECT_EQ(failureOf<base::Duration::OverflowException>(directories + "MOVES_WINDOW_IN_HOURS=1000000\n"),
-              "Invalid Duration: 3600000000");
+              "Invalid Duration: 3600000000 (file \"site.cfg\", line 3, key \"MOVES_WINDOW_IN_HOURS\", value "
+              "\"1000000\")");
 }
 
 TEST_F(VeltrinConfiguration, LinesSplitAtEqualSignsWithoutTrimming) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include <fstream>
 
 #include "SiteFixture.h"
@@ -130,15 +134,53 @@ TEST(VeltrinRead, DirectoriesBehindLinksAreNotEntered) {
     EXPECT_TRUE(messages(capture, Severity::warning).empty());
 }
 
-TEST(VeltrinRead, AParameterFileThatCannotBeReadIsLoggedPerDataFile) {
+TEST(VeltrinRead, EntriesThatAreNoRegularFilesAreSkippedWithAWarning) {
+    SiteDirectory site;
+    ASSERT_EQ(::mkfifo("input/pipe.csv", 0600), 0);
+    fs::create_symlink("nowhere.csv", "input/dangling.csv");
+    fs::create_symlink("loop.csv", "input/loop.csv");
+    fs::create_symlink("lots.csv", "input/alias.csv");  // a link to a regular file is read
+    base::test::LogCapture capture;
+    Request const request = read("site.cfg");
+    EXPECT_FALSE(request.m_lots.empty());
+    auto const warnings = messages(capture, Severity::warning);
+    for (std::string const expected :
+         {"Skipped \"input/pipe.csv\": not a regular file but a FIFO",
+          "Skipped \"input/dangling.csv\": a link to nothing",
+          "Skipped \"input/loop.csv\": Too many levels of symbolic links"}) {
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), expected), warnings.end()) << expected;
+    }
+    // alias.csv sorts before lots.csv: the lots come from it, and lots.csv is a second lot file.
+    EXPECT_EQ(request.m_origins.m_lots.m_file, "input/alias.csv");
+    EXPECT_EQ(countStartingWith(warnings, "File with header "), 1u);
+}
+
+TEST(VeltrinRead, AParameterFileThatCannotBeReadIsLoggedOnce) {
     SiteDirectory site;
     append("site.cfg", "SCHEDULER_PARAMETERS_PATH=missing.parameters.xml\n");
     base::test::LogCapture capture;
     Request const request = read("site.cfg");
     EXPECT_FALSE(request.m_schedulerParametersLoaded);
     auto const errors = messages(capture, Severity::error);
-    ASSERT_EQ(errors.size(), 10u);  // nine exports and the file of no kind
-    EXPECT_EQ(errors[0], "Cannot read parameter file \"missing.parameters.xml\"");
+    EXPECT_EQ(countStartingWith(errors, "Cannot read parameter file "), 1u);
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        "Cannot read parameter file \"missing.parameters.xml\": Cannot open \"missing.parameters.xml\": "
+                        "No such file or directory"),
+              errors.end());
+}
+
+TEST(VeltrinRead, AFifoAsParameterFileIsRefusedWithoutWaiting) {
+    SiteDirectory site;
+    ASSERT_EQ(::mkfifo("fifo.parameters.xml", 0600), 0);
+    append("site.cfg", "SCHEDULER_PARAMETERS_PATH=fifo.parameters.xml\n");
+    base::test::LogCapture capture;
+    Request const request = read("site.cfg");
+    EXPECT_FALSE(request.m_schedulerParametersLoaded);
+    auto const errors = messages(capture, Severity::error);
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        "Cannot read parameter file \"fifo.parameters.xml\": Cannot read \"fifo.parameters.xml\": "
+                        "not a regular file"),
+              errors.end());
 }
 
 TEST(VeltrinRead, ParametersAreTakenOnlyWhenTheWholeFileLoads) {
@@ -160,7 +202,7 @@ TEST(VeltrinRead, ParametersAreTakenOnlyWhenTheWholeFileLoads) {
     Request const broken = read("site.cfg");
     EXPECT_FALSE(broken.m_schedulerParametersLoaded);
     EXPECT_EQ(broken.m_schedulerParameters.m_maxNmbThreads, scheduler::Parameters().m_maxNmbThreads);
-    EXPECT_EQ(messages(capture, Severity::error).size(), 10u);
+    EXPECT_EQ(countStartingWith(messages(capture, Severity::error), "Cannot read parameter file "), 1u);
 }
 
 TEST(VeltrinRead, ConfigurationFailuresComeFirst) {

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <sstream>
 
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "SiteFixture.h"
+#include "base/persistence.h"
 #include "SiteRows.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/TransformationImpl.h"
+#include "zqVeltrinAdapter/read.h"
 #include "../../base/test/ScopedEnvironment.h"
 
 namespace zqVeltrinAdapter::test {
@@ -26,16 +31,18 @@ scheduler::ScheduledOperation scheduled(unsigned a_originalIndex, int a_begin, i
 }
 
 // A constructed response placing each job's first chain: A from a_begin for
-// its processing duration, B right after it.
-scheduler::Response responseFor(scheduler::Request const& a_request, std::vector<int> const& a_begins) {
+// its processing duration, B right after it; each for a_partSeconds instead
+// when that is given.
+scheduler::Response responseFor(scheduler::Request const& a_request, std::vector<int> const& a_begins,
+                                boost::optional<int> a_partSeconds = boost::none) {
     scheduler::Response response;
     response.m_type = scheduler::ResponseType::Initial;
     response.m_statistics.m_nmbConstructedSolutions = 1;
     for (std::size_t job = 0; job < a_request.m_scenario.m_jobs.size(); ++job) {
         auto const& operations = a_request.m_scenario.m_jobs[job].m_operations;
         int const begin = a_begins.at(job);
-        int const middle = begin + operations[1].m_processingDuration.getSeconds();
-        int const end = middle + operations[2].m_processingDuration.getSeconds();
+        int const middle = begin + a_partSeconds.value_or(operations[1].m_processingDuration.getSeconds());
+        int const end = middle + a_partSeconds.value_or(operations[2].m_processingDuration.getSeconds());
         scheduler::ScheduledJob scheduledJob;
         scheduledJob.m_operations = {scheduled(0, begin, begin), scheduled(1, begin, middle),
                                      scheduled(2, middle, end),
@@ -88,6 +95,42 @@ TEST(VeltrinResponse, AZeroShortestDurationIsLeftOutOfTheXFactor) {
     EXPECT_EQ(countStartingWith(messages(capture, Severity::warning), "LotID: L1, RouteStepID: S1 ToolID: X has a "
                                                                       "shortest duration of 0 seconds"),
               1u);
+}
+
+TEST(VeltrinResponse, AnInfiniteCycleTimeLeavesTheShortestDurationFinite) {
+    // From release 0 (no origin, no report time) the utopian interval ends at
+    // the shortest duration's start value, 2147483646 s.
+    Request request = oneLotSite();
+    request.m_configuration.m_originOfTheSchedule = DateTime();
+    request.m_processabilities[0] = processability("L1", "X", 60, base::Duration::INFINITE_SECONDS);
+    TransformationImpl impl(request);
+    impl.setSchedulerResponse(impl.getSchedulerRequest(), responseFor(impl.getSchedulerRequest(), {0}, 60));
+    EXPECT_DOUBLE_EQ(impl.getResponse().m_utopianIndicators.numberOfMoves, 25.0 * 10800 / 2147483646);
+}
+
+TEST(VeltrinResponse, AnInfiniteCycleTimeOverflowsTheUtopianEndNamingItsRows) {
+    SiteDirectory const site;
+    std::string processabilities = SiteDirectory::readAll("input/plan/processabilities.csv");
+    for (std::string const tool : {"T1", "T2"}) {
+        std::string const row = "L1;S1;" + tool + ";RG1;60;300;";
+        processabilities.replace(processabilities.find(row), row.size(), "L1;S1;" + tool + ";RG1;60;2147483647;");
+    }
+    SiteDirectory::write("input/plan/processabilities.csv", processabilities);
+    TransformationImpl impl(read("site.cfg"));
+    scheduler::Request const& built = impl.getSchedulerRequest();
+    scheduler::Response const response = responseFor(built, std::vector<int>(built.m_scenario.m_jobs.size(), 0), 60);
+    base::test::LogCapture capture;
+    try {
+        impl.setSchedulerResponse(built, response);
+        ADD_FAILURE() << "no exception";
+    } catch (base::PointInTime::OverflowException const& exception) {
+        std::string const expected =
+            "PointInTime operation caused an overflow (file \"input/plan/processabilities.csv\", line 2, column "
+            "\"PTime\", value \"60\", column \"CTime\", value \"2147483647\") (file \"input/lots.csv\", line 2, "
+            "column \"WafersCount\", value \"25\", column \"OperationStartDateTime\", value \"\")";
+        EXPECT_EQ(exception.what(), expected);
+        EXPECT_EQ(countStartingWith(messages(capture, Severity::error, "base"), "Exception thrown: " + expected), 1u);
+    }
 }
 
 struct AlphaCase {
@@ -299,6 +342,23 @@ TEST(VeltrinResponse, TheSolutionFileMatchesItsGoldenForm) {
     EXPECT_EQ(entries, std::vector<std::string>{"Solution.xml"});
 }
 
+TEST(VeltrinResponse, TheSolutionIsWrittenAsTheTreeWriterWritesItsTree) {
+    // Texts that the writer escapes, a text of blanks only, an empty element
+    // and empty lists.
+    Response response = handBuiltResponse();
+    response.m_computationDateTime.clear();
+    response.m_outputMaskTransferList.clear();
+    response.m_outputLotRouteStepWithinHorizonList.at(0).m_lotRouteStepID.m_lotID = "<L&\"1'>";
+    response.m_outputLotRouteStepCompleteList.at(0).m_maskID = "   ";
+    std::ostringstream expected;
+    boost::property_tree::write_xml(expected, response.getPropertyTree(),
+                                    boost::property_tree::xml_writer_make_settings<std::string>(' ', 4, "utf-8"));
+    std::ostringstream written;
+    response.writeSolutionDocument(written);
+    EXPECT_EQ(written.str(), expected.str());
+    EXPECT_NE(written.str().find("&lt;L&amp;&quot;1&apos;&gt;"), std::string::npos);
+}
+
 TEST(VeltrinResponse, ComputationTimeIsLocalWithItsOffset) {
     ::base::test::ScopedTimeZone const timeZone("Asia/Kolkata");
     Request request = oneLotSite();
@@ -333,14 +393,46 @@ TEST(VeltrinResponse, WriteResponseLogsAndReplacesBothFiles) {
     EXPECT_EQ(countStartingWith(infos, "Indicators of saved solution: numberOfMoves: 25 "), 2u);
 }
 
+TEST(VeltrinResponse, AnUnchangedRequestFileIsNotWrittenAgain) {
+    SiteDirectory site(false);
+    fs::create_directory("out");
+    Request request = oneLotSite();
+    request.m_configuration.m_outputDataPath = "out";
+    Transformation transformation;
+    transformation.setRequest(request);
+    scheduler::Request built = transformation.getSchedulerRequest();
+    auto const inode = [] {
+        struct stat status {};
+        ::stat("out/CalvoraRequest.request.xml", &status);
+        return status.st_ino;
+    };
+    transformation.setSchedulerResponse(built, responseFor(built, {0}));
+    transformation.writeResponse();
+    auto const first = inode();
+    transformation.writeResponse();
+    EXPECT_EQ(inode(), first);  // the same request: the solution file alone
+    SiteDirectory::write("out/CalvoraRequest.request.xml", "changed by hand");
+    transformation.writeResponse();
+    scheduler::Request stored;
+    ::base::persistence::loadFromFile(L"out/CalvoraRequest.request.xml", stored);
+    EXPECT_TRUE(stored == built);
+    auto const rewritten = inode();
+    built.m_parameters.m_maxNmbThreads += 1;  // another request of the same scenario
+    transformation.setSchedulerResponse(built, responseFor(built, {0}));
+    transformation.writeResponse();
+    EXPECT_NE(inode(), rewritten);
+    ::base::persistence::loadFromFile(L"out/CalvoraRequest.request.xml", stored);
+    EXPECT_TRUE(stored == built);
+}
+
 TEST(VeltrinResponse, AFailingSaveNamesTheFileAndKeepsTheOldOne) {
     SiteDirectory site(false);
     fs::create_directory("Solution.xml");
     try {
         handBuiltResponse().writeSolution(".");
         FAIL() << "no exception";
-    } catch (Exception const& exception) {
-        EXPECT_EQ(std::string(exception.what()).rfind("Cannot write \"./Solution.xml\": ", 0), 0u) << exception.what();
+    } catch (::base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), "Cannot save './Solution.xml': Is a directory");
     }
     EXPECT_TRUE(fs::is_directory("Solution.xml"));
     std::size_t nmbEntries = 0;

@@ -19,10 +19,15 @@ inline std::string textOf(QModelIndex const& a_index) {
 
 // The row reached from a_start by captions (column 0 texts), "#<n>" standing
 // for child row n; fails the test and gives the invalid index when a step has no row.
+// Pending children on the way are fetched.
 inline QModelIndex rowAt(QAbstractItemModel const& a_model, QModelIndex const& a_start,
                          std::vector<std::string> const& a_path) {
     QModelIndex current = a_start;
     for (std::string const& step : a_path) {
+        // Rows built on demand are built as a view builds them when it expands the row.
+        if (a_model.canFetchMore(current)) {
+            const_cast<QAbstractItemModel&>(a_model).fetchMore(current);
+        }
         QModelIndex next;
         if (step.size() > 1 && step[0] == '#') {
             next = a_model.index(std::stoi(step.substr(1)), 0, current);

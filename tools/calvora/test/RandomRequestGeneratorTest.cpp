@@ -348,6 +348,37 @@ TEST(RandomRequestGenerator, TimeLagDurationsFollowTheShortestProcessingTimes) {
     }
 }
 
+// An operation of infinite duration on every route: the route is infinitely
+// long. With one stage the only lag starts at the date and ends behind it, so
+// its durations are infinite, and so is the due date; with two stages a lag
+// that starts behind it has no finite base.
+TEST(RandomRequestGenerator, InfiniteProcessingDurationsMakeTheRouteInfinite) {
+    Configuration configuration = makeFixedConfiguration();
+    configuration.m_processingDuration = {Duration::infinity(), Duration::infinity()};
+    configuration.m_addDueDates = true;
+    configuration.m_dueDateFactor = {1.0, 1.0};
+
+    configuration.m_nmbOperationChains = {1, 1};
+    scheduler::Job const job = RandomRequestGenerator::generate(configuration, 3).m_scenario.m_jobs.front();
+    ASSERT_EQ(3U, job.m_operations.size());
+    ASSERT_TRUE(job.m_dueDate);
+    EXPECT_TRUE(job.m_dueDate->isInfinite());
+    ASSERT_EQ(1U, job.m_maximumTimeLags.size());
+    scheduler::MaximumTimeLag const& lag = job.m_maximumTimeLags.front();
+    EXPECT_EQ(boost::optional<PointInTime>(PointInTime(115)), lag.m_startDate);
+    EXPECT_EQ(2U, lag.m_endOperationIndex);
+    EXPECT_TRUE(lag.m_maximumDuration.isInfinite());
+    EXPECT_TRUE(lag.m_ultimateDuration.isInfinite());
+
+    configuration.m_nmbOperationChains = {2, 2};
+    try {
+        RandomRequestGenerator::generate(configuration, 3);
+        ADD_FAILURE() << "no exception";
+    } catch (Duration::OverflowException const& exception) {
+        EXPECT_STREQ("Duration caused an overflow", exception.what());
+    }
+}
+
 TEST(RandomRequestGenerator, DueDateRoundsHalfAwayFromZero) {
     Configuration configuration = makeFixedConfiguration();
     configuration.m_addDueDates = true;

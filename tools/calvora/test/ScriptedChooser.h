@@ -23,18 +23,20 @@ public:
         QString caption;
         QString directory;
         QString filter;
+        QFileDialog::Options options;
     };
 
     QString getOpenFileName(QWidget*, QString const& a_caption, QString const& a_directory,
                             QString const& a_filter) override {
-        return answer({"open", a_caption, a_directory, a_filter});
+        return answer({"open", a_caption, a_directory, a_filter, {}});
     }
     QString getSaveFileName(QWidget*, QString const& a_caption, QString const& a_directory,
                             QString const& a_filter) override {
-        return answer({"save", a_caption, a_directory, a_filter});
+        return answer({"save", a_caption, a_directory, a_filter, {}});
     }
-    QString getExistingDirectory(QWidget*, QString const& a_caption, QString const& a_directory) override {
-        return answer({"directory", a_caption, a_directory, QString()});
+    QString getExistingDirectory(QWidget*, QString const& a_caption, QString const& a_directory,
+                                 QFileDialog::Options a_options) override {
+        return answer({"directory", a_caption, a_directory, QString(), a_options});
     }
 
     std::deque<QString> answers;  // a null string cancels

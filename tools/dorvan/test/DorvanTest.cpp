@@ -311,29 +311,40 @@ TEST_F(DorvanRun, InputFileInTheWorkingDirectoryAndPrefixWithoutMatch) {
 }
 
 TEST_F(DorvanRun, UnwritableOutputDirectoryIsRefusedBeforeAnyComputation) {
-    save(m_in / "s.request.xml", storedRequest());
     // Permissions do not bind root: as root the program runs as "nobody", for
-    // whom the directory is read-only whatever the file system supports.
-    fs::permissions(m_out, fs::owner_read | fs::owner_exe | fs::group_read | fs::group_exe | fs::others_read |
-                               fs::others_exe);
+    // whom the directory is read-only whatever the file system supports. That
+    // user must reach the directories, so they lie in a directory of their own
+    // under the temporary folder, not below the build directory.
+    TemporaryDirectory const place(fs::temp_directory_path());
+    fs::path const in = place.path() / "in";
+    fs::path const out = place.path() / "out";
+    fs::create_directories(in);
+    fs::create_directories(out);
+    save(in / "s.request.xml", storedRequest());
+    fs::perms const readable = fs::owner_read | fs::group_read | fs::others_read;
+    fs::perms const enterable = readable | fs::owner_exe | fs::group_exe | fs::others_exe;
+    fs::permissions(place.path(), enterable | fs::owner_write);
+    fs::permissions(in, enterable | fs::owner_write);
+    fs::permissions(in / "s.request.xml", readable | fs::owner_write);
+    fs::permissions(out, enterable);
     std::string wrapper;
     if (::geteuid() == 0) {
         wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-        if (runDorvan({"--version"}, m_directory.path(), wrapper).exitCode != 0) {
-            GTEST_SKIP() << "cannot run the program as another user here";
+        if (runDorvan({"--version"}, place.path(), wrapper).exitCode != 0) {
+            GTEST_SKIP() << "cannot run the program as another user in " << place.path();
         }
     }
-    if (std::system((wrapper + " sh -c 'touch \"$0\"/probe' " + m_out.string() + " 2>/dev/null").c_str()) == 0) {
+    if (std::system((wrapper + " sh -c 'touch \"$0\"/probe' " + out.string() + " 2>/dev/null").c_str()) == 0) {
         GTEST_SKIP() << "cannot make a directory unwritable here";
     }
     RunResult const result =
-        runDorvan({"--in", m_in.string(), "--out", m_out.string(), "--maxTime", "20000"}, m_directory.path(), wrapper);
+        runDorvan({"--in", in.string(), "--out", out.string(), "--maxTime", "20000"}, place.path(), wrapper);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(contains(result.err, "Output directory \"" + m_out.string() + "\" is not writable: Permission denied."))
+    EXPECT_TRUE(contains(result.err, "Output directory \"" + out.string() + "\" is not writable: Permission denied."))
         << result.err;
     EXPECT_FALSE(contains(result.out + result.err, "Evaluate")) << result.out;
     EXPECT_LT(result.seconds, 10.0);
-    EXPECT_TRUE(listFiles(m_out).empty());
+    EXPECT_TRUE(listFiles(out).empty());
 }
 
 TEST_F(DorvanRun, LoopsAndFifosAreSkippedByNameAndTheGoodFilesScheduled) {
@@ -428,15 +439,18 @@ TEST_F(DorvanRun, AFullDiskFailsEachRequestOnceWithTheReason) {
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     // Two writes failed per request (initial and final response): one line each.
     std::string const file = "\"" + (m_in / "jobshop.txt").string() + "\"";
-    EXPECT_TRUE(contains(result.err, "2 input file(s) or request(s) failed:\n")) << result.err;
+    std::size_t const summaryBegin = result.err.find("2 input file(s) or request(s) failed:\n");
+    ASSERT_NE(summaryBegin, std::string::npos) << result.err;
+    // The summary follows the log records, which go to standard error too.
+    std::string const summary = result.err.substr(summaryBegin);
     for (std::string const identifier : {"ft06", "ft10"}) {
-        std::string const subject = "  " + file + " request \"" + identifier + "\" with parameters ";
-        std::size_t const begin = result.err.find(subject);
+        std::string const subject = "\n  " + file + " request \"" + identifier + "\" with parameters ";
+        std::size_t const begin = summary.find(subject);
         ASSERT_NE(begin, std::string::npos) << identifier << "\n" << result.err;
-        std::string const line = result.err.substr(begin, result.err.find('\n', begin) - begin);
+        std::string const line = summary.substr(begin + 1, summary.find('\n', begin + 1) - begin - 1);
         EXPECT_TRUE(contains(line, ": Results not written: Cannot write ")) << line;
         EXPECT_TRUE(contains(line, ": No space left on device (and 1 more failure(s))")) << line;
-        EXPECT_EQ(result.err.find(subject, begin + 1), std::string::npos) << result.err;
+        EXPECT_EQ(summary.find(subject, begin + 1), std::string::npos) << summary;
     }
     // The directories of the results, no temporary file.
     EXPECT_TRUE(contains(result.err, "left: list\n")) << result.err;

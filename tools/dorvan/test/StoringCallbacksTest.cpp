@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "base/persistence.h"
 #include "dorvan/Arguments.h"
-#include "dorvan/Interruption.h"
+#include "base/Interruption.h"
 #include "dorvan/StoringCallbacks.h"
 #include "dorvan/Summary.h"
 
@@ -90,10 +90,10 @@ TEST_F(StoringCallbacksTest, AnInterruptionStopsTheComputation) {
     auto const arguments = makeArguments({"-m", "100000"});
     StoringCallbacks const callbacks(m_request, m_results.path() / "r", *arguments);
     EXPECT_TRUE(callbacks.shouldContinueComputation());
-    dorvan::Interruption::request(SIGTERM);
+    base::Interruption::request(SIGTERM);
     EXPECT_FALSE(callbacks.shouldContinueComputation());
-    EXPECT_EQ(dorvan::Interruption::getExitCode(dorvan::Interruption::getSignal()), 143);
-    dorvan::Interruption::reset();
+    EXPECT_EQ(base::Interruption::getExitCode(base::Interruption::getSignal()), 143);
+    base::Interruption::reset();
     EXPECT_TRUE(callbacks.shouldContinueComputation());
 }
 

@@ -29,8 +29,8 @@ std::string quoted(std::string const& a_text) {
 
 }  // namespace
 
-TemporaryDirectory::TemporaryDirectory()
-    : m_path(fs::absolute(fs::unique_path("dorvan-test-%%%%-%%%%-%%%%"))) {
+TemporaryDirectory::TemporaryDirectory(fs::path const& a_parent)
+    : m_path(fs::absolute(a_parent / fs::unique_path("dorvan-test-%%%%-%%%%-%%%%"))) {
     fs::create_directories(m_path);
 }
 
@@ -176,13 +176,23 @@ bool waitUntil(std::function<bool()> const& a_condition, double a_timeoutSeconds
 }
 
 std::set<std::string> listFiles(fs::path const& a_directory) {
-    std::set<std::string> files;
-    for (fs::recursive_directory_iterator it(a_directory), end; it != end; ++it) {
-        if (fs::is_regular_file(it->path())) {
-            files.insert(fs::relative(it->path(), a_directory).generic_string());
+    // A running program renames its temporary files into place: an entry may
+    // vanish while the walk passes it, and the walk then starts again.
+    for (unsigned attempt = 1;; ++attempt) {
+        try {
+            std::set<std::string> files;
+            for (fs::recursive_directory_iterator it(a_directory), end; it != end; ++it) {
+                if (fs::is_regular_file(it->path())) {
+                    files.insert(fs::relative(it->path(), a_directory).generic_string());
+                }
+            }
+            return files;
+        } catch (fs::filesystem_error const& a_error) {
+            if (attempt == 100 || a_error.code() != boost::system::errc::no_such_file_or_directory) {
+                throw;
+            }
         }
     }
-    return files;
 }
 
 scheduler::Parameters listSchedulingParameters(unsigned a_nmbInitialSolutions) {

@@ -13,10 +13,11 @@ namespace dorvanTest {
 
 namespace fs = boost::filesystem;
 
-// A fresh directory below the test's working directory, removed at the end.
+// A fresh directory below the given one (by default the test's working
+// directory), removed at the end.
 class TemporaryDirectory {
 public:
-    TemporaryDirectory();
+    explicit TemporaryDirectory(fs::path const& a_parent = fs::path());
     ~TemporaryDirectory();
     TemporaryDirectory(TemporaryDirectory const&) = delete;
     TemporaryDirectory& operator=(TemporaryDirectory const&) = delete;

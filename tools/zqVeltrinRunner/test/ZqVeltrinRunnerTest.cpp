@@ -12,13 +12,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "RunnerFixture.h"
+#include "base/OutputDirectoryLock.h"
 #include "base/persistence.h"
 #include "scheduler/model/Request.h"
+#include "veltrinGenerator/SiteGenerator.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
 
@@ -142,11 +146,17 @@ TEST(ZqVeltrinRunner, KeysFromAPipeSaveAndEnd) {
     SiteCopy const site;
     writeLogSettings();
     SiteCopy::writeBusyParameters();
-    // The keys come once the first solution is surely there.
-    RunResult const result = run("-i site.cfg", "(sleep 2; printf sqx) | ", "");
+    // Far beyond the bound below: only 'x' can end the run in time.
+    SiteCopy::setSolvingDuration(300);
+    // The keys come once the first save has written its files (30 s at most).
+    RunResult const result =
+        run("-i site.cfg",
+            "(i=0; while [ ! -e output/Solution.xml ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; "
+            "printf sqx) | ",
+            "");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, menu);
-    EXPECT_LT(result.seconds, 15.0);
+    EXPECT_LT(result.seconds, 60.0);
     EXPECT_EQ(outputEntries(), bothFiles);
 }
 
@@ -192,13 +202,104 @@ void replaceInFile(fs::path const& a_path, std::string const& a_old, std::string
     SiteCopy::write(a_path, text);
 }
 
+// The row of the fixture's frozen lot, which the failures of its placement name first.
+std::string const frozenL5 =
+    "(file \"input/frozen.csv\", line 2, column \"LotId\", value \"L5\", column \"RouteStepId\", value \"S1\", "
+    "column \"ToolId\", value \"T2\")";
+
 INSTANTIATE_TEST_SUITE_P(
     ZqVeltrinRunner, ZqVeltrinRunnerBadSite,
     ::testing::Values(
         BadSite{"MissingInput", [] { fs::remove_all("input"); }, "Input directory \"input\" does not exist.\n", false},
         BadSite{"NoMasks", [] { fs::remove("input/masks.csv"); }, "No input masks found.\n", false},
         BadSite{"LotWithoutWafers", [] { replaceInFile("input/lots.csv", "1;25;S1;L1", "1;0;S1;L1"); },
-                "Lot L1 must not contain 0 wafers.\n", false},
+                "Lot L1 must not contain 0 wafers. (file \"input/lots.csv\", line 2, column \"WafersCount\", "
+                "value \"0\")\n",
+                false},
+        BadSite{"WafersNotANumber", [] { replaceInFile("input/lots.csv", "1;25;S1;L1", "1;abc;S1;L1"); },
+                "Lot L1 must not contain 0 wafers. (file \"input/lots.csv\", line 2, column \"WafersCount\", "
+                "value \"abc\")\n",
+                false},
+        BadSite{"NegativeProcessTime",
+                [] { replaceInFile("input/plan/processabilities.csv", "L1;S1;T2;RG1;60;", "L1;S1;T2;RG1;-3;"); },
+                "Invalid Duration: -3 (file \"input/plan/processabilities.csv\", line 3, column \"PTime\", "
+                "value \"-3\")\n",
+                false},
+        BadSite{"ToolDownEndsBeforeItStarts",
+                [] { replaceInFile("input/toolstatus.csv", "07:00:00;2020-08-17T07:30:00", "07:00:00;2020-08-17T06:30:00"); },
+                "Interval operation caused an overflow (file \"input/toolstatus.csv\", line 2, column "
+                "\"StartDateTime\", value \"2020-08-17T07:00:00\", column \"EndDateTime\", value "
+                "\"2020-08-17T06:30:00\")\n",
+                false},
+        BadSite{"NegativeSolvingDuration", [] { SiteCopy::setSolvingDuration(-5); },
+                "Invalid Duration: -5 (file \"site.cfg\", line 5, key \"SOLVING_DURATION_IN_SECONDS\", "
+                "value \"-5\")\n",
+                false},
+        BadSite{"HorizonPastTheEndOfTime",
+                [] { SiteCopy::write("site.cfg", "MOVES_WINDOW_IN_HOURS=200000\n", true); },
+                "PointInTime operation caused an overflow (file \"site.cfg\", line 3, key \"ORIGIN_OF_THE_SCHEDULE\", "
+                "value \"2020-08-17T06:00:00\") (file \"site.cfg\", line 5, key \"MOVES_WINDOW_IN_HOURS\", value "
+                "\"200000\")\n",
+                false},
+        BadSite{"HorizonFromAReportAtTheEndOfTime",
+                [] {
+                    replaceInFile("site.cfg", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\n", "");
+                    replaceInFile("input/lots.csv", "2020-08-17T05:55:00;standard", "2038-01-19T03:14:07;standard");
+                },
+                "Interval operation caused an overflow (file \"input/lots.csv\", line 3, column "
+                "\"ReportRunDateTime\", value \"2038-01-19T03:14:07\")\n",
+                false},
+        BadSite{"FrozenLotTransportOverflows",
+                [] {
+                    replaceInFile("input/masks.csv", "M4;UP;T2", "M4;UP;T1");
+                    replaceInFile("input/transports.csv", "T1;T2;120", "T1;T2;1000000000");
+                },
+                "PointInTime operation caused an overflow " + frozenL5 +
+                    " (file \"input/transports.csv\", line 2, column \"TransportTime\", value \"1000000000\")\n",
+                false},
+        BadSite{"FrozenLotChangeoverOverflows",
+                [] { SiteCopy::write("input/changeovers.csv", "HW1;;RG1;1000000000\r\n", true); },
+                "PointInTime operation caused an overflow " + frozenL5 +
+                    " (file \"input/changeovers.csv\", line 4, column \"ChangeoverTime\", value \"1000000000\")\n",
+                false},
+        BadSite{"FrozenLotProcessingOverflows",
+                [] {
+                    replaceInFile("input/plan/processabilities.csv", "L5;S1;T2;RG1;60;", "L5;S1;T2;RG1;100000000;");
+                },
+                "Duration caused an overflow " + frozenL5 +
+                    " (file \"input/plan/processabilities.csv\", line 7, column \"PTime\", value \"100000000\", "
+                    "column \"CTime\", value \"300\") (file \"input/lots.csv\", line 6, column \"WafersCount\", value "
+                    "\"25\", column \"OperationStartDateTime\", value \"\")\n",
+                false},
+        BadSite{"FrozenLotEndsBeforeItStarts",
+                [] {
+                    replaceInFile("input/lots.csv", ";2;25;S1;L5", ";2;0;S1;L5");
+                    replaceInFile("input/plan/processabilities.csv", "L5;S1;T2;RG1;60;300;", "L5;S1;T2;RG1;60;30;");
+                },
+                "Interval operation caused an overflow " + frozenL5 +
+                    " (file \"input/plan/processabilities.csv\", line 7, column \"PTime\", value \"60\", column "
+                    "\"CTime\", value \"30\") (file \"input/lots.csv\", line 6, column \"WafersCount\", value \"0\", "
+                    "column \"OperationStartDateTime\", value \"\")\n",
+                false},
+        BadSite{"ToolTimeOverflows",
+                [] {
+                    replaceInFile("input/plan/processabilities.csv", "L1;S1;T2;RG1;60;", "L1;S1;T2;RG1;100000000;");
+                },
+                "Duration caused an overflow (file \"input/plan/processabilities.csv\", line 3, column \"PTime\", "
+                "value \"100000000\", column \"CTime\", value \"300\") (file \"input/lots.csv\", line 2, column "
+                "\"WafersCount\", value \"25\")\n",
+                false},
+        // A processability on a tool without a row is no alternative, yet its
+        // time counts towards the lot's shortest duration when a solution is saved.
+        BadSite{"ShortestDurationOverflows",
+                [] {
+                    SiteCopy::write("input/plan/processabilities.csv",
+                                    "L1;S1;TX;RG1;100000000;300;2020-08-17T05:55:00\n", true);
+                },
+                "Duration caused an overflow (file \"input/plan/processabilities.csv\", line 12, column \"PTime\", "
+                "value \"100000000\", column \"CTime\", value \"300\") (file \"input/lots.csv\", line 2, column "
+                "\"WafersCount\", value \"25\")\n",
+                true},
         BadSite{"TargetOfNoMoves",
                 [] {
                     replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
@@ -215,7 +316,7 @@ TEST(ZqVeltrinRunner, AFailingSaveEndsABusyRunWithAnError) {
     fs::create_directory("output/Solution.xml");
     RunResult const result = run("-i site.cfg");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("Cannot write \"output/Solution.xml\""), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Cannot save 'output/Solution.xml': Is a directory"), std::string::npos) << result.err;
     EXPECT_LT(result.seconds, 20.0);
     EXPECT_TRUE(fs::is_directory("output/Solution.xml"));
 }
@@ -266,6 +367,7 @@ public:
         ASSERT_EQ(::write(m_master, a_keys.data(), a_keys.size()), static_cast<ssize_t>(a_keys.size()));
     }
     bool isRunning() { return ::waitpid(m_pid, &m_status, WNOHANG) == 0; }
+    void signal(int a_signal) { ::kill(m_pid, a_signal); }
     // The exit status, or -1 when it did not end in time.
     int waitForEnd() {
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -312,6 +414,26 @@ private:
 
 std::size_t nmbSaves() { return count(SiteCopy::read("run.log"), "Save \""); }
 
+// The log record comes before the files: waits for both, 20 s at most.
+void waitForFirstSave() {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((nmbSaves() == 0 || outputEntries() != bothFiles) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Waits until the log holds a_count saves; false when it did not in 20 s.
+bool waitForSaves(std::size_t a_count) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (nmbSaves() < a_count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 TEST(ZqVeltrinRunner, KeysOnATerminal) {
     SiteCopy const site;
     writeLogSettings();
@@ -319,11 +441,7 @@ TEST(ZqVeltrinRunner, KeysOnATerminal) {
     TerminalRun program;
     ASSERT_TRUE(program.waitForOutput("(x) Save and exit."));
     // The first solution is written without any key.
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // The log record comes before the files: wait for both.
-    while ((nmbSaves() == 0 || outputEntries() != bothFiles) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    waitForFirstSave();
     ASSERT_EQ(nmbSaves(), 1u);
     EXPECT_EQ(outputEntries(), bothFiles);
 
@@ -335,19 +453,230 @@ TEST(ZqVeltrinRunner, KeysOnATerminal) {
     // 's' saves exactly when a solution arrived since the last save.
     bool const improvedBefore = SiteCopy::read("run.log").find("Found Improved") != std::string::npos;
     program.type("s");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    std::size_t const saves = nmbSaves();
     if (improvedBefore) {
-        EXPECT_EQ(saves, 2u);
+        EXPECT_TRUE(waitForSaves(2));
     } else {
-        EXPECT_LE(saves, 2u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
+    EXPECT_LE(nmbSaves(), 2u);
     EXPECT_TRUE(program.isRunning());
 
     program.type("x");
     EXPECT_EQ(program.waitForEnd(), 0);
     EXPECT_TRUE(program.settingsRestored());
     EXPECT_EQ(outputEntries(), bothFiles);
+}
+
+// The program started on /dev/null with its output in files, or with its
+// standard output a pipe that nobody reads.
+class BackgroundRun {
+public:
+    explicit BackgroundRun(bool a_closedPipeAsOutput = false) {
+        int pipeEnds[2] = {-1, -1};
+        if (a_closedPipeAsOutput && ::pipe(pipeEnds) != 0) {
+            ADD_FAILURE() << "pipe failed";
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            int const input = ::open("/dev/null", O_RDONLY);
+            int const output =
+                a_closedPipeAsOutput ? pipeEnds[1] : ::open("run.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int const error = ::open("run.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(input, STDIN_FILENO);
+            ::dup2(output, STDOUT_FILENO);
+            ::dup2(error, STDERR_FILENO);
+            if (a_closedPipeAsOutput) {
+                ::close(pipeEnds[0]);
+            }
+            ::execl(ZQVELTRINRUNNER_EXECUTABLE, ZQVELTRINRUNNER_EXECUTABLE, "-i", "site.cfg",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (a_closedPipeAsOutput) {
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+        }
+    }
+    ~BackgroundRun() {
+        if (m_pid > 0 && !m_ended) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    BackgroundRun(BackgroundRun const&) = delete;
+    BackgroundRun& operator=(BackgroundRun const&) = delete;
+
+    void signal(int a_signal) { ::kill(m_pid, a_signal); }
+    // Waits until no thread of the program has the signal pending any more, so
+    // that a further one is not merged into it; false when that took 20 s.
+    bool waitUntilTaken(int a_signal) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (isPending(a_signal)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // The wait status, or -1 when it did not end in time.
+    int waitForEnd(int a_seconds = 60) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(a_seconds);
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_ended = true;
+        return status;
+    }
+
+private:
+    // The process-wide pending set of /proc/<pid>/status ("ShdPnd:", hexadecimal).
+    bool isPending(int a_signal) const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("ShdPnd:", 0) == 0) {
+                unsigned long long const pending = std::stoull(line.substr(7), nullptr, 16);
+                return (pending >> (a_signal - 1) & 1u) != 0;
+            }
+        }
+        return false;
+    }
+
+    pid_t m_pid = -1;
+    bool m_ended = false;
+};
+
+bool holdsTemporaryFile() {
+    for (std::string const& entry : outputEntries()) {
+        if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".tmp") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Waits until the output directory holds a file being saved; false when none
+// appeared in time.
+bool waitForSaveInProgress() {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!holdsTemporaryFile()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// A generated site of 5,000 lots (a first save of about a second) whose engine
+// runs list scheduling over and over on one thread, for ten minutes at most.
+class LargeSite {
+public:
+    LargeSite()
+        : m_previous(fs::current_path()), m_root(fs::temp_directory_path() / fs::unique_path("runner-%%%%-%%%%-%%%%")) {
+        veltrinGenerator::SiteGenerator::generate(m_root, veltrinGenerator::SiteGenerator::withLots(5000));
+        fs::current_path(m_root);
+        scheduler::Parameters parameters;
+        parameters.m_constructionHeuristicParameters.m_method =
+            scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
+        parameters.m_nmbInitialSolutions = 100000000;
+        parameters.m_maxNmbThreads = 1;
+        base::persistence::saveToFile(L"list.parameters.xml", parameters);
+        SiteCopy::write("site.cfg", "SCHEDULER_PARAMETERS_PATH=list.parameters.xml\nSOLVING_DURATION_IN_SECONDS=600\n",
+                        true);
+        writeLogSettings();
+    }
+    ~LargeSite() {
+        boost::system::error_code ignored;
+        fs::current_path(m_previous, ignored);
+        fs::remove_all(m_root, ignored);
+    }
+    LargeSite(LargeSite const&) = delete;
+    LargeSite& operator=(LargeSite const&) = delete;
+
+private:
+    fs::path m_previous;
+    fs::path m_root;
+};
+
+bool endsWith(std::string const& a_text, std::string const& a_end) {
+    return a_text.size() >= a_end.size() && a_text.compare(a_text.size() - a_end.size(), a_end.size(), a_end) == 0;
+}
+
+TEST(ZqVeltrinRunnerSignal, SigintDuringTheFirstSaveCompletesItAndEnds) {
+    LargeSite const site;
+    BackgroundRun program;
+    ASSERT_TRUE(waitForSaveInProgress());
+    program.signal(SIGINT);
+    int const status = program.waitForEnd();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(outputEntries(), bothFiles);
+    EXPECT_TRUE(endsWith(SiteCopy::read("output/Solution.xml"), "</ZQResponse>\n"));
+    EXPECT_EQ(SiteCopy::read("run.out"), menu);
+}
+
+TEST(ZqVeltrinRunnerSignal, ASecondSignalEndsAtOnceWithoutATemporaryFile) {
+    LargeSite const site;
+    BackgroundRun program;
+    ASSERT_TRUE(waitForSaveInProgress());
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.waitUntilTaken(SIGTERM));
+    program.signal(SIGTERM);
+    int const status = program.waitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    std::vector<std::string> const entries = outputEntries();
+    EXPECT_TRUE(entries.empty() || entries == bothFiles) << entries.size();
+}
+
+TEST(ZqVeltrinRunnerSignal, SigtermOnATerminalSavesTheLatestSolutionAndRestoresTheTerminal) {
+    SiteCopy const site;
+    writeLogSettings();
+    SiteCopy::writeBusyParameters();
+    TerminalRun program;
+    ASSERT_TRUE(program.waitForOutput("(x) Save and exit."));
+    waitForFirstSave();
+    ASSERT_EQ(nmbSaves(), 1u);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // An improvement after the first save, kept unsaved until the signal.
+    while (SiteCopy::read("run.log").find("Found Improved") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitForEnd(), 143);
+    EXPECT_TRUE(program.settingsRestored());
+    EXPECT_EQ(outputEntries(), bothFiles);
+    std::string const log = SiteCopy::read("run.log");
+    ASSERT_NE(log.find("Found Improved"), std::string::npos);
+    EXPECT_GT(log.rfind("Save \""), log.rfind("Found "));
+}
+
+TEST(ZqVeltrinRunnerSignal, AClosedOutputPipeDoesNotEndTheRun) {
+    SiteCopy const site;
+    writeLogSettings();
+    BackgroundRun program(true);
+    int const status = program.waitForEnd();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(outputEntries(), bothFiles);
+}
+
+TEST(ZqVeltrinRunner, ASecondRunOnTheSameOutputIsRefusedAtOnce) {
+    SiteCopy const site;
+    writeLogSettings();
+    base::OutputDirectoryLock const firstRun("output");
+    RunResult const result = run("-i site.cfg");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Output directory \"output\" is in use by another run.\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(outputEntries().empty());
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ Exception::~Exception() = default;
 
 void Exception::log() const { log::writeExceptionRecord(getLogger(), *this); }
 
+void Exception::appendToText(std::string const& a_text) {
+    std::runtime_error::operator=(std::runtime_error(what() + a_text));
+}
+
 void logException(std::exception const& a_exception) {
     log::writeExceptionRecord(getLogger(), a_exception);
 }

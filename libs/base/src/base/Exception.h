@@ -14,6 +14,10 @@ public:
     ~Exception() override;
 
     virtual void log() const;
+
+    // Appends to the text, for a caller that knows where the failure arose;
+    // the exception keeps its type and can be rethrown with throw;.
+    void appendToText(std::string const& a_text);
 };
 
 // Writes "Exception thrown: <what>\n<stack trace>" at error on the "base" channel.

@@ -14,7 +14,9 @@
 #include <boost/log/utility/setup/common_attributes.hpp>
 #include <boost/log/utility/setup/filter_parser.hpp>
 #include <boost/log/utility/setup/formatter_parser.hpp>
+#include <boost/log/utility/setup/from_settings.hpp>
 #include <boost/log/utility/setup/from_stream.hpp>
+#include <boost/log/utility/setup/settings_parser.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
 #include "base/filename.h"
@@ -26,9 +28,11 @@ namespace {
 
 using ConsoleSink = boost::log::sinks::synchronous_sink<boost::log::sinks::text_ostream_backend>;
 
-// The console output used with the built-in settings. It has the line layout of
-// the logging library's default output, but names our severities (the default
-// output only knows its own severity type and labels every record "info").
+// The console output used with the built-in settings and with settings that
+// name no sink, on standard error. It has the line layout of the logging
+// library's default output (which would write to standard output), but names
+// our severities (the default output only knows its own severity type and
+// labels every record "info").
 void formatConsoleRecord(boost::log::record_view const& a_record, boost::log::formatting_ostream& a_stream) {
     auto const timestamp = boost::log::extract<boost::posix_time::ptime>("TimeStamp", a_record);
     auto const threadId = boost::log::extract<boost::log::attributes::current_thread_id::value_type>("ThreadID", a_record);
@@ -57,7 +61,7 @@ boost::shared_ptr<ConsoleSink>& consoleSink() {
 
 void addConsoleSink() {
     auto backend = boost::make_shared<boost::log::sinks::text_ostream_backend>();
-    backend->add_stream(boost::shared_ptr<std::ostream>(&std::cout, boost::null_deleter()));
+    backend->add_stream(boost::shared_ptr<std::ostream>(&std::cerr, boost::null_deleter()));
     backend->auto_flush(true);
     auto sink = boost::make_shared<ConsoleSink>(backend);
     sink->set_formatter(&formatConsoleRecord);
@@ -87,10 +91,16 @@ void setup(std::wstring const& a_settingsFile) {
         addConsoleSink();
         return;
     }
+    bool namesSinks = false;
     try {
-        boost::log::init_from_stream(file);
+        boost::log::settings const settings = boost::log::parse_settings(file);
+        namesSinks = settings.has_section("Sinks") && !settings.property_tree().get_child("Sinks").empty();
+        boost::log::init_from_settings(settings);
     } catch (std::exception const& e) {
         std::cerr << "Error reading " << filename::toStdString(a_settingsFile) << ": " << e.what() << std::endl;
+    }
+    if (!namesSinks) {
+        addConsoleSink();
     }
 }
 

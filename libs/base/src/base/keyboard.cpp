@@ -34,8 +34,10 @@ State& state() {
     return instance;
 }
 
-// Async-signal-safe. SIGTTOU is held back, so that a process that has been
-// moved to the background is not stopped by restoring on its way out.
+}  // namespace
+
+// SIGTTOU is held back, so that a process that has been moved to the
+// background is not stopped by restoring on its way out.
 void restoreTerminal() {
     if (g_terminalSwitched != 0) {
         sigset_t held;
@@ -48,6 +50,8 @@ void restoreTerminal() {
         g_terminalSwitched = 0;
     }
 }
+
+namespace {
 
 void restoreAtExit() { restoreTerminal(); }
 

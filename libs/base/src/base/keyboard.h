@@ -27,4 +27,8 @@ bool wasKeyPressed();
 // it returns '\0' at once, every time.
 char getCharacter();
 
+// Async-signal-safe: gives a terminal switched by the functions above its old
+// settings back, for programs that end on a signal of their own handling.
+void restoreTerminal();
+
 }  // namespace base::keyboard

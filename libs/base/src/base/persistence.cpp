@@ -16,6 +16,7 @@
 #include "base/Exception.h"
 #include "base/filename.h"
 #include "base/stringtools.h"
+#include "base/xmlLimits.h"
 
 namespace base::persistence::detail {
 
@@ -110,9 +111,6 @@ thread_local std::string const* t_loadingFile = nullptr;
 
 std::string systemError(int a_errno) { return std::strerror(a_errno); }
 
-[[noreturn]] void raiseSaveError(std::wstring const& a_path, std::string const& a_reason) {
-    raise<Exception>(stringtools::concat("Cannot save '", fileNameText(a_path), "': ", a_reason));
-}
 
 }  // namespace
 
@@ -346,6 +344,9 @@ private:
             close();
             return m_open.empty();
         } else {
+            if (m_open.size() == xml::MAX_NESTING_DEPTH) {
+                fail(stringtools::concat("the elements are nested deeper than ", xml::MAX_NESTING_DEPTH, " levels"));
+            }
             Element element;
             element.line = m_line;
             element.name = name();
@@ -438,83 +439,40 @@ void checkEndOfInput(boost::archive::archive_exception const& a_exception, std::
 
 std::string fileNameText(std::wstring const& a_path) { return filename::toFsString(a_path); }
 
-void openForReading(std::wstring const& a_path, boost::filesystem::ifstream& a_file) {
-    boost::filesystem::path const path(filename::toFsString(a_path));
-    boost::system::error_code ignored;
-    errno = 0;
-    if (boost::filesystem::is_directory(path, ignored)) {
-        errno = EISDIR;  // it would open, but not read
-    } else {
-        a_file.open(path, std::ios::in | std::ios::binary);
-    }
-    if (!a_file.is_open()) {
-        int const error = errno;
-        raise<Exception>(stringtools::concat("Cannot load '", fileNameText(a_path), "': ",
-                                             error != 0 ? systemError(error) : std::string("cannot open the file")));
+void openForReading(std::wstring const& a_path, FileInputBuffer& a_file) {
+    std::string reason;
+    if (!a_file.open(filename::toFsString(a_path), reason)) {
+        raise<Exception>(stringtools::concat("Cannot load '", fileNameText(a_path), "': ", reason));
     }
 }
 
+void checkRead(std::wstring const& a_path, FileInputBuffer const& a_file) {
+    if (a_file.getReadError() != 0) {
+        raise<Exception>(
+            stringtools::concat("Cannot load '", fileNameText(a_path), "': ", systemError(a_file.getReadError())));
+    }
+}
+
+void writeTo(TemporaryFile& a_file, std::function<void(std::ostream&)> const& a_write) {
+    try {
+        a_write(a_file.getStream());
+    } catch (boost::archive::archive_exception const& exception) {
+        std::string const reason = a_file.getWriteError();
+        raise<Exception>(stringtools::concat("Cannot save '", a_file.getTarget().string(),
+                                             "': ", reason.empty() ? std::string(exception.what()) : reason));
+    }
+}
+
+void replaceFile(std::wstring const& a_path, std::function<void(std::ostream&)> const& a_write) {
+    TemporaryFile file{boost::filesystem::path(filename::toFsString(a_path))};
+    writeTo(file, a_write);
+    file.commit();
+}
+
 void replaceFile(std::wstring const& a_path, std::string const& a_contents) {
-    boost::filesystem::path const target(filename::toFsString(a_path));
-    boost::filesystem::path directory = target.parent_path();
-    if (directory.empty()) {
-        directory = ".";
-    }
-    if (target.filename().empty() || target.filename_is_dot() || target.filename_is_dot_dot()) {
-        raiseSaveError(a_path, "the path names no file");
-    }
-
-    // A new file of our own beside the target: created exclusively, with the
-    // permissions a new file gets, or those of the file it replaces.
-    boost::filesystem::path temporary;
-    int descriptor = -1;
-    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-        temporary = directory /
-                    (target.filename().string() + "." + boost::filesystem::unique_path("%%%%%%%%").string() + ".tmp");
-        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (descriptor < 0) {
-        raiseSaveError(a_path, "cannot create a file in '" + directory.string() + "': " + systemError(errno));
-    }
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        // Best effort: the document is written all the same.
-        [[maybe_unused]] int const ignored = ::fchmod(descriptor, existing.st_mode & 07777);
-    }
-
-    auto fail = [&](std::string const& a_reason) {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-        ::unlink(temporary.c_str());
-        raiseSaveError(a_path, a_reason);
-    };
-
-    char const* data = a_contents.data();
-    std::size_t remaining = a_contents.size();
-    while (remaining > 0) {
-        ssize_t const written = ::write(descriptor, data, remaining);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(systemError(errno));
-        }
-        data += written;
-        remaining -= static_cast<std::size_t>(written);
-    }
-    // Some file systems report write errors only when the file is closed.
-    int const closed = ::close(descriptor);
-    descriptor = -1;
-    if (closed != 0) {
-        fail(systemError(errno));
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        fail(systemError(errno));
-    }
+    replaceFile(a_path, [&a_contents](std::ostream& a_stream) {
+        a_stream.write(a_contents.data(), static_cast<std::streamsize>(a_contents.size()));
+    });
 }
 
 void raiseWithPrefix(std::string const& a_prefix, std::exception const& a_cause) {

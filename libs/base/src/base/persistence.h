@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -20,7 +21,9 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "base/FileInputBuffer.h"
 #include "base/PushbackStreambuf.h"
+#include "base/TemporaryFile.h"
 #include "base/XmlInputArchive.h"
 #include "base/checkClassVersion.h"
 #include "base/persistenceFwd.h"
@@ -54,9 +57,10 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
 // element (or the end of the input), and checks what the archive would
 // otherwise trust: a closing tag that does not close the element opened last
 // (below the outermost element), a byte that is not UTF-8 or a control
-// character, and a list whose "count" is larger than the number of its
-// "item" elements. Raises naming the line; anything else is left to the
-// archive, which reads the returned text.
+// character, elements nested deeper than base::xml::MAX_NESTING_DEPTH, and a
+// list whose "count" is larger than the number of its "item" elements.
+// Raises naming the line; anything else is left to the archive, which reads
+// the returned text.
 std::string takeDocument(std::streambuf& a_source);
 
 // Raises unless the next tag closes the archive; hands the tag back, so that
@@ -71,10 +75,19 @@ void checkEndOfInput(boost::archive::archive_exception const& a_exception, std::
 // The file name as text for messages (UTF-8).
 std::string fileNameText(std::wstring const& a_path);
 
-// Opens the file for reading; raises naming the file when it cannot.
-void openForReading(std::wstring const& a_path, boost::filesystem::ifstream& a_file);
+// Opens the file for reading without waiting; raises naming the file when it
+// cannot or when the file is no regular file (a FIFO, a device).
+void openForReading(std::wstring const& a_path, FileInputBuffer& a_file);
+
+// Raises naming the file and the system's reason when reading the file failed.
+void checkRead(std::wstring const& a_path, FileInputBuffer const& a_file);
 
 void replaceFile(std::wstring const& a_path, std::string const& a_contents);
+void replaceFile(std::wstring const& a_path, std::function<void(std::ostream&)> const& a_write);
+
+// Runs the writer on the file's stream. An error of the archive library raises
+// naming the file, with the system's reason when a write failed (a full disk).
+void writeTo(TemporaryFile& a_file, std::function<void(std::ostream&)> const& a_write);
 
 // Raises base::Exception with the prefix and the cause's text.
 [[noreturn]] void raiseWithPrefix(std::string const& a_prefix, std::exception const& a_cause);
@@ -117,9 +130,10 @@ void loadDocument(std::istream& a_stream, T& a_object) {
 
 }  // namespace detail
 
-// Writes the text to a new file in the target's directory and renames it over
-// the target; the old target stays as it was when anything fails, and the
-// error names the file and the reason.
+// Writes the text, or what the writer writes to the stream it is given, to a
+// new file in the target's directory and renames it over the target; the old
+// target stays as it was when anything fails, and the error names the file and
+// the reason. The writer's stream goes straight to the file in large blocks.
 using detail::replaceFile;
 
 // Writes the object as one archive document whose single element is named by
@@ -150,20 +164,21 @@ void loadFromStream(std::istream& a_stream, T& a_object) {
     detail::loadDocument<Aspect>(a_stream, a_object);
 }
 
-// Writes the document to a new file in the target's directory and renames it
-// over the target only when the whole document has been written, so a failed
-// save leaves an existing file as it was. Errors of the archive library and of
+// Writes the document to a new file in the target's directory, as the archive
+// produces it, and renames it over the target only when the whole document has
+// been written, so a failed save leaves an existing file as it was. Errors of the archive library and of
 // the file raise an exception whose text names the file; exceptions of the
 // stored classes themselves pass unchanged.
 template <typename Aspect, typename T>
 void saveToFile(std::wstring const& a_path, T const& a_object) {
-    std::ostringstream document;
-    try {
-        saveToStream<Aspect>(a_object, document);
-    } catch (boost::archive::archive_exception const& exception) {
-        detail::raiseWithPrefix("Cannot save '" + detail::fileNameText(a_path) + "': ", exception);
-    }
-    detail::replaceFile(a_path, document.str());
+    detail::replaceFile(a_path, [&a_object](std::ostream& a_stream) { saveToStream<Aspect>(a_object, a_stream); });
+}
+
+// As saveToFile, into a file that the caller commits, for saves of several
+// files that replace their targets together.
+template <typename Aspect = XmlAspect, typename T>
+void saveToTemporaryFile(TemporaryFile& a_file, T const& a_object) {
+    detail::writeTo(a_file, [&a_object](std::ostream& a_stream) { saveToStream<Aspect>(a_object, a_stream); });
 }
 
 // As loadFromStream, from the named file. A file that cannot be opened, the
@@ -172,8 +187,9 @@ void saveToFile(std::wstring const& a_path, T const& a_object) {
 // (such as an invalid stored duration) pass unchanged.
 template <typename Aspect, typename T>
 void loadFromFile(std::wstring const& a_path, T& a_object) {
-    boost::filesystem::ifstream file;
-    detail::openForReading(a_path, file);
+    FileInputBuffer buffer;
+    detail::openForReading(a_path, buffer);
+    std::istream file(&buffer);
     std::string const fileName = detail::fileNameText(a_path);
     std::string const* const outerFile = detail::setLoadingFile(&fileName);
     try {
@@ -181,9 +197,11 @@ void loadFromFile(std::wstring const& a_path, T& a_object) {
     } catch (boost::archive::archive_exception const& exception) {
         std::string const prefix = detail::loadErrorPrefix();
         detail::setLoadingFile(outerFile);
+        detail::checkRead(a_path, buffer);
         detail::raiseWithPrefix(prefix, exception);
     } catch (...) {
         detail::setLoadingFile(outerFile);
+        detail::checkRead(a_path, buffer);
         throw;
     }
     detail::setLoadingFile(outerFile);

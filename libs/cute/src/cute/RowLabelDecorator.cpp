@@ -86,21 +86,26 @@ void RowLabelDecorator::drawBackground(QPainter* a_painter, QRectF const& a_expo
     }
     QTransform const transform = a_painter->worldTransform();
     QRectF const pixels = transform.mapRect(a_exposed);
-    int const width = static_cast<int>(pixels.width());
     a_painter->setWorldMatrixEnabled(false);
+    drawBands(a_painter, transform, pixels, pixels.width());
+    a_painter->setWorldMatrixEnabled(true);
+}
+
+void RowLabelDecorator::drawBands(QPainter* a_painter, QTransform const& a_transform, QRectF const& a_pixels,
+                                  double a_width) const {
     QColor const background = getRowBackgroundColor();
     a_painter->setPen(getRowBorderPen());
     for (Label const& row : m_labels) {
-        double const y1 = transform.map(QPointF(0, row.m_top)).y();
-        double const y2 = transform.map(QPointF(0, row.m_bottom)).y();
-        if (y2 < pixels.top() - 1 || y1 > pixels.bottom() + 1) {
+        double const y1 = a_transform.map(QPointF(0, row.m_top)).y();
+        double const y2 = a_transform.map(QPointF(0, row.m_bottom)).y();
+        if (y2 < a_pixels.top() - 1 || y1 > a_pixels.bottom() + 1) {
             continue;  // not exposed
         }
-        a_painter->fillRect(QRect(0, static_cast<int>(y1), width, static_cast<int>(y2 - y1)), background);
-        a_painter->drawLine(QLineF(0, y1, pixels.width(), y1));
-        a_painter->drawLine(QLineF(0, y2, pixels.width(), y2));
+        a_painter->fillRect(QRect(0, static_cast<int>(y1), static_cast<int>(a_width), static_cast<int>(y2 - y1)),
+                            background);
+        a_painter->drawLine(QLineF(0, y1, a_width, y1));
+        a_painter->drawLine(QLineF(0, y2, a_width, y2));
     }
-    a_painter->setWorldMatrixEnabled(true);
 }
 
 void RowLabelDecorator::drawForeground(QPainter* a_painter, QRectF const& a_exposed) {
@@ -111,6 +116,12 @@ void RowLabelDecorator::drawForeground(QPainter* a_painter, QRectF const& a_expo
     QRectF const pixels = transform.mapRect(a_exposed);
     double const fontHeight = getFontMetrics().height();
     a_painter->setWorldMatrixEnabled(false);
+    // The captions stand on a column of their own, the left margin, painted
+    // over whatever bars and markers a zoomed or panned chart puts there.
+    int const margin = getMargins().left();
+    a_painter->fillRect(QRectF(0, pixels.top(), margin, pixels.height()), m_view.palette().color(QPalette::Base));
+    drawBands(a_painter, transform, pixels, margin);
+    a_painter->drawLine(QLineF(margin - 0.5, pixels.top(), margin - 0.5, pixels.bottom()));
     a_painter->setPen(Qt::black);
     a_painter->setFont(getFont());
     for (std::size_t i = 0; i < m_labels.size(); ++i) {

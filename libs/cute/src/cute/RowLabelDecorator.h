@@ -15,8 +15,9 @@ namespace cute {
 
 // Writes each chart row's caption at the left edge, shades every row with a
 // faint band between two thin lines and reserves a left margin for the
-// longest caption; all of it only while the thinnest row is taller on screen
-// than one line of text.
+// longest caption, in which the captions stand on a background of their own
+// over anything the chart draws there; all of it only while the thinnest row
+// is taller on screen than one line of text.
 class RowLabelDecorator : public ViewDecorator {
 public:
     // One row: its caption (UTF-8) and its extent in scene y coordinates.
@@ -44,6 +45,10 @@ public:
     QPen getRowBorderPen() const;
 
 private:
+    // Each exposed row's band and lines, a_width pixels from the left edge,
+    // with the world transformation switched off.
+    void drawBands(QPainter* a_painter, QTransform const& a_transform, QRectF const& a_pixels, double a_width) const;
+
     std::vector<Label> m_labels;
     std::vector<QString> m_texts;
     int m_labelWidth = 0;

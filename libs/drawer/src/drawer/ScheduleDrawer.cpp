@@ -1,13 +1,13 @@
 #include "drawer/ScheduleDrawer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <locale>
 #include <string>
 
 #include "base/AssertionChecker.h"
+#include "base/floatingPoint.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "drawer/Exception.h"
@@ -28,7 +28,6 @@ using ColorCriterion = VisualizationConfiguration::ColorCriterion;
 using Mode = VisualizationConfiguration::Mode;
 
 constexpr double MINIMUM_STACK_HEIGHT = 0.05;
-constexpr double EPSILON = 2.220446049250313e-15;
 
 bool isKnownMode(Mode a_mode) {
     return a_mode == Mode::Resources || a_mode == Mode::Jobs || a_mode == Mode::JobsAndTargets;
@@ -277,30 +276,30 @@ void ScheduleDrawer::addTimeLagsToRow(Row& a_row, unsigned a_jobIndex) const {
     }
     scheduler::Job const& job = m_request.m_scenario->m_jobs[a_jobIndex];
     scheduler::ScheduledJob const& scheduledJob = m_request.m_response->m_jobs[a_jobIndex];
-    for (auto const& lag : job.m_maximumTimeLags) {
+    for (scheduler::MaximumTimeLag const& t : job.m_maximumTimeLags) {
         MaximumTimeLag marker;
-        if (lag.m_startDate) {
+        if (t.m_startDate) {
             marker.m_anchoredAtOperation = false;
-            marker.m_anchor = *lag.m_startDate;
+            marker.m_anchor = *t.m_startDate;
         } else {
-            BASE_ASSERT(lag.m_startOperationIndex);
-            if (!lag.m_startOperationIndex) {
+            BASE_ASSERT(t.m_startOperationIndex);
+            if (!t.m_startOperationIndex) {
                 continue;  // a lag with neither start has no anchor
             }
-            auto const* start = findScheduledOperation(scheduledJob, *lag.m_startOperationIndex);
+            auto const* start = findScheduledOperation(scheduledJob, *t.m_startOperationIndex);
             if (start == nullptr) {
                 continue;
             }
             marker.m_anchoredAtOperation = true;
             marker.m_anchor = start->m_processingInterval.getBegin();
         }
-        auto const* end = findScheduledOperation(scheduledJob, lag.m_endOperationIndex);
+        auto const* end = findScheduledOperation(scheduledJob, t.m_endOperationIndex);
         if (end == nullptr) {
             continue;
         }
         marker.m_endOperationStart = end->m_processingInterval.getBegin();
-        marker.m_maximum = marker.m_anchor + lag.m_maximumDuration;
-        marker.m_ultimate = marker.m_anchor + lag.m_ultimateDuration;
+        marker.m_maximum = marker.m_anchor + t.m_maximumDuration;
+        marker.m_ultimate = marker.m_anchor + t.m_ultimateDuration;
         a_row.m_maximumTimeLags.push_back(marker);
     }
 }
@@ -365,45 +364,48 @@ void ScheduleDrawer::computeScene(double& a_totalHeight, std::vector<Row>& a_row
     }
     double const gap = 0.05 * unit;
     double const rowGap = 0.15 * unit;
+    // The level returns to 0 after a row's last bar, up to rounding.
+    constexpr double epsilon = 2.220446049250313e-15;
 
     double y = 0.0;
     for (std::size_t r = 0; r < a_rows.size(); ++r) {
         Row& row = a_rows[r];
         auto& bars = row.m_intervals;
 
-        // One running level per row: a beginning bar goes on top of it, an
-        // ending bar lowers it by its own height whatever its position.
-        double level = 0.0;
+        // The running height of the row's open bars: a beginning bar goes on
+        // top of it, an ending bar lowers it by its own height and gap
+        // whatever its position.
+        double height = 0.0;
         double peak = gap;
         for (auto const& border : borders[r]) {
             Interval& bar = bars[border.m_intervalIndex];
             if (border.m_isBegin) {
-                bar.m_top = y + level;
-                level += bar.m_height + gap;
-                peak = std::max(peak, level);
+                bar.m_top = y + height;
+                height += bar.m_height + gap;
+                peak = std::max(peak, height);
             } else {
-                level -= bar.m_height + gap;
-                BASE_ASSERT(level >= -EPSILON * peak);
+                height -= bar.m_height + gap;
+                BASE_ASSERT(height >= -epsilon);
             }
         }
-        BASE_ASSERT(std::abs(level) <= EPSILON * peak);
+        BASE_ASSERT(base::floatingPoint::almostEquals(0.0, height, epsilon));
 
-        double const height = std::max(unit, peak - gap);
+        double const rowHeight = std::max(unit, peak - gap);
         row.m_top = y;
-        row.m_height = height;
+        row.m_height = rowHeight;
         for (Interval& bar : bars) {
             if (bar.m_setup) {
-                bar.m_top = y + 0.25 * height;
-                bar.m_height = 0.5 * height;
+                bar.m_top = y + 0.25 * rowHeight;
+                bar.m_height = 0.5 * rowHeight;
             } else if (bar.m_unavailability) {
                 bar.m_top = y;
-                bar.m_height = height;
+                bar.m_height = rowHeight;
             }
         }
         // operation bars of zero length were never placed
         bars.erase(std::remove_if(bars.begin(), bars.end(), [](Interval const& a_bar) { return a_bar.m_top < 0.0; }),
                    bars.end());
-        y += height + rowGap;
+        y += rowHeight + rowGap;
     }
     a_totalHeight = a_rows.empty() ? 0.0 : y - rowGap;
 }

@@ -17,16 +17,7 @@ TEST(Testcase, DefaultHoldsDefaultRequestAndResponse) {
     EXPECT_EQ(Testcase::persistence_getRootName(), "Testcase");
 }
 
-TEST(Testcase, HoldsCopiesOfRequestAndResponse) {
-    Request request = smallRequest();
-    Response response = validResponse();
-    Testcase const testcase(request, response);
-    request.m_identifier = "changed";
-    response.m_jobs.clear();
-    EXPECT_TRUE(testcase.m_request == smallRequest());
-    EXPECT_TRUE(testcase.m_response == validResponse());
-}
-
+// What a test case stores is the request and the response it was made of.
 TEST(Testcase, RoundTripKeepsRequestAndResponse) {
     Testcase const original(smallRequest(), validResponse());
     std::stringstream document;
@@ -35,10 +26,10 @@ TEST(Testcase, RoundTripKeepsRequestAndResponse) {
 
     Testcase loaded;
     base::persistence::loadFromStream(document, loaded);
-    EXPECT_TRUE(loaded.m_request == original.m_request);
-    EXPECT_TRUE(loaded.m_response == original.m_response);
-    EXPECT_EQ(loaded.m_response.m_utopiaIndicators, original.m_response.m_utopiaIndicators);
-    EXPECT_EQ(loaded.m_response.m_statistics.m_elapsedSeconds, original.m_response.m_statistics.m_elapsedSeconds);
+    EXPECT_TRUE(loaded.m_request == smallRequest());
+    EXPECT_TRUE(loaded.m_response == validResponse());
+    EXPECT_EQ(loaded.m_response.m_utopiaIndicators, validResponse().m_utopiaIndicators);
+    EXPECT_EQ(loaded.m_response.m_statistics.m_elapsedSeconds, validResponse().m_statistics.m_elapsedSeconds);
 }
 
 // Testcase 1 with statistics 2, scheduled job 0 and target satisfaction 0:

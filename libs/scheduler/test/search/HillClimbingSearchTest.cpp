@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,8 +8,10 @@
 #include "../common/EngineFixtures.h"
 #include "../solver/EngineLogRecorder.h"
 #include "JobShopFixture.h"
-#include "scheduler/construction/ListScheduler.h"
 #include "../solver/RecordingCallbacks.h"
+#include "scheduler/construction/ListScheduler.h"
+#include "scheduler/model/IndicatorComparator.h"
+#include "scheduler/move/RouteMove.h"
 #include "scheduler/schedule.h"
 #include "scheduler/search/HillClimbing.h"
 
@@ -63,27 +66,112 @@ TEST(HillClimbingDeterministic, ImprovesA15x15JobShopUntilALocalOptimum) {
     }
 }
 
-TEST(HillClimbingDeterministic, BestImprovementTakesTheBestOfThePassAndFirstImprovementTheFirst) {
-    Request const request = test::randomJobShop(6, 4, 3);
-    VoidCallbacks callbacks;
-    test::SolutionSetup setup(request, callbacks);
-    Solution start(setup.m_template);
-    ListScheduler::run(request.m_scenario, start);
+// Wants improvements only and, once armed, asks to stop at the first one: a
+// deterministic search then ends after the pass that made it.
+class StopAtTheFirstImprovement : public Callbacks {
+public:
+    void arm() { m_armed = true; }
+    bool shouldContinueComputation() const override { return !m_improved; }
+    bool shouldEmit(ResponseType a_type) const override { return a_type == ResponseType::Improved; }
+    void set(Response&&) override { m_improved = m_armed; }
 
-    std::vector<unsigned> firstPass;
-    std::vector<base::PointInTime> afterOnePass;
+private:
+    bool m_armed = false;
+    bool m_improved = false;
+};
+
+// The indicators after each route move of a pass over the critical movable
+// nodes, in scan order, each move tried on a copy of the graph.
+std::vector<Indicators> rateEveryMoveOfAPass(ConjunctiveGraph const& a_cg) {
+    std::vector<Indicators> result;
+    for (unsigned const node : a_cg.getMovableNodes()) {
+        if (!a_cg.isCritical(a_cg.getScheduledNode(node))) {
+            continue;
+        }
+        for (RouteMove const& move : getFeasibleRouteMoves(a_cg, node)) {
+            ConjunctiveGraph trial(a_cg);
+            execute(move, trial);
+            result.push_back(trial.computeIndicators());
+        }
+    }
+    return result;
+}
+
+TEST(HillClimbingDeterministic, BestImprovementTakesTheBestOfThePassAndFirstImprovementTheFirst) {
+    test::ThrowingAssertions const assertions;
+    Request const request = test::randomJobShop(6, 4, 3);
+    std::vector<Indicators> rated;
+    Indicators initial;
+    std::vector<Indicators> afterOnePass;
+    std::vector<unsigned> evaluatedInThePass;
     for (Strategy const strategy : {Strategy::BestImprovement, Strategy::FirstImprovement}) {
-        Solution solution(start);
-        // Stop after the first pass: the callbacks cannot, so count passes by the log.
+        StopAtTheFirstImprovement callbacks;
+        test::SolutionSetup setup(request, callbacks);
+        Solution solution(setup.m_template);
+        ListScheduler::run(request.m_scenario, solution);
+        if (rated.empty()) {  // both strategies start from the same schedule
+            initial = solution.m_cg.computeIndicators();
+            rated = rateEveryMoveOfAPass(solution.m_cg);
+        }
+        callbacks.arm();
+
         HillClimbingParameters parameters;
         parameters.m_strategy = strategy;
         test::EngineLogRecorder log;
         HillClimbing::runDeterministic(solution, parameters);
-        ASSERT_FALSE(evaluatedPerPass(log).empty());
-        firstPass.push_back(evaluatedPerPass(log).front());
+        std::vector<unsigned> const passes = evaluatedPerPass(log);
+        ASSERT_EQ(1u, passes.size()) << strategy;
+        evaluatedInThePass.push_back(passes.front());
+        afterOnePass.push_back(solution.m_cg.computeIndicators());
     }
+
+    IndicatorComparator const comparator(request.m_objectiveFunction);
+    auto const improves = [&](Indicators const& a_indicators) { return comparator.isBetter(a_indicators, initial); };
+    auto const first = std::find_if(rated.begin(), rated.end(), improves);
+    ASSERT_NE(rated.end(), first);
+    Indicators best = *first;
+    for (Indicators const& indicators : rated) {
+        if (comparator.isBetter(indicators, best)) {
+            best = indicators;
+        }
+    }
+    // The fixture tells the two apart: the first improving move is not the best.
+    ASSERT_TRUE(comparator.isBetter(best, *first));
+
+    EXPECT_EQ(best, afterOnePass[0]);
+    EXPECT_EQ(rated.size(), evaluatedInThePass[0]);
     // First improvement stops its scan at the first improving move.
-    EXPECT_LE(firstPass[1], firstPass[0]);
+    EXPECT_EQ(*first, afterOnePass[1]);
+    EXPECT_EQ(static_cast<unsigned>(first - rated.begin()) + 1, evaluatedInThePass[1]);
+}
+
+// Neighbourhoods on machines of 60 operations are long: the stop is asked
+// between parts of 16 moves as well as between nodes, so that few moves are
+// evaluated after the last answer to go on.
+TEST(HillClimbingDeterministic, AStopInsideANeighbourhoodEndsTheSearch) {
+    test::ThrowingAssertions const assertions;
+    Request const request = test::randomJobShop(60, 3, 5);
+    unsigned nmbEvaluated = 0;
+    for (unsigned const nmbTrue : {1u, 2u, 3u, 5u, 8u}) {
+        test::StopAfterCalls callbacks;
+        test::SolutionSetup setup(request, callbacks);
+        Solution solution(setup.m_template);
+        ListScheduler::run(request.m_scenario, solution);
+        solution.m_cg.setStopCallbacks(&callbacks, 1);
+        HillClimbingParameters parameters;
+        parameters.m_strategy = Strategy::BestImprovement;
+        test::EngineLogRecorder log;
+        callbacks.allow(nmbTrue);
+        HillClimbing::runDeterministic(solution, parameters);
+        unsigned total = 0;
+        for (unsigned const count : evaluatedPerPass(log)) {
+            total += count;
+        }
+        // The first answer starts the pass; each further one lets a node or a part of 16 moves begin.
+        EXPECT_LE(total, 16 * (nmbTrue - 1)) << nmbTrue;
+        nmbEvaluated += total;
+    }
+    EXPECT_GT(nmbEvaluated, 16u);
 }
 
 TEST(HillClimbingLateAcceptance, SearchEndsAfterTheLimitOfNonImprovingIterations) {

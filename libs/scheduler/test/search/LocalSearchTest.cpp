@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -103,6 +104,79 @@ TEST(Rearrangement, ReassignmentAndSingleJobBatches) {
     EXPECT_EQ(before, test::scheduleEdges(cg));
 }
 
+// J0 (node 1) in batch family 0 on R0, which takes the given number of jobs;
+// J1 runs either A on R1 (node 3) or its alternative B in family 0 on R0
+// (node 4) between the empty operations S (node 2) and T (node 5); J2
+// (node 6) follows J0 on R0 outside any family; J3 (node 7) comes before A on
+// R1, so that A still waits when the pass reaches J2. Scheduled: everything
+// but B.
+class Reassignment : public ::testing::Test {
+protected:
+    explicit Reassignment(unsigned a_nmbJobsPerBatch = 2)
+        : m_request(makeRequest(a_nmbJobsPerBatch)), m_preprocessor(m_request), m_cg(m_preprocessor) {
+        test::appendToChains(m_cg, {1, 7, 2, 3, 5, 6});
+    }
+
+    static Request makeRequest(unsigned a_nmbJobsPerBatch) {
+        Operation batched = operation(3, {demand(0)});
+        batched.m_batchFamilyIndex = 0;
+        Job alternatives;
+        alternatives.m_operations = {operation(0, {}, {1, 2}), operation(4, {demand(1)}, {3}), batched, operation(0)};
+        alternatives.m_operations[2].m_successorOperations = {3};
+        Request result = request({chainJob({batched}), alternatives, chainJob({operation(2, {demand(0)})}),
+                                  chainJob({operation(1, {demand(1)})})},
+                                 2);
+        BatchFamily family;
+        family.m_identifier = "B";
+        family.m_maxNmbJobsPerBatch = a_nmbJobsPerBatch;
+        result.m_scenario.m_batchFamilies.push_back(family);
+        return result;
+    }
+
+    test::ThrowingAssertions m_assertions;
+    Request m_request;
+    Preprocessor m_preprocessor;
+    ConjunctiveGraph m_cg;
+};
+
+TEST_F(Reassignment, PutsTheAlternativeIntoTheBatch) {
+    std::vector<std::string> const before = test::scheduleEdges(m_cg);
+    EXPECT_EQ(base::PointInTime(5), m_cg.getEarliestStartDates()[5]);  // T after A, which follows J3
+
+    // Resequencing alone finds nothing: no operation of the family follows J0 on R0.
+    EXPECT_TRUE(m_cg.rearrange(true, false).empty());
+    EXPECT_EQ(before, test::scheduleEdges(m_cg));
+
+    std::vector<Move> const undo = m_cg.rearrange(false, true);
+    ASSERT_EQ(2u, undo.size());
+    EXPECT_EQ("", GraphInvariantChecker::check(m_cg));
+    // B stands behind J0 on R0 and starts with it; A is taken out; J2 follows the batch.
+    EXPECT_TRUE(m_cg.isScheduled(4));
+    EXPECT_FALSE(m_cg.isScheduled(3));
+    EXPECT_EQ(EdgeHandle(4, 1), EdgeHandle(1, 1).getSuccessor(m_cg));
+    EXPECT_EQ(EdgeHandle(6, 1), EdgeHandle(4, 1).getSuccessor(m_cg));
+    std::vector<base::PointInTime> const& esd = m_cg.getEarliestStartDates();
+    EXPECT_EQ(base::PointInTime(0), esd[4]);
+    EXPECT_EQ(base::PointInTime(3), esd[5]);
+    EXPECT_EQ(base::PointInTime(3), esd[6]);
+
+    for (Move const& move : undo) {
+        execute(move, m_cg);
+    }
+    EXPECT_EQ(before, test::scheduleEdges(m_cg));
+}
+
+class ReassignmentWithSingleJobBatches : public Reassignment {
+protected:
+    ReassignmentWithSingleJobBatches() : Reassignment(1) {}
+};
+
+TEST_F(ReassignmentWithSingleJobBatches, AttractsNothing) {
+    std::vector<std::string> const before = test::scheduleEdges(m_cg);
+    EXPECT_TRUE(m_cg.rearrange(true, true).empty());
+    EXPECT_EQ(before, test::scheduleEdges(m_cg));
+}
+
 TEST(Rearrangement, RandomRequestsUndoExactly) {
     test::ThrowingAssertions const assertions;
     unsigned nmbRearranged = 0;
@@ -158,6 +232,141 @@ TEST(Rearrangement, KeptAndUndoneRandomMovesKeepTheGraphConsistent) {
             }
         }
     }
+}
+
+// Jobs whose steps are single operations or a choice between two, most of
+// them in batch families of few jobs, on four resources, some operations on
+// two: reassignment has single alternatives to choose from.
+Request randomReassignmentRequest(unsigned a_seed, unsigned a_nmbJobs) {
+    std::mt19937 random(a_seed);
+    auto draw = [&random](int a_min, int a_max) { return std::uniform_int_distribution<int>(a_min, a_max)(random); };
+    auto stepOperation = [&]() {
+        auto const first = static_cast<unsigned>(draw(0, 3));
+        std::vector<ResourceDemand> demands{demand(first)};
+        if (draw(0, 4) == 0) {
+            demands.push_back(demand((first + 1) % 4));
+        }
+        Operation result = operation(0, demands);
+        if (draw(0, 3) != 0) {
+            auto const family = static_cast<unsigned>(draw(0, 2));
+            result.m_batchFamilyIndex = family;
+            result.m_processingDuration = base::Duration(3 + 2 * static_cast<int>(family));
+        } else {
+            result.m_processingDuration = base::Duration(draw(1, 9));
+        }
+        return result;
+    };
+    std::vector<Job> jobs;
+    for (unsigned j = 0; j < a_nmbJobs; ++j) {
+        Job job;
+        job.m_releaseDate = base::PointInTime(draw(0, 20));
+        std::vector<Operation>& operations = job.m_operations;
+        // Each step's entries name the next step's first operation as their successor.
+        std::vector<unsigned> open;
+        for (int step = draw(1, 4); step > 0; --step) {
+            auto const first = static_cast<unsigned>(operations.size());
+            for (unsigned const index : open) {
+                operations[index].m_successorOperations = {first};
+            }
+            if (draw(0, 1) == 0) {
+                operations.push_back(stepOperation());
+                open = {first};
+            } else {
+                // A choice: a fork without duration, two alternatives and a join.
+                operations.push_back(operation(0, {}, {first + 1, first + 2}));
+                operations.push_back(stepOperation());
+                operations.push_back(stepOperation());
+                operations[first + 1].m_successorOperations = {first + 3};
+                operations[first + 2].m_successorOperations = {first + 3};
+                operations.push_back(operation(0));
+                open = {first + 3};
+            }
+        }
+        jobs.push_back(job);
+    }
+    Request result = request(jobs, 4);
+    for (unsigned f = 0; f < 3; ++f) {
+        BatchFamily family;
+        family.m_identifier = "B" + std::to_string(f);
+        family.m_maxNmbJobsPerBatch = static_cast<unsigned>(draw(2, 4));
+        result.m_scenario.m_batchFamilies.push_back(family);
+    }
+    result.m_parameters.m_constructionHeuristicParameters.m_method =
+        ConstructionHeuristicParameters::Method::ListScheduling;
+    result.m_parameters.m_performHillClimbing = false;
+    return result;
+}
+
+// The candidate searches of a pass read an index of the frontier instead of
+// walking the chains; with assertions on, each of their answers is checked
+// against the walk. Random moves, kept or undone, with resequencing or not and
+// reassignment, must find the same candidates, and many of them.
+TEST(Rearrangement, IndexedSearchesFindWhatTheWalksFind) {
+    test::ThrowingAssertions const assertions;
+    unsigned nmbReassigningPasses = 0;
+    for (unsigned seed = 0; seed < 30; ++seed) {
+        Request const r = randomReassignmentRequest(seed, 12 + seed % 20);
+        Preprocessor const p(r);
+        ConjunctiveGraph cg(p);
+        ListScheduler::run(r.m_scenario, cg);
+        ASSERT_FALSE(cg.getMovableNodes().empty());
+        BoostRandomNumberProvider random(static_cast<int>(seed));
+        for (unsigned step = 0; step < 200; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step));
+            bool const resequence = random.generateInteger() % 3 == 0;
+            auto environment =
+                MoveEnvironment<RouteMove>::fromExecuted(cg, performRandomMove(random, cg), resequence, true);
+            ASSERT_EQ("", GraphInvariantChecker::check(cg));
+            nmbReassigningPasses += !resequence && !environment.getRearrangementUndoMoves().empty() ? 1 : 0;
+            if (random.generateInteger() % 2 == 0) {
+                environment.commit();
+            }
+        }
+    }
+    EXPECT_GT(nmbReassigningPasses, 100u);
+}
+
+// A rearranging pass asks the graph's callbacks once per interval of work.
+// Once they ask to stop it searches no further and ends as a plain pass: the
+// graph is consistent, its dates are those of a fresh pass, and the undo moves
+// of the rearrangements made before the stop restore it.
+TEST(Rearrangement, AStopInsideThePassEndsItsSearches) {
+    test::ThrowingAssertions const assertions;
+    unsigned nmbRearranged = 0;
+    for (unsigned seed = 0; seed < 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Request const r = randomReassignmentRequest(seed, 30);
+        Preprocessor const p(r);
+        ConjunctiveGraph cg(p);
+        ListScheduler::run(r.m_scenario, cg);
+        std::vector<std::string> const before = test::scheduleEdges(cg);
+        std::size_t const nmbUnstopped = ConjunctiveGraph(cg).rearrange(true, true).size();
+        nmbRearranged += nmbUnstopped != 0 ? 1 : 0;
+        for (unsigned const nmbTrue : {0u, 5u, 20u, 1000000u}) {
+            SCOPED_TRACE("calls " + std::to_string(nmbTrue));
+            ConjunctiveGraph stopped(cg);
+            test::StopAfterCalls callbacks(nmbTrue);
+            stopped.setStopCallbacks(&callbacks, 1);
+            std::vector<Move> const undo = stopped.rearrange(true, true);
+            // One call per node until the stop, none after it.
+            EXPECT_EQ(std::min(nmbTrue + 1, callbacks.getNmbCalls()), callbacks.getNmbCalls());
+            if (nmbTrue == 0) {
+                EXPECT_TRUE(undo.empty());
+            }
+            if (nmbTrue == 1000000u) {
+                EXPECT_EQ(nmbUnstopped, undo.size());
+            }
+            ASSERT_EQ("", GraphInvariantChecker::check(stopped));
+            ConjunctiveGraph fresh(stopped);
+            fresh.invalidateCache();
+            EXPECT_EQ(fresh.getEarliestStartDates(), stopped.getEarliestStartDates());
+            for (Move const& move : undo) {
+                execute(move, stopped);
+            }
+            EXPECT_EQ(before, test::scheduleEdges(stopped));
+        }
+    }
+    EXPECT_GT(nmbRearranged, 3u);
 }
 
 // Finder and evaluator on three single-operation jobs on one resource.

@@ -4,6 +4,7 @@
 // stop on request.
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -44,6 +45,21 @@ private:
     std::atomic<bool> m_continue{true};
     mutable std::mutex m_mutex;
     std::vector<Response> m_responses;
+};
+
+// Answers true for a number of calls, then false, and counts the calls (one
+// thread only).
+class StopAfterCalls : public RecordingCallbacks {
+public:
+    explicit StopAfterCalls(unsigned a_nmbTrue = std::numeric_limits<unsigned>::max()) : m_limit(a_nmbTrue) {}
+    bool shouldContinueComputation() const override { return m_nmbCalls++ < m_limit; }
+    // Answers true for a_nmbCalls further calls.
+    void allow(unsigned a_nmbCalls) { m_limit = m_nmbCalls + a_nmbCalls; }
+    unsigned getNmbCalls() const { return m_nmbCalls; }
+
+private:
+    mutable unsigned m_nmbCalls = 0;
+    unsigned m_limit;
 };
 
 }  // namespace scheduler::test

@@ -5,7 +5,9 @@
 
 #include "base/raise.h"
 #include "zqAdapter/Exception.h"
+#include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"
+#include "zqAdapter/attributes.h"
 
 namespace zqAdapter {
 
@@ -27,21 +29,25 @@ Preprocessor::Preprocessor(Request const& a_request) {
         BASE_LOG(getLogger(), warning) << "Duplicated ToolID in InputTools";
     }
 
-    for (InputTool const& tool : a_request.tools) {
+    for (std::size_t i = 0; i < a_request.tools.size(); ++i) {
+        InputTool const& tool = a_request.tools[i];
         issueWarnings(tool);
         bool const tubeModel = tool.EqptProcessTimeModel == InputTool::ProcessTimeModel::batchonetube ||
                                tool.EqptProcessTimeModel == InputTool::ProcessTimeModel::batchtwotubes;
         if (tool.Type != InputTool::Type::robot || !tubeModel) {
             continue;
         }
+        std::string const where = a_request.origins.describe(RecordList::tools, i);
         if (tool.ParentToolID.empty()) {
-            base::raise<Exception>("Empty parentToolID given for toolID " + tool.ToolID);
+            base::raise<Exception>(
+                locatedText("Empty parentToolID given for toolID " + tool.ToolID, where, "ParentToolID=\"\""));
         }
         if (m_robotIndex.count(tool.ParentToolID) != 0) {
-            base::raise<Exception>("Only a single robot can belong to tool " + tool.ParentToolID);
+            base::raise<Exception>(locatedText("Only a single robot can belong to tool " + tool.ParentToolID, where,
+                                               attributes::shown("ParentToolID", tool.ParentToolID)));
         }
         if (tool.ToolID.empty()) {
-            base::raise<Exception>("Empty toolID given in InputTool");
+            base::raise<Exception>(locatedText("Empty toolID given in InputTool", where, "ToolID=\"\""));
         }
         m_robotIndex[tool.ParentToolID] = getIndex(m_toolIndex, tool.ToolID, "ToolID");
     }

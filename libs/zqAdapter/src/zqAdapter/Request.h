@@ -13,10 +13,12 @@
 #include "zqAdapter/InputTool.h"
 #include "zqAdapter/InputToolState.h"
 #include "zqAdapter/InputTransportTime.h"
+#include "zqAdapter/RecordOrigins.h"
 
 namespace zqAdapter {
 
-// The fab data of one ZQ XML directory, each list in file order.
+// The fab data of one ZQ XML directory, each list in file order, with the
+// file and line of each record.
 struct Request {
     std::vector<InputChangeoverTime> changeoverTimes;
     std::vector<InputControlRun> controlRuns;
@@ -29,6 +31,7 @@ struct Request {
     std::vector<InputTool> tools;
     std::vector<InputToolState> toolStates;
     std::vector<InputTransportTime> transportTimes;
+    RecordOrigins origins;
 };
 
 }  // namespace zqAdapter

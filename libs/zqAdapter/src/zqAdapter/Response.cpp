@@ -6,6 +6,7 @@
 
 #include "base/persistence.h"
 #include "base/ptree.h"
+#include "zqAdapter/ArchiveRewriter.h"
 
 namespace zqAdapter {
 
@@ -54,6 +55,12 @@ Tree exactSerialization(scheduler::Request const& a_request) {
     return tree;
 }
 
+// The settings of the response file.
+boost::property_tree::xml_writer_settings<std::string> const& settings() {
+    static auto const settings = boost::property_tree::xml_writer_make_settings<std::string>(' ', 4, "utf-8");
+    return settings;
+}
+
 }  // namespace
 
 Tree Response::getPropertyTree() const {
@@ -69,6 +76,35 @@ Tree Response::getPropertyTree() const {
     tree.add_child("ZQResponse.SchedulerRequest.boost_serialization",
                    exactSerialization(m_schedulerRequest).get_child("boost_serialization"));
     return tree;
+}
+
+void Response::writeXml(std::ostream& a_stream) const {
+    using boost::property_tree::xml_parser::write_xml_comment;
+    using boost::property_tree::xml_parser::write_xml_element;
+    a_stream << "<?xml version=\"1.0\" encoding=\"" << settings().encoding << "\"?>\n<ZQResponse>\n";
+    write_xml_element(a_stream, std::string("ComputationDateTime"), Tree(m_computationDateTime), 1, settings());
+    write_xml_element(a_stream, std::string("Indicators"), readableSerialization(m_indicators), 1, settings());
+    write_xml_element(a_stream, std::string("Statistics"), readableSerialization(m_statistics), 1, settings());
+    if (m_outputLotRouteSteps.empty()) {
+        write_xml_element(a_stream, std::string("OutputLotRouteStepList"), Tree(), 1, settings());
+    } else {
+        a_stream << "    <OutputLotRouteStepList>\n";
+        for (OutputLotRouteStep const& step : m_outputLotRouteSteps) {
+            write_xml_element(a_stream, std::string("OutputLotRouteStep"), step.getPropertyTree(), 2, settings());
+        }
+        a_stream << "    </OutputLotRouteStepList>\n";
+    }
+    a_stream << "    <SchedulerRequest>\n";
+    write_xml_comment(a_stream, std::string(requestComment), 2, true, settings());
+    ArchiveRewriter request(a_stream, 2);
+    try {
+        base::persistence::saveToStream<base::persistence::XmlAspect>(m_schedulerRequest, request.stream());
+    } catch (...) {
+        request.raiseFailure();  // the cause, when the text was refused
+        throw;
+    }
+    request.finish();
+    a_stream << "    </SchedulerRequest>\n</ZQResponse>\n";
 }
 
 }  // namespace zqAdapter

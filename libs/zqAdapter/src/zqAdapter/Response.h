@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
 
     // The tree of the response file below its declaration (root "ZQResponse").
     boost::property_tree::ptree getPropertyTree() const;
+    // The response file: the property-tree XML writer's text of that tree
+    // (UTF-8, four blanks per level), empty elements of the stored request as
+    // start and end tag. Written as it is made, without the tree.
+    void writeXml(std::ostream& a_stream) const;
 };
 
 }  // namespace zqAdapter

@@ -12,10 +12,13 @@
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "importer/scenarioUtilities.h"
+#include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "zqAdapter/Exception.h"
+#include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"
 #include "zqAdapter/OperationAppender.h"
+#include "zqAdapter/attributes.h"
 
 namespace zqAdapter {
 
@@ -28,6 +31,32 @@ namespace {
 unsigned const UNSET_LIMIT = std::numeric_limits<unsigned>::max();
 
 bool isZero(Duration const& a_duration) { return a_duration.m_duration.getSeconds() == 0; }
+
+// A time value as a message shows it.
+std::string shown(char const* a_name, base::Duration a_duration) {
+    return a_duration.isInfinite() ? concat(a_name, "=infinite") : concat(a_name, "=", a_duration.getSeconds(), " s");
+}
+
+// The times of a step, as a message about an overflow names them.
+std::string timesOf(ProcessabilityInfo const& a_info) {
+    InputProcessability const& p = a_info.processability;
+    InputTool const& tool = a_info.tool;
+    return concat(shown("PTime", p.PTime.m_duration), ", ", shown("CTime", p.CTime.m_duration), ", ",
+                  shown("BatchProcessingTime", p.BatchProcessingTime.m_duration), ", ",
+                  shown("InitialBathTime", p.InitialBathTime.m_duration), "; lot ", p.m_lotRouteStepID.LotID,
+                  ": WafersCount=", a_info.lot.WafersCount, "; tool ", tool.ToolID, ": ",
+                  shown("BatchLoadingTime", tool.BatchLoadingTime.m_duration), ", ",
+                  shown("BatchUnloadingTime", tool.BatchUnloadingTime.m_duration), ", ",
+                  shown("BoatCoolingTime", tool.BoatCoolingTime.m_duration));
+}
+
+// A batched operation must have a finite duration: its family's.
+void assertFinite(base::Duration a_processingDuration, long a_line) {
+    if (base::AssertionChecker::isEnabled()) {
+        base::AssertionChecker::check(!a_processingDuration.isInfinite(), "processingDuration.isFinite()", __FILE__,
+                                      a_line);
+    }
+}
 
 // 1.2 times the duration cut to whole seconds, computed exactly (in floating
 // point 7200 * 1.2 gives 8639.99...).
@@ -57,7 +86,11 @@ TransformationImpl::TransformationImpl(Parameters a_parameters, Request a_reques
     if (m_parameters.model == Model::AcademicComplexJobShops) {
         anonymize();
     } else {
-        m_schedulerRequest.assertValid();
+        try {
+            m_schedulerRequest.assertValid();
+        } catch (scheduler::InvalidRequestException const& error) {
+            rethrowLocated(whereOfJobIn(error.what()));
+        }
     }
     BASE_LOG(getLogger(), trace) << "<-- TransformationImpl::TransformationImpl(Parameters, Request)";
 }
@@ -97,7 +130,44 @@ bool TransformationImpl::allowsBatching(InputProcessability const& a_processabil
 }
 
 InputTool const& TransformationImpl::getTool(InputProcessability const& a_processability) const {
-    return m_request.tools[m_preprocessor.getToolIndex(a_processability.ToolID)];
+    return m_request.tools[getToolIndex(a_processability.ToolID, RecordList::processabilities,
+                                        indexOf(a_processability), "ToolID")];
+}
+
+std::string TransformationImpl::where(RecordList a_list, std::size_t a_index) const {
+    return m_request.origins.describe(a_list, a_index);
+}
+
+std::size_t TransformationImpl::indexOf(InputProcessability const& a_processability) const {
+    return static_cast<std::size_t>(&a_processability - m_request.processabilities.data());
+}
+
+std::string TransformationImpl::whereOfLot(std::string const& a_lotID) const {
+    for (std::size_t i = 0; i < m_request.lots.size(); ++i) {
+        InputLot const& lot = m_request.lots[i];
+        if (lot.m_lotRouteStepID.LotID == a_lotID && m_parameters.shouldImport(lot)) {
+            return where(RecordList::lots, i);
+        }
+    }
+    return std::string();
+}
+
+std::string TransformationImpl::whereOfJobIn(std::string const& a_message) const {
+    for (scheduler::Job const& job : m_schedulerRequest.m_scenario.m_jobs) {
+        if (a_message.find("Job '" + job.m_identifier + "'") != std::string::npos) {
+            return whereOfLot(job.m_identifier);
+        }
+    }
+    return std::string();
+}
+
+unsigned TransformationImpl::getToolIndex(std::string const& a_toolID, RecordList a_list, std::size_t a_index,
+                                          char const* a_attribute) const {
+    try {
+        return m_preprocessor.getToolIndex(a_toolID);
+    } catch (...) {
+        rethrowLocated(where(a_list, a_index), attributes::shown(a_attribute, a_toolID));
+    }
 }
 
 unsigned TransformationImpl::getBatchFamilyIndex(InputProcessability const& a_processability) const {
@@ -112,7 +182,9 @@ unsigned TransformationImpl::getBatchFamilyIndex(InputProcessability const& a_pr
 void TransformationImpl::addBatchFamilies() {
     for (InputProcessability const& processability : m_request.processabilities) {
         if (processability.ToolID.empty()) {
-            base::raise<Exception>("Empty toolID given in InputProcessabilities");
+            base::raise<Exception>(locatedText("Empty toolID given in InputProcessabilities",
+                                               where(RecordList::processabilities, indexOf(processability)),
+                                               "ToolID=\"\""));
         }
         if (!processability.FamilyKey.empty()) {
             if (allowsBatching(processability)) {
@@ -260,7 +332,10 @@ void TransformationImpl::addLots() {
 
 void TransformationImpl::addLot(InputLot const& a_lot) {
     if (a_lot.WafersCount == 0) {
-        base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.LotID + " must not contain 0 wafers.");
+        base::raise<Exception>(locatedText("Lot " + a_lot.m_lotRouteStepID.LotID + " must not contain 0 wafers.",
+                                           where(RecordList::lots,
+                                                 static_cast<std::size_t>(&a_lot - m_request.lots.data())),
+                                           "WafersCount=0"));
     }
     scheduler::Job job;
     job.m_weight = static_cast<double>(a_lot.Priority);
@@ -302,19 +377,24 @@ bool TransformationImpl::addStepToJob(OperationAppender& a_appender, scheduler::
     auto const range = m_preprocessor.getProcessabilityIndices(a_step);
     for (auto it = range.first; it != range.second; ++it) {
         InputProcessability const& processability = m_request.processabilities[it->second];
-        unsigned const toolIndex = m_preprocessor.getToolIndex(processability.ToolID);
+        unsigned const toolIndex =
+            getToolIndex(processability.ToolID, RecordList::processabilities, it->second, "ToolID");
         ProcessabilityInfo const info{processability, a_lot, m_request.tools[toolIndex], toolIndex};
         if (onItsTool && processability.ToolID != a_lot.ToolID) {
             continue;
         }
         a_appender.initializeMovableComponent();
-        switch (info.tool.EqptProcessTimeModel) {
-            case ToolModel::singlewaferserial:
-            case ToolModel::singlewaferparalleldisjoint: appendSingleWaferMachine(info, a_appender); break;
-            case ToolModel::batchsinglechamber: appendBatchSingleChamberMachine(info, a_appender); break;
-            case ToolModel::batchonetube:
-            case ToolModel::batchtwotubes: appendBatchTubeMachine(info, a_appender); break;
-            case ToolModel::wetbench: appendWetBenchMachine(info, a_appender); break;
+        try {
+            switch (info.tool.EqptProcessTimeModel) {
+                case ToolModel::singlewaferserial:
+                case ToolModel::singlewaferparalleldisjoint: appendSingleWaferMachine(info, a_appender); break;
+                case ToolModel::batchsinglechamber: appendBatchSingleChamberMachine(info, a_appender); break;
+                case ToolModel::batchonetube:
+                case ToolModel::batchtwotubes: appendBatchTubeMachine(info, a_appender); break;
+                case ToolModel::wetbench: appendWetBenchMachine(info, a_appender); break;
+            }
+        } catch (base::Duration::OverflowException const&) {
+            rethrowLocated(where(RecordList::processabilities, it->second), timesOf(info));
         }
     }
     if (a_appender.hasUnseparatedOperations()) {
@@ -404,18 +484,27 @@ base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo con
     InputProcessability const& p = a_info.processability;
     InputTool const& boat = a_info.tool;
     if (boat.Type != InputTool::Type::boat) {
-        base::raise<Exception>(concat("Processability '", p.m_lotRouteStepID, "' must refer to a boat."));
+        base::raise<Exception>(locatedText(concat("Processability '", p.m_lotRouteStepID, "' must refer to a boat."),
+                                           where(RecordList::processabilities, indexOf(p)),
+                                           attributes::shown("ToolID", p.ToolID) + " names no boat"));
     }
     if (boat.ParentToolID.empty()) {
-        base::raise<Exception>("Empty parentToolID for toolID " + boat.ToolID);
+        base::raise<Exception>(locatedText("Empty parentToolID for toolID " + boat.ToolID,
+                                           where(RecordList::tools, a_info.toolIndex), "ParentToolID=\"\""));
     }
-    unsigned const tubeIndex = m_preprocessor.getToolIndex(boat.ParentToolID);
+    unsigned const tubeIndex = getToolIndex(boat.ParentToolID, RecordList::tools, a_info.toolIndex, "ParentToolID");
     InputTool const& tube = m_request.tools[tubeIndex];
     if (tube.ParentToolID.empty()) {
-        base::raise<Exception>("Empty parentToolID for toolID " + tube.ToolID);
+        base::raise<Exception>(locatedText("Empty parentToolID for toolID " + tube.ToolID,
+                                           where(RecordList::tools, tubeIndex), "ParentToolID=\"\""));
     }
-    unsigned const furnaceIndex = m_preprocessor.getToolIndex(tube.ParentToolID);
-    unsigned const robotIndex = m_preprocessor.getRobotToolIndex(m_request.tools[furnaceIndex].ToolID);
+    unsigned const furnaceIndex = getToolIndex(tube.ParentToolID, RecordList::tools, tubeIndex, "ParentToolID");
+    unsigned robotIndex = 0;
+    try {
+        robotIndex = m_preprocessor.getRobotToolIndex(m_request.tools[furnaceIndex].ToolID);
+    } catch (...) {
+        rethrowLocated(where(RecordList::tools, furnaceIndex), "no robot names it as its ParentToolID");
+    }
 
     base::Duration const load = boat.BatchLoadingTime.m_duration;
     base::Duration const unload = boat.BatchUnloadingTime.m_duration;
@@ -429,7 +518,7 @@ base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo con
         scheduler::Operation operation = makeOperation(a_info, a_appender, total);
         operation.m_resources.emplace_back(tubeIndex, false);
         if (allowsBatching(p)) {
-            BASE_ASSERT(!operation.m_processingDuration.isInfinite());
+            assertFinite(operation.m_processingDuration, __LINE__);
             operation.m_batchFamilyIndex = getBatchFamilyIndex(p);
         }
         a_appender.append(std::move(operation), tube.ToolID);
@@ -455,7 +544,10 @@ base::Duration TransformationImpl::appendWetBenchMachine(ProcessabilityInfo cons
     InputProcessability const& p = a_info.processability;
     base::Duration const initialBath = p.InitialBathTime.m_duration;
     if (p.BatchProcessingTime.m_duration < initialBath) {
-        base::raise<Exception>("Initial bath time must not be larger than the overall processing time.");
+        base::raise<Exception>(locatedText("Initial bath time must not be larger than the overall processing time.",
+                                           where(RecordList::processabilities, indexOf(p)),
+                                           concat(shown("InitialBathTime", initialBath), ", ",
+                                                  shown("BatchProcessingTime", p.BatchProcessingTime.m_duration))));
     }
     if (isZero(p.InitialBathTime)) {
         BASE_LOG(getLogger(), warning) << "InitialBathTime is zero for processability " << p.getLogIdentifier();
@@ -471,7 +563,7 @@ base::Duration TransformationImpl::appendWetBenchMachine(ProcessabilityInfo cons
         scheduler::Operation operation = makeOperation(a_info, a_appender, total);
         operation.m_resources.emplace_back(a_info.toolIndex, false);
         if (allowsBatching(p)) {
-            BASE_ASSERT(!operation.m_processingDuration.isInfinite());
+            assertFinite(operation.m_processingDuration, __LINE__);
             operation.m_batchFamilyIndex = getBatchFamilyIndex(p);
         }
         a_appender.append(std::move(operation), p.ToolID);
@@ -521,7 +613,12 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
         }
         base::Duration const maximum = constraint.ConstraintMaxDuration->m_duration;
         lag.m_maximumDuration = maximum;
-        lag.m_ultimateDuration = constraint.DeadlineDuration ? constraint.DeadlineDuration->m_duration : sixFifths(maximum);
+        try {
+            lag.m_ultimateDuration =
+                constraint.DeadlineDuration ? constraint.DeadlineDuration->m_duration : sixFifths(maximum);
+        } catch (base::Duration::OverflowException const&) {
+            rethrowLocated(where(RecordList::timeConstraints, index), shown("ConstraintMaxDuration", maximum));
+        }
         lag.m_violationCost = constraint.ConstraintViolationCost;
         boost::optional<unsigned> const end = constraint.EndAfterProcessing && !academic
                                                   ? a_appender.getSeparatorAfterStep(constraint.m_key.EndRouteStepID)
@@ -535,8 +632,9 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
 
 void TransformationImpl::setSchedulerResponse(scheduler::Request const& a_request,
                                               scheduler::Response const& a_response) {
-    if (!a_response.m_statistics.completedConstruction() ||
-        a_request.m_scenario != m_schedulerRequest.m_scenario || m_parameters.model == Model::AcademicComplexJobShops) {
+    // The scenario comparison, of two binary images of the whole scenario, comes last.
+    if (!a_response.m_statistics.completedConstruction() || m_parameters.model == Model::AcademicComplexJobShops ||
+        a_request.m_scenario != m_schedulerRequest.m_scenario) {
         m_response.reset();
         return;
     }
@@ -625,32 +723,40 @@ void TransformationImpl::anonymize() {
 
     for (std::size_t i = 0; i < scenario.m_jobs.size(); ++i) {
         scheduler::Job& job = scenario.m_jobs[i];
-        job.m_identifier = "Job " + std::to_string(i);
-        job.m_weight /= 10;
-        for (scheduler::Operation& operation : job.m_operations) {
-            operation.m_processingDuration = scaled(operation.m_processingDuration);
-        }
-        job.m_initiationDate =
-            base::PointInTime(static_cast<base::PointInTime::Rep>(std::max<std::int64_t>(offset(job.m_initiationDate), 0)));
-        job.m_releaseDate = job.m_initiationDate;
-        for (scheduler::MaximumTimeLag& lag : job.m_maximumTimeLags) {
-            lag.m_violationCost *= job.m_weight;
-            lag.m_maximumDuration = scaled(lag.m_maximumDuration);
-            lag.m_ultimateDuration = scaled(lag.m_ultimateDuration);
-            if (lag.m_startDate) {
-                base::Duration const gap = lag.m_ultimateDuration - lag.m_maximumDuration;
-                std::int64_t const start = offset(*lag.m_startDate);
-                if (start < 0) {
-                    std::int64_t const cut = std::min<std::int64_t>(-start, lag.m_maximumDuration.getSeconds());
-                    lag.m_maximumDuration = lag.m_maximumDuration - base::Duration(static_cast<base::Duration::Rep>(cut));
-                } else if (start > 0) {
-                    lag.m_maximumDuration += base::Duration(static_cast<base::Duration::Rep>(start));
-                }
-                lag.m_ultimateDuration = lag.m_maximumDuration + gap;
-                lag.m_startDate = base::PointInTime(0);
+        std::string const lotID = job.m_identifier;
+        try {
+            job.m_identifier = "Job " + std::to_string(i);
+            job.m_weight /= 10;
+            for (scheduler::Operation& operation : job.m_operations) {
+                operation.m_processingDuration = scaled(operation.m_processingDuration);
             }
+            job.m_initiationDate = base::PointInTime(
+                static_cast<base::PointInTime::Rep>(std::max<std::int64_t>(offset(job.m_initiationDate), 0)));
+            job.m_releaseDate = job.m_initiationDate;
+            for (scheduler::MaximumTimeLag& lag : job.m_maximumTimeLags) {
+                lag.m_violationCost *= job.m_weight;
+                lag.m_maximumDuration = scaled(lag.m_maximumDuration);
+                lag.m_ultimateDuration = scaled(lag.m_ultimateDuration);
+                if (lag.m_startDate) {
+                    base::Duration const gap = lag.m_ultimateDuration - lag.m_maximumDuration;
+                    std::int64_t const start = offset(*lag.m_startDate);
+                    if (start < 0) {
+                        std::int64_t const cut = std::min<std::int64_t>(-start, lag.m_maximumDuration.getSeconds());
+                        lag.m_maximumDuration =
+                            lag.m_maximumDuration - base::Duration(static_cast<base::Duration::Rep>(cut));
+                    } else if (start > 0) {
+                        lag.m_maximumDuration += base::Duration(static_cast<base::Duration::Rep>(start));
+                    }
+                    lag.m_ultimateDuration = lag.m_maximumDuration + gap;
+                    lag.m_startDate = base::PointInTime(0);
+                }
+            }
+            job.m_dueDate = job.m_releaseDate + job.getTheoreticalRouteDuration();
+        } catch (base::Duration::OverflowException const&) {
+            rethrowLocated(whereOfLot(lotID));
+        } catch (base::PointInTime::OverflowException const&) {
+            rethrowLocated(whereOfLot(lotID));
         }
-        job.m_dueDate = job.m_releaseDate + job.getTheoreticalRouteDuration();
     }
 
     for (std::size_t i = 0; i < scenario.m_resources.size(); ++i) {

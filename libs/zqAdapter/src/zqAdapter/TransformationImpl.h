@@ -72,6 +72,19 @@ private:
 
     void anonymize();
 
+    // Where a record of the adapter request was read (empty when it was not).
+    std::string where(RecordList a_list, std::size_t a_index) const;
+    std::size_t indexOf(InputProcessability const& a_processability) const;
+    // The first lot of that LotID that is imported; the lot of the job of
+    // that identifier.
+    std::string whereOfLot(std::string const& a_lotID) const;
+    // The lot of the first job an exception's text names ("Job '<identifier>'").
+    std::string whereOfJobIn(std::string const& a_message) const;
+    // The index of a tool a record refers to by the attribute; an unknown or
+    // empty ToolID raises naming that record.
+    unsigned getToolIndex(std::string const& a_toolID, RecordList a_list, std::size_t a_index,
+                          char const* a_attribute) const;
+
     Parameters m_parameters;
     Request m_request;
     Preprocessor m_preprocessor;

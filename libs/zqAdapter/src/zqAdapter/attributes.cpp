@@ -93,8 +93,17 @@ boost::optional<std::string> RealTranslator::put_value(double a_value) const {
 
 Tree const& of(Tree const& a_element) { return a_element.get_child("<xmlattr>"); }
 
-bool has(Tree const& a_attributes, char const* a_name) {
-    return a_attributes.find(a_name) != a_attributes.not_found();
+std::string shown(char const* a_name, std::string const& a_text) { return std::string(a_name) + "=\"" + a_text + "\""; }
+
+boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name) {
+    for (auto const& attribute : a_attributes) {
+        if (attribute.first == a_name) {
+            return attribute.second;
+        }
+    }
+    return boost::none;
 }
+
+bool has(Tree const& a_attributes, char const* a_name) { return static_cast<bool>(find(a_attributes, a_name)); }
 
 }  // namespace zqAdapter::attributes

@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include <boost/optional.hpp>
+#include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include "zqAdapter/BoolTranslator.h"
 #include "zqAdapter/DateTime.h"
 #include "zqAdapter/Duration.h"
+#include "zqAdapter/LocatedError.h"
 
 // Reading the attributes of one record element of a ZQ XML list.
 namespace zqAdapter::attributes {
@@ -103,33 +106,62 @@ struct DefaultTranslator<Duration> {
 // element has no attribute.
 Tree const& of(Tree const& a_element);
 
+// The first attribute of that name, or none; as the tree's own look-up finds it,
+// without making a path of the name.
+boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name);
+
+// `<name>="<text>"`, the attribute as a message shows it.
+std::string shown(char const* a_name, std::string const& a_text);
+
+// The attribute's text through the translator; an overflow of a time value
+// while reading it raises with the attribute added to the text.
+template <typename T, typename Translator>
+boost::optional<T> translated(Tree const& a_attribute, char const* a_name, Translator a_translator) {
+    try {
+        return a_translator.get_value(a_attribute.data());
+    } catch (...) {
+        rethrowWithDetail(shown(a_name, a_attribute.data()));
+    }
+}
+
 // A required attribute: ptree_bad_path when absent, ptree_bad_data when its
-// text cannot be read.
+// text cannot be read (with the library's texts, the latter followed by the
+// attribute and its text).
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 T required(Tree const& a_attributes, char const* a_name, Translator a_translator = Translator()) {
-    return a_attributes.get<T>(Tree::path_type(a_name, '\0'), a_translator);
+    boost::optional<Tree const&> const child = find(a_attributes, a_name);
+    if (!child) {
+        throw boost::property_tree::ptree_bad_path("No such node", Tree::path_type(a_name, '\0'));
+    }
+    boost::optional<T> value = translated<T>(*child, a_name, a_translator);
+    if (!value) {
+        throw boost::property_tree::ptree_bad_data(std::string("conversion of data to type \"") + typeid(T).name() +
+                                                       "\" failed: " + shown(a_name, child->data()),
+                                                   child->data());
+    }
+    return std::move(*value);
 }
 
 // An optional attribute: the default when absent or unreadable.
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 T withDefault(Tree const& a_attributes, char const* a_name, T const& a_default,
               Translator a_translator = Translator()) {
-    boost::optional<Tree const&> const child = a_attributes.get_child_optional(Tree::path_type(a_name, '\0'));
+    boost::optional<Tree const&> const child = find(a_attributes, a_name);
     if (!child) {
         return a_default;
     }
-    boost::optional<T> value = a_translator.get_value(child->data());
-    return value ? *value : a_default;
+    boost::optional<T> value = translated<T>(*child, a_name, a_translator);
+    return value ? std::move(*value) : a_default;
 }
 
 // An optional value: none when absent or unreadable.
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 boost::optional<T> optional(Tree const& a_attributes, char const* a_name, Translator a_translator = Translator()) {
-    boost::optional<Tree const&> const child = a_attributes.get_child_optional(Tree::path_type(a_name, '\0'));
+    boost::optional<Tree const&> const child = find(a_attributes, a_name);
     if (!child) {
         return boost::none;
     }
-    return a_translator.get_value(child->data());
+    return translated<T>(*child, a_name, a_translator);
 }
 
 // True when the element has an attribute of exactly that name.

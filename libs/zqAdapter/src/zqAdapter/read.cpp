@@ -2,59 +2,286 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include <boost/container/static_vector.hpp>
+#include <boost/container/vector.hpp>
 #include <boost/filesystem/operations.hpp>
+#include <boost/property_tree/detail/xml_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 
+#include "base/FileInputBuffer.h"
+#include "base/Logging.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "zqAdapter/Exception.h"
+#include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"
+#include "zqAdapter/XmlScanner.h"
 
 namespace zqAdapter {
 
 namespace {
 
 namespace fs = boost::filesystem;
+using base::stringtools::concat;
 using Tree = boost::property_tree::ptree;
+using Kind = XmlScanner::Token::Kind;
 
-// Builds the records of one list element into its member.
-template <typename Record>
-void readRecords(Tree const& a_list, std::string const& a_listName, char const* a_recordName,
-                 std::vector<Record>& a_member, fs::path const& a_file) {
-    if (!a_member.empty()) {
-        base::raise<Exception>(base::stringtools::concat("List ", a_listName, " must be given only once."));
+// ---- keys: a record that repeats the key fields of an earlier record of its list is skipped ----
+
+using KeyFields = boost::container::static_vector<std::pair<char const*, std::string const*>, 4>;
+
+KeyFields keyOf(InputChangeoverTime const& a_record) {
+    return {{"ChangeoverTimeHardwareTypeID", &a_record.ChangeoverTimeHardwareTypeID},
+            {"FromChangeoverTimeRecipeGroupID", &a_record.FromChangeoverTimeRecipeGroupID},
+            {"ToChangeoverTimeRecipeGroupID", &a_record.ToChangeoverTimeRecipeGroupID}};
+}
+KeyFields keyOf(InputControlRun const& a_record) {
+    return {{"ToolID", &a_record.ToolID}, {"RecipeID", &a_record.RecipeID}};
+}
+KeyFields keyOf(InputLot const& a_record) {
+    return {{"LotID", &a_record.m_lotRouteStepID.LotID}, {"RouteStepID", &a_record.m_lotRouteStepID.RouteStepID}};
+}
+KeyFields keyOf(TimeConstraintKey const& a_key) {
+    return {{"GenericTimeConstraintID", &a_key.GenericTimeConstraintID},
+            {"StartRouteStepID", &a_key.StartRouteStepID},
+            {"EndRouteStepID", &a_key.EndRouteStepID}};
+}
+KeyFields keyOf(InputLotUnderTimeConstraint const& a_record) {
+    KeyFields fields = keyOf(a_record.m_key.m_tcKey);
+    fields.insert(fields.begin(), {"LotID", &a_record.m_key.LotID});
+    return fields;
+}
+KeyFields keyOf(InputProcessability const& a_record) {
+    return {{"LotID", &a_record.m_lotRouteStepID.LotID},
+            {"RouteStepID", &a_record.m_lotRouteStepID.RouteStepID},
+            {"ToolID", &a_record.ToolID}};
+}
+KeyFields keyOf(InputTimeConstraint const& a_record) { return keyOf(a_record.m_key); }
+KeyFields keyOf(InputProductionTarget const& a_record) {
+    return {{"ProductionTargetID", &a_record.ProductionTargetID}};
+}
+KeyFields keyOf(InputRoute const& a_record) { return {{"RouteStepID", &a_record.RouteStepID}}; }
+KeyFields keyOf(InputTool const& a_record) { return {{"ToolID", &a_record.ToolID}}; }
+KeyFields keyOf(InputToolState const& a_record) { return {{"ToolID", &a_record.ToolID}}; }
+KeyFields keyOf(InputTransportTime const& a_record) {
+    return {{"FromToolID", &a_record.FromToolID}, {"ToToolID", &a_record.ToToolID}};
+}
+
+// `<field>="<text>", ...` of the key fields.
+std::string shown(KeyFields const& a_fields) {
+    std::string text;
+    for (auto const& field : a_fields) {
+        text += concat(text.empty() ? "" : ", ", field.first, "=\"", *field.second, "\"");
     }
-    a_member.reserve(a_list.size());
-    std::size_t position = 0;
-    for (auto const& child : a_list) {
-        ++position;
-        if (child.first != a_recordName) {
-            base::raise<Exception>(base::stringtools::concat("Expected Tag ", a_recordName));
+    return text;
+}
+
+// ---- the tree of one record element ----
+
+// Sets the node's "<xmlattr>" child as the property-tree XML reader makes it
+// (none without attributes), reusing the nodes it holds.
+void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_attributes) {
+    bool const has = !a_node.empty() && a_node.front().first == "<xmlattr>";
+    if (a_attributes.empty()) {
+        if (has) {
+            a_node.pop_front();
         }
-        try {
-            a_member.emplace_back(child.second);
-        } catch (std::exception const& error) {
-            BASE_LOG(getLogger(), error) << "Cannot read record " << position << " (" << a_recordName << ") of "
-                                         << a_file << ": " << error.what();
-            throw;
+        return;
+    }
+    if (!has) {
+        a_node.push_front(Tree::value_type("<xmlattr>", Tree()));
+    }
+    Tree& attributes = a_node.front().second;
+    auto it = attributes.begin();
+    for (XmlScanner::Attribute const& attribute : a_attributes) {
+        if (it == attributes.end() || it->first != attribute.name) {
+            attributes.erase(it, attributes.end());
+            attributes.push_back(Tree::value_type(std::string(attribute.name), Tree()));
+            it = std::prev(attributes.end());
+        }
+        it->second.data().clear();
+        XmlScanner::decode(attribute.value, it->second.data());
+        ++it;
+    }
+    attributes.erase(it, attributes.end());
+}
+
+// Reads the rest of the record element whose start tag the scanner just gave
+// into the tree, as the property-tree XML reader reads it: attributes under
+// "<xmlattr>", texts joined into the data, comments as "<xmlcomment>"
+// children. The tree of the record before is reused.
+void readRecordTree(XmlScanner& a_scanner, Tree& a_record) {
+    std::size_t const depth = a_scanner.getDepth();
+    a_record.data().clear();
+    setAttributes(a_record, a_scanner.getAttributes());
+    auto const content = !a_record.empty() && a_record.front().first == "<xmlattr>" ? std::next(a_record.begin())
+                                                                                     : a_record.begin();
+    a_record.erase(content, a_record.end());
+    std::vector<Tree*> open{&a_record};
+    while (true) {
+        XmlScanner::Token const& token = a_scanner.next();
+        Tree& node = *open.back();
+        switch (token.kind) {
+            case Kind::startElement: {
+                Tree& child = node.push_back(Tree::value_type(std::string(token.name), Tree()))->second;
+                setAttributes(child, a_scanner.getAttributes());
+                open.push_back(&child);
+                break;
+            }
+            case Kind::endElement:
+                open.pop_back();
+                if (a_scanner.getDepth() < depth) {
+                    return;
+                }
+                break;
+            case Kind::text: XmlScanner::decode(token.text, node.data()); break;
+            case Kind::cdata: node.data().append(token.text); break;
+            case Kind::comment: node.push_back(Tree::value_type("<xmlcomment>", Tree(std::string(token.text)))); break;
+            case Kind::end: return;  // the scanner fails before
         }
     }
 }
 
-// Fills the member of the list the root element names; false when it names none.
-bool readList(Tree const& a_list, std::string const& a_name, Request& a_request, fs::path const& a_file) {
+// ---- lists ----
+
+// What the first pass learns of a list file.
+struct Structure {
+    std::size_t nmbRootNodes = 0;   // elements and comments
+    std::string rootName;
+    char const* secondRootNode = nullptr;
+    std::size_t nmbRecordNodes = 0;  // child elements of the root
+};
+
+Structure scanStructure(XmlScanner& a_scanner) {
+    Structure structure;
+    while (true) {
+        XmlScanner::Token const& token = a_scanner.next();
+        if (token.kind == Kind::end) {
+            return structure;
+        }
+        std::size_t const depth = a_scanner.getDepth();
+        bool const rootNode =
+            (token.kind == Kind::startElement && depth == 1) || (token.kind == Kind::comment && depth == 0);
+        if (rootNode && ++structure.nmbRootNodes == 1 && token.kind == Kind::startElement) {
+            structure.rootName = std::string(token.name);
+        } else if (rootNode && structure.nmbRootNodes == 2) {
+            structure.secondRootNode = token.position;
+        }
+        if (token.kind == Kind::startElement && depth == 2) {
+            ++structure.nmbRecordNodes;
+        }
+    }
+}
+
+// Reads the records of one list file into a member of the request.
+class ListFile {
+public:
+    ListFile(XmlScanner& a_scanner, std::string a_fileText, Request& a_request)
+        : m_scanner(a_scanner), m_fileText(std::move(a_fileText)), m_request(a_request) {}
+
+    template <typename Record>
+    void read(std::string const& a_listName, char const* a_recordName, RecordList a_list,
+              std::vector<Record>& a_member, std::size_t a_nmbRecordNodes) {
+        XmlScanner::Token token = m_scanner.next();  // the list element
+        if (!m_scanner.getAttributes().empty()) {
+            raiseUnexpected(a_recordName, token.position,
+                            concat("attribute ", m_scanner.getAttributes().front().name, " of ", a_listName));
+        }
+        // The records by their key fields, as indices into the member.
+        auto const fieldsAt = [&a_member](std::uint32_t a_index) { return keyOf(a_member[a_index]); };
+        auto const hash = [&fieldsAt](std::uint32_t a_index) {
+            std::size_t value = 0;
+            for (auto const& field : fieldsAt(a_index)) {
+                value = value * 1000003 ^ std::hash<std::string>()(*field.second);
+            }
+            return value;
+        };
+        auto const equal = [&fieldsAt](std::uint32_t a_lhs, std::uint32_t a_rhs) {
+            KeyFields const lhs = fieldsAt(a_lhs);
+            KeyFields const rhs = fieldsAt(a_rhs);
+            return std::equal(lhs.begin(), lhs.end(), rhs.begin(),
+                              [](auto const& a, auto const& b) { return *a.second == *b.second; });
+        };
+        std::unordered_set<std::uint32_t, decltype(hash), decltype(equal)> keys(a_nmbRecordNodes, hash, equal);
+        std::uint32_t position = 0;
+        Tree tree;
+        while (true) {
+            token = m_scanner.next();
+            if (token.kind == Kind::endElement && m_scanner.getDepth() == 0) {
+                return;
+            }
+            if (token.kind == Kind::comment) {
+                raiseUnexpected(a_recordName, token.position, "a comment");
+            }
+            if (token.kind != Kind::startElement) {
+                continue;  // text between the records
+            }
+            if (token.name != a_recordName) {
+                raiseUnexpected(a_recordName, token.position, concat("element ", token.name));
+            }
+            auto const line = static_cast<std::uint32_t>(m_scanner.getLine(token.position));
+            if (position++ == 0) {
+                startList(a_listName, a_recordName, a_list, a_member.empty(), line);
+                a_member.reserve(a_nmbRecordNodes);
+            }
+            readRecordTree(m_scanner, tree);
+            try {
+                a_member.emplace_back(tree);
+            } catch (...) {
+                rethrowLocated(RecordOrigins::describe(m_fileText, line, position, a_recordName));
+            }
+            auto const index = static_cast<std::uint32_t>(a_member.size() - 1);
+            m_request.origins.add(a_list, position, line);
+            auto const inserted = keys.insert(index);
+            if (!inserted.second) {
+                BASE_LOG(getLogger(), warning)
+                    << "Skipped the record at " << m_request.origins.describe(a_list, index) << ": its "
+                    << shown(keyOf(a_member.back())) << " repeat those of record "
+                    << m_request.origins.getPosition(a_list, *inserted.first) << " (line "
+                    << m_request.origins.getLine(a_list, *inserted.first) << ")";
+                a_member.pop_back();
+                m_request.origins.removeLast(a_list);
+            }
+        }
+    }
+
+private:
+    [[noreturn]] void raiseUnexpected(char const* a_recordName, char const* a_position, std::string const& a_what) {
+        base::raise<Exception>(locatedText(concat("Expected Tag ", a_recordName),
+                                           concat(m_fileText, " line ", m_scanner.getLine(a_position)), a_what));
+    }
+
+    void startList(std::string const& a_listName, char const* a_recordName, RecordList a_list, bool a_isFirst,
+                   std::uint32_t a_line) {
+        if (!a_isFirst) {
+            base::raise<Exception>(locatedText(concat("List ", a_listName, " must be given only once."),
+                                               concat(m_fileText, " line ", a_line),
+                                               "its records were read from " + m_request.origins.getFile(a_list)));
+        }
+        m_request.origins.setFile(a_list, m_fileText, a_recordName);
+    }
+
+    XmlScanner& m_scanner;
+    std::string m_fileText;
+    Request& m_request;
+};
+
+// Reads the list the root element names; false when it names none.
+bool readList(ListFile& a_file, std::string const& a_name, std::size_t a_nmbRecordNodes, Request& a_request) {
     struct Entry {
         char const* list;
         char const* record;
-        void (*read)(Tree const&, std::string const&, char const*, Request&, fs::path const&);
+        void (*read)(ListFile&, std::string const&, char const*, std::size_t, Request&);
     };
-#define ZQ_LIST(listName, recordName, member)                                                               \
-    Entry {                                                                                                 \
-        listName, recordName, [](Tree const& t, std::string const& n, char const* r, Request& q,            \
-                                 fs::path const& f) { readRecords(t, n, r, q.member, f); }                  \
+#define ZQ_LIST(listName, recordName, member)                                                                    \
+    Entry {                                                                                                      \
+        listName, recordName, [](ListFile& f, std::string const& n, char const* r, std::size_t c, Request& q) { \
+            f.read(n, r, RecordList::member, q.member, c);                                                       \
+        }                                                                                                        \
     }
     static Entry const lists[] = {
         ZQ_LIST("XmlInputChangeoverTimesList", "XmlInputChangeoverTime", changeoverTimes),
@@ -74,11 +301,91 @@ bool readList(Tree const& a_list, std::string const& a_name, Request& a_request,
 #undef ZQ_LIST
     for (Entry const& entry : lists) {
         if (a_name == entry.list) {
-            entry.read(a_list, a_name, entry.record, a_request, a_file);
+            entry.read(a_file, a_name, entry.record, a_nmbRecordNodes, a_request);
             return true;
         }
     }
     return false;
+}
+
+// ---- files ----
+
+// Why an entry that is no regular file and no directory is skipped.
+std::string kindOf(fs::file_status const& a_status, boost::system::error_code const& a_error) {
+    switch (a_status.type()) {
+        case fs::file_not_found: return "a link to nothing";
+        case fs::fifo_file: return "a FIFO";
+        case fs::block_file:
+        case fs::character_file: return "a device";
+        case fs::socket_file: return "a socket";
+        default: return a_error ? a_error.message() : "of an unknown kind";
+    }
+}
+
+// The list files of the directory in name order: regular files (links
+// followed) whose extension is exactly ".xml". Other entries so named but
+// directories are skipped with a warning naming them.
+std::vector<fs::path> listFiles(fs::path const& a_directory) {
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(a_directory), end; it != end; ++it) {
+        fs::path const& path = it->path();
+        if (path.extension() != ".xml") {
+            continue;
+        }
+        boost::system::error_code error;
+        fs::file_status const status = fs::status(path, error);
+        if (fs::is_regular_file(status)) {
+            files.push_back(path);
+        } else if (!fs::is_directory(status)) {
+            BASE_LOG(getLogger(), warning)
+                << "Skipped " << path << ": not a regular file but " << kindOf(status, error);
+        }
+    }
+    // By name, so that every machine reads (and reports) the files in one order.
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The whole file, opened without waiting; false, after a warning, when it is
+// no regular file (any more).
+bool contentsOf(fs::path const& a_file, boost::container::vector<char>& a_contents) {
+    base::FileInputBuffer file;
+    std::string reason;
+    if (!file.open(a_file.string(), reason)) {
+        if (reason == "not a regular file") {
+            BASE_LOG(getLogger(), warning) << "Skipped " << a_file << ": " << reason;
+            return false;
+        }
+    } else if (file.readAll(a_contents, reason)) {
+        return true;
+    }
+    boost::property_tree::xml_parser::xml_parser_error const error("cannot read the file: " + reason,
+                                                                   a_file.string(), 0);
+    base::log::writeExceptionRecord(getLogger(), error);
+    throw error;
+}
+
+void readFile(fs::path const& a_file, Request& a_request) {
+    boost::container::vector<char> contents;
+    if (!contentsOf(a_file, contents)) {
+        return;
+    }
+    std::string_view const text(contents.data(), contents.size());
+    // First the whole file is checked, then its records are read.
+    XmlScanner check(text, a_file.string());
+    Structure const structure = scanStructure(check);
+    if (structure.nmbRootNodes != 1) {
+        std::string const text = concat(a_file, " does not contain exactly one root element.");
+        base::raise<Exception>(structure.secondRootNode == nullptr
+                                   ? text
+                                   : concat(text, " (line ", check.getLine(structure.secondRootNode), ")"));
+    }
+    if (structure.rootName.empty()) {
+        return;  // a comment alone names no list
+    }
+    XmlScanner scanner(text, a_file.string());
+    ListFile list(scanner, concat(a_file), a_request);
+    readList(list, structure.rootName, structure.nmbRecordNodes, a_request);
 }
 
 }  // namespace
@@ -86,35 +393,17 @@ bool readList(Tree const& a_list, std::string const& a_name, Request& a_request,
 Request read(fs::path const& a_directory) {
     fs::file_status const status = fs::status(a_directory);
     if (!fs::exists(status)) {
-        base::raise<Exception>(base::stringtools::concat("Directory ", a_directory, " does not exist."));
+        base::raise<Exception>(concat("Directory ", a_directory, " does not exist."));
     }
     if (!fs::is_directory(status)) {
-        base::raise<Exception>(base::stringtools::concat(a_directory, " is not a directory."));
+        base::raise<Exception>(concat(a_directory, " is not a directory."));
     }
-
-    // By name, so that every machine reads (and reports) the files in one order.
-    std::vector<fs::path> files;
-    for (fs::directory_iterator it(a_directory), end; it != end; ++it) {
-        fs::path const& path = it->path();
-        if (path.extension() == ".xml" && fs::is_regular_file(fs::status(path))) {
-            files.push_back(path);
-        }
-    }
-    std::sort(files.begin(), files.end());
-
     Request request;
-    for (fs::path const& file : files) {
-        Tree document;
-        // The parser gets the file name, so that its errors name file and line.
-        boost::property_tree::read_xml(file.string(), document);
-        if (document.size() != 1) {
-            base::raise<Exception>(base::stringtools::concat(file, " does not contain exactly one root element."));
-        }
-        auto const& root = document.front();
-        readList(root.second, root.first, request, file);
+    for (fs::path const& file : listFiles(a_directory)) {
+        readFile(file, request);
     }
     if (request.lots.empty()) {
-        base::raise<Exception>("No input lots found.");
+        base::raise<Exception>(concat("No input lots found. (", a_directory, ")"));
     }
     return request;
 }

@@ -6,13 +6,19 @@
 
 namespace zqAdapter {
 
-// Reads every ZQ XML list file (".xml") of the directory, in the order of the
-// file names; subdirectories and files whose root element names no list are
-// skipped. Raises zqAdapter::Exception for a missing directory, a list file
-// without exactly one root element, a list given twice, a foreign element in a
-// list and a directory without lots; the errors of the XML parser (naming file
-// and line), of the property-tree library and of the file system pass as they
-// are, a record error after a log record naming its file and position.
+// Reads every ZQ XML list file (a regular file, links followed, ending in
+// ".xml") of the directory, in the order of the file names; subdirectories and
+// files whose root element names no list are skipped, other entries so named
+// (FIFOs, devices, dangling links, link loops) with a warning. A record that
+// repeats the key fields of an earlier one of its list is skipped with a
+// warning. Raises zqAdapter::Exception for a missing directory, a list file
+// without exactly one root element, a list given twice with records, a
+// foreign node in a list and a directory without lots; the XML errors
+// (boost::property_tree::xml_parser_error naming file, line and column; also
+// nesting deeper than base::xml::MAX_NESTING_DEPTH), the record errors of the
+// property-tree library and the time values keep their types. Every error
+// names the file and line, is logged, and the records keep where they were
+// read (Request::origins) for the messages of the translation.
 Request read(boost::filesystem::path const& a_directory);
 
 }  // namespace zqAdapter

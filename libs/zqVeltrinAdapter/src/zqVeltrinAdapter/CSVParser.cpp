@@ -11,11 +11,16 @@ CSVParser::CSVParser(std::istream& a_stream, char a_separator) : m_splitter(a_st
 
 CSVParser::operator bool() const { return static_cast<bool>(m_splitter); }
 
-void CSVParser::getLine() { m_splitter.getLine(); }
+void CSVParser::getLine() {
+    m_splitter.getLine();
+    ++m_lineNumber;
+    m_lastColumn.reset();
+}
 
 unsigned CSVParser::getNmbColumns() const { return m_splitter.getNmbColumns(); }
 
 std::string CSVParser::get(unsigned a_columnIndex) const {
+    m_lastColumn = a_columnIndex;
     unsigned const nmbColumns = getNmbColumns();
     if (a_columnIndex >= nmbColumns) {
         base::raise<Exception>(base::stringtools::concat(
@@ -29,6 +34,7 @@ std::string CSVParser::get(std::string const& a_columnName) const {
     if (column == m_columns.end()) {
         base::raise<Exception>("Unknown key " + a_columnName);
     }
+    m_lastColumn = column->second;
     if (column->second >= getNmbColumns()) {
         return std::string();
     }
@@ -40,6 +46,10 @@ void CSVParser::readHeader() {
     unsigned const nmbColumns = getNmbColumns();
     for (unsigned index = 0; index < nmbColumns; ++index) {
         std::string name = m_splitter.get(index);
+        if (m_header.size() <= index) {
+            m_header.resize(index + 1);
+        }
+        m_header[index] = name;
         m_columns[name] = index;
         m_fileSignature.insert(std::move(name));
     }
@@ -55,6 +65,10 @@ std::vector<std::string> CSVParser::getCurrentLine() const {
         fields.push_back(m_splitter.get(index));
     }
     return fields;
+}
+
+std::string CSVParser::getColumnName(unsigned a_columnIndex) const {
+    return a_columnIndex < m_header.size() ? m_header[a_columnIndex] : std::string();
 }
 
 boost::optional<unsigned> CSVParser::getColumnof(std::string const& a_columnName) const {

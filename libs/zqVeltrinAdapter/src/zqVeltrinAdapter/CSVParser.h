@@ -42,10 +42,19 @@ public:
     std::vector<std::string> getCurrentLine() const;
     boost::optional<unsigned> getColumnof(std::string const& a_columnName) const;
 
+    // For messages: the number of the current line (the header is line 1),
+    // the column fetched last from it with get, and a column's header name.
+    unsigned getLineNumber() const { return m_lineNumber; }
+    boost::optional<unsigned> getLastColumn() const { return m_lastColumn; }
+    std::string getColumnName(unsigned a_columnIndex) const;
+
 private:
     importer::CSVParser m_splitter;
     std::map<std::string, unsigned> m_columns;
     std::set<std::string> m_fileSignature;
+    std::vector<std::string> m_header;
+    unsigned m_lineNumber = 0;
+    mutable boost::optional<unsigned> m_lastColumn;
 };
 
 }  // namespace zqVeltrinAdapter

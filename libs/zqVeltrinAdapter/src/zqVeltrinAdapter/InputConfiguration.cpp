@@ -14,6 +14,7 @@
 #include "zqVeltrinAdapter/LineParser.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/numberText.h"
+#include "zqVeltrinAdapter/rowLocation.h"
 #include "zqVeltrinAdapter/textStream.h"
 
 namespace zqVeltrinAdapter {
@@ -63,15 +64,22 @@ void readReal(ValueTable const& a_values, std::string const& a_key, double& a_me
     }
 }
 
-// A real number of units, cut toward zero to whole seconds.
-void readSeconds(ValueTable const& a_values, std::string const& a_key, double a_secondsPerUnit, Duration& a_member) {
+// A real number of units, cut toward zero to whole seconds. A count out of
+// range raises naming the file's line.
+void readSeconds(fs::path const& a_path, ValueTable const& a_values, std::string const& a_key,
+                 double a_secondsPerUnit, Duration& a_member) {
     auto const value = findValue(a_values, a_key);
     if (!value || isOnlyBlanks(*value)) {
         return;
     }
     double const seconds = std::trunc(readLeadingDecimal(*value).value_or(0.0) * a_secondsPerUnit);
     if (!(seconds >= 0.0 && seconds <= static_cast<double>(base::Duration::INFINITE_SECONDS))) {
-        base::Duration::raiseInvalid(static_cast<std::int64_t>(std::fmax(std::fmin(seconds, 9.2e18), -9.2e18)));
+        rowLocation::located(
+            [seconds] {
+                base::Duration::raiseInvalid(
+                    static_cast<std::int64_t>(std::fmax(std::fmin(seconds, 9.2e18), -9.2e18)));
+            },
+            [&] { return rowLocation::ofKey(a_path, a_key); });
     }
     a_member = base::Duration(static_cast<base::Duration::Rep>(seconds));
 }
@@ -82,20 +90,28 @@ ValueTable readValueTable(fs::path const& a_path) {
     LineParser lines(text);
     while (lines) {
         std::string const line = lines.getLine();
-        std::string::size_type const firstEqual = line.find('=');
-        if (firstEqual == std::string::npos) {
+        auto setting = splitSetting(line);
+        if (!setting) {
             BASE_LOG(getLogger(), warning) << "Configuration parameter " << line
                                            << " is not given a corresponding value in the file " << a_path.string();
             continue;
         }
-        std::string::size_type const secondEqual = line.find('=', firstEqual + 1);
-        std::string::size_type const valueEnd = secondEqual == std::string::npos ? line.size() : secondEqual;
-        values[line.substr(0, firstEqual)] = line.substr(firstEqual + 1, valueEnd - firstEqual - 1);
+        values[setting->first] = std::move(setting->second);
     }
     return values;
 }
 
 }  // namespace
+
+boost::optional<std::pair<std::string, std::string>> splitSetting(std::string const& a_line) {
+    std::string::size_type const firstEqual = a_line.find('=');
+    if (firstEqual == std::string::npos) {
+        return boost::none;
+    }
+    std::string::size_type const secondEqual = a_line.find('=', firstEqual + 1);
+    std::string::size_type const valueEnd = secondEqual == std::string::npos ? a_line.size() : secondEqual;
+    return std::make_pair(a_line.substr(0, firstEqual), a_line.substr(firstEqual + 1, valueEnd - firstEqual - 1));
+}
 
 InputConfiguration::InputConfiguration(fs::path const& a_path) {
     BASE_LOG(getLogger(), trace) << "Start Reading  configuration file";
@@ -117,8 +133,8 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
             m_originOfTheSchedule = *origin;
         }
     }
-    readSeconds(values, "MOVES_WINDOW_IN_HOURS", 3600.0, m_movesWindow);
-    readSeconds(values, "SOLVING_DURATION_IN_SECONDS", 1.0, m_solvingDuration);
+    readSeconds(a_path, values, "MOVES_WINDOW_IN_HOURS", 3600.0, m_movesWindow);
+    readSeconds(a_path, values, "SOLVING_DURATION_IN_SECONDS", 1.0, m_solvingDuration);
     readReal(values, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", m_weightOfMovesCriterion);
     readReal(values, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
              m_weightOfCycleTimeCriterion);

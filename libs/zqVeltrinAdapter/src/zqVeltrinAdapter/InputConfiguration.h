@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include <boost/filesystem/path.hpp>
 #include <boost/optional/optional.hpp>
 
@@ -41,5 +44,9 @@ public:
     bool m_skipHold = false;
     char m_inputFilesValuesSeparator = ';';
 };
+
+// The key and the value of a "KEY=value" line (the value ends at a second
+// '='); none for a line without '='.
+boost::optional<std::pair<std::string, std::string>> splitSetting(std::string const& a_line);
 
 }  // namespace zqVeltrinAdapter

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <set>
 
 #include "base/AssertionChecker.h"
 #include "base/format.h"
 #include "base/raise.h"
 #include "zqVeltrinAdapter/Logging.h"
+#include "zqVeltrinAdapter/rowLocation.h"
 
 namespace zqVeltrinAdapter {
 
@@ -52,12 +54,14 @@ Preprocessor::Preprocessor(Request const& a_request) {
 void Preprocessor::computeSchedulingHorizon(Request const& a_request) {
     InputConfiguration const& configuration = a_request.m_configuration;
     base::PointInTime origin = configuration.m_originOfTheSchedule;
+    std::size_t originLot = a_request.m_lots.size();  // the lot whose report time is the origin; none
     if (!configuration.m_originOfTheSchedule.isGiven()) {
         origin = base::PointInTime(0);
-        for (InputLot const& lot : a_request.m_lots) {
-            base::PointInTime const reported = lot.m_reportRunDateTime;
+        for (std::size_t index = 0; index < a_request.m_lots.size(); ++index) {
+            base::PointInTime const reported = a_request.m_lots[index].m_reportRunDateTime;
             if (base::PointInTime(0) < reported && origin < reported) {
                 origin = reported;
+                originLot = index;
             }
         }
         BASE_LOG(getLogger(), warning) << "It seems that the start of the scheduling horizon is not given";
@@ -71,7 +75,15 @@ void Preprocessor::computeSchedulingHorizon(Request const& a_request) {
         BASE_LOG(getLogger(), warning) << "The scheduling horizon duration is set to: "
                                        << base::format::asISO8601(length, ".");
     }
-    m_schedulingHorizon = base::Interval(origin, length);
+    auto const where = [&] {
+        Request::Origins const& origins = a_request.m_origins;
+        std::string const originLocation =
+            originLot < a_request.m_lots.size()
+                ? rowLocation::ofRow(origins.m_lots, originLot, {"ReportRunDateTime"})
+                : rowLocation::ofKey(origins.m_configurationFile, "ORIGIN_OF_THE_SCHEDULE");
+        return originLocation + rowLocation::ofKey(origins.m_configurationFile, "MOVES_WINDOW_IN_HOURS");
+    };
+    m_schedulingHorizon = rowLocation::located([&] { return base::Interval(origin, length); }, where);
 }
 
 void Preprocessor::indexRows(Request const& a_request) {
@@ -208,15 +220,21 @@ void Preprocessor::initializeFrozenLotsScheduling(Request const& a_request) {
 
 void Preprocessor::scheduleFrozenLots(Request const& a_request) {
     initializeFrozenLotsScheduling(a_request);
-    std::vector<InputFrozenLot> frozenLots = a_request.m_frozenLots;
-    std::stable_sort(frozenLots.begin(), frozenLots.end(), [](InputFrozenLot const& a_lhs, InputFrozenLot const& a_rhs) {
-        if (a_lhs.m_rank != a_rhs.m_rank) {
-            return a_lhs.m_rank < a_rhs.m_rank;
+    // Row indices in the order of placement, so that messages can name the rows.
+    std::vector<InputFrozenLot> const& frozenLots = a_request.m_frozenLots;
+    std::vector<unsigned> order(frozenLots.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&frozenLots](unsigned a_lhs, unsigned a_rhs) {
+        InputFrozenLot const& lhs = frozenLots[a_lhs];
+        InputFrozenLot const& rhs = frozenLots[a_rhs];
+        if (lhs.m_rank != rhs.m_rank) {
+            return lhs.m_rank < rhs.m_rank;
         }
-        return a_lhs.m_inst.get() < a_rhs.m_inst.get();
+        return lhs.m_inst.get() < rhs.m_inst.get();
     });
-    for (unsigned position = 0; position < frozenLots.size(); ++position) {
-        InputFrozenLot const& frozen = frozenLots[position];
+    Request::Origins const& origins = a_request.m_origins;
+    for (unsigned position = 0; position < order.size(); ++position) {
+        InputFrozenLot const& frozen = frozenLots[order[position]];
         LotRouteStepID const& step = frozen.m_lotRouteStepID;
         auto const processabilityIndex = getProcessabilityInputIndex(step, frozen.m_toolID);
         if (!processabilityIndex) {
@@ -252,10 +270,32 @@ void Preprocessor::scheduleFrozenLots(Request const& a_request) {
         InputProcessability const& processability = a_request.m_processabilities[*processabilityIndex];
         InputTool const& tool = a_request.m_tools[*toolIndex];
 
+        // A failing step names the frozen row and the rows whose values it used.
+        auto const frozenRow = [&, row = order[position]] {
+            return rowLocation::ofRow(origins.m_frozenLots, row, {"LotId", "RouteStepId", "ToolId"});
+        };
+        auto const changeoverIndex = getChangeoverInputIndex(
+            tool.m_changeoverTimeHardwareType, toolData.m_changeoverTimeRecipeGroup,
+            processability.m_changeoverTimeRecipeGroup);
+        auto const changeoverRow = [&] {
+            return frozenRow() + (changeoverIndex ? rowLocation::ofRow(origins.m_changeoverTimes, *changeoverIndex,
+                                                                       {"ChangeoverTime"})
+                                                  : std::string());
+        };
+        auto const transportIndex = getTransportTimeInputIndex(maskData.m_location, frozen.m_toolID);
+        auto const transportRow = [&] {
+            return frozenRow() + (transportIndex ? rowLocation::ofRow(origins.m_transportTimes, *transportIndex,
+                                                                      {"TransportTime"})
+                                                 : std::string());
+        };
+        auto const lotRows = [&] {
+            return frozenRow() +
+                   rowLocation::ofRow(origins.m_processabilities, *processabilityIndex, {"PTime", "CTime"}) +
+                   rowLocation::ofRow(origins.m_lots, *lotIndex, {"WafersCount", "OperationStartDateTime"});
+        };
+
         base::Duration changeover;
-        if (auto const changeoverIndex =
-                getChangeoverInputIndex(tool.m_changeoverTimeHardwareType, toolData.m_changeoverTimeRecipeGroup,
-                                        processability.m_changeoverTimeRecipeGroup)) {
+        if (changeoverIndex) {
             changeover = a_request.m_changeoverTimes[*changeoverIndex].m_changeoverTime;
         } else {
             BASE_LOG(getLogger(), warning)
@@ -264,7 +304,7 @@ void Preprocessor::scheduleFrozenLots(Request const& a_request) {
                 << step << ". By default, changeover duration is considered equal to 0";
         }
         base::Duration transport;
-        if (auto const transportIndex = getTransportTimeInputIndex(maskData.m_location, frozen.m_toolID)) {
+        if (transportIndex) {
             transport = a_request.m_transportTimes[*transportIndex].m_transportTime;
         } else {
             BASE_LOG(getLogger(), warning) << "From " << maskData.m_location << " to " << frozen.m_toolID
@@ -272,24 +312,40 @@ void Preprocessor::scheduleFrozenLots(Request const& a_request) {
                                            << ". By default, transport duration is considered equal to 0";
         }
 
-        base::PointInTime const maskReady = maskData.m_availabilityDate + transport;
-        base::PointInTime const toolReady = toolData.m_availabilityDate + changeover;
+        base::PointInTime const maskReady =
+            rowLocation::located([&] { return maskData.m_availabilityDate + transport; }, transportRow);
+        base::PointInTime const toolReady =
+            rowLocation::located([&] { return toolData.m_availabilityDate + changeover; }, changeoverRow);
         base::PointInTime const start =
             std::max({maskReady, toolReady, lot.m_operationStartDateTime.get()},
                      [](base::PointInTime a_lhs, base::PointInTime a_rhs) { return a_lhs < a_rhs; });
-        base::Duration const processing = processability.m_pTime.get() * lot.m_wafersCount;
-        base::PointInTime const end = start + processing + processability.m_cTime.get() - processability.m_pTime.get();
-        base::PointInTime const release = start + processing;
+        base::PointInTime end;
+        base::PointInTime release;
+        rowLocation::located(
+            [&] {
+                base::Duration const processing = processability.m_pTime.get() * lot.m_wafersCount;
+                end = start + processing + processability.m_cTime.get() - processability.m_pTime.get();
+                release = start + processing;
+            },
+            lotRows);
 
         addToFrozenOutputLotRouteStepList(a_request, lot, frozen.m_toolID, start, end);
-        addToFrozenSetupList(m_maskFrozenTransfers, lot.m_maskID, maskData.m_location, frozen.m_toolID,
-                             maskData.m_availabilityDate, transport);
+        rowLocation::located(
+            [&] {
+                addToFrozenSetupList(m_maskFrozenTransfers, lot.m_maskID, maskData.m_location, frozen.m_toolID,
+                                     maskData.m_availabilityDate, transport);
+            },
+            transportRow);
         std::string const& hardwareType = toolData.m_changeoverTimeHardwareType;
-        addToFrozenSetupList(m_toolFrozenSetupIntervals, processability.m_toolID,
-                             hardwareType + " - " + toolData.m_changeoverTimeRecipeGroup,
-                             hardwareType + " - " + processability.m_changeoverTimeRecipeGroup,
-                             toolData.m_availabilityDate, changeover);
-        addFrozenLotContributionToTargets(lot, base::Interval(start, end));
+        rowLocation::located(
+            [&] {
+                addToFrozenSetupList(m_toolFrozenSetupIntervals, processability.m_toolID,
+                                     hardwareType + " - " + toolData.m_changeoverTimeRecipeGroup,
+                                     hardwareType + " - " + processability.m_changeoverTimeRecipeGroup,
+                                     toolData.m_availabilityDate, changeover);
+            },
+            changeoverRow);
+        rowLocation::located([&] { addFrozenLotContributionToTargets(lot, base::Interval(start, end)); }, lotRows);
 
         maskData.m_availabilityDate = release;
         maskData.m_location = frozen.m_toolID;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+#include <boost/filesystem/path.hpp>
 
 #include "scheduler/model/Parameters.h"
 #include "zqVeltrinAdapter/InputChangeoverTime.h"
@@ -16,8 +19,15 @@
 
 namespace zqVeltrinAdapter {
 
+// Where the rows of one list were read: the file and the line of each row.
+struct RowOrigins {
+    boost::filesystem::path m_file;
+    std::vector<std::uint32_t> m_lines;
+};
+
 // All input of one site run: the configuration, the rows of the nine exports in
 // file order, and the scheduler parameters when a parameter file was loaded.
+// The origins of the settings and rows serve messages about them.
 struct Request {
     InputConfiguration m_configuration;
     std::vector<InputTool> m_tools;
@@ -31,6 +41,11 @@ struct Request {
     std::vector<InputProductionTarget> m_productionTargets;
     scheduler::Parameters m_schedulerParameters;
     bool m_schedulerParametersLoaded = false;
+    struct Origins {
+        boost::filesystem::path m_configurationFile;
+        RowOrigins m_tools, m_changeoverTimes, m_transportTimes, m_toolStatuses, m_masks, m_lots, m_frozenLots,
+            m_processabilities, m_productionTargets;
+    } m_origins;
 };
 
 }  // namespace zqVeltrinAdapter

@@ -1,17 +1,12 @@
 #include "zqVeltrinAdapter/Response.h"
 
-#include <cstdio>
-#include <fstream>
+#include <ostream>
 
-#include <boost/filesystem/operations.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "base/TemporaryFile.h"
 #include "base/persistence.h"
 #include "base/ptree.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
-#include "zqVeltrinAdapter/Exception.h"
-#include "zqVeltrinAdapter/pathText.h"
 
 namespace zqVeltrinAdapter {
 
@@ -19,6 +14,7 @@ namespace {
 
 namespace fs = boost::filesystem;
 using boost::property_tree::ptree;
+
 
 // The object's archive elements without the archive's root element.
 template <typename T>
@@ -36,47 +32,66 @@ ptree getListTree(std::vector<Record> const& a_records, char const* a_elementNam
     return list;
 }
 
-[[noreturn]] void raiseCannotWrite(fs::path const& a_path, std::string const& a_reason) {
-    base::raise<Exception>(base::stringtools::concat("Cannot write ", a_path, ": ", a_reason));
+// The solution file's layout, written element by element as the property
+// tree's XML writer writes the whole tree of getPropertyTree, so that only one
+// record's tree exists at a time.
+auto const g_settings = boost::property_tree::xml_writer_make_settings<std::string>(' ', 4, "utf-8");
+
+void writeElement(std::ostream& a_stream, std::string const& a_name, ptree const& a_tree, int a_indent) {
+    boost::property_tree::xml_parser::write_xml_element(a_stream, a_name, a_tree, a_indent, g_settings);
+}
+
+template <typename Record>
+void writeList(std::ostream& a_stream, char const* a_listName, std::vector<Record> const& a_records,
+               std::string const& a_elementName) {
+    std::string const indent(g_settings.indent_count, g_settings.indent_char);
+    if (a_records.empty()) {
+        a_stream << indent << '<' << a_listName << "/>\n";
+        return;
+    }
+    a_stream << indent << '<' << a_listName << ">\n";
+    for (Record const& record : a_records) {
+        writeElement(a_stream, a_elementName, record.getPropertyTree(), 2);
+    }
+    a_stream << indent << "</" << a_listName << ">\n";
 }
 
 }  // namespace
 
 void Response::write(fs::path const& a_directory) const {
-    writeRequest(a_directory);
-    writeSolution(a_directory);
+    base::TemporaryFile request(a_directory / REQUEST_FILE_NAME);
+    base::persistence::saveToTemporaryFile(request, m_request);
+    base::TemporaryFile solution(a_directory / SOLUTION_FILE_NAME);
+    writeSolutionDocument(solution.getStream());
+    base::TemporaryFile::commitTogether(request, solution);
 }
 
 void Response::writeRequest(fs::path const& a_directory) const {
-    base::persistence::saveToFile(toWide(a_directory / "CalvoraRequest.request.xml"), m_request);
+    base::TemporaryFile request(a_directory / REQUEST_FILE_NAME);
+    base::persistence::saveToTemporaryFile(request, m_request);
+    request.commit();
 }
 
 void Response::writeSolution(fs::path const& a_directory) const {
-    fs::path const target = a_directory / "Solution.xml";
-    fs::path const temporary = a_directory / fs::unique_path(".Solution.xml.%%%%-%%%%-%%%%.tmp");
-    try {
-        {
-            std::ofstream file(temporary.string(), std::ios::out | std::ios::trunc);
-            if (!file) {
-                raiseCannotWrite(target, "the file cannot be created");
-            }
-            boost::property_tree::write_xml(file, getPropertyTree(),
-                                            boost::property_tree::xml_writer_make_settings<std::string>(' ', 4, "utf-8"));
-            file.close();
-            if (!file) {
-                raiseCannotWrite(target, "the file cannot be written");
-            }
-        }
-        boost::system::error_code error;
-        fs::rename(temporary, target, error);
-        if (error) {
-            raiseCannotWrite(target, error.message());
-        }
-    } catch (...) {
-        boost::system::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw;
-    }
+    base::TemporaryFile solution(a_directory / SOLUTION_FILE_NAME);
+    writeSolutionDocument(solution.getStream());
+    solution.commit();
+}
+
+void Response::writeSolutionDocument(std::ostream& a_stream) const {
+    a_stream << "<?xml version=\"1.0\" encoding=\"" << g_settings.encoding << "\"?>\n<ZQResponse>\n";
+    writeElement(a_stream, "ComputationDateTime", ptree(m_computationDateTime), 1);
+    writeElement(a_stream, "ScheduleIndicators", getArchiveContent(m_scheduleIndicators), 1);
+    writeElement(a_stream, "UtopianIndicators", getArchiveContent(m_utopianIndicators), 1);
+    writeElement(a_stream, "Statistics", getArchiveContent(m_statistics), 1);
+    writeList(a_stream, "OutputLotRouteStepWithinHorizonList", m_outputLotRouteStepWithinHorizonList,
+              "OutputLotRouteStep");
+    writeList(a_stream, "OutputProductionTargetWithinHorizonList", m_outputProductionTargetList,
+              "OutputProductionTarget");
+    writeList(a_stream, "OutputToolChangeoverWithinHorizonList", m_outputToolChangeoverList, "OutputChangeover");
+    writeList(a_stream, "OutputMaskTransferWithinHorizonList", m_outputMaskTransferList, "OutputMaskTransfer");
+    writeList(a_stream, "OutputLotRouteStepCompleteList", m_outputLotRouteStepCompleteList, "OutputLotRouteStep");
+    a_stream << "</ZQResponse>\n";
 }
 
 ptree Response::getPropertyTree() const {

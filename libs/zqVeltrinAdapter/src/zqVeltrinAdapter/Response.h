@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,21 @@ namespace zqVeltrinAdapter {
 // request it answers ("CalvoraRequest.request.xml").
 class Response {
 public:
-    // The request file, then the solution file, each written to a new file in
-    // the directory and renamed over the old one, so an existing file is
-    // replaced only by a complete one. Failures raise naming the file.
+    static constexpr char const* REQUEST_FILE_NAME = "CalvoraRequest.request.xml";
+    static constexpr char const* SOLUTION_FILE_NAME = "Solution.xml";
+
+    // The request file and the solution file, each written to a new file in
+    // the directory; both are renamed over the old ones only when both are
+    // complete, one right after the other. Failures raise naming the file and
+    // the system's reason, and leave the old files as they were.
     void write(boost::filesystem::path const& a_directory) const;
     void writeRequest(boost::filesystem::path const& a_directory) const;
     void writeSolution(boost::filesystem::path const& a_directory) const;
     // The solution file's tree, root element "ZQResponse".
     boost::property_tree::ptree getPropertyTree() const;
+    // Writes the document of getPropertyTree, byte for byte as the property
+    // tree's XML writer would, without building the whole tree.
+    void writeSolutionDocument(std::ostream& a_stream) const;
 
     std::string m_computationDateTime;
     std::vector<OutputLotRouteStep> m_outputLotRouteStepCompleteList;       // by tool, then start

@@ -1,21 +1,50 @@
 #include "zqVeltrinAdapter/TransformationImpl.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "base/AssertionChecker.h"
 #include "base/format.h"
+#include "base/persistence.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "scheduler/model/realEquality.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
+#include "zqVeltrinAdapter/rowLocation.h"
 
 namespace zqVeltrinAdapter {
+
+namespace {
+
+// The request without its scenario, as a byte image.
+std::string requestRest(scheduler::Request const& a_request) {
+    std::ostringstream image;
+    image << a_request.m_identifier << '\0';
+    base::persistence::saveToStream<base::persistence::BinaryAspect>(a_request.m_objectiveFunction, image);
+    base::persistence::saveToStream<base::persistence::BinaryAspect>(a_request.m_parameters, image);
+    return image.str();
+}
+
+// What tells one file from another and from its own earlier contents: device,
+// inode, size and modification time; empty when the file cannot be examined.
+std::string fileState(boost::filesystem::path const& a_path) {
+    struct stat status {};
+    if (::stat(a_path.c_str(), &status) != 0) {
+        return std::string();
+    }
+    return base::stringtools::concat(status.st_dev, ':', status.st_ino, ':', status.st_size, ':',
+                                     status.st_mtim.tv_sec, ':', status.st_mtim.tv_nsec);
+}
+
+}  // namespace
 
 TransformationImpl::TransformationImpl(Request a_request)
     : m_request(std::move(a_request)), m_preprocessor(m_request) {
@@ -134,7 +163,12 @@ void TransformationImpl::addResources() {
         for (auto period = periods.first; period != periods.second; ++period) {
             InputToolStatus const& status = m_request.m_toolStatuses[period->second];
             scheduler::UnavailabilityPeriod unavailability;
-            unavailability.m_interval = base::Interval(status.m_startDateTime, status.m_endDateTime);
+            unavailability.m_interval = rowLocation::located(
+                [&] { return base::Interval(status.m_startDateTime, status.m_endDateTime); },
+                [&] {
+                    return rowLocation::ofRow(m_request.m_origins.m_toolStatuses, period->second,
+                                              {"StartDateTime", "EndDateTime"});
+                });
             unavailability.m_identifier = "toolStatus_" + std::to_string(period->second);
             resource.m_unavailabilityPeriods.push_back(std::move(unavailability));
         }
@@ -168,7 +202,8 @@ void TransformationImpl::addLots() {
 
 void TransformationImpl::addLot(InputLot const& a_lot) {
     if (a_lot.m_wafersCount == 0) {
-        base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID + " must not contain 0 wafers.");
+        base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID + " must not contain 0 wafers." +
+                               ofLotRow(a_lot, {"WafersCount"}));
     }
     scheduler::Job job;
     job.m_weight = m_request.m_configuration.getLotWeight(a_lot);
@@ -181,6 +216,11 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
     if (addJobOperations(job, a_lot, a_lot.m_lotRouteStepID)) {
         m_schedulerRequest.m_scenario.m_jobs.push_back(std::move(job));
     }
+}
+
+std::string TransformationImpl::ofLotRow(InputLot const& a_lot, std::vector<std::string> const& a_columns) const {
+    return rowLocation::ofRow(m_request.m_origins.m_lots, static_cast<std::size_t>(&a_lot - m_request.m_lots.data()),
+                              a_columns);
 }
 
 bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const& a_lot,
@@ -216,36 +256,47 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
         InputTool const& tool = m_request.m_tools[*toolIndex];
         base::Duration const processTime = processability.m_pTime;
         base::Duration const cycleTime = processability.m_cTime;
-        base::Duration const toolTime = processTime * nmbWafers;
-        base::Duration const cycleLength = processTime * (nmbWafers - 1) + cycleTime;
+        base::Duration toolTime;
+        base::Duration cycleLength;
+        base::Duration restOfCycleTime;
+        rowLocation::located(
+            [&] {
+                toolTime = processTime * nmbWafers;
+                cycleLength = processTime * (nmbWafers - 1) + cycleTime;
+                restOfCycleTime = cycleTime - processTime;
+            },
+            [&] {
+                return rowLocation::ofRow(m_request.m_origins.m_processabilities, entry->second, {"PTime", "CTime"}) +
+                       ofLotRow(a_lot, {"WafersCount"});
+            });
         // A lot without any time has no cycle to share: it counts wholly as tool time.
-        double const share = cycleLength.getSeconds() == 0
+        double const proportion = cycleLength.getSeconds() == 0
                                  ? 1.0
                                  : static_cast<double>(toolTime.getSeconds()) / cycleLength.getSeconds();
-        BASE_ASSERT(share <= 1.0);
+        BASE_ASSERT(proportion <= 1.0);
 
-        auto const toolResource = m_preprocessor.getSchedulerRequestToolIndex(processability.m_toolID);
-        auto const maskResource = m_preprocessor.getSchedulerRequestMaskIndex(a_lot.m_maskID);
-        BASE_ASSERT(toolResource && maskResource);
+        auto const schedulerRequestToolIndex = m_preprocessor.getSchedulerRequestToolIndex(processability.m_toolID);
+        auto const schedulerRequestMaskIndex = m_preprocessor.getSchedulerRequestMaskIndex(a_lot.m_maskID);
+        BASE_ASSERT(schedulerRequestToolIndex && schedulerRequestMaskIndex);
         unsigned const first = static_cast<unsigned>(operations.size());
 
         scheduler::Operation toolPart;
         toolPart.m_processingDuration = toolTime;
-        scheduler::ResourceDemand toolDemand(*toolResource, false);
+        scheduler::ResourceDemand toolDemand(*schedulerRequestToolIndex, false);
         toolDemand.m_setupFamilyIndex =
             m_preprocessor.getSetupFamily(tool.m_changeoverTimeHardwareType, processability.m_changeoverTimeRecipeGroup);
-        scheduler::ResourceDemand maskDemand(*maskResource, false);
+        scheduler::ResourceDemand maskDemand(*schedulerRequestMaskIndex, false);
         maskDemand.m_setupFamilyIndex = m_preprocessor.getSetupFamily(processability.m_toolID);
         toolPart.m_resources = {toolDemand, maskDemand};
-        toolPart.m_score = weight * nmbWafers * share;
+        toolPart.m_score = weight * nmbWafers * proportion;
         toolPart.m_successorOperations.push_back(first + 1);
 
         scheduler::Operation restOfCycle;
-        restOfCycle.m_processingDuration = cycleTime - processTime;
-        restOfCycle.m_score = weight * nmbWafers * (1.0 - share);
+        restOfCycle.m_processingDuration = restOfCycleTime;
+        restOfCycle.m_score = weight * nmbWafers * (1.0 - proportion);
 
         if (withTargets) {
-            double const toolVolume = nmbWafers * share;
+            double const toolVolume = nmbWafers * proportion;
             double const restVolume = nmbWafers - toolVolume;
             auto const targets = m_preprocessor.getLotContributionTargetSchedulerIndices(a_lotRouteStepID);
             for (auto target = targets.first; target != targets.second; ++target) {
@@ -327,18 +378,18 @@ void TransformationImpl::setSchedulerResponse(scheduler::Request const& a_reques
     response.m_outputMaskTransferList = m_preprocessor.getMaskFrozenTransferList();
     addScheduledLotRouteSteps(a_schedulerResponse, response);
 
-    auto const& targetData = m_preprocessor.getTargetData();
+    auto const& frozenTargets = m_preprocessor.getTargetData();
     auto const& targets = a_request.m_scenario.m_targetDemand.m_targets;
-    for (std::size_t index = 0; index < a_schedulerResponse.m_targetSatisfactions.size(); ++index) {
-        OutputProductionTarget target;
-        target.m_productionTargetID = targets.at(index).m_identifier;
-        BASE_ASSERT(target.m_productionTargetID == targetData.at(index).m_targetID);
-        target.m_targetVolume = targetData.at(index).m_movesTarget;
-        target.m_initialVolume = targetData.at(index).m_movesDone;
-        target.m_frozenVolume = targetData.at(index).m_frozenVolume;
-        target.m_scheduledVolume = a_schedulerResponse.m_targetSatisfactions[index].m_scheduledVolume;
-        target.m_satisfactionRate = a_schedulerResponse.m_targetSatisfactions[index].m_completionRate;
-        response.m_outputProductionTargetList.push_back(std::move(target));
+    for (std::size_t i = 0; i < a_schedulerResponse.m_targetSatisfactions.size(); ++i) {
+        OutputProductionTarget t;
+        t.m_productionTargetID = targets.at(i).m_identifier;
+        BASE_ASSERT(t.m_productionTargetID == frozenTargets[i].m_targetID);
+        t.m_targetVolume = frozenTargets.at(i).m_movesTarget;
+        t.m_initialVolume = frozenTargets.at(i).m_movesDone;
+        t.m_frozenVolume = frozenTargets.at(i).m_frozenVolume;
+        t.m_scheduledVolume = a_schedulerResponse.m_targetSatisfactions[i].m_scheduledVolume;
+        t.m_satisfactionRate = a_schedulerResponse.m_targetSatisfactions[i].m_completionRate;
+        response.m_outputProductionTargetList.push_back(std::move(t));
     }
 
     addSetupIntervals(a_schedulerResponse, response);
@@ -358,7 +409,7 @@ void TransformationImpl::addScheduledLotRouteSteps(scheduler::Response const& a_
         BASE_ASSERT(jobIndex < m_operationAssignment.size());
         auto const& assignment = m_operationAssignment.at(jobIndex);
         for (auto const& operation : a_schedulerResponse.m_jobs[jobIndex].m_operations) {
-            BASE_ASSERT(operation.m_originalIndex < assignment.size());
+            BASE_ASSERT(operation.m_originalIndex < m_operationAssignment[jobIndex].size());
             LotRouteStepToolID const& key = assignment.at(operation.m_originalIndex);
             base::Interval const& interval = operation.m_processingInterval;
             auto const known = intervals.find(key);
@@ -466,42 +517,72 @@ void TransformationImpl::recomputeIndicatorsToConsiderFrozenLots(Response& a_res
         base::PointInTime const release = std::max(horizon.getBegin(), operationStart,
                                                    [](auto a_lhs, auto a_rhs) { return a_lhs < a_rhs; });
         base::Duration shortest(base::Duration::INFINITE_SECONDS - 1);
+        std::size_t const noRow = m_request.m_processabilities.size();
+        std::size_t shortestRow = noRow;
         auto const processabilities = m_preprocessor.getProcessabilityInputIndices(step.m_lotRouteStepID);
         for (auto entry = processabilities.first; entry != processabilities.second; ++entry) {
             InputProcessability const& processability = m_request.m_processabilities[entry->second];
             std::uint32_t const furtherWafers = lot.m_wafersCount - 1;
-            base::Duration const length = processability.m_cTime.get() +
-                                          processability.m_pTime.get() * static_cast<double>(furtherWafers);
-            shortest = std::min(shortest, length);
-        }
-        base::Interval const scheduled(step.m_startDateTime, step.m_endDateTime);
-        base::PointInTime const theoreticalEnd = release + shortest;
-        base::Interval const theoretical(release, theoreticalEnd);
-        double const nmbWafers = lot.m_wafersCount;
-
-        if (shortest == base::Duration()) {
-            BASE_LOG(getLogger(), warning) << step.m_lotRouteStepID << " ToolID: " << step.m_toolID
-                                           << " has a shortest duration of 0 seconds and is left out of the xFactor";
-        } else {
-            double const cycleTime = (step.m_endDateTime.get() - operationStart).getSeconds();
-            double const theoreticalCycleTime = (theoreticalEnd - operationStart).getSeconds();
-            double const seconds = shortest.getSeconds();
-            schedule.xFactor += cycleTime * weight / seconds;
-            utopian.xFactor += theoreticalCycleTime * weight / seconds;
-            sumOfWeights += weight;
-        }
-        double const scheduledShare = static_cast<double>(scheduled.getRelativeOverlap(horizon));
-        double const theoreticalShare = static_cast<double>(theoretical.getRelativeOverlap(horizon));
-        schedule.numberOfMoves += scheduledShare * nmbWafers;
-        schedule.weightedNumberOfMoves += scheduledShare * nmbWafers * weight;
-        utopian.numberOfMoves += theoreticalShare * nmbWafers;
-        utopian.weightedNumberOfMoves += theoreticalShare * nmbWafers * weight;
-        if (withTargets) {
-            auto const targets = m_preprocessor.getLotContributionTargetSchedulerIndices(step.m_lotRouteStepID);
-            for (auto target = targets.first; target != targets.second; ++target) {
-                utopianVolumes.at(target->second) += theoreticalShare * nmbWafers;
+            base::Duration const length = rowLocation::located(
+                [&] {
+                    return processability.m_cTime.get() +
+                           processability.m_pTime.get() * static_cast<double>(furtherWafers);
+                },
+                [&] {
+                    return rowLocation::ofRow(m_request.m_origins.m_processabilities, entry->second,
+                                              {"PTime", "CTime"}) +
+                           ofLotRow(lot, {"WafersCount"});
+                });
+            if (shortestRow == noRow || length < shortest) {
+                shortest = std::min(shortest, length);
+                shortestRow = entry->second;
             }
         }
+        // A failure in the step's share names the lot and the processability of
+        // the shortest duration. That duration never exceeds its start value,
+        // 2147483646 s, so a processability of infinite time overflows the
+        // theoretical end from any release after 1970-01-01T00:00:01 instead of
+        // making the interval infinite.
+        auto const where = [&] {
+            return (shortestRow != noRow ? rowLocation::ofRow(m_request.m_origins.m_processabilities, shortestRow,
+                                                              {"PTime", "CTime"})
+                                         : std::string()) +
+                   ofLotRow(lot, {"WafersCount", "OperationStartDateTime"});
+        };
+        rowLocation::located(
+            [&] {
+                base::Interval const scheduled(step.m_startDateTime, step.m_endDateTime);
+                base::PointInTime const theoreticalEnd = release + shortest;
+                base::Interval const theoretical(release, theoreticalEnd);
+                double const nmbWafers = lot.m_wafersCount;
+
+                if (shortest == base::Duration()) {
+                    BASE_LOG(getLogger(), warning)
+                        << step.m_lotRouteStepID << " ToolID: " << step.m_toolID
+                        << " has a shortest duration of 0 seconds and is left out of the xFactor";
+                } else {
+                    double const cycleTime = (step.m_endDateTime.get() - operationStart).getSeconds();
+                    double const theoreticalCycleTime = (theoreticalEnd - operationStart).getSeconds();
+                    double const seconds = shortest.getSeconds();
+                    schedule.xFactor += cycleTime * weight / seconds;
+                    utopian.xFactor += theoreticalCycleTime * weight / seconds;
+                    sumOfWeights += weight;
+                }
+                double const scheduledShare = static_cast<double>(scheduled.getRelativeOverlap(horizon));
+                double const theoreticalShare = static_cast<double>(theoretical.getRelativeOverlap(horizon));
+                schedule.numberOfMoves += scheduledShare * nmbWafers;
+                schedule.weightedNumberOfMoves += scheduledShare * nmbWafers * weight;
+                utopian.numberOfMoves += theoreticalShare * nmbWafers;
+                utopian.weightedNumberOfMoves += theoreticalShare * nmbWafers * weight;
+                if (withTargets) {
+                    auto const targets =
+                        m_preprocessor.getLotContributionTargetSchedulerIndices(step.m_lotRouteStepID);
+                    for (auto target = targets.first; target != targets.second; ++target) {
+                        utopianVolumes.at(target->second) += theoreticalShare * nmbWafers;
+                    }
+                }
+            },
+            where);
     }
     if (sumOfWeights > 0.0) {
         schedule.xFactor /= sumOfWeights;
@@ -544,7 +625,18 @@ void TransformationImpl::writeResponse() const {
     }
     BASE_LOG(getLogger(), info) << "Save " << getOutputPath();
     BASE_LOG(getLogger(), info) << "Indicators of saved solution: " << m_response->m_scheduleIndicators;
-    m_response->write(getOutputPath());
+    boost::filesystem::path const directory = getOutputPath();
+    boost::filesystem::path const requestFile = directory / Response::REQUEST_FILE_NAME;
+    std::string const rest = requestRest(m_response->m_request);
+    if (!m_writtenRequestFileState.empty() && rest == m_writtenRequestRest &&
+        fileState(requestFile) == m_writtenRequestFileState) {
+        m_response->writeSolution(directory);
+        return;
+    }
+    m_writtenRequestFileState.clear();
+    m_response->write(directory);
+    m_writtenRequestRest = rest;
+    m_writtenRequestFileState = fileState(requestFile);
 }
 
 }  // namespace zqVeltrinAdapter

@@ -61,6 +61,15 @@ private:
     void addScheduledLotRouteSteps(scheduler::Response const& a_schedulerResponse, Response& a_response) const;
     void addSetupIntervals(scheduler::Response const& a_schedulerResponse, Response& a_response) const;
     void recomputeIndicatorsToConsiderFrozenLots(Response& a_response) const;
+    // Where the lot's row lies, with the named columns, for messages.
+    std::string ofLotRow(InputLot const& a_lot, std::vector<std::string> const& a_columns) const;
+
+    // Every stored response's request has the built scenario, so the request
+    // file changes only with the rest of the request: a save whose request has
+    // the same rest as the one written last, into a request file that is still
+    // the one written then, writes the solution file alone.
+    mutable std::string m_writtenRequestRest;
+    mutable std::string m_writtenRequestFileState;
 
     Request m_request;
     Preprocessor m_preprocessor;

@@ -1,6 +1,7 @@
 #include "zqVeltrinAdapter/read.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,12 @@
 
 #include "base/persistence.h"
 #include "base/raise.h"
+#include "base/regularFile.h"
 #include "base/stringtools.h"
 #include "zqVeltrinAdapter/CSVParser.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
-#include "zqVeltrinAdapter/pathText.h"
+#include "zqVeltrinAdapter/rowLocation.h"
 #include "zqVeltrinAdapter/textStream.h"
 
 namespace zqVeltrinAdapter {
@@ -22,9 +24,11 @@ namespace {
 namespace fs = boost::filesystem;
 
 // Reads the rows of a file whose header holds the kind's signature into the
-// kind's rows, unless an earlier file of the kind gave rows already.
+// kind's rows, unless an earlier file of the kind gave rows already. A failure
+// while building a row names the file, the line, the column and the value.
 template <typename Row>
-void add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vector<Row>& a_rows) {
+void add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vector<Row>& a_rows,
+         fs::path const& a_path, RowOrigins& a_origins) {
     std::set<std::string> const fileSignature = a_parser.getFileSignature();
     if (!std::includes(fileSignature.begin(), fileSignature.end(), a_signature.begin(), a_signature.end())) {
         return;
@@ -34,6 +38,8 @@ void add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vec
                                        << " is given more than once.";
         return;
     }
+    a_origins.m_file = a_path;
+    a_origins.m_lines.clear();
     while (a_parser) {
         a_parser.getLine();
         if (a_parser.getNmbColumns() < a_signature.size()) {
@@ -43,21 +49,29 @@ void add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vec
                 << " is skipped as the number of elements is less than the number of mandatory columns.";
             continue;
         }
-        a_rows.emplace_back(a_parser);
+        try {
+            a_rows.emplace_back(a_parser);
+        } catch (base::Exception& exception) {
+            rowLocation::addTo(exception, rowLocation::ofCurrentField(a_path, a_parser));
+            throw;
+        }
+        a_origins.m_lines.push_back(a_parser.getLineNumber());
     }
 }
 
+// Loaded once, after the data files, from a regular file only (opening it never
+// waits), into a copy so that a failing file leaves the parameters as they were.
 void loadSchedulerParameters(Request& a_request) {
     fs::path const& path = a_request.m_configuration.m_schedulerParametersPath;
     if (path.empty()) {
         return;
     }
-    // Loaded into a copy so that a failing file leaves the parameters as they were.
     scheduler::Parameters parameters;
     try {
-        base::persistence::loadFromFile(toWide(path), parameters);
-    } catch (std::exception const&) {
-        BASE_LOG(getLogger(), error) << "Cannot read parameter file " << path;
+        std::istringstream document(base::readRegularFile(path));
+        base::persistence::loadFromStream(document, parameters);
+    } catch (std::exception const& exception) {
+        BASE_LOG(getLogger(), error) << "Cannot read parameter file " << path << ": " << exception.what();
         return;
     }
     a_request.m_schedulerParameters = std::move(parameters);
@@ -68,34 +82,61 @@ void readFile(fs::path const& a_path, Request& a_request) {
     std::istringstream text = openText(a_path);
     CSVParser parser(text, ';');
     parser.readHeader();
-    add(parser, InputTool::getSignature(), a_request.m_tools);
-    add(parser, InputChangeoverTime::getSignature(), a_request.m_changeoverTimes);
-    add(parser, InputTransportTime::getSignature(), a_request.m_transportTimes);
-    add(parser, InputToolStatus::getSignature(), a_request.m_toolStatuses);
-    add(parser, InputMask::getSignature(), a_request.m_masks);
-    add(parser, InputLot::getSignature(), a_request.m_lots);
-    add(parser, InputFrozenLot::getSignature(), a_request.m_frozenLots);
-    add(parser, InputProcessability::getSignature(), a_request.m_processabilities);
-    add(parser, InputProductionTarget::getSignature(), a_request.m_productionTargets);
-    loadSchedulerParameters(a_request);
+    Request::Origins& origins = a_request.m_origins;
+    add(parser, InputTool::getSignature(), a_request.m_tools, a_path, origins.m_tools);
+    add(parser, InputChangeoverTime::getSignature(), a_request.m_changeoverTimes, a_path, origins.m_changeoverTimes);
+    add(parser, InputTransportTime::getSignature(), a_request.m_transportTimes, a_path, origins.m_transportTimes);
+    add(parser, InputToolStatus::getSignature(), a_request.m_toolStatuses, a_path, origins.m_toolStatuses);
+    add(parser, InputMask::getSignature(), a_request.m_masks, a_path, origins.m_masks);
+    add(parser, InputLot::getSignature(), a_request.m_lots, a_path, origins.m_lots);
+    add(parser, InputFrozenLot::getSignature(), a_request.m_frozenLots, a_path, origins.m_frozenLots);
+    add(parser, InputProcessability::getSignature(), a_request.m_processabilities, a_path,
+        origins.m_processabilities);
+    add(parser, InputProductionTarget::getSignature(), a_request.m_productionTargets, a_path,
+        origins.m_productionTargets);
+}
+
+// The entries of a directory, sorted by name. A subdirectory that cannot be
+// listed raises the error of a recursive walk with its path.
+std::vector<fs::path> listDirectory(fs::path const& a_directory, bool a_isSubdirectory) {
+    std::vector<fs::path> entries;
+    boost::system::error_code error;
+    fs::directory_iterator entry(a_directory, error);
+    for (fs::directory_iterator const end; !error && entry != end; entry.increment(error)) {
+        entries.push_back(entry->path());
+    }
+    if (error) {
+        throw fs::filesystem_error(a_isSubdirectory ? "filesystem::recursive_directory_iterator directory error"
+                                                    : "boost::filesystem::directory_iterator::construct",
+                                   a_directory, error);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](fs::path const& a_lhs, fs::path const& a_rhs) { return a_lhs.filename() < a_rhs.filename(); });
+    return entries;
 }
 
 // Depth first, each directory's entries sorted by name so that the first file
 // of a kind does not depend on the file system's listing order. Directories
-// reached through a symbolic link are not entered.
-void readDirectory(fs::path const& a_directory, Request& a_request) {
-    std::vector<fs::path> entries;
-    for (fs::directory_iterator entry(a_directory), end; entry != end; ++entry) {
-        entries.push_back(entry->path());
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](fs::path const& a_lhs, fs::path const& a_rhs) { return a_lhs.filename() < a_rhs.filename(); });
-    for (fs::path const& entry : entries) {
-        fs::file_status const linkStatus = fs::symlink_status(entry);
+// reached through a symbolic link are not entered. Regular files are read
+// (links followed); FIFOs, devices, sockets, link loops and dangling links
+// are skipped with a warning naming them.
+void readDirectory(fs::path const& a_directory, Request& a_request, bool a_isSubdirectory) {
+    for (fs::path const& entry : listDirectory(a_directory, a_isSubdirectory)) {
+        boost::system::error_code error;
+        fs::file_status const linkStatus = fs::symlink_status(entry, error);
         if (fs::is_directory(linkStatus)) {
-            readDirectory(entry, a_request);
-        } else if (fs::is_regular_file(fs::status(entry))) {
+            readDirectory(entry, a_request, true);
+            continue;
+        }
+        fs::file_status const status = fs::status(entry, error);
+        if (fs::is_regular_file(status)) {
             readFile(entry, a_request);
+        } else if (error || !fs::is_directory(status)) {
+            BASE_LOG(getLogger(), warning)
+                << "Skipped " << entry << ": "
+                << (fs::is_symlink(linkStatus) && status.type() == fs::file_not_found
+                        ? std::string("a link to nothing")
+                        : error ? error.message() : std::string(base::describeFileType(status.type())));
         }
     }
 }
@@ -106,7 +147,9 @@ Request read(fs::path const& a_configurationFile) {
     BASE_LOG(getLogger(), trace) << "Start Reading  the input data";
     Request request;
     request.m_configuration = InputConfiguration(a_configurationFile);
-    readDirectory(request.m_configuration.m_inputDataPath, request);
+    request.m_origins.m_configurationFile = a_configurationFile;
+    readDirectory(request.m_configuration.m_inputDataPath, request, false);
+    loadSchedulerParameters(request);
     if (request.m_lots.empty()) {
         base::raise<Exception>("No input lots found.");
     }

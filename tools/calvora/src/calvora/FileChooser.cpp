@@ -1,6 +1,7 @@
 #include "calvora/FileChooser.h"
 
-#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -12,6 +13,17 @@ std::shared_ptr<FileChooser>& current() {
 }  // namespace
 
 FileChooser::~FileChooser() = default;
+
+QString FileChooser::chooseFileToSave(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                                      QString const& a_filter) {
+    QString const name = getSaveFileName(a_parent, a_caption, a_directory, a_filter);
+    if (name.isEmpty() || QFileInfo(name).fileName().contains(QLatin1Char('.'))) {
+        return name;
+    }
+    static QRegularExpression const pattern(QStringLiteral("\\(\\*(\\.[^ )]+)"));
+    QRegularExpressionMatch const extension = pattern.match(a_filter);
+    return extension.hasMatch() ? name + extension.captured(1) : name;
+}
 
 FileChooser& FileChooser::instance() { return *current(); }
 
@@ -34,6 +46,6 @@ QString DialogFileChooser::getSaveFileName(QWidget* a_parent, QString const& a_c
 }
 
 QString DialogFileChooser::getExistingDirectory(QWidget* a_parent, QString const& a_caption,
-                                                QString const& a_directory) {
-    return QFileDialog::getExistingDirectory(a_parent, a_caption, a_directory);
+                                                QString const& a_directory, QFileDialog::Options a_options) {
+    return QFileDialog::getExistingDirectory(a_parent, a_caption, a_directory, a_options);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QFileDialog>
 #include <QString>
 
 class QWidget;
@@ -17,7 +18,14 @@ public:
                                     QString const& a_filter) = 0;
     virtual QString getSaveFileName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                                     QString const& a_filter) = 0;
-    virtual QString getExistingDirectory(QWidget* a_parent, QString const& a_caption, QString const& a_directory) = 0;
+    virtual QString getExistingDirectory(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                                         QFileDialog::Options a_options) = 0;
+
+    // The name to save under, as getSaveFileName gives it; a name typed
+    // without an extension gets the filter's (as in "Request (*.request.xml)"),
+    // so that the open dialogs' filters show the file.
+    QString chooseFileToSave(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                             QString const& a_filter);
 
     // The chooser in use: the platform's file dialogs unless replaced.
     static FileChooser& instance();
@@ -25,12 +33,13 @@ public:
     static std::shared_ptr<FileChooser> setInstance(std::shared_ptr<FileChooser> a_chooser);
 };
 
-// The platform's modal file dialogs, without options.
+// The platform's modal file dialogs.
 class DialogFileChooser : public FileChooser {
 public:
     QString getOpenFileName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                             QString const& a_filter) override;
     QString getSaveFileName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                             QString const& a_filter) override;
-    QString getExistingDirectory(QWidget* a_parent, QString const& a_caption, QString const& a_directory) override;
+    QString getExistingDirectory(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                                 QFileDialog::Options a_options) override;
 };

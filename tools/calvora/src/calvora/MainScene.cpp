@@ -1,6 +1,7 @@
 #include "calvora/MainScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
+#include <QPainter>
 #include <QString>
 #include <QTransform>
 
@@ -53,6 +55,31 @@ QBrush makePatternBrush(QColor const& a_color, Qt::BrushStyle a_style) {
     return brush;
 }
 
+// A bar of the chart. Its border is drawn only while the bar is at least this
+// many pixels wide on screen; a narrower bar is its fill alone, so that a
+// fitted chart of many thin bars shows their colours and not their borders.
+constexpr double MIN_BORDERED_WIDTH = 4.0;
+
+class BarItem : public QGraphicsRectItem {
+public:
+    BarItem(QRectF const& a_rectangle, QPen const& a_pen, QBrush const& a_brush) : QGraphicsRectItem(a_rectangle) {
+        setPen(a_pen);
+        setBrush(a_brush);
+    }
+
+    void paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget* a_widget) override {
+        QTransform const& transform = a_painter->worldTransform();
+        double const pixels = rect().width() * std::hypot(transform.m11(), transform.m12());
+        if (pixels >= MIN_BORDERED_WIDTH) {
+            QGraphicsRectItem::paint(a_painter, a_option, a_widget);
+            return;
+        }
+        a_painter->setPen(Qt::NoPen);
+        a_painter->setBrush(brush());
+        a_painter->drawRect(rect());
+    }
+};
+
 // The colour scale of a criterion, and whether 0 always lies in its range.
 std::pair<ColorBrewer::Mode, bool> getScale(ColorCriterion a_criterion) {
     using Mode = ColorBrewer::Mode;
@@ -88,7 +115,9 @@ MainScene::MainScene(drawer::VisualizationConfiguration const& a_configuration)
     : cute::GraphicsScene(-2000000000.0, -2000000000.0, 2000000000.0, 2000000000.0),
       m_configuration(a_configuration),
       m_boundingRect(0, 0, 0, 0),
-      m_offset(0) {}
+      m_offset(0) {
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+}
 
 void MainScene::updateScene(scheduler::Scenario const& a_scenario, scheduler::Response const& a_response,
                             cute::RowLabelDecorator& a_rowLabelDecorator,
@@ -140,8 +169,14 @@ void MainScene::updateScene(scheduler::Scenario const& a_scenario, scheduler::Re
     }
 
     a_rowLabelDecorator.setLabels(std::move(labels));
-    base::Interval const& horizon = a_scenario.m_schedulingHorizon;
-    a_horizonDecorator.setHorizon(fromPointInTime(horizon.getBegin()), fromPointInTime(horizon.getEnd()));
+    if (m_boundingRect.width() > 0.0) {
+        base::Interval const& horizon = a_scenario.m_schedulingHorizon;
+        a_horizonDecorator.setHorizon(fromPointInTime(horizon.getBegin()), fromPointInTime(horizon.getEnd()));
+    } else {
+        // Nothing in time to set the horizon against: the empty chart stays
+        // white, as before the first drawing.
+        a_horizonDecorator.disable();
+    }
 }
 
 void MainScene::addInterval(drawer::Interval const& a_interval, QBrush const& a_brush) {
@@ -154,10 +189,11 @@ void MainScene::addInterval(drawer::Interval const& a_interval, QBrush const& a_
     double const x = fromPointInTime(a_interval.m_begin);
     QRectF const rectangle(x, a_interval.m_top, fromPointInTime(a_interval.m_end) - x, a_interval.m_height);
     m_boundingRect = m_boundingRect.united(rectangle);
-    QGraphicsRectItem* const item = addRect(rectangle, borderPen, a_brush);
+    auto* const item = new BarItem(rectangle, borderPen, a_brush);
     item->setToolTip(QString::fromStdString(a_interval.m_text));
+    addItem(item);
     if (m_configuration.m_highlightCriticalOperations && a_interval.m_critical) {
-        addRect(rectangle, getCriticalPathPen(), getCriticalPathBrush());
+        addItem(new BarItem(rectangle, getCriticalPathPen(), getCriticalPathBrush()));
     }
 }
 

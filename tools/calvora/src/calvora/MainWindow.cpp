@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalBlocker>
@@ -15,11 +20,13 @@
 
 #include "base/filename.h"
 #include "base/persistence.h"
+#include "base/raise.h"
 #include "calvora/AboutBox.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/FileChooser.h"
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/LicenseWindow.h"
+#include "calvora/RandomRequestGenerator.h"
 #include "calvora/Logging.h"
 #include "calvora/SchedulingWorker.h"
 #include "calvora/requestRewriting.h"
@@ -51,6 +58,26 @@ std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); 
 boost::filesystem::path fsPath(QString const& a_name) {
     return boost::filesystem::path(base::filename::toFsString(a_name.toStdWString()));
 }
+
+// Runs work on the file or directory the user chose. A failure whose text
+// does not name it is raised again as a_failure, the name and the reason, so
+// that the box tells which file failed and why.
+template <typename Work>
+void onChosenFile(char const* a_failure, QString const& a_name, Work&& a_work) {
+    try {
+        std::forward<Work>(a_work)();
+    } catch (std::exception const& exception) {
+        std::string const name = utf8(a_name);
+        std::string const reason = exception.what();
+        if (reason.find(name) != std::string::npos) {
+            throw;
+        }
+        base::raise<std::runtime_error>(std::string(a_failure) + " '" + name + "': " + reason);
+    }
+}
+
+// A run's responses are shown in the Explorer and the chart at most this often.
+qint64 const RESPONSE_SHOW_PERIOD_MS = 250;
 
 // Releases from 30 years after 1970 on are shown as dates.
 base::PointInTime const EARLIEST_DATE_DISPLAY(946080000);
@@ -125,20 +152,25 @@ MainWindow::MainWindow()
     connect(ui.actionShowLicenses, &QAction::triggered, this, &MainWindow::showLicenses);
 
     ui.treeViewExplorer->setModel(&m_masterModel);
-    ui.treeViewExplorer->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.treeViewConfiguration->setModel(&m_configurationModel);
-    ui.treeViewConfiguration->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.treeViewConfiguration->expandToDepth(0);
     ui.parametersView->setModel(&m_parametersModel);
-    ui.parametersView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.parametersView->expandToDepth(1);
     ui.objectiveFunctionView->setModel(&m_objectiveFunctionModel);
-    ui.objectiveFunctionView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.objectiveFunctionView->expandToDepth(0);
+    // The captions take the width they need, the values the rest.
+    for (MasterView* const view :
+         {ui.treeViewExplorer, ui.treeViewConfiguration, ui.parametersView, ui.objectiveFunctionView}) {
+        view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        view->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    }
     ui.logViewer->setModel(&m_logViewerModel);
     connect(&m_logViewerModel, &LogViewerModel::rowsInserted, ui.logViewer, &QTableView::scrollToBottom);
 
     ui.progressInfoStopRun->setIcon(m_playIcon);
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this,
+            [this]() { CalvoraApp::guard([this]() { showPendingResponse(); }); });
 }
 
 MainWindow::~MainWindow() {
@@ -147,6 +179,10 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::endComputation() {
+    if (m_generationThread != nullptr) {
+        m_generationThread->wait();
+        delete m_generationThread.data();
+    }
     if (m_stopFlag) {
         m_stopFlag->store(true);
     }
@@ -174,6 +210,8 @@ void MainWindow::setRequest(scheduler::Request const& a_request) {
     }
     GlobalConfiguration::instance().setUseRawSeconds(useRawSeconds);
     m_progressInfo.clear();
+    m_responseToShow.reset();
+    m_showTimer.stop();
     m_ui->progressInfoSlider->setMaximum(1);
     m_ui->progressInfoSlider->setEnabled(false);
     m_masterModel.setRequest(a_request);
@@ -190,7 +228,8 @@ void MainWindow::setResponse(scheduler::Response const& a_response) {
         m_ui->treeViewExplorer->expand(index);
     }
     m_transformation.setSchedulerResponse(m_masterModel.getRequest(), m_masterModel.getResponse());
-    m_ui->actionExportXML->setEnabled(m_transformation.isResponseAvailable());
+    // While a computation or a reduction runs, the File menu's entries but Exit are off.
+    m_ui->actionExportXML->setEnabled(m_transformation.isResponseAvailable() && !isBusy());
 }
 
 void MainWindow::updateScene() {
@@ -238,13 +277,22 @@ void MainWindow::setProgessInfoResponse(int a_index) {
             return;
         }
         unsigned const position = static_cast<unsigned>(a_index) - 1;
+        // The user's choice replaces a response still waiting to be shown.
+        m_responseToShow.reset();
+        m_showTimer.stop();
         m_progressInfo.setCurrentIndex(position);
         setResponse(m_progressInfo.getResponse(position));
     });
 }
 
 void MainWindow::setMenusEnabled(bool a_enabled) {
-    m_ui->menuFile->setEnabled(a_enabled);
+    // The File menu itself stays enabled, so that Exit is reachable at any time.
+    for (QAction* const action : m_ui->menuFile->actions()) {
+        if (action != m_ui->actionExit) {
+            action->setEnabled(a_enabled);
+        }
+    }
+    m_ui->actionExportXML->setEnabled(a_enabled && m_transformation.isResponseAvailable());
     m_ui->menuSchedule->setEnabled(a_enabled);
     m_ui->menuTools->setEnabled(a_enabled);
 }
@@ -280,9 +328,9 @@ void MainWindow::calculateImpl() {
         request.m_parameters.m_randomSeed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(nanoseconds));
         m_masterModel.setRequest(request);
     }
-    base::persistence::saveToFile(L"lastRequest.request.xml", m_masterModel.getRequest());
-
     m_computationRunning = true;
+    m_completeScheduleShown = false;
+    m_computationFailed = false;
     setMenusEnabled(false);
     m_masterModel.setRequestFixed(true);
 
@@ -297,12 +345,15 @@ void MainWindow::calculateImpl() {
     auto* const worker =
         new SchedulingWorker(m_masterModel.getRequest(), m_responseBuffer, behaviour.showConstructionSteps,
                              behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
+    worker->setRequestFile(L"lastRequest.request.xml");
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &SchedulingWorker::process);
     connect(worker, &SchedulingWorker::finished, this, &MainWindow::computationFinished);
     connect(worker, &SchedulingWorker::finished, thread, &QThread::quit);
     connect(worker, &SchedulingWorker::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // Before the box, which lets the end of the run through while it is open.
+    connect(worker, &SchedulingWorker::exceptionThrown, this, [this]() { m_computationFailed = true; });
     connect(worker, &SchedulingWorker::exceptionThrown, this, &MainWindow::showMessageBox);
 
     statusBar()->showMessage(tr("Schedule computation started ..."));
@@ -321,12 +372,12 @@ void MainWindow::computationReadyImpl() {
     if (!response) {
         return;
     }
-    setResponse(*response);
+    m_completeScheduleShown = m_completeScheduleShown || response->m_type == scheduler::ResponseType::Final;
     m_progressInfo.addResponse(*response);
     int const nmbResponses = static_cast<int>(m_progressInfo.getNmbResponses());
     {
-        // The response is shown already: moving the slider to it only marks
-        // it current, without drawing it a second time.
+        // The Explorer and the chart follow below: moving the slider only
+        // marks the response current.
         QSignalBlocker const blocker(m_ui->progressInfoSlider);
         m_ui->progressInfoSlider->setMaximum(nmbResponses);
         m_ui->progressInfoSlider->setValue(nmbResponses);
@@ -334,6 +385,31 @@ void MainWindow::computationReadyImpl() {
     m_progressInfo.setCurrentIndex(static_cast<unsigned>(nmbResponses) - 1);
     m_ui->progressInfoSlider->setEnabled(true);
     m_ui->progressInfoView->fitSceneIfAppropriate();
+
+    // The Explorer and the chart show the newest response, at most once per
+    // period: a large schedule takes tens of milliseconds to show, and
+    // responses that come faster would keep the window from its input.
+    m_responseToShow = static_cast<unsigned>(nmbResponses) - 1;
+    if (m_showTimer.isActive()) {
+        return;
+    }
+    qint64 const wait = m_lastShown.isValid() ? RESPONSE_SHOW_PERIOD_MS - m_lastShown.elapsed() : 0;
+    if (wait > 0) {
+        m_showTimer.start(static_cast<int>(wait));
+    } else {
+        showPendingResponse();
+    }
+}
+
+void MainWindow::showPendingResponse() {
+    m_showTimer.stop();
+    if (!m_responseToShow) {
+        return;
+    }
+    unsigned const position = *m_responseToShow;
+    m_responseToShow.reset();
+    m_lastShown.start();
+    setResponse(m_progressInfo.getResponse(position));
 }
 
 void MainWindow::computationFinished() {
@@ -342,14 +418,22 @@ void MainWindow::computationFinished() {
 
 void MainWindow::computationFinishedImpl() {
     std::int64_t const milliSeconds = std::max<std::int64_t>(0, m_timer.elapsedMilliSeconds());
+    // The last response (normally the Final one) is shown before the run ends.
+    showPendingResponse();
     m_ui->progressInfoSlider->setEnabled(true);
     m_ui->progressInfoStopRun->setIcon(m_playIcon);
     m_computationRunning = false;
     m_masterModel.setRequestFixed(false);
     setMenusEnabled(true);
-    QString const text =
+    QString text =
         tr("Schedule computation took ") + QString::number(static_cast<std::uint64_t>(milliSeconds)) + tr(" ms.");
     BASE_LOG(calvora::getLogger(), info) << utf8(text);
+    // Stopped before a construction completed: the tree shows no Final response.
+    if (!m_completeScheduleShown && !m_computationFailed) {
+        QString const missing = tr("No complete schedule was found.");
+        BASE_LOG(calvora::getLogger(), warning) << utf8(missing);
+        text += QLatin1Char(' ') + missing;
+    }
     statusBar()->showMessage(text);
 }
 
@@ -371,10 +455,38 @@ void MainWindow::createRandomSchedule() {
         if (isBusy()) {
             return;
         }
-        scheduler::Request const request = m_configurationModel.generate();
-        setRequest(request);
-        BASE_LOG(calvora::getLogger(), info) << "Created random schedule.";
-        calculateImpl();
+        // Generated on a thread of its own from a copy of the settings: a
+        // request of thousands of jobs takes longer than the window may pause.
+        // The menus stay blocked until it is shown and its run has started.
+        m_generating = true;
+        setMenusEnabled(false);
+        auto const configuration = std::make_shared<RandomRequestGeneratorConfiguration const>(
+            m_configurationModel.m_generatorConfiguration);
+        auto const result = std::make_shared<std::optional<scheduler::Request>>();
+        auto const failure = std::make_shared<std::exception_ptr>();
+        QThread* const thread = QThread::create([configuration, result, failure]() {
+            try {
+                *result = RandomRequestGenerator::generate(*configuration);
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        });
+        connect(thread, &QThread::finished, this, [this, thread, result, failure]() {
+            thread->deleteLater();
+            m_generationThread = nullptr;
+            m_generating = false;
+            setMenusEnabled(true);
+            CalvoraApp::guard([&]() {
+                if (*failure) {
+                    std::rethrow_exception(*failure);
+                }
+                setRequest(**result);
+                BASE_LOG(calvora::getLogger(), info) << "Created random schedule.";
+                calculateImpl();
+            });
+        });
+        m_generationThread = thread;
+        thread->start();
     });
 }
 
@@ -384,7 +496,7 @@ void MainWindow::importRequest() {
 
 QString MainWindow::chooseFile(bool a_save, QString& a_directory, QString const& a_caption, QString const& a_filter) {
     FileChooser& chooser = FileChooser::instance();
-    QString const name = a_save ? chooser.getSaveFileName(this, a_caption, a_directory, a_filter)
+    QString const name = a_save ? chooser.chooseFileToSave(this, a_caption, a_directory, a_filter)
                                 : chooser.getOpenFileName(this, a_caption, a_directory, a_filter);
     if (!name.isEmpty()) {
         a_directory = QFileInfo(name).absolutePath();
@@ -406,9 +518,11 @@ void MainWindow::importRequestImpl() {
     if (name.isEmpty()) {
         return;
     }
-    std::vector<scheduler::Request> const requests = collection.getRequests(fsPath(name));
+    std::vector<scheduler::Request> requests;
+    onChosenFile("Cannot import", name, [&]() { requests = collection.getRequests(fsPath(name)); });
     if (requests.empty()) {
         BASE_LOG(calvora::getLogger(), info) << "Cannot import '" << utf8(name) << "'.";
+        statusBar()->showMessage(tr("Cannot import '") + name + tr("': no reader accepts this file."));
         return;
     }
     setRequest(requests.front());
@@ -432,7 +546,8 @@ void MainWindow::saveRequestImpl() {
     if (name.isEmpty()) {
         return;
     }
-    base::persistence::saveToFile(name.toStdWString(), m_masterModel.getRequest());
+    onChosenFile("Cannot save", name,
+                 [&]() { base::persistence::saveToFile(name.toStdWString(), m_masterModel.getRequest()); });
     BASE_LOG(calvora::getLogger(), info) << "Saved request as '" << utf8(name) << "'.";
 }
 
@@ -450,7 +565,7 @@ void MainWindow::openTestcaseImpl() {
         return;
     }
     scheduler::Testcase testcase;
-    base::persistence::loadFromFile(name.toStdWString(), testcase);
+    onChosenFile("Cannot open", name, [&]() { base::persistence::loadFromFile(name.toStdWString(), testcase); });
     setRequest(testcase.m_request);
     setResponse(testcase.m_response);
     BASE_LOG(calvora::getLogger(), info) << "Loaded testcase from '" << utf8(name) << "'.";
@@ -473,7 +588,7 @@ void MainWindow::saveTestcaseImpl() {
     testcase.m_request = m_masterModel.getRequest();
     testcase.m_response = m_masterModel.getResponse();
     // Written whole or not at all.
-    base::persistence::saveToFile(name.toStdWString(), testcase);
+    onChosenFile("Cannot save", name, [&]() { base::persistence::saveToFile(name.toStdWString(), testcase); });
     BASE_LOG(calvora::getLogger(), info) << "Saved testcase as '" << utf8(name) << "'.";
 }
 
@@ -489,10 +604,12 @@ void MainWindow::exportCJSImpl() {
     if (name.isEmpty()) {
         return;
     }
-    importer::CJSExporter const exporter(m_masterModel.getRequest().m_scenario);
-    if (exporter.isValid()) {
-        exporter.save(name.toStdWString());
-    }
+    onChosenFile("Cannot export", name, [&]() {
+        importer::CJSExporter const exporter(m_masterModel.getRequest().m_scenario);
+        if (exporter.isValid()) {
+            exporter.save(name.toStdWString());
+        }
+    });
     BASE_LOG(calvora::getLogger(), info) << "Exported CJS file to '" << utf8(name) << "'.";
 }
 
@@ -504,8 +621,8 @@ void MainWindow::importXMLImpl() {
     if (isBusy()) {
         return;
     }
-    QString const directory =
-        FileChooser::instance().getExistingDirectory(this, tr("Choose Directory"), m_xmlDialogDirectory);
+    QString const directory = FileChooser::instance().getExistingDirectory(this, tr("Choose Directory"),
+                                                                           m_xmlDialogDirectory, QFileDialog::ReadOnly);
     if (directory.isEmpty()) {
         return;
     }
@@ -513,8 +630,10 @@ void MainWindow::importXMLImpl() {
     m_xmlDialogDirectory = directory;
     // The shown request goes only once the data are read and translated; a
     // failed translation keeps the previous one.
-    zqAdapter::Request data = zqAdapter::read(fsPath(directory));
-    m_transformation.setRequest(m_configurationModel.m_zqAdapterParameters, std::move(data));
+    onChosenFile("Cannot import", directory, [&]() {
+        zqAdapter::Request data = zqAdapter::read(fsPath(directory));
+        m_transformation.setRequest(m_configurationModel.m_zqAdapterParameters, std::move(data));
+    });
     clearImpl();
     setRequest(m_transformation.getSchedulerRequest());
     BASE_LOG(calvora::getLogger(), info) << "Completed imported of ZQ-XML from '" << utf8(directory) << "'.";
@@ -529,12 +648,12 @@ void MainWindow::exportXMLImpl() {
     if (isBusy()) {
         return;
     }
-    QString const name = FileChooser::instance().getSaveFileName(this, tr("Export ZQ XML"), m_xmlDialogDirectory,
-                                                                 tr("ZQ XML (*.ZQResponse.xml)"));
+    QString const name = FileChooser::instance().chooseFileToSave(this, tr("Export ZQ XML"), m_xmlDialogDirectory,
+                                                                  tr("ZQ XML (*.ZQResponse.xml)"));
     if (name.isEmpty()) {
         return;
     }
-    zqAdapter::write(m_transformation.getResponse(), fsPath(name));
+    onChosenFile("Cannot export", name, [&]() { zqAdapter::write(m_transformation.getResponse(), fsPath(name)); });
     BASE_LOG(calvora::getLogger(), info) << "Exported ZQ-XML to '" << utf8(name) << "'.";
 }
 
@@ -542,39 +661,27 @@ void MainWindow::exportXMLImpl() {
 
 namespace {
 
-// Blocks the menus and the request while a reduction runs; restores them however it ends.
+// Blocks the menus and the request while a reduction runs; releases them however it ends.
 class Reducing {
 public:
-    Reducing(bool& a_reducing, Ui_MainWindow& a_ui, MasterModel& a_model)
-        : m_reducing(a_reducing),
-          m_ui(a_ui),
-          m_model(a_model),
-          m_fileEnabled(a_ui.menuFile->isEnabled()),
-          m_scheduleEnabled(a_ui.menuSchedule->isEnabled()),
-          m_toolsEnabled(a_ui.menuTools->isEnabled()) {
+    Reducing(bool& a_reducing, MasterModel& a_model, std::function<void(bool)> a_setMenusEnabled)
+        : m_reducing(a_reducing), m_model(a_model), m_setMenusEnabled(std::move(a_setMenusEnabled)) {
         m_reducing = true;
         m_model.setRequestFixed(true);
-        m_ui.menuFile->setEnabled(false);
-        m_ui.menuSchedule->setEnabled(false);
-        m_ui.menuTools->setEnabled(false);
+        m_setMenusEnabled(false);
     }
     ~Reducing() {
-        m_ui.menuFile->setEnabled(m_fileEnabled);
-        m_ui.menuSchedule->setEnabled(m_scheduleEnabled);
-        m_ui.menuTools->setEnabled(m_toolsEnabled);
         m_model.setRequestFixed(false);
         m_reducing = false;
+        m_setMenusEnabled(true);
     }
     Reducing(Reducing const&) = delete;
     Reducing& operator=(Reducing const&) = delete;
 
 private:
     bool& m_reducing;
-    Ui_MainWindow& m_ui;
     MasterModel& m_model;
-    bool const m_fileEnabled;
-    bool const m_scheduleEnabled;
-    bool const m_toolsEnabled;
+    std::function<void(bool)> const m_setMenusEnabled;
 };
 
 }  // namespace
@@ -589,7 +696,7 @@ void MainWindow::reduceFailingRequestImpl() {
     }
     std::optional<scheduler::Request> reduced;
     {
-        Reducing const reducing(m_reducing, *m_ui, m_masterModel);
+        Reducing const reducing(m_reducing, m_masterModel, [this](bool a_enabled) { setMenusEnabled(a_enabled); });
         calvora::ReductionView view;
         view.showRequest = [this](scheduler::Request const& a_request) { m_masterModel.setRequest(a_request); };
         view.showResponse = [this](scheduler::Response const& a_response) { setResponse(a_response); };

@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include "calvora/ConfigurationModel.h"
 #include "calvora/LogViewerModel.h"
@@ -67,8 +70,8 @@ public:
     void serialize(Archive& a_archive, unsigned int a_version);
 
     bool isComputationRunning() const { return m_computationRunning; }
-    // A computation or a reduction runs.
-    bool isBusy() const { return m_computationRunning || m_reducing; }
+    // A computation, a reduction or the generation of a random request runs.
+    bool isBusy() const { return m_computationRunning || m_reducing || m_generating; }
     Ui_MainWindow& getUi() const { return *m_ui; }
     MasterModel& getMasterModel() { return m_masterModel; }
     ConfigurationModel& getConfigurationModel() { return m_configurationModel; }
@@ -125,11 +128,14 @@ private:
     void removeUnselectedOperationsImpl();
     void clearImpl();
     void updateSceneImpl();
-    // Enables or disables the menus File, Schedule and Tools.
+    // Enables or disables the menus Schedule and Tools and the File menu's
+    // entries but Exit.
     void setMenusEnabled(bool a_enabled);
     // Stops a running computation and waits for its thread.
     void endComputation();
     void applyDefaultLayout();
+    // Shows the response of the run that waits to be shown, if any.
+    void showPendingResponse();
 
     Ui_MainWindow* m_ui;
     MainScene m_mainScene;
@@ -142,6 +148,9 @@ private:
     QIcon m_playIcon;
     QIcon m_stopIcon;
     bool m_computationRunning = false;
+    // The running or last computation handed over its Final response; it failed.
+    bool m_completeScheduleShown = false;
+    bool m_computationFailed = false;
     SimpleTimer m_timer;
     QString m_requestDialogDirectory;
     QString m_testcaseDialogDirectory;
@@ -155,4 +164,12 @@ private:
     QPointer<QThread> m_thread;
     std::shared_ptr<std::atomic<bool>> m_stopFlag;
     bool m_reducing = false;
+    // A random request is being generated, on this thread.
+    bool m_generating = false;
+    QPointer<QThread> m_generationThread;
+    // The position in the progress chart of the newest response not shown
+    // yet, the timer that shows it and the time of the last showing.
+    std::optional<unsigned> m_responseToShow;
+    QTimer m_showTimer;
+    QElapsedTimer m_lastShown;
 };

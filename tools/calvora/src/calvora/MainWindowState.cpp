@@ -1,9 +1,12 @@
 // The main window's state file: settings, dialog directories and layout.
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include <QByteArray>
+#include <QScreen>
+#include <QStyle>
 #include <QString>
 #include <boost/filesystem/operations.hpp>
 #include <boost/serialization/split_free.hpp>
@@ -55,6 +58,9 @@ BOOST_CLASS_VERSION(QByteArray, 0)
 BOOST_CLASS_VERSION(MainWindow, 0)
 
 namespace {
+
+// Wide enough for the longest captions and values of the Explorer and the Configuration.
+int const DEFAULT_TREE_DOCK_WIDTH = 460;
 
 // The stored form of the configuration model, read whole before it is taken.
 struct ConfigurationState {
@@ -128,8 +134,10 @@ void MainWindow::serialize(Archive& a_archive, unsigned int /*version*/) {
         a_archive& make_nvp("state", state);
     } else {
         // Each part is read into a temporary and taken only when read whole,
-        // so a file that breaks off keeps what came before intact.
-        ConfigurationState configuration;
+        // so a file that breaks off keeps what came before intact. The
+        // configuration starts from the model's: what its stored form leaves
+        // out (the generator's horizon range) keeps the model's value.
+        ConfigurationState configuration = ConfigurationState::of(m_configurationModel);
         a_archive& make_nvp("configurationModel", configuration);
         configuration.applyTo(m_configurationModel);
 
@@ -181,6 +189,12 @@ void MainWindow::restoreCalvoraState(std::wstring const& a_fileName) {
 }
 
 void MainWindow::applyDefaultLayout() {
+    // Most of the screen, and room in the left docks for captions and values.
+    if (QScreen const* const screen = this->screen()) {
+        QRect const available = screen->availableGeometry();
+        QSize const size = (available.size() * 0.8).expandedTo(QSize(800, 600)).boundedTo(available.size());
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+    }
     m_ui->dockParameters->close();
     m_ui->dockObjectiveFunction->close();
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
@@ -188,4 +202,5 @@ void MainWindow::applyDefaultLayout() {
     tabifyDockWidget(m_ui->dockLogViewer, m_ui->dockProgressInfo);
     m_ui->dockExplorer->raise();
     m_ui->dockProgressInfo->raise();
+    resizeDocks({m_ui->dockExplorer}, {std::max(DEFAULT_TREE_DOCK_WIDTH, width() / 3)}, Qt::Horizontal);
 }

@@ -81,6 +81,34 @@ Qt::ItemFlags MasterModelBase::flags(QModelIndex const& a_index) const {
     return flags;
 }
 
+bool MasterModelBase::hasChildren(QModelIndex const& a_parent) const {
+    if (a_parent.column() > 0) {
+        return false;
+    }
+    MasterModelItem const* const item = getItem(a_parent);
+    return item->hasChildren() || item->hasPendingChildren();
+}
+
+bool MasterModelBase::canFetchMore(QModelIndex const& a_parent) const {
+    return a_parent.column() <= 0 && getItem(a_parent)->hasPendingChildren();
+}
+
+void MasterModelBase::fetchMore(QModelIndex const& a_parent) {
+    if (!canFetchMore(a_parent)) {
+        return;
+    }
+    MasterModelItem* const item = getItem(a_parent);
+    std::vector<std::shared_ptr<MasterModelItem>> children = item->takePendingChildren();
+    if (children.empty()) {
+        return;
+    }
+    beginInsertRows(a_parent, 0, static_cast<int>(children.size()) - 1);
+    for (std::shared_ptr<MasterModelItem>& child : children) {
+        item->addChild(std::move(child));
+    }
+    endInsertRows();
+}
+
 bool MasterModelBase::insertRows(int a_row, int a_count, QModelIndex const& a_parent) {
     std::shared_ptr<MasterModelItem> const parent = getItem(a_parent)->shared_from_this();
     if (!parent->isContainerItem() || a_count < 1 || a_row < 0 || a_row > rowCount(a_parent)) {

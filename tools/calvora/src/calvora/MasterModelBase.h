@@ -25,6 +25,11 @@ public:
     // On a change, reports the cell and then the cell of each ancestor in the same column.
     bool setData(QModelIndex const& a_index, QVariant const& a_value, int a_role = Qt::EditRole) override;
     Qt::ItemFlags flags(QModelIndex const& a_index) const override;
+    // Rows whose children are built on demand have children before they are built.
+    bool hasChildren(QModelIndex const& a_parent = QModelIndex()) const override;
+    bool canFetchMore(QModelIndex const& a_parent) const override;
+    // Builds the pending children of the row and announces them.
+    void fetchMore(QModelIndex const& a_parent) override;
     // Only under a list row: inserts default elements there.
     bool insertRows(int a_row, int a_count, QModelIndex const& a_parent = QModelIndex()) override;
     // Removes the rows, erases their list elements and moves the list indexes of

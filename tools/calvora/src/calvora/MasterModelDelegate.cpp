@@ -1,5 +1,6 @@
 #include "calvora/MasterModelDelegate.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -22,7 +23,7 @@ namespace {
 char const* const EDITOR_KIND = "calvoraEditorKind";
 char const* const UNSIGNED_EDITOR = "unsigned";
 char const* const FLOAT_EDITOR = "float";
-// The value an editor showed after it was loaded; an unchanged editor writes nothing back.
+// The value an editor showed after it was loaded.
 char const* const LOADED_VALUE = "calvoraLoadedValue";
 
 int const DECIMALS = 7;
@@ -157,12 +158,12 @@ void MasterModelDelegate::writeBack(QWidget* a_editor, QAbstractItemModel* a_mod
             return;
         }
     }
-    // An editor shows its value rounded to what it can display: writing back
-    // what the user did not change would store the rounded value.
     if (value == a_editor->property(LOADED_VALUE)) {
-        return;
-    }
-    if (isEnumeration(a_index) || !kindOf(a_editor).isEmpty()) {
+        // Confirmed unchanged: the value the editor opened on is stored. It is
+        // taken from the model, not from the editor, which shows it rounded to
+        // what it can display. An empty optional opened on zero stores zero.
+        a_model->setData(a_index, a_index.data(Qt::EditRole), Qt::EditRole);
+    } else if (isEnumeration(a_index) || !kindOf(a_editor).isEmpty()) {
         a_model->setData(a_index, value, Qt::EditRole);
     } else {
         QStyledItemDelegate::setModelData(a_editor, a_model, a_index);
@@ -178,6 +179,25 @@ QString MasterModelDelegate::displayText(QVariant const& a_value, QLocale const&
         return a_value.toTime().toString(DURATION_DISPLAY_FORMAT());
     }
     return QStyledItemDelegate::displayText(a_value, a_locale);
+}
+
+void MasterModelDelegate::updateEditorGeometry(QWidget* a_editor, QStyleOptionViewItem const& a_option,
+                                               QModelIndex const& a_index) const {
+    QStyledItemDelegate::updateEditorGeometry(a_editor, a_option, a_index);
+    QRect geometry = a_editor->geometry();
+    int const wanted = a_editor->sizeHint().width();
+    if (geometry.width() >= wanted) {
+        return;
+    }
+    geometry.setWidth(wanted);
+    // Kept inside the view where it fits, reaching left over the caption.
+    if (QWidget const* const viewport = a_editor->parentWidget()) {
+        int const overhang = geometry.right() - (viewport->width() - 1);
+        if (overhang > 0) {
+            geometry.translate(-std::min(overhang, geometry.left()), 0);
+        }
+    }
+    a_editor->setGeometry(geometry);
 }
 
 void MasterModelDelegate::valueEdited() {

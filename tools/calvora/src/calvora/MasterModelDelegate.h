@@ -5,7 +5,8 @@
 // Shows and edits the values of the workbench's trees: enumerations in a
 // drop-down list that commits at every choice, reals with seven decimals,
 // unsigned counts over their whole range, points in time and durations in
-// fixed formats. An editor writes back only a value the user changed.
+// fixed formats. An editor confirmed unchanged writes back the value it
+// opened on, exactly as the model holds it.
 class MasterModelDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -19,6 +20,10 @@ public:
     void setEditorData(QWidget* a_editor, QModelIndex const& a_index) const override;
     void setModelData(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const override;
     QString displayText(QVariant const& a_value, QLocale const& a_locale) const override;
+    // The cell, widened to the editor's own width where the cell is narrower,
+    // so that the edited value can be read whole.
+    void updateEditorGeometry(QWidget* a_editor, QStyleOptionViewItem const& a_option,
+                              QModelIndex const& a_index) const override;
 
 public slots:
     // Commits the sending editor's value.

@@ -76,6 +76,15 @@ unsigned MasterModelItem::getRow() const {
     base::raise<std::runtime_error>("Invalid state: Parent to child mismatch in tree.");
 }
 
+std::vector<std::shared_ptr<MasterModelItem>> MasterModelItem::takePendingChildren() {
+    std::function<void()> const builder = std::move(m_childBuilder);
+    m_childBuilder = nullptr;
+    if (builder) {
+        builder();
+    }
+    return std::move(m_children);
+}
+
 void MasterModelItem::addChild(std::shared_ptr<MasterModelItem> a_child) {
     BASE_ASSERT(a_child.use_count() > 0);
     m_children.push_back(std::move(a_child));

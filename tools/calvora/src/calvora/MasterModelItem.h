@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,15 @@ public:
     // The position among the parent's children, 0 without a parent; a linear search.
     unsigned getRow() const;
 
+    // Children built only when a view first asks for them (a large request or
+    // response shows at once): the builder appends them to this item. Until
+    // then the item reports none but has pending children.
+    void setChildBuilder(std::function<void()> a_builder) { m_childBuilder = std::move(a_builder); }
+    bool hasPendingChildren() const { return static_cast<bool>(m_childBuilder); }
+    // Runs the builder once and hands out what it appended, so that the item
+    // model can announce the rows before the item holds them.
+    std::vector<std::shared_ptr<MasterModelItem>> takePendingChildren();
+
     // These change the children only; the item model announces the change.
     void addChild(std::shared_ptr<MasterModelItem> a_child);
     // Before the child now at that row; the number of children appends.
@@ -68,4 +78,5 @@ public:
 private:
     std::weak_ptr<MasterModelItem> m_parent;
     std::vector<std::shared_ptr<MasterModelItem>> m_children;
+    std::function<void()> m_childBuilder;
 };

@@ -24,12 +24,17 @@ namespace {
 
 bool useRawSeconds() { return GlobalConfiguration::instance().useRawSeconds(); }
 
-// "INF" for the infinite point, otherwise the text of its displayed form.
+// "INF" for the infinite point, otherwise the text of its displayed form: the
+// seconds, or the date-time in the tree's own format.
 QString boundText(base::PointInTime a_point) {
     if (a_point.isInfinite()) {
         return QStringLiteral("INF");
     }
-    return toQVariant(a_point).toString();
+    QVariant const shown = toQVariant(a_point);
+    if (shown.userType() == QMetaType::QDateTime) {
+        return shown.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    return shown.toString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 #include <boost/random/mersenne_twister.hpp>
@@ -75,6 +76,49 @@ unsigned takeUnordered(std::vector<unsigned>& a_candidates, std::size_t a_positi
     a_candidates[a_position] = a_candidates.back();
     a_candidates.pop_back();
     return candidate;
+}
+
+// The route from operation 0 to the final operation with the smallest total
+// processing duration; ties keep the predecessor found first. A route through an
+// operation of infinite duration is still a route, of infinite total, so every
+// separator of a generated job lies on it. Successors point forward in a
+// generated route.
+std::vector<unsigned> getShortestRoute(std::vector<scheduler::Operation> const& a_operations) {
+    std::vector<unsigned> route;
+    if (a_operations.empty()) {
+        return route;
+    }
+    std::vector<std::optional<base::Duration>> distance(a_operations.size());
+    std::vector<unsigned> predecessor(a_operations.size(), scheduler::INVALID_INDEX);
+    distance[0] = base::Duration();
+    for (unsigned i = 0; i < a_operations.size(); ++i) {
+        if (!distance[i]) {
+            continue;
+        }
+        for (unsigned const successor : a_operations[i].m_successorOperations) {
+            base::Duration const candidate = *distance[i] + a_operations[successor].m_processingDuration;
+            if (!distance[successor] || candidate < *distance[successor]) {
+                distance[successor] = candidate;
+                predecessor[successor] = i;
+            }
+        }
+    }
+    for (unsigned current = static_cast<unsigned>(a_operations.size() - 1); current != scheduler::INVALID_INDEX;
+         current = predecessor[current]) {
+        route.push_back(current);
+    }
+    std::reverse(route.begin(), route.end());
+    return route;
+}
+
+// The summed processing durations along the shortest route; infinite when one
+// of them is.
+base::Duration getRouteDuration(scheduler::Job const& a_job) {
+    base::Duration sum;
+    for (unsigned const operationIndex : getShortestRoute(a_job.m_operations)) {
+        sum += a_job.m_operations[operationIndex].m_processingDuration;
+    }
+    return sum;
 }
 
 }  // namespace
@@ -234,7 +278,7 @@ scheduler::Job RandomRequestGenerator::generateJob() {
 
     if (configuration.m_addDueDates) {
         double const factor = getRandomNumber(configuration.m_dueDateFactor);
-        job.m_dueDate = job.m_releaseDate + multiplyRounded(job.getTheoreticalRouteDuration(), factor);
+        job.m_dueDate = job.m_releaseDate + multiplyRounded(getRouteDuration(job), factor);
     }
     job.m_maximumTimeLags = getTimeLags(job, separators);
     return job;
@@ -340,7 +384,7 @@ std::vector<scheduler::MaximumTimeLag> RandomRequestGenerator::getTimeLags(
     if (!(m_configuration.m_timeLagProbability > 0.0)) {
         return timeLags;
     }
-    std::vector<unsigned> const path = a_job.getShortestPath();
+    std::vector<unsigned> const path = getShortestRoute(a_job.m_operations);
     base::Duration const offset = drawDuration(m_configuration.m_timeLagOffset);
 
     // reference[i + 1] belongs to separator i; reference[0] to the date-based start.

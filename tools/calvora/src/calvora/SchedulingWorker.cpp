@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Exception.h"
+#include "base/persistence.h"
 #include "calvora/Logging.h"
 #include "calvora/ResponseBuffer.h"
 #include "scheduler/model/Response.h"
@@ -23,6 +24,9 @@ SchedulingWorker::SchedulingWorker(scheduler::Request const& a_request, Response
 
 void SchedulingWorker::process() {
     try {
+        if (!m_requestFile.empty()) {
+            base::persistence::saveToFile(m_requestFile, m_request);
+        }
         scheduler::schedule(m_request, *this);
     } catch (base::Exception const& exception) {
         emit exceptionThrown("Exception", QString::fromStdString(exception.what()));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QObject>
 #include <QString>
@@ -39,6 +40,10 @@ public:
                      StopFlag a_stopRequested = nullptr, Clock a_clock = nullptr);
 
     StopFlag const& getStopFlag() const { return m_stopRequested; }
+    // process() first writes the request to this file (whole or not at all);
+    // a failure is reported as the computation's exception and nothing is
+    // scheduled. Large requests take long to write: off the user-interface thread.
+    void setRequestFile(std::wstring a_file) { m_requestFile = std::move(a_file); }
 
     bool shouldContinueComputation() const override;
     bool shouldEmit(scheduler::ResponseType a_type) const override;
@@ -70,4 +75,5 @@ private:
     Clock const m_clock;
     std::chrono::system_clock::time_point const m_startTime;
     mutable std::atomic<std::int64_t> m_lastEmission{0};
+    std::wstring m_requestFile;
 };

@@ -39,11 +39,12 @@ void open(Texts const& a_texts, QString& a_directory, T& a_value) {
         << (a_texts.loaded + fileName + QStringLiteral("'.")).toUtf8().toStdString();
 }
 
-// Writes a_value atomically to exactly the chosen name; a cancel changes nothing.
+// Writes a_value atomically to the chosen name (a name without an extension
+// gets the filter's); a cancel changes nothing.
 template <typename T>
 void save(Texts const& a_texts, QString& a_directory, T const& a_value) {
-    QString const fileName = FileChooser::instance().getSaveFileName(nullptr, a_texts.saveCaption, a_directory,
-                                                                      a_texts.filter);
+    QString const fileName = FileChooser::instance().chooseFileToSave(nullptr, a_texts.saveCaption, a_directory,
+                                                                       a_texts.filter);
     if (fileName.isNull()) {
         return;
     }

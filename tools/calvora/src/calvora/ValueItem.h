@@ -63,10 +63,11 @@ public:
     unsigned getIndexLevel() const override { return Reference::INDEX_LEVEL; }
     void offsetIndex(unsigned a_indexLevel, int a_diff) override { m_reference.offsetIndex(a_indexLevel, a_diff); }
     void remove(unsigned a_indexLevel) override { m_reference.remove(a_indexLevel); }
+    // The field reference as the row holds it now (list moves shift its indexes).
+    Reference const& getReference() const { return m_reference; }
 
 protected:
     Reference& getReference() { return m_reference; }
-    Reference const& getReference() const { return m_reference; }
 
 private:
     static constexpr bool IS_RECORD_ELEMENT = ReferenceObjects::IsListObjectReference<Reference>::value &&

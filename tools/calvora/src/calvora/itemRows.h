@@ -56,6 +56,22 @@ Item element(Item const& a_parent, char const* a_caption, Reference a_reference)
     return std::make_shared<ValueItem<Reference>>(a_parent, a_caption, std::move(a_reference));
 }
 
+// An element row whose child rows a_fill builds, from the row's reference as it
+// is then, only when a view first asks for them; not attached. Keeps a request
+// or response of thousands of elements quick to show.
+template <typename Reference, typename Fill>
+Item lazyElement(Item const& a_parent, char const* a_caption, Reference a_reference, Fill a_fill) {
+    using Row = ValueItem<Reference>;
+    auto const row = std::make_shared<Row>(a_parent, a_caption, std::move(a_reference));
+    std::weak_ptr<Row> const weakRow = row;
+    row->setChildBuilder([weakRow, a_fill]() {
+        if (std::shared_ptr<Row> const self = weakRow.lock()) {
+            a_fill(Item(self), std::as_const(*self).getReference());
+        }
+    });
+    return row;
+}
+
 // A read-only row with the element count of a list, appended to the parent.
 template <typename ListReference>
 Item count(Item const& a_parent, char const* a_caption, ListReference a_list) {

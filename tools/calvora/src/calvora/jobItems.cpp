@@ -9,17 +9,17 @@ namespace ItemFactory {
 using namespace rows;
 
 Item createItemImpl(Item const& a_parent, JobRef a_reference, scheduler::Job const&) {
-    using scheduler::Job;
-    Item const row = element(a_parent, "Job", a_reference);
-    field(row, "identifier", member(a_reference, &Job::m_identifier));
-    field(row, "weight", member(a_reference, &Job::m_weight));
-    field(row, "initiationDate", member(a_reference, &Job::m_initiationDate));
-    field(row, "releaseDate", member(a_reference, &Job::m_releaseDate));
-    field(row, "dueDate", member(a_reference, &Job::m_dueDate));
-    field(row, "nmbItems", member(a_reference, &Job::m_nmbItems));
-    list(row, "Operations", member(a_reference, &Job::m_operations), scheduler::Operation());
-    list(row, "MaximumTimeLags", member(a_reference, &Job::m_maximumTimeLags), scheduler::MaximumTimeLag());
-    return row;
+    return lazyElement(a_parent, "Job", std::move(a_reference), [](Item const& a_row, JobRef const& a_job) {
+        using scheduler::Job;
+        field(a_row, "identifier", member(a_job, &Job::m_identifier));
+        field(a_row, "weight", member(a_job, &Job::m_weight));
+        field(a_row, "initiationDate", member(a_job, &Job::m_initiationDate));
+        field(a_row, "releaseDate", member(a_job, &Job::m_releaseDate));
+        field(a_row, "dueDate", member(a_job, &Job::m_dueDate));
+        field(a_row, "nmbItems", member(a_job, &Job::m_nmbItems));
+        list(a_row, "Operations", member(a_job, &Job::m_operations), scheduler::Operation());
+        list(a_row, "MaximumTimeLags", member(a_job, &Job::m_maximumTimeLags), scheduler::MaximumTimeLag());
+    });
 }
 
 Item createItemImpl(Item const& a_parent, OperationRef a_reference, scheduler::Operation const&) {

@@ -28,10 +28,10 @@ void callIfSet(Function const& a_function, Args const&... a_args) {
 
 std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const& a_request,
                                                        ReductionView const& a_view,
-                                                       std::chrono::milliseconds a_timePerRun,
+                                                       std::chrono::milliseconds a_timeLimit,
                                                        std::wstring const& a_file) {
+    TimeLimitedCallback callbacks(a_timeLimit);
     try {
-        TimeLimitedCallback callbacks(a_timePerRun);
         scheduler::schedule(a_request, callbacks);
         return std::nullopt;
     } catch (...) {
@@ -52,7 +52,6 @@ std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const&
                       base::stringtools::concat("Trying to remove job ", i, " of ", reduced.m_scenario.m_jobs.size()));
             callIfSet(a_view.processEvents);
             callIfSet(a_view.showRequest, candidate);
-            TimeLimitedCallback callbacks(a_timePerRun);
             scheduler::Response const response = scheduler::schedule(candidate, callbacks);
             callIfSet(a_view.showResponse, response);
             candidateWorks = true;

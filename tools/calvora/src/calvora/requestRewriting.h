@@ -28,16 +28,17 @@ struct ReductionView {
 
 // Looks for a smaller request that still fails to schedule: removes one job at
 // a time, starting at the first, while the request keeps failing, and stops at
-// the first candidate that schedules. Every scheduling run (the trial of the
-// whole request and each attempt) gets a deadline of its own, a_timePerRun
-// after it starts, so a slow run counts as working. Each still-failing
+// the first candidate that schedules. One deadline, a_timeLimit after the
+// reduction starts, covers the trial of the whole request and every attempt: a
+// run still going then stops, and a run that starts later stops at the
+// engine's first question, so a slow run counts as working. Each still-failing
 // candidate replaces a_file (written whole or not at all). Returns nothing when
 // the request schedules as it is; otherwise the smallest failing request,
 // which is also shown last. A candidate counts as failing when any exception
 // leaves its attempt, including one from a view function.
 std::optional<scheduler::Request> reduceFailingRequest(
     scheduler::Request const& a_request, ReductionView const& a_view,
-    std::chrono::milliseconds a_timePerRun = std::chrono::milliseconds(1000),
+    std::chrono::milliseconds a_timeLimit = std::chrono::milliseconds(1000),
     std::wstring const& a_file = L"reducedRequest.request.xml");
 
 // Drops the resources no operation demands and renumbers the demands.

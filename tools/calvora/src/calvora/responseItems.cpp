@@ -56,25 +56,29 @@ Item createItemImpl(Item const& a_parent, ResponseRef a_reference, scheduler::Re
     value(statistics, "elapsedSeconds", member(statisticsReference, &Statistics::m_elapsedSeconds));
 
     auto jobsReference = member(a_reference, &Response::m_jobs);
+    using JobReference = ListObjectReference<decltype(jobsReference)>;
     Item const jobs = count(heading, "Jobs", jobsReference);
     for (unsigned i = 0; i < a_object.m_jobs.size(); ++i) {
-        ListObjectReference<decltype(jobsReference)> const job(jobsReference, i);
-        Item const jobRow = element(jobs, "ScheduledJob", job);
-        jobs->addChild(jobRow);
-        auto operationsReference = member(job, &ScheduledJob::m_operations);
-        Item const operations = count(jobRow, "ScheduledOperations", operationsReference);
-        for (unsigned j = 0; j < a_object.m_jobs[i].m_operations.size(); ++j) {
-            ListObjectReference<decltype(operationsReference)> const operation(operationsReference, j);
-            Item const operationRow = element(operations, "ScheduledOperation", operation);
-            operations->addChild(operationRow);
-            value(operationRow, "originalIndex", member(operation, &ScheduledOperation::m_originalIndex));
-            value(operationRow, "processingInterval", member(operation, &ScheduledOperation::m_processingInterval));
-            value(operationRow, "isCritical", member(operation, &ScheduledOperation::m_isCritical));
-            value(operationRow, "timeLagViolationSeverity",
-                  member(operation, &ScheduledOperation::m_timeLagViolationSeverity));
-            value(operationRow, "timeLagViolationExceedance",
-                  member(operation, &ScheduledOperation::m_timeLagViolationExceedance));
-        }
+        // A response of thousands of jobs is handed over several times a
+        // second: a job's rows are built when it is expanded.
+        jobs->addChild(lazyElement(jobs, "ScheduledJob", JobReference(jobsReference, i),
+                                   [](Item const& a_row, JobReference const& a_job) {
+            auto operationsReference = member(a_job, &ScheduledJob::m_operations);
+            Item const operations = count(a_row, "ScheduledOperations", operationsReference);
+            for (unsigned j = 0; j < a_job.get().m_operations.size(); ++j) {
+                ListObjectReference<decltype(operationsReference)> const operation(operationsReference, j);
+                Item const operationRow = element(operations, "ScheduledOperation", operation);
+                operations->addChild(operationRow);
+                value(operationRow, "originalIndex", member(operation, &ScheduledOperation::m_originalIndex));
+                value(operationRow, "processingInterval",
+                      member(operation, &ScheduledOperation::m_processingInterval));
+                value(operationRow, "isCritical", member(operation, &ScheduledOperation::m_isCritical));
+                value(operationRow, "timeLagViolationSeverity",
+                      member(operation, &ScheduledOperation::m_timeLagViolationSeverity));
+                value(operationRow, "timeLagViolationExceedance",
+                      member(operation, &ScheduledOperation::m_timeLagViolationExceedance));
+            }
+        }));
     }
 
     auto setupIntervalsReference = member(a_reference, &Response::m_setupIntervals);

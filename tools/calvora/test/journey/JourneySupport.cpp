@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -108,6 +109,25 @@ bool waitForIdle(MainWindow& a_window, int a_limitMs) {
 QAction* action(MainWindow& a_window, char const* a_name) { return child<QAction>(a_window, a_name); }
 
 std::string statusText(MainWindow& a_window) { return a_window.statusBar()->currentMessage().toStdString(); }
+
+bool clickMenuEntry(MainWindow& a_window, char const* a_menu, char const* a_action) {
+    auto* const menu = child<QMenu>(a_window, a_menu);
+    QAction* const entry = action(a_window, a_action);
+    if (menu == nullptr || entry == nullptr) {
+        return false;
+    }
+    QMenuBar* const bar = a_window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    if (!waitUntil([menu] { return menu->isVisible(); }, 5000)) {
+        return false;
+    }
+    if (!entry->isEnabled()) {
+        menu->close();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    return true;
+}
 
 QModelIndex valueAt(QAbstractItemModel const& a_model, QModelIndex const& a_start,
                     std::vector<std::string> const& a_path) {

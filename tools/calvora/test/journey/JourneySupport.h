@@ -78,6 +78,10 @@ QAction* action(MainWindow& a_window, char const* a_name);
 // The status bar's text.
 std::string statusText(MainWindow& a_window);
 
+// Clicks the menu's title in the menu bar and then the entry of the action, as
+// the user does; false when the menu did not open or the entry is disabled.
+bool clickMenuEntry(MainWindow& a_window, char const* a_menu, char const* a_action);
+
 // The same row's value cell (column 1).
 QModelIndex valueAt(QAbstractItemModel const& a_model, QModelIndex const& a_start,
                     std::vector<std::string> const& a_path);

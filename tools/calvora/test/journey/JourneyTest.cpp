@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QSlider>
 #include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest/QtTest>
 
@@ -99,7 +101,7 @@ void expectFinishedRun(MainWindow& a_window) {
     EXPECT_EQ(slider->value(), slider->maximum());
     EXPECT_EQ(a_window.getMasterModel().getResponse().m_type, ResponseType::Final);
     EXPECT_EQ(a_window.getProgressInfo().getResponse(countResponses(a_window) - 1).m_type, ResponseType::Final);
-    EXPECT_TRUE(child<QMenu>(a_window, "menuFile")->isEnabled());
+    EXPECT_TRUE(action(a_window, "actionImportRequest")->isEnabled());
     EXPECT_TRUE(child<QMenu>(a_window, "menuSchedule")->isEnabled());
     EXPECT_TRUE(child<QMenu>(a_window, "menuTools")->isEnabled());
 }
@@ -199,7 +201,7 @@ TEST(CalvoraJourney, ImportRunToFinalSaveAndReopenTheTestcase) {
         QTest::keyClick(&a_window, Qt::Key_F5);
         ASSERT_TRUE(a_window.isComputationRunning());
         EXPECT_EQ(statusText(a_window), "Schedule computation started ...");
-        EXPECT_FALSE(child<QMenu>(a_window, "menuFile")->isEnabled());
+        EXPECT_FALSE(action(a_window, "actionImportRequest")->isEnabled());
         EXPECT_FALSE(child<QMenu>(a_window, "menuSchedule")->isEnabled());
         EXPECT_FALSE(child<QMenu>(a_window, "menuTools")->isEnabled());
         // F4 and F5 do nothing during a run; the request refuses edits.
@@ -258,12 +260,14 @@ TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
         auto* const stopRun = child<QAbstractButton>(a_window, "progressInfoStopRun");
 
         QTest::keyClick(&a_window, Qt::Key_F4);
-        ASSERT_TRUE(a_window.isComputationRunning());
+        // generated on a thread of its own, then scheduled
+        ASSERT_TRUE(waitUntil([&] { return a_window.isComputationRunning(); }));
         EXPECT_TRUE(directory.logged("Created random schedule."));
         EXPECT_FALSE(model.getRequest().m_scenario.m_jobs.empty());
         unsigned const firstSeed = model.getRequest().m_parameters.m_randomSeed;
-        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, firstSeed);
+        // written by the run before it schedules
         ASSERT_TRUE(waitForCompleteSchedule(a_window));
+        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, firstSeed);
         QTest::mouseClick(stopRun, Qt::LeftButton);
         ASSERT_TRUE(waitForIdle(a_window));
         expectFinishedRun(a_window);
@@ -275,11 +279,11 @@ TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
         unsigned const secondSeed = model.getRequest().m_parameters.m_randomSeed;
         EXPECT_NE(secondSeed, firstSeed);
         EXPECT_EQ(textOf(requestValue(a_window, {"Parameters", "randomSeed"})), std::to_string(secondSeed));
-        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, secondSeed);
         Request sameButSeed = model.getRequest();
         sameButSeed.m_parameters.m_randomSeed = firstSeed;
         EXPECT_EQ(sameButSeed, generated);
         ASSERT_TRUE(waitForCompleteSchedule(a_window));
+        EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")).m_parameters.m_randomSeed, secondSeed);
         QTest::mouseClick(stopRun, Qt::LeftButton);
         ASSERT_TRUE(waitForIdle(a_window));
         expectFinishedRun(a_window);
@@ -330,12 +334,14 @@ TEST(CalvoraJourney, ZqImportRunsAtOnceExportsAndAcademicModelDisablesExport) {
 }
 
 // (5) Jobs, operations and demands added and deleted through the Explorer's
-// context menus and a due date set survive saving and importing the request.
+// context menus and a due date set survive saving (under a name typed without
+// an extension) and importing the request.
 TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
     JourneyDirectory directory;
     QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
+    // Saved under a name typed without an extension: the filter's is added.
     QString const saved = directory.path(QStringLiteral("edited.request.xml"));
-    directory.chooser().answers = {instance, saved, saved};
+    directory.chooser().answers = {instance, directory.path(QStringLiteral("edited")), saved};
     ModalBoxRecorder boxes;
     int const result = runWorkbench([&](MainWindow& a_window) {
         MasterModel& model = a_window.getMasterModel();
@@ -367,6 +373,7 @@ TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
 
         action(a_window, "actionSaveRequest")->trigger();
         EXPECT_EQ(rootElement(saved), "Request");
+        EXPECT_FALSE(QFile::exists(directory.path(QStringLiteral("edited"))));
         EXPECT_TRUE(directory.logged("Saved request as '" + saved.toStdString() + "'."));
         action(a_window, "actionNew")->trigger();
         ASSERT_TRUE(model.getRequest().m_scenario.m_jobs.empty());
@@ -379,8 +386,9 @@ TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
 
 // (6) A request that fails validation: the run shows the "Exception" box and
 // finishes as usual; the reduction then leaves the faulty job alone.
-TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJob) {
-    JourneyDirectory directory;
+// Three jobs J0, J1, J2 of three operations on three machines; the job at
+// a_faulty is initiated after its release, which the validation refuses.
+Request faultyRequest(unsigned a_faulty) {
     Request faulty;
     for (int j = 0; j < 3; ++j) {
         scheduler::Resource resource;
@@ -401,9 +409,14 @@ TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJ
         }
         faulty.m_scenario.m_jobs.push_back(job);
     }
-    // Initiated after its release: refused by the validation.
-    faulty.m_scenario.m_jobs[2].m_initiationDate = base::PointInTime(10);
-    faulty.m_scenario.m_jobs[2].m_releaseDate = base::PointInTime(0);
+    faulty.m_scenario.m_jobs[a_faulty].m_initiationDate = base::PointInTime(10);
+    faulty.m_scenario.m_jobs[a_faulty].m_releaseDate = base::PointInTime(0);
+    return faulty;
+}
+
+TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJob) {
+    JourneyDirectory directory;
+    Request const faulty = faultyRequest(2);
     QString const file = directory.path(QStringLiteral("faulty.request.xml"));
     base::persistence::saveToFile(file.toStdWString(), faulty);
     directory.chooser().answers = {file};
@@ -420,7 +433,7 @@ TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJ
         EXPECT_EQ(boxes.boxes().front().icon, QMessageBox::Warning);
         EXPECT_TRUE(std::regex_match(statusText(a_window), FINISHED)) << statusText(a_window);
         EXPECT_TRUE(child<QMenu>(a_window, "menuTools")->isEnabled());
-        EXPECT_TRUE(child<QMenu>(a_window, "menuFile")->isEnabled());
+        EXPECT_TRUE(action(a_window, "actionImportRequest")->isEnabled());
 
         action(a_window, "actionReduceFailingRequest")->trigger();
         EXPECT_EQ(statusText(a_window), "All possible reductions done.");
@@ -545,8 +558,9 @@ TEST(CalvoraJourney, ShowSecondsFitSceneFullScreenLicencesAndAbout) {
     EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
-// (9) A file no reader knows and a corrupt test case change nothing; the
-// workbench goes on to schedule the request it shows.
+// (9) A file no reader knows and a corrupt test case change nothing and are
+// reported, naming the file; the workbench goes on to schedule the request it
+// shows.
 TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
     JourneyDirectory directory;
     QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
@@ -570,12 +584,14 @@ TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
         Request const request = model.getRequest();
         action(a_window, "actionImportRequest")->trigger();
         EXPECT_TRUE(directory.logged("Cannot import '" + unknown.toStdString() + "'."));
+        EXPECT_EQ(statusText(a_window), "Cannot import '" + unknown.toStdString() + "': no reader accepts this file.");
         EXPECT_EQ(model.getRequest(), request);
         EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 
         action(a_window, "actionOpenTestcase")->trigger();
         ASSERT_TRUE(waitUntil([&] { return !boxes.boxes().empty(); }));
         EXPECT_EQ(boxes.boxes()[0].title, "Caught exception");
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(corrupt)) << boxes.describe().toStdString();
         EXPECT_EQ(model.getRequest(), request);
 
         action(a_window, "actionCalculate")->trigger();
@@ -586,8 +602,8 @@ TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
     EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
-// (10) Closing the window during a run stops the run and ends the program
-// normally, with the state saved.
+// (10) Exit, picked from the File menu during a run, stops the run and ends
+// the program normally, with the state saved.
 TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
     JourneyDirectory directory;
     directory.chooser().answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
@@ -601,10 +617,86 @@ TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
         ASSERT_TRUE(a_window.isComputationRunning());
         ASSERT_TRUE(waitUntil([&] { return countResponses(a_window) >= 2; }));
         ASSERT_TRUE(a_window.isComputationRunning());
-        action(a_window, "actionExit")->trigger();
+        EXPECT_TRUE(clickMenuEntry(a_window, "menuFile", "actionExit"));
+        EXPECT_TRUE(waitUntil([&] { return !a_window.isVisible(); }));
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(rootElement(directory.path("calvora.state.xml")), "MainWindow");
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (11) After a restart, Create Random schedules a request with the unbounded
+// horizon of the defaults: the state file does not hold the horizon range, so
+// restoring it leaves the range as it is.
+TEST(CalvoraJourney, RestartThenCreateRandomSchedules) {
+    JourneyDirectory directory;
+    EXPECT_EQ(runWorkbench([](MainWindow&) {}), 0);
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
+        ConfigurationModel& configuration = a_window.getConfigurationModel();
+        EXPECT_EQ(textOf(valueAt(configuration, {}, {"RandomRequestGenerator", "horizonDuration"})), "[INF, INF]");
+        QTest::keyClick(&a_window, Qt::Key_F4);
+        waitUntil([&] { return a_window.isComputationRunning() || !boxes.boxes().empty(); });
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+        ASSERT_TRUE(a_window.isComputationRunning());
+        EXPECT_TRUE(a_window.getMasterModel().getRequest().m_scenario.m_schedulingHorizon.getEnd().isInfinite());
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (12) A run stopped before its construction completed: the status bar says
+// that no complete schedule was found.
+TEST(CalvoraJourney, ARunStoppedAtOnceTellsThatNoScheduleWasFound) {
+    JourneyDirectory directory;
+    directory.chooser().answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        importTa01(a_window);
+        auto* const stopRun = child<QAbstractButton>(a_window, "progressInfoStopRun");
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(a_window.isComputationRunning());
+        QTest::mouseClick(stopRun, Qt::LeftButton);
+        ASSERT_TRUE(waitForIdle(a_window));
+        EXPECT_NE(a_window.getMasterModel().getResponse().m_type, ResponseType::Final);
+        EXPECT_TRUE(std::regex_match(statusText(a_window),
+                                     std::regex("Schedule computation took [0-9]+ ms\\. No complete schedule was found\\.")))
+            << statusText(a_window);
+        EXPECT_TRUE(directory.logged("No complete schedule was found."));
+        EXPECT_EQ(countRecords(directory, FINISHED), 1u);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (13) One second covers the whole reduction: an attempt that starts after
+// it stops at once. Here the user interface is kept busy past the second
+// while the reduction lets events through, so the working candidate (without
+// the faulty first job) is shown unscheduled, Incomplete.
+TEST(CalvoraJourney, ReductionRunsUnderOneDeadline) {
+    JourneyDirectory directory;
+    Request const faulty = faultyRequest(0);
+    QString const file = directory.path(QStringLiteral("faulty.request.xml"));
+    base::persistence::saveToFile(file.toStdWString(), faulty);
+    directory.chooser().answers = {file};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        MasterModel& model = a_window.getMasterModel();
+        action(a_window, "actionImportRequest")->trigger();
+        ASSERT_EQ(model.getRequest().m_scenario.m_jobs.size(), 3u);
+        child<QMenu>(a_window, "menuTools")->setEnabled(true);
+        // Runs while the reduction lets events through before its first attempt.
+        QTimer::singleShot(0, [] { QThread::msleep(1200); });
+        action(a_window, "actionReduceFailingRequest")->trigger();
+        EXPECT_EQ(statusText(a_window), "All possible reductions done.");
+        EXPECT_EQ(model.getRequest(), faulty);
+        EXPECT_EQ(model.getResponse().m_type, ResponseType::Incomplete);
+        EXPECT_FALSE(model.getResponse().m_statistics.completedConstruction());
+    });
+    EXPECT_EQ(result, 0);
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
 }
 

@@ -1,13 +1,16 @@
 // calvora_screenshots DIR: whole-screen PNGs of the workbench's main states,
 // for review (scripts/calvora-screenshots.sh runs it under a virtual X
 // server): the start, an imported request, a finished run with dates, the
-// same fitted and in raw seconds, the open File menu, the about box and the
-// licence window. The workbench runs in a temporary directory with ta01.
+// same fitted and in raw seconds, the open File menu, the about box, the
+// licence window, the whole Configuration, and a large generated schedule
+// fitted and zoomed in. The workbench runs in a temporary directory with ta01.
 #include <iostream>
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
+#include <QGraphicsView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,6 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <QtTest/QtTest>
 
 #include "JourneySupport.h"
@@ -55,8 +59,7 @@ int main(int argc, char** argv) {
     JourneyDirectory directory;
     directory.chooser().answers = {directory.copy(QStringLiteral(TA01_FILE), QStringLiteral("ta01.txt"))};
     int const result = runWorkbench([&](MainWindow& a_window) {
-        QRect const screen = QGuiApplication::primaryScreen()->geometry();
-        a_window.setGeometry(screen.adjusted(0, 0, 0, -40));
+        // The window at the size and layout of a first start.
         ok = shoot(output, "01-start.png") && ok;
 
         action(a_window, "actionImportRequest")->trigger();
@@ -100,6 +103,45 @@ int main(int argc, char** argv) {
         if (auto* const licences = a_window.findChild<LicenseWindow*>()) {
             licences->close();
         }
+
+        // Every value of the Configuration, scrolled to its end.
+        auto* const configuration = a_window.findChild<QDockWidget*>(QStringLiteral("dockConfiguration"));
+        configuration->raise();
+        auto* const configurationView = a_window.findChild<QTreeView*>(QStringLiteral("treeViewConfiguration"));
+        configurationView->expandAll();
+        ok = shoot(output, "08-configuration.png") && ok;
+        configurationView->scrollToBottom();
+        ok = shoot(output, "09-configuration-end.png") && ok;
+
+        // A large schedule: 2,000 generated jobs, list scheduled once, fitted
+        // and then zoomed in.
+        RandomRequestGeneratorConfiguration& generator = a_window.getConfigurationModel().m_generatorConfiguration;
+        generator.m_nmbJobs = {2000, 2000};
+        generator.m_parameters.m_constructionHeuristicParameters.m_method =
+            scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
+        generator.m_parameters.m_nmbInitialSolutions = 1;
+        generator.m_parameters.m_performHillClimbing = false;
+        generator.m_parameters.m_performSimulatedAnnealing = false;
+        action(a_window, "actionCreateRandom")->trigger();
+        // generated on a thread of its own, then scheduled
+        if (!waitUntil([&a_window] { return a_window.isComputationRunning(); }, 600000) ||
+            !waitForIdle(a_window, 600000)) {
+            std::cerr << "The large run does not end.\n";
+            ok = false;
+            return;
+        }
+        action(a_window, "actionFitScene")->trigger();
+        ok = shoot(output, "10-large-fitted.png") && ok;
+        // Wheel steps at the middle of the chart, as the user zooms in.
+        auto* const chart = a_window.findChild<QGraphicsView*>(QStringLiteral("graphicsView"));
+        QPointF const middle(chart->viewport()->width() / 2.0, chart->viewport()->height() / 2.0);
+        for (int step = 0; step < 10; ++step) {
+            QWheelEvent wheel(middle, chart->viewport()->mapToGlobal(middle.toPoint()), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(chart->viewport(), &wheel);
+        }
+        chart->centerOn(a_window.getMainScene().getBoundingRect().center());
+        ok = shoot(output, "11-large-zoomed.png") && ok;
     });
     return result == 0 && ok ? 0 : 1;
 }

@@ -7,7 +7,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,7 +25,8 @@ TEST(CalvoraLicenseWindow, ShowsTheNoticeInAFixedPitchFont) {
     EXPECT_EQ(window.objectName(), "LicenseWindow");
     EXPECT_EQ(window.windowTitle(), "License Information");
     EXPECT_TRUE(window.isModal());
-    EXPECT_EQ(window.size(), QSize(650, 500));
+    EXPECT_GE(window.width(), 650);
+    EXPECT_EQ(window.height(), 500);
     Qt::WindowFlags const flags = window.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -43,6 +47,23 @@ TEST(CalvoraLicenseWindow, ShowsTheNoticeInAFixedPitchFont) {
     std::ostringstream notice;
     notice << base::LicenseReference::getInstance();
     EXPECT_EQ(browser->toPlainText().toStdString(), notice.str());
+}
+
+// At its own size no line of the notice wraps, not even the separators.
+TEST(CalvoraLicenseWindow, NoLineWrapsAtTheWindowsSize) {
+    LicenseWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    auto* const browser = window.findChild<QTextBrowser*>("textBrowser");
+    ASSERT_NE(browser, nullptr);
+    QTextDocument* const document = browser->document();
+    document->setTextWidth(browser->viewport()->width());
+    int blocks = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++blocks) {
+        ASSERT_NE(block.layout(), nullptr);
+        EXPECT_LE(block.layout()->lineCount(), 1) << block.text().toStdString();
+    }
+    EXPECT_GT(blocks, 10);
 }
 
 TEST(CalvoraLicenseWindow, ClosingDeletesTheWindowAndItsForm) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <initializer_list>
 #include <limits>
 #include <ostream>
@@ -310,6 +312,48 @@ TEST_F(CalvoraGanttScene, HorizonIsHandedOverRelativeToTheOffset) {
     EXPECT_FALSE(shaded[40]);
     EXPECT_FALSE(shaded[240]);
     EXPECT_TRUE(shaded[250]);
+}
+
+// Nothing scheduled: no shading either, the empty chart is white as before
+// the first drawing.
+TEST_F(CalvoraGanttScene, AnEmptyChartHasNoHorizonShading) {
+    addResources(2);
+    update();
+    std::vector<bool> const shaded = shading();
+    EXPECT_EQ(std::count(shaded.begin(), shaded.end(), true), 0);
+}
+
+// The bars' borders show only where a bar is a few pixels wide on screen: a
+// fitted row of many thin bars shows their colours, zoomed in their borders.
+TEST_F(CalvoraGanttScene, BordersShowOnlyOnBarsWideEnough) {
+    addResources(1);
+    std::vector<scheduler::Operation> operations;
+    std::vector<scheduler::ScheduledOperation> bars;
+    for (unsigned i = 0; i < 400; ++i) {
+        operations.push_back(operation({0}, 10));
+        bars.push_back(scheduled(i, static_cast<int>(10 * i), static_cast<int>(10 * i + 10)));
+    }
+    addJob("J0", operations, bars);
+    m_configuration.m_mode = Mode::Resources;
+    update();
+    QRectF const drawn = m_scene.getBoundingRect();
+    // The share of black pixels along a line through the bars, with a_seconds
+    // of the chart drawn over 200 pixels.
+    auto const blackShare = [this, drawn](double a_seconds) {
+        QImage image(200, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        m_scene.render(&painter, QRectF(image.rect()), QRectF(0, drawn.top(), a_seconds, drawn.height()),
+                       Qt::IgnoreAspectRatio);
+        painter.end();
+        int black = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            black += QColor(image.pixel(x, 8)).lightness() < 60 ? 1 : 0;
+        }
+        return static_cast<double>(black) / image.width();
+    };
+    EXPECT_LT(blackShare(4000), 0.02) << "fitted: half a pixel per bar";
+    EXPECT_GT(blackShare(100), 0.04) << "zoomed: 20 pixels per bar";
 }
 
 TEST_F(CalvoraGanttScene, FailedDrawingLeavesAnEmptySceneAndTheLastValues) {

@@ -120,7 +120,9 @@ TEST_F(CalvoraReduction, WhenRemovingTheFirstJobWorksTheRequestStaysAsItWas) {
     scheduler::Request request = calvora::test::jobShop(3, 2);
     calvora::test::breakJob(request.m_scenario.m_jobs[0]);
 
-    auto const reduced = calvora::reduceFailingRequest(request, m_view);
+    // Time enough for the working candidate's construction, however slowly the
+    // trial's failure is logged: its run ends when all its runs are done.
+    auto const reduced = calvora::reduceFailingRequest(request, m_view, 60s);
     ASSERT_TRUE(reduced);
     EXPECT_EQ(*reduced, request);
     EXPECT_FALSE(fileWritten());
@@ -149,17 +151,19 @@ TEST_F(CalvoraReduction, FailureOutsideTheJobsRemovesEveryJob) {
     EXPECT_EQ(m_statusTexts.back(), "All possible reductions done.");
 }
 
-// A run that starts after the first run's time has passed still gets its own.
-TEST_F(CalvoraReduction, EveryRunGetsADeadlineOfItsOwn) {
+// One deadline covers the trial and every attempt: an attempt that starts
+// after it stops at the engine's first question, before any construction.
+TEST_F(CalvoraReduction, OneDeadlineCoversTheTrialAndEveryAttempt) {
     scheduler::Request request = calvora::test::jobShop(2, 2);
     calvora::test::breakJob(request.m_scenario.m_jobs[0]);
     m_view.processEvents = [] { std::this_thread::sleep_for(150ms); };
 
     auto const reduced = calvora::reduceFailingRequest(request, m_view, 100ms);
     ASSERT_TRUE(reduced);
+    EXPECT_EQ(*reduced, request);
     ASSERT_EQ(m_shownResponses.size(), 1u);
-    // stopped at the first question it would have been Incomplete
-    EXPECT_EQ(m_shownResponses[0].m_type, ResponseType::Final);
+    EXPECT_EQ(m_shownResponses[0].m_type, ResponseType::Incomplete);
+    EXPECT_FALSE(m_shownResponses[0].m_statistics.completedConstruction());
 }
 
 TEST(CalvoraCleanUp, RemoveUnreferencedResourcesRenumbersTheDemands) {

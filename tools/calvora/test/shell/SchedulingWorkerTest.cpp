@@ -10,12 +10,14 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include "ComputationFixtures.h"
 #include "base/Exception.h"
 #include "calvora/ResponseBuffer.h"
+#include "base/persistence.h"
 #include "calvora/SchedulingWorker.h"
 #include "calvora/SimpleTimer.h"
 #include "scheduler/model/Response.h"
@@ -235,10 +237,11 @@ public:
     }
 
     void start(scheduler::Request const& a_request, bool a_showConstructionSteps, bool a_showEachStep,
-               bool a_showIntermediateSteps) {
+               bool a_showIntermediateSteps, std::wstring const& a_requestFile = std::wstring()) {
         m_thread = new QThread;
         auto* const worker = new SchedulingWorker(a_request, m_buffer, a_showConstructionSteps, a_showEachStep,
                                                   a_showIntermediateSteps, m_stopFlag);
+        worker->setRequestFile(a_requestFile);
         worker->moveToThread(m_thread);
         QObject::connect(m_thread, &QThread::started, worker, &SchedulingWorker::process);
         QObject::connect(worker, &SchedulingWorker::finished, &m_buffer, [this] {
@@ -352,6 +355,32 @@ TEST(CalvoraComputation, InvalidRequestReportsItsExceptionThenFinishes) {
     EXPECT_EQ(run.m_exceptions[0].first, "Exception");
     EXPECT_TRUE(run.m_exceptions[0].second.contains("Initiation date must not be later than release date."))
         << run.m_exceptions[0].second.toStdString();
+}
+
+// The run writes its request file first; one it cannot write is reported as
+// the run's exception and nothing is scheduled.
+TEST(CalvoraComputation, TheRequestFileIsWrittenBeforeTheRunOrTheRunFails) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    QString const file = directory.filePath("lastRequest.request.xml");
+    {
+        BackgroundRun run;
+        run.start(calvora::test::jobShop(2, 2), false, false, false, file.toStdWString());
+        ASSERT_TRUE(run.waitUntilFinished());
+        EXPECT_TRUE(run.m_exceptions.empty());
+        ASSERT_FALSE(run.m_responses.empty());
+        scheduler::Request stored;
+        base::persistence::loadFromFile(file.toStdWString(), stored);
+        EXPECT_EQ(stored, calvora::test::jobShop(2, 2));
+    }
+    QString const unwritable = directory.filePath("missing/lastRequest.request.xml");
+    BackgroundRun run;
+    run.start(calvora::test::jobShop(2, 2), false, false, false, unwritable.toStdWString());
+    ASSERT_TRUE(run.waitUntilFinished());
+    EXPECT_TRUE(run.m_responses.empty());
+    ASSERT_EQ(run.m_exceptions.size(), 1u);
+    EXPECT_EQ(run.m_exceptions[0].first, "Exception");
+    EXPECT_TRUE(run.m_exceptions[0].second.contains("lastRequest.request.xml")) << run.m_exceptions[0].second.toStdString();
 }
 
 // Closing the window mid-run: nobody consumes any more, the engine waits in

@@ -12,16 +12,20 @@
 namespace calvora::test {
 namespace {
 
-// Run by CTest in a process of its own, so the two threads make the first calls.
-TEST(CalvoraLogger, TwoThreadsGetTheSameLogger) {
-    base::log::Logger* first = nullptr;
-    base::log::Logger* second = nullptr;
-    std::thread one([&first] { first = &getLogger(); });
-    std::thread two([&second] { second = &getLogger(); });
+// Run by CTest in a process of its own, so the two threads make the first
+// calls: each record arrives once, on the workbench's channel.
+TEST(CalvoraLogger, TwoThreadsLoggingFirstBothReachTheChannel) {
+    base::test::LogCapture const log;
+    std::thread one([] { BASE_LOG(getLogger(), warning) << "first thread"; });
+    std::thread two([] { BASE_LOG(getLogger(), warning) << "second thread"; });
     one.join();
     two.join();
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, &getLogger());
+    auto const entries = log.entries();
+    for (std::string const message : {"first thread", "second thread"}) {
+        auto const isTheRecord = [&message](auto const& a_entry) { return a_entry.message == message; };
+        ASSERT_EQ(1, std::count_if(entries.begin(), entries.end(), isTheRecord)) << message;
+        EXPECT_EQ("calvora", std::find_if(entries.begin(), entries.end(), isTheRecord)->channel) << message;
+    }
 }
 
 TEST(CalvoraLogger, RecordsCarryTheChannel) {

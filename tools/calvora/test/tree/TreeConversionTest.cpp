@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "QString [3600, INF]", ""},
         ConversionCase{"intervalDates", false,
                        [] { return describe(toQVariant(base::Interval(base::PointInTime(3600), base::PointInTime::infinity()))); },
-                       "QString [1970-01-01T01:00:00.000, INF]", "QString [1970-01-01T02:00:00.000, INF]"},
+                       "QString [1970-01-01 01:00:00, INF]", "QString [1970-01-01 02:00:00, INF]"},
         ConversionCase{"durationRangeRaw", true,
                        [] {
                            RandomRequestGeneratorConfiguration::Range<base::Duration> const range{

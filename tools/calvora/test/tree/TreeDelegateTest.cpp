@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <boost/optional/optional.hpp>
+#include <boost/optional/optional_io.hpp>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -44,6 +48,7 @@ struct Fields {
     int m_number = -5;
     Mode m_mode = Mode::Jobs;
     std::string m_text = "text";
+    boost::optional<unsigned> m_optionalCount;
 };
 
 class TreeDelegate : public ::testing::Test {
@@ -58,6 +63,7 @@ protected:
         add("number", &Fields::m_number);
         add("mode", &Fields::m_mode);
         add("text", &Fields::m_text);
+        add("optionalCount", &Fields::m_optionalCount);
         m_view.setModel(&m_model);
         m_view.resize(400, 400);
     }
@@ -78,6 +84,20 @@ protected:
 
     std::unique_ptr<QWidget> editorFor(QModelIndex const& a_index) {
         return std::unique_ptr<QWidget>(delegate().createEditor(m_view.viewport(), QStyleOptionViewItem(), a_index));
+    }
+
+    // Opens the cell's editor through the view, as a user does; null when none opens.
+    QWidget* openInView(QModelIndex const& a_index) {
+        m_view.show();
+        m_view.setCurrentIndex(a_index);
+        m_view.edit(a_index);
+        return m_view.indexWidget(a_index);
+    }
+
+    // Leaves the editor as the user does, committing its value.
+    void confirm(QWidget* a_editor) {
+        emit delegate().commitData(a_editor);
+        emit delegate().closeEditor(a_editor);
     }
 
     QString shown(char const* a_caption) {
@@ -163,7 +183,8 @@ TEST_F(TreeDelegate, NumbersGetEditorsOverTheirWholeRange) {
     EXPECT_NE(qobject_cast<QSpinBox*>(number.get()), nullptr);
 }
 
-// Opening an editor and leaving it without a change writes nothing back.
+// Confirming an editor without a change stores the value it opened on, as the
+// model holds it: the field keeps its value exactly and no change is reported.
 struct UnchangedCase {
     char const* m_name;
     char const* m_caption;
@@ -192,13 +213,9 @@ TEST_P(TreeDelegateUnchanged, LeavingAnEditorChangesNothing) {
     EXPECT_EQ(m_fields.m_shortDuration, before.m_shortDuration);
 
     // The same through the view: open, then close with a commit.
-    m_view.show();
-    m_view.setCurrentIndex(index);
-    m_view.edit(index);
-    QWidget* const open = m_view.indexWidget(index);
+    QWidget* const open = openInView(index);
     ASSERT_NE(open, nullptr);
-    emit delegate().commitData(open);
-    emit delegate().closeEditor(open);
+    confirm(open);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(m_fields.m_count, before.m_count);
     EXPECT_EQ(m_fields.m_real, before.m_real);
@@ -214,12 +231,31 @@ INSTANTIATE_TEST_SUITE_P(Fields, TreeDelegateUnchanged,
                                            UnchangedCase{"TimeOfDay", "shortDuration", false}),
                          [](::testing::TestParamInfo<UnchangedCase> const& a_info) { return a_info.param.m_name; });
 
+// An editor opened on a cell narrower than itself is widened to its own width.
+TEST_F(TreeDelegate, EditorsAreWideEnoughForTheirValue) {
+    RawSeconds const raw(false);
+    m_view.header()->resizeSection(0, 100);
+    m_view.header()->resizeSection(1, 40);
+    m_view.header()->setStretchLastSection(false);
+    QWidget* const editor = openInView(valueOf("pointInTime"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GE(editor->width(), editor->sizeHint().width());
+    EXPECT_GE(editor->geometry().left(), 0);
+}
+
+// An empty optional opens its editor on 0; confirming it unchanged stores 0.
+TEST_F(TreeDelegate, EmptyOptionalConfirmedUnchangedStoresZero) {
+    QSignalSpy const changes(&m_model, &QAbstractItemModel::dataChanged);
+    QWidget* const open = openInView(valueOf("optionalCount"));
+    ASSERT_NE(open, nullptr);
+    confirm(open);
+    EXPECT_EQ(m_fields.m_optionalCount, boost::optional<unsigned>(0));
+    EXPECT_EQ(changes.count(), 1);
+}
+
 TEST_F(TreeDelegate, EnumerationChoiceReachesTheModelAtOnce) {
     QModelIndex const index = valueOf("mode");
-    m_view.show();
-    m_view.setCurrentIndex(index);
-    m_view.edit(index);
-    auto* const comboBox = qobject_cast<QComboBox*>(m_view.indexWidget(index));
+    auto* const comboBox = qobject_cast<QComboBox*>(openInView(index));
     ASSERT_NE(comboBox, nullptr);
     EXPECT_FALSE(comboBox->hasFrame());
     EXPECT_FALSE(comboBox->isEditable());

@@ -82,6 +82,32 @@ TEST(TreeExplorer, DeletingTheFirstOfThreeJobs) {
     EXPECT_EQ(model.getRequest().m_scenario.m_jobs[0].m_operations[0].m_resources[0].m_resourceIndex, 100u);
 }
 
+// A job's rows, and a scheduled job's, are built when a view first asks for
+// them: a request or response of thousands of jobs shows at once.
+TEST(TreeExplorer, JobRowsAreBuiltWhenExpanded) {
+    MasterModel model;  // unchecked: the model tester fetches every row itself
+    model.setRequest(makeRequest(3, 2, 1));
+    scheduler::Response response;
+    response.m_jobs.resize(2);
+    response.m_jobs[1].m_operations.resize(4);
+    model.setResponse(response);
+    QModelIndex const job = rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#1"});
+    QModelIndex const scheduledJob = rowAt(model, model.getResponseModelIndex(), {"Jobs", "#1"});
+    for (QModelIndex const& row : {job, scheduledJob}) {
+        EXPECT_TRUE(model.hasChildren(row));
+        EXPECT_EQ(model.rowCount(row), 0);
+        EXPECT_TRUE(model.canFetchMore(row));
+    }
+    model.fetchMore(job);
+    EXPECT_FALSE(model.canFetchMore(job));
+    EXPECT_EQ(model.rowCount(job), 8);
+    EXPECT_EQ(textOf(rowAt(model, job, {"identifier"}).siblingAtColumn(1)), "J1");
+    model.fetchMore(scheduledJob);
+    EXPECT_EQ(model.rowCount(scheduledJob), 1);
+    EXPECT_EQ(textOf(rowAt(model, scheduledJob, {"ScheduledOperations"}).siblingAtColumn(1)), "4");
+    EXPECT_EQ(model.rowCount(rowAt(model, scheduledJob, {"ScheduledOperations"})), 4);
+}
+
 TEST(TreeExplorer, ShiftBelowTheFirstElementIsReported) {
     MasterModel model;
     model.setRequest(makeRequest(2, 0, 0));

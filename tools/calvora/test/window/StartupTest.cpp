@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
@@ -65,6 +69,40 @@ TEST_F(CalvoraStartup, EmptyDirectoryGivesTheDefaultLayoutAndWritesTheStateOnClo
         EXPECT_GT(next, position) << element;
         position = next;
     }
+}
+
+// The default layout gives the trees room: the left docks are wide, the
+// captions take the width they need and the values the rest.
+TEST_F(CalvoraStartup, TheDefaultLayoutGivesTheTreesRoom) {
+    EXPECT_EQ(runWorkbench([&](MainWindow& a_window) {
+                  Ui_MainWindow const& ui = a_window.getUi();
+                  QCoreApplication::processEvents();  // the dock layout settles
+                  EXPECT_GE(ui.dockExplorer->width(), 460);
+                  for (QTreeView* const view : {static_cast<QTreeView*>(ui.treeViewExplorer),
+                                                static_cast<QTreeView*>(ui.treeViewConfiguration)}) {
+                      EXPECT_EQ(view->header()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+                      EXPECT_EQ(view->header()->sectionResizeMode(1), QHeaderView::Stretch);
+                  }
+              }),
+              0);
+}
+
+// The trees take the keyboard focus; the arrow keys move through their rows.
+TEST_F(CalvoraStartup, TheTreesAreReachedByTheKeyboard) {
+    EXPECT_EQ(runWorkbench([&](MainWindow& a_window) {
+                  Ui_MainWindow const& ui = a_window.getUi();
+                  ui.dockConfiguration->raise();
+                  QTreeView& view = *ui.treeViewConfiguration;
+                  EXPECT_EQ(view.focusPolicy(), Qt::StrongFocus);
+                  EXPECT_EQ(ui.treeViewExplorer->focusPolicy(), Qt::StrongFocus);
+                  a_window.activateWindow();
+                  view.setFocus();
+                  view.setCurrentIndex(view.model()->index(0, 0));
+                  QTest::keyClick(&view, Qt::Key_Down);
+                  EXPECT_EQ(view.currentIndex().row(), 0);
+                  EXPECT_EQ(view.currentIndex().parent(), view.model()->index(0, 0));
+              }),
+              0);
 }
 
 TEST_F(CalvoraStartup, RestartRestoresSettingsDirectoriesAndLayout) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include <QApplication>
+#include <QFileDialog>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -10,6 +15,7 @@
 #include "WindowTestSupport.h"
 #include "base/persistence.h"
 #include "calvora/MainWindow.h"
+#include "calvora/RandomRequestGeneratorConfiguration.h"
 #include "calvora/startWorkbench.h"
 #include "scheduler/model/Testcase.h"
 #include "ui_MainWindow.h"
@@ -63,7 +69,11 @@ TEST_F(CalvoraWindowRun, RunsOnFourThreadsWithTheMenusAndTheRequestBlocked) {
     ui().actionCalculate->trigger();
     ASSERT_TRUE(m_window.isComputationRunning());
     EXPECT_EQ(m_window.statusBar()->currentMessage(), "Schedule computation started ...");
-    EXPECT_FALSE(ui().menuFile->isEnabled());
+    // The File menu stays open for Exit alone.
+    EXPECT_TRUE(ui().menuFile->isEnabled());
+    for (QAction* const action : ui().menuFile->actions()) {
+        EXPECT_EQ(action->isEnabled(), action == ui().actionExit) << action->text().toStdString();
+    }
     EXPECT_FALSE(ui().menuSchedule->isEnabled());
     EXPECT_FALSE(ui().menuTools->isEnabled());
     // the request being scheduled takes no edits
@@ -85,7 +95,8 @@ TEST_F(CalvoraWindowRun, RunsOnFourThreadsWithTheMenusAndTheRequestBlocked) {
                     .match(m_window.statusBar()->currentMessage())
                     .hasMatch())
         << m_window.statusBar()->currentMessage().toStdString();
-    EXPECT_TRUE(ui().menuFile->isEnabled());
+    EXPECT_TRUE(ui().actionImportRequest->isEnabled());
+    EXPECT_FALSE(ui().actionExportXML->isEnabled());  // no ZQ import
     EXPECT_TRUE(ui().menuTools->isEnabled());
     ProgressInfo& progress = m_window.getProgressInfo();
     ASSERT_GT(progress.getNmbResponses(), 0u);
@@ -157,6 +168,32 @@ TEST(CalvoraWindowClose, ClosingDuringARunStopsItAndSavesTheState) {
     EXPECT_FALSE(readFile("lastRequest.request.xml").isEmpty());
 }
 
+// Create Random generates on a thread of its own: the window goes on with its
+// events, the menus stay blocked until the run starts, and settings the
+// generator refuses show their error.
+TEST_F(CalvoraWindowRun, CreateRandomGeneratesOffTheWindowsThread) {
+    RandomRequestGeneratorConfiguration& generator = m_window.getConfigurationModel().m_generatorConfiguration;
+    generator.m_nmbJobs = {3, 3};
+    generator.m_parameters.m_nmbInitialSolutions = 1;
+    ui().actionCreateRandom->trigger();
+    EXPECT_TRUE(m_window.isBusy());
+    EXPECT_FALSE(ui().menuSchedule->isEnabled());
+    EXPECT_FALSE(ui().actionImportRequest->isEnabled());
+    ASSERT_TRUE(processEventsUntil([this] { return m_window.getMasterModel().getRequest().m_scenario.m_jobs.size() == 3; }));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_FALSE(m_window.isBusy());
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+
+    generator.m_nmbResourcesPerOperation = {1, 20};  // more than there are resources
+    ui().actionCreateRandom->trigger();
+    ASSERT_TRUE(processEventsUntil([this] { return !m_window.isBusy(); }));
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_TRUE(m_boxes.boxes()[0].text.startsWith("RandomRequestGenerator: ")) << m_boxes.describe().toStdString();
+    EXPECT_TRUE(ui().menuSchedule->isEnabled());
+    EXPECT_FALSE(m_window.isComputationRunning());
+}
+
 // --- file and exchange actions
 
 using CalvoraWindowFiles = WindowTest;
@@ -190,6 +227,53 @@ TEST_F(CalvoraWindowFiles, AFileNoReaderTakesChangesNothing) {
     ui().actionImportRequest->trigger();
     EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
     EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Cannot import '" + unknown.fileName() + "'."));
+    // The record is at info, which the built-in log filter drops: the status bar tells it.
+    EXPECT_EQ(m_window.statusBar()->currentMessage(),
+              "Cannot import '" + unknown.fileName() + "': no reader accepts this file.");
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+// A file a reader takes but cannot read: the box names the file and the reason.
+TEST_F(CalvoraWindowFiles, AFileThatCannotBeReadIsNamedInTheBox) {
+    QFile broken(m_directory.filePath("broken.fjs"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("2 2 1\n2 1 1 x\n");
+    broken.close();
+    m_window.setRequest(jobShop(2, 2));
+    ScriptedChooserScope chooser;
+    chooser->answers.push_back(broken.fileName());
+    ui().actionImportRequest->trigger();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_TRUE(m_boxes.boxes()[0].text.startsWith("Cannot import '" + broken.fileName() + "': "))
+        << m_boxes.describe().toStdString();
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
+}
+
+// A name typed without an extension gets the filter's, for every save slot.
+TEST_F(CalvoraWindowFiles, ANameWithoutExtensionGetsTheFiltersExtension) {
+    m_window.setRequest(jobShop(2, 2));
+    struct Slot {
+        std::function<void()> save;
+        char const* typed;
+        char const* written;
+    };
+    std::vector<Slot> const saves{
+        {[this] { ui().actionSaveRequest->trigger(); }, "mine", "mine.request.xml"},
+        {[this] { ui().actionSaveTestcase->trigger(); }, "case", "case.testcase.xml"},
+        {[this] { ui().actionExportCJS->trigger(); }, "shop", "shop.cjs.input"},
+        {[this] { ui().parametersSave->click(); }, "search", "search.parameters.xml"},
+        {[this] { ui().objectiveFunctionSave->click(); }, "goal", "goal.objectiveFunction.xml"},
+        // a name with an extension of its own is kept
+        {[this] { ui().actionSaveRequest->trigger(); }, "kept.xml", "kept.xml"},
+    };
+    ScriptedChooserScope chooser;
+    for (Slot const& slot : saves) {
+        chooser->answers.push_back(m_directory.filePath(slot.typed));
+        slot.save();
+        EXPECT_TRUE(QFile::exists(m_directory.filePath(slot.written))) << slot.written;
+    }
+    EXPECT_FALSE(QFile::exists(m_directory.filePath("mine")));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
 }
 
@@ -264,6 +348,7 @@ TEST_F(CalvoraWindowFiles, AFailedZqImportKeepsTheShownRequest) {
     ui().actionImportXML->trigger();
     ASSERT_EQ(m_boxes.boxes().size(), 1u);
     EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_TRUE(m_boxes.boxes()[0].text.contains(m_directory.filePath("empty"))) << m_boxes.describe().toStdString();
     EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
     EXPECT_EQ(m_window.getXmlDialogDirectory(), m_directory.filePath("empty"));
     EXPECT_FALSE(m_window.isComputationRunning());
@@ -273,6 +358,9 @@ TEST_F(CalvoraWindowFiles, AZqImportRunsAtOnceAndCanBeExported) {
     ScriptedChooserScope chooser;
     chooser->answers.push_back(QStringLiteral(ZQ_FAB_DIR));
     ui().actionImportXML->trigger();
+    ASSERT_EQ(chooser->asked.size(), 1u);
+    EXPECT_EQ(chooser->asked[0].kind, "directory");
+    EXPECT_EQ(chooser->asked[0].options, QFileDialog::Options(QFileDialog::ReadOnly));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
     EXPECT_FALSE(m_window.getMasterModel().getRequest().m_scenario.m_jobs.empty());
     EXPECT_EQ(m_window.getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
@@ -280,11 +368,30 @@ TEST_F(CalvoraWindowFiles, AZqImportRunsAtOnceAndCanBeExported) {
     ASSERT_TRUE(waitUntilIdle());
     ASSERT_TRUE(ui().actionExportXML->isEnabled());
     QString const file = m_directory.filePath("fab.ZQResponse.xml");
-    chooser->answers.push_back(file);
+    chooser->answers.push_back(m_directory.filePath("fab"));  // the extension is added
     ui().actionExportXML->trigger();
     EXPECT_TRUE(readFile(file).contains("ZQResponse"));
     EXPECT_EQ(m_window.getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+// The platform's directory dialog opens with the options asked for.
+TEST(CalvoraDialogFileChooser, TheDirectoryDialogOpensWithItsOptions) {
+    TemporaryWorkingDirectory directory;
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        EXPECT_EQ(dialog->windowTitle(), "Choose Directory");
+        dialog->reject();
+    });
+    DialogFileChooser chooser;
+    EXPECT_TRUE(chooser.getExistingDirectory(nullptr, "Choose Directory", directory.path(), QFileDialog::ReadOnly)
+                    .isEmpty());
+    EXPECT_TRUE(seen);
 }
 
 // --- reduction and clean-up
@@ -308,7 +415,7 @@ TEST_F(CalvoraWindowTools, ReductionLeavesTheInvalidJobAlone) {
     EXPECT_EQ(stored, shown);
     EXPECT_EQ(m_window.statusBar()->currentMessage(), "All possible reductions done.");
     // the menus as before the reduction
-    EXPECT_TRUE(ui().menuFile->isEnabled());
+    EXPECT_TRUE(ui().actionImportRequest->isEnabled());
     EXPECT_TRUE(ui().menuTools->isEnabled());
     EXPECT_FALSE(m_window.getMasterModel().isRequestFixed());
 }

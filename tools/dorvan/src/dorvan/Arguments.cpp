@@ -87,9 +87,9 @@ Arguments::Arguments(int a_argc, char const* const a_argv[]) {
     base::assertIsDirectory(m_out);
     // Locked before the emptiness check, so of two runs started at once on an
     // empty directory the second one refuses instead of both running.
-    m_outLock = dorvan::OutputDirectoryLock(m_out);
+    m_outLock = base::OutputDirectoryLock(m_out);
     base::assertDirectoryIsEmpty(m_out);
-    dorvan::OutputDirectoryLock::assertWritable(m_out);
+    base::OutputDirectoryLock::assertWritable(m_out);
     m_parameters = values["parameters"].as<std::string>();
     if (!m_parameters.empty()) {
         base::assertExists(m_parameters);

@@ -4,7 +4,7 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "dorvan/OutputDirectoryLock.h"
+#include "base/OutputDirectoryLock.h"
 
 // The parsed command line of the batch runner; read, unchanged, by the run
 // driver and the result-storing callbacks.
@@ -32,5 +32,5 @@ public:
     bool m_version = false;
     bool m_license = false;
     bool m_generateRandomSeeds = false;
-    dorvan::OutputDirectoryLock m_outLock;
+    base::OutputDirectoryLock m_outLock;
 };

@@ -22,7 +22,8 @@
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "dorvan/Arguments.h"
-#include "dorvan/Interruption.h"
+#include "base/Interruption.h"
+#include "base/regularFile.h"
 #include "dorvan/Logging.h"
 #include "dorvan/StoringCallbacks.h"
 #include "dorvan/newFile.h"
@@ -37,42 +38,8 @@ bool isParameterFile(fs::path const& a_path) {
     return a_path.extension() == ".xml" && a_path.stem().extension() == ".parameters";
 }
 
-std::string systemReason(int a_error) { return std::generic_category().message(a_error); }
-
-// The whole contents of a regular file. The file is opened without waiting,
-// so a FIFO put in its place cannot block the run.
-std::string readRegularFile(fs::path const& a_file) {
-    int const descriptor = ::open(a_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        base::raise<base::Exception>(base::stringtools::concat("Cannot open ", a_file, ": ", systemReason(errno)));
-    }
-    struct Closer {
-        int m_descriptor;
-        ~Closer() { ::close(m_descriptor); }
-    } const closer{descriptor};
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        base::raise<base::Exception>(base::stringtools::concat("Cannot read ", a_file, ": not a regular file"));
-    }
-    std::string contents;
-    char buffer[65536];
-    for (;;) {
-        ssize_t const nmbRead = ::read(descriptor, buffer, sizeof buffer);
-        if (nmbRead == 0) {
-            return contents;
-        }
-        if (nmbRead < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            base::raise<base::Exception>(base::stringtools::concat("Cannot read ", a_file, ": ", systemReason(errno)));
-        }
-        contents.append(buffer, static_cast<std::size_t>(nmbRead));
-    }
-}
-
 scheduler::Parameters loadParameters(fs::path const& a_file) {
-    std::istringstream document(readRegularFile(a_file));
+    std::istringstream document(base::readRegularFile(a_file));
     scheduler::Parameters parameters;
     try {
         base::persistence::loadFromStream(document, parameters);
@@ -100,7 +67,7 @@ void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& 
         }
     };
     enter(a_root);
-    while (!stack.empty() && !dorvan::Interruption::isRequested()) {
+    while (!stack.empty() && !base::Interruption::isRequested()) {
         fs::directory_iterator& it = stack.back();
         if (it == fs::directory_iterator()) {
             stack.pop_back();
@@ -124,20 +91,6 @@ void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& 
         } else {
             a_visitor(path, linkStatus);
         }
-    }
-}
-
-char const* describe(fs::file_type a_type) {
-    switch (a_type) {
-        case fs::fifo_file:
-            return "not a regular file but a FIFO";
-        case fs::socket_file:
-            return "not a regular file but a socket";
-        case fs::block_file:
-        case fs::character_file:
-            return "not a regular file but a device";
-        default:
-            return "not a regular file";
     }
 }
 
@@ -183,13 +136,13 @@ int Dorvan::run() {
     if (!m_failures.empty()) {
         m_failures.print(std::cerr);
     }
-    int const signal = dorvan::Interruption::getSignal();
+    int const signal = base::Interruption::getSignal();
     if (signal != 0) {
         BASE_LOG(dorvan::getLogger(), warning) << "Stopped by " << signalName(signal);
         std::cerr << "Stopped by " << signalName(signal)
                   << ": the request in progress stored its best schedule so far; later requests were not run."
                   << std::endl;
-        return dorvan::Interruption::getExitCode(signal);
+        return base::Interruption::getExitCode(signal);
     }
     std::cerr.flush();
     return m_failures.empty() ? 0 : 1;
@@ -273,7 +226,7 @@ void Dorvan::forEachRequest(RequestCallback const& a_callback) {
         [&](fs::path const& a_directory, std::string const& a_reason) {
             fail(base::stringtools::concat(a_directory), "Cannot list the directory: " + a_reason);
         });
-    if (nmbFiles == 0 && !dorvan::Interruption::isRequested()) {
+    if (nmbFiles == 0 && !base::Interruption::isRequested()) {
         BASE_LOG(dorvan::getLogger(), warning) << "No input file matches " << in;
     }
 }
@@ -290,7 +243,7 @@ void Dorvan::forEachRequestInFile(fs::path const& a_root, fs::path const& a_file
         return;
     }
     std::string const stem = a_file.stem().string();
-    for (std::size_t k = 0; k < requests.size() && !dorvan::Interruption::isRequested(); ++k) {
+    for (std::size_t k = 0; k < requests.size() && !base::Interruption::isRequested(); ++k) {
         scheduler::Request& request = requests[k];
         std::string name = stem;
         std::string subject = fileSubject;
@@ -369,7 +322,7 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
     if (callbacks.getNmbWrittenFiles() == 0 && callbacks.getFailedWrites().empty()) {
         BASE_LOG(dorvan::getLogger(), warning)
             << "No result was written for " << resultsBase << ": no construction completed "
-            << (dorvan::Interruption::isRequested() ? "before the run was stopped"
+            << (base::Interruption::isRequested() ? "before the run was stopped"
                                                      : "within " + std::to_string(m_arguments.m_maxTime.count()) +
                                                            " ms");
     }
@@ -391,7 +344,7 @@ bool Dorvan::isReadable(fs::path const& a_entry) {
     if (error) {
         reason = error.message();
     } else if (status.type() != fs::regular_file) {
-        reason = describe(status.type());
+        reason = base::describeFileType(status.type());
     } else {
         return true;
     }

@@ -10,7 +10,7 @@ inline base::log::Logger& getLogger() {
     return logger;
 }
 
-// The version text the program prints.
-inline char const* versionText() { return "1.15.0"; }
+// The version text the program prints: the project's version, set by the build.
+inline char const* versionText() { return CALVORA_VERSION; }
 
 }  // namespace dorvan

@@ -8,7 +8,7 @@
 #include "base/format.h"
 #include "base/persistence.h"
 #include "dorvan/Arguments.h"
-#include "dorvan/Interruption.h"
+#include "base/Interruption.h"
 #include "dorvan/Logging.h"
 #include "dorvan/Summary.h"
 #include "dorvan/newFile.h"
@@ -25,7 +25,7 @@ StoringCallbacks::StoringCallbacks(scheduler::Request const& a_request, boost::f
 StoringCallbacks::~StoringCallbacks() { waitForWrites(); }
 
 bool StoringCallbacks::shouldContinueComputation() const {
-    return Clock::now() < m_deadline && !dorvan::Interruption::isRequested();
+    return Clock::now() < m_deadline && !base::Interruption::isRequested();
 }
 
 bool StoringCallbacks::shouldEmit(scheduler::ResponseType a_type) const {

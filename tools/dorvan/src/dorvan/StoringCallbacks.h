@@ -16,7 +16,7 @@
 class Arguments;
 
 // Callbacks of one scheduling call of the batch runner: stop at the time
-// limit or when the run is interrupted (dorvan::Interruption), keep the best response and write it (or its summary) to time-stamped
+// limit or when the run is interrupted (base::Interruption), keep the best response and write it (or its summary) to time-stamped
 // files, each on a task of its own.
 class StoringCallbacks : public scheduler::Callbacks {
 public:

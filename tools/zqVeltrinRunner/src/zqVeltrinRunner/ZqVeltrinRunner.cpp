@@ -9,11 +9,14 @@
 
 #include <boost/program_options.hpp>
 
+#include "base/Interruption.h"
 #include "base/LicenseReference.h"
+#include "base/OutputDirectoryLock.h"
 #include "base/filename.h"
 #include "base/keyboard.h"
 #include "base/pathChecks.h"
 #include "scheduler/schedule.h"
+#include "zqVeltrinAdapter/InputConfiguration.h"
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
 #include "zqVeltrinRunner/Logging.h"
 
@@ -60,7 +63,11 @@ int ZqVeltrinRunner::run(int a_argc, char const* const a_argv[]) {
         std::cout << base::LicenseReference::getInstance() << std::endl;
         return 0;
     }
-    return compute() ? 0 : 1;
+    bool const succeeded = compute();
+    if (int const signal = base::Interruption::getSignal()) {
+        return base::Interruption::getExitCode(signal);
+    }
+    return succeeded ? 0 : 1;
 }
 
 void ZqVeltrinRunner::parseArguments(int a_argc, char const* const a_argv[]) {
@@ -90,6 +97,8 @@ void ZqVeltrinRunner::parseArguments(int a_argc, char const* const a_argv[]) {
 }
 
 bool ZqVeltrinRunner::compute() {
+    // One run per output directory, refused before any data is read.
+    base::OutputDirectoryLock const lock(zqVeltrinAdapter::InputConfiguration(m_runRequest.m_path).m_outputDataPath);
     InteractiveCallbacks callbacks(m_runRequest);
     writeMenu();
     BASE_LOG(zqVeltrinRunner::getLogger(), info) << "Starting scheduler";
@@ -111,6 +120,11 @@ bool ZqVeltrinRunner::compute() {
     {
         ComputationGuard const guard(callbacks, task);
         while (callbacks.shouldContinueComputation()) {
+            if (base::Interruption::isRequested()) {
+                // SIGINT and SIGTERM act as the 'x' key.
+                callbacks.stop();
+                continue;
+            }
             if (base::keyboard::wasKeyPressed()) {
                 char const key = base::keyboard::getCharacter();
                 if (key == 's') {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/Duration.h"
@@ -21,6 +22,8 @@
 #include "scheduler/move/MoveScratch.h"
 
 namespace scheduler {
+
+class Callbacks;
 
 // The schedule graph with its edge editing and everything computed from it:
 // topological order, earliest start dates (forward pass, which also forms the
@@ -50,6 +53,9 @@ public:
         unsigned m_nodeToBeDeleted = INVALID_INDEX;
         unsigned m_nodeToBeInserted = INVALID_INDEX;
         bool isValid() const { return m_nodeToBeDeleted != INVALID_INDEX; }
+        bool operator==(RearrangementCandidate const& a_other) const {
+            return m_nodeToBeDeleted == a_other.m_nodeToBeDeleted && m_nodeToBeInserted == a_other.m_nodeToBeInserted;
+        }
     };
 
     // Writes "Initialized ConjunctiveGraph with <N> nodes." at info.
@@ -75,6 +81,20 @@ public:
     }
     // Scratch memory for the moves on this graph.
     MoveScratch& getMoveScratch() const { return m_moveScratch; }
+
+    // The callbacks asked whether to go on inside long steps on this graph (a
+    // rearranging pass, a long neighbourhood, a series of samples), once per
+    // a_pollInterval units of work; none by default. Copies of the graph ask
+    // the same callbacks.
+    static constexpr unsigned defaultStopPollInterval = 1u << 16;
+    void setStopCallbacks(Callbacks const* a_callbacks, unsigned a_pollInterval = defaultStopPollInterval) {
+        m_stopCallbacks = a_callbacks;
+        m_stopPollInterval = a_pollInterval;
+    }
+    // Counts a_work units of work (about one node each) and, once the poll
+    // interval is full, asks the callbacks whether to go on: true when that
+    // poll found them asking to stop. Without callbacks always false.
+    bool isStopRequested(unsigned a_work) const;
 
     // Scheduled nodes in topological order, node 0 first and the final node last.
     std::vector<unsigned> const& getTopologicalOrdering() const;
@@ -127,9 +147,14 @@ public:
     // Nothing when both flags are false; otherwise the forward pass above.
     std::vector<Move> rearrange(bool a_resequence, bool a_reassign);
     // The candidate searches and the rearrangement itself, used by the forward
-    // pass with the slot of its batch predecessor.
+    // pass with the slot of its batch predecessor. The searches read the
+    // pass's index of the nodes whose route predecessor is settled and give the
+    // candidate that the scans, walks along the chains, find (with assertions
+    // on, every search checks it).
     RearrangementCandidate findResequencingCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
     RearrangementCandidate findReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
+    RearrangementCandidate scanResequencingCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
+    RearrangementCandidate scanReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
     void rearrange(RearrangementCandidate const& a_candidate, EdgeHandle const& a_batchPredecessor, Queue& a_queue,
                    std::vector<Move>& a_undoMoves);
     // Latest start dates that keep every job's end and node 0 at 0. After an
@@ -274,6 +299,33 @@ private:
         m_rating.noteEarliestChange(a_node);
         m_latest.noteChange(a_node);
     }
+    bool isResequencingCandidate(unsigned a_node, unsigned a_batchPredecessor, boost::optional<unsigned> const& a_family,
+                                 Queue const& a_queue) const;
+    // The first movable neighbour of a_node that can take its place behind
+    // a_batchPredecessor, or INVALID_INDEX.
+    unsigned findReplacingNeighbor(unsigned a_node, unsigned a_batchPredecessor) const;
+
+    // Index of the candidate searches, kept by a rearranging pass: a node can
+    // be moved behind a batch predecessor only while it waits and its route
+    // predecessor is settled (the frontier). A bucket stands for a batch
+    // family on a resource (or on none). For resequencing, a frontier node with
+    // a batch family stands in the buckets of its family on each of its
+    // resources; for reassignment, in the buckets of the family and first
+    // resource of each neighbour that could replace it. A search reads only
+    // the buckets of its batch predecessor's family on the predecessor's
+    // resources. Buckets are pruned when read; a node goes back in whenever
+    // its route predecessor is settled.
+    void startRearrangementIndex() const;
+    void noteFrontier(unsigned a_node) const;
+    void noteSettled(unsigned a_node) const;
+    bool isInFrontier(unsigned a_node, Queue const& a_queue) const;
+    // Calls a_visit with each node of the bucket that is in the frontier and
+    // drops the others.
+    template <class Visit>
+    void visitFrontier(std::vector<unsigned>& a_bucket, Queue const& a_queue, Visit a_visit) const;
+    // The first node of the chain of a_resource that is not settled yet.
+    unsigned getChainHead(unsigned a_resource) const;
+    unsigned nextSearchStamp() const;
     void computeCriticalNodes() const;
     void computeIndicatorNodes() const;
 
@@ -335,6 +387,24 @@ private:
     mutable std::vector<std::uint64_t> m_reorderBits;
     mutable std::vector<unsigned> m_visitStamps;
     mutable unsigned m_visitStamp = 0;
+
+    mutable std::vector<unsigned> m_slotBucketBegin;       // per node and one more: its range of m_slotBuckets
+    mutable std::vector<unsigned> m_slotBuckets;           // bucket of a node's family on the resource of each slot
+    mutable std::vector<unsigned> m_noResourceBuckets;     // per family: its bucket without resource, if any
+    mutable std::vector<unsigned> m_reassignmentKeyBegin;  // per node and one more: its range of m_reassignmentKeys
+    mutable std::vector<unsigned> m_reassignmentKeys;      // the buckets of the neighbours that could replace it
+    mutable std::vector<std::vector<unsigned>> m_resequencingBuckets;
+    mutable std::vector<std::vector<unsigned>> m_reassignmentBuckets;
+    mutable std::vector<EdgeHandle> m_lastSettledSlots;    // per resource: outgoing slot of its last settled node
+    mutable std::vector<unsigned> m_searchStamps;
+    mutable unsigned m_searchStamp = 0;
+    mutable std::vector<std::pair<unsigned, unsigned>> m_reassignmentHits;
+    mutable bool m_indexResequencing = false;   // the running pass keeps the index of each search
+    mutable bool m_indexReassignments = false;
+
+    Callbacks const* m_stopCallbacks = nullptr;
+    unsigned m_stopPollInterval = defaultStopPollInterval;
+    mutable unsigned m_workSinceStopPoll = 0;
 
     // Scratch memory of the passes and the rating, reused from call to call.
     mutable TopologicalQueueStorage m_queueStorage;

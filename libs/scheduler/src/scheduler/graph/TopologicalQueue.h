@@ -99,6 +99,8 @@ public:
     }
 
     unsigned getHead() const { return m_head; }
+    // Place of a queued node in getQueue().
+    unsigned getPosition(unsigned a_nodeIndex) const { return m_storage.m_positions[a_nodeIndex]; }
     // Every node queued so far, in queue order; the pending part starts at getHead().
     std::vector<unsigned> const& getQueue() const { return m_storage.m_queue; }
     std::vector<unsigned> const& getNmbInEdges() const { return m_storage.m_nmbInEdges; }

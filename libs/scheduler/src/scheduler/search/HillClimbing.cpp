@@ -4,6 +4,7 @@
 
 #include "base/AssertionChecker.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
+#include "scheduler/graph/RowRange.h"
 #include "scheduler/model/Logging.h"
 #include "scheduler/move/InsertionPositionFinder.h"
 #include "scheduler/move/MoveEvaluator.h"
@@ -32,6 +33,26 @@ void HillClimbing::run(Solution& a_solution, HillClimbingParameters const& a_par
     search.LocalSearch::run();
 }
 
+namespace {
+
+// A neighbourhood can be long at fab size: the stop is asked between parts
+// of it. Evaluating the parts one after the other is evaluating the whole.
+void evaluateUntilStopped(MoveEvaluator& a_evaluator, std::vector<RouteMove> const& a_moves,
+                          ConjunctiveGraph const& a_cg) {
+    constexpr std::size_t partSize = 16;
+    RouteMove const* const end = a_moves.data() + a_moves.size();
+    for (RouteMove const* part = a_moves.data(); part != end;) {
+        RouteMove const* const partEnd = end - part > static_cast<std::ptrdiff_t>(partSize) ? part + partSize : end;
+        a_evaluator.evaluate(RowRange<RouteMove const>(part, partEnd));
+        part = partEnd;
+        if (part != end && a_cg.isStopRequested(partSize * a_cg.getNmbNodes())) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void HillClimbing::runDeterministic(Solution& a_solution, HillClimbingParameters const& a_parameters) {
     BASE_ASSERT(a_parameters.m_strategy != Strategy::Stochastic);
     ConjunctiveGraph& cg = a_solution.m_cg;
@@ -45,7 +66,7 @@ void HillClimbing::runDeterministic(Solution& a_solution, HillClimbingParameters
                 break;
             }
             if (cg.isCritical(cg.getScheduledNode(node))) {
-                evaluator.evaluate(getFeasibleRouteMoves(cg, node));
+                evaluateUntilStopped(evaluator, getFeasibleRouteMoves(cg, node), cg);
             }
         }
         a_solution.m_pendingStatistics.m_nmbEvaluatedMoves += evaluator.getNmbEvaluatedMoves();

@@ -30,6 +30,10 @@ std::vector<Indicators> SimulatedAnnealing::getSamples() {
     std::vector<Indicators> samples;
     samples.reserve(nmbSamples);
     for (unsigned i = 0; i < nmbSamples; ++i) {
+        // No search follows a stop, so sampling ends with the samples taken.
+        if (cg.isStopRequested(cg.getNmbNodes())) {
+            break;
+        }
         auto const environment = MoveEnvironment<RouteMove>::fromExecuted(
             cg, performRandomMove(*m_randomNumberProvider, cg), m_parameters.m_performResequencing,
             m_parameters.m_performReassignment);

@@ -64,6 +64,8 @@ public:
 
     bool shouldContinueComputation() const;
     bool shouldEmit(ResponseType a_type) const;
+    // The callbacks the runs' graphs ask inside long steps (no lock).
+    Callbacks const& getCallbacks() const { return m_callbacks; }
     double getElapsedSeconds() const;
 
 private:

@@ -12,7 +12,9 @@ namespace scheduler {
 Solution::Solution(Preprocessor const& a_preprocessor, BestSolutionKeeper& a_bestSolutionKeeper)
     : m_cg(a_preprocessor),
       m_bestSolutionKeeper(a_bestSolutionKeeper),
-      m_bestIndicators(a_bestSolutionKeeper.getBestIndicators()) {}
+      m_bestIndicators(a_bestSolutionKeeper.getBestIndicators()) {
+    m_cg.setStopCallbacks(&a_bestSolutionKeeper.getCallbacks());
+}
 
 Solution::Solution(Solution const& a_other)
     : m_cg(a_other.m_cg),

@@ -1,4 +1,4 @@
-#include "dorvan/OutputDirectoryLock.h"
+#include "base/OutputDirectoryLock.h"
 
 #include <cerrno>
 #include <system_error>
@@ -13,7 +13,7 @@
 #include "base/Exception.h"
 #include "base/stringtools.h"
 
-namespace dorvan {
+namespace base {
 
 namespace {
 
@@ -60,7 +60,7 @@ OutputDirectoryLock& OutputDirectoryLock::operator=(OutputDirectoryLock&& a_othe
 }
 
 void OutputDirectoryLock::assertWritable(boost::filesystem::path const& a_directory) {
-    std::string pattern = (a_directory / ".dorvan-probe-XXXXXX").string();
+    std::string pattern = (a_directory / ".probe-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int const descriptor = ::mkstemp(name.data());
@@ -71,4 +71,4 @@ void OutputDirectoryLock::assertWritable(boost::filesystem::path const& a_direct
     ::unlink(name.data());
 }
 
-}  // namespace dorvan
+}  // namespace base

@@ -2,7 +2,7 @@
 
 #include <boost/filesystem/path.hpp>
 
-namespace dorvan {
+namespace base {
 
 // An exclusive lock on the output directory for the lifetime of the object,
 // so two runs never write into one directory. The directory itself is locked
@@ -30,4 +30,4 @@ private:
     int m_descriptor = -1;
 };
 
-}  // namespace dorvan
+}  // namespace base

@@ -1,13 +1,14 @@
 #pragma once
 
-namespace dorvan {
+namespace base {
 
-// SIGINT and SIGTERM ask the run to stop: the computation in progress ends as
-// at its time limit, its best schedule is stored, and no further request is
-// started. SIGPIPE is ignored, so a closed log pipe cannot end the run.
+// SIGINT and SIGTERM ask the program to stop: it finishes what it is doing as
+// at its time limit, stores its best result and starts nothing new. SIGPIPE is
+// ignored, so a closed pipe cannot end the run. A second SIGINT or SIGTERM
+// ends the process at once, after removing the files of saves in progress
+// (base::TemporaryFile) and restoring the terminal (base::keyboard).
 class Interruption {
 public:
-    // Installs the handlers. A second SIGINT or SIGTERM ends the process at once.
     static void installHandlers();
 
     // The signal that asked to stop, 0 while none did.
@@ -22,4 +23,4 @@ public:
     static void reset();
 };
 
-}  // namespace dorvan
+}  // namespace base

@@ -1,0 +1,80 @@
+// The Veltrin runner's saves at any size: reads a site through the runner's
+// callbacks, schedules it for a time budget, then hands the solution to the
+// callbacks as the engine does (the first solution is saved at once) and
+// saves a later one as the 's' key does. Prints key=value lines with the
+// seconds, the resident memory before each save and its peak.
+#include <iostream>
+#include <string>
+
+#include <boost/program_options.hpp>
+
+#include "base/Logging.h"
+#include "base/filename.h"
+#include "base/persistence.h"
+#include "common/TimeLimit.h"
+#include "common/memoryUsage.h"
+#include "scheduler/schedule.h"
+#include "zqVeltrinRunner/InteractiveCallbacks.h"
+
+namespace {
+
+namespace po = boost::program_options;
+
+void measureSave(char const* a_name, InteractiveCallbacks& a_callbacks, scheduler::Response a_response,
+                 scheduler::ResponseType a_type) {
+    a_response.m_type = a_type;
+    std::cout << a_name << "ResidentBeforeMiB=" << static_cast<double>(bench::residentKiB()) / 1024.0 << "\n";
+    bench::measurePhase(a_name, [&] {
+        a_callbacks.set(std::move(a_response));
+        a_callbacks.save();
+    });
+}
+
+int run(int a_argc, char** a_argv) {
+    po::options_description options("runner_bench options");
+    options.add_options()("help", "this text")("in", po::value<std::string>(), "site configuration file")(
+        "parameters", po::value<std::string>(), "a \"Parameters\" archive for the scheduling")(
+        "seconds", po::value<double>()->default_value(5.0), "time budget of the scheduling");
+    po::variables_map arguments;
+    po::store(po::parse_command_line(a_argc, a_argv, options), arguments);
+    po::notify(arguments);
+    if (arguments.count("help") != 0 || arguments.count("in") == 0) {
+        std::cout << options << "\n";
+        return arguments.count("help") != 0 ? 0 : 1;
+    }
+
+    RunRequest runRequest;
+    runRequest.m_path = arguments["in"].as<std::string>();
+    std::unique_ptr<InteractiveCallbacks> callbacks;
+    bench::measurePhase("read", [&] { callbacks = std::make_unique<InteractiveCallbacks>(runRequest); });
+    scheduler::Request request = callbacks->getSchedulerRequest();
+    if (arguments.count("parameters") != 0) {
+        base::persistence::loadFromFile(base::filename::fromFsString(arguments["parameters"].as<std::string>()),
+                                        request.m_parameters);
+    }
+    scheduler::Response response;
+    bench::measurePhase("schedule", [&] {
+        bench::TimeLimit limit(arguments["seconds"].as<double>());
+        response = scheduler::schedule(request, limit);
+    });
+    if (!response.m_statistics.completedConstruction()) {
+        throw std::runtime_error("No solution within the time budget.");
+    }
+    measureSave("firstSave", *callbacks, response, scheduler::ResponseType::Initial);
+    measureSave("laterSave", *callbacks, response, scheduler::ResponseType::Improved);
+    std::cout << "written=" << callbacks->hasWritten() << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int a_argc, char** a_argv) {
+    base::log::setup(L"log.ini");
+    try {
+        return run(a_argc, a_argv);
+    } catch (std::exception const& error) {
+        std::cout.flush();
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,108 @@
+#include "base/FileInputBuffer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace base {
+
+namespace {
+constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+
+// One read, repeated when a signal interrupts it; -1 with errno on failure.
+ssize_t readSome(int a_descriptor, char* a_data, std::size_t a_size) {
+    ssize_t read = 0;
+    do {
+        read = ::read(a_descriptor, a_data, a_size);
+    } while (read < 0 && errno == EINTR);
+    return read;
+}
+}  // namespace
+
+FileInputBuffer::FileInputBuffer() : m_buffer(BLOCK_SIZE) {}
+
+FileInputBuffer::~FileInputBuffer() { close(); }
+
+void FileInputBuffer::close() {
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+}
+
+bool FileInputBuffer::open(std::string const& a_path, std::string& a_reason) {
+    close();
+    setg(nullptr, nullptr, nullptr);
+    m_readError = 0;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    int const descriptor = ::open(a_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        a_reason = std::strerror(errno);
+        return false;
+    }
+    struct stat status {};
+    int flags = 0;
+    if (::fstat(descriptor, &status) != 0 || (flags = ::fcntl(descriptor, F_GETFL)) < 0) {
+        a_reason = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        a_reason = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    } else if (::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        a_reason = std::strerror(errno);
+    } else {
+        m_descriptor = descriptor;
+        return true;
+    }
+    ::close(descriptor);
+    return false;
+}
+
+bool FileInputBuffer::readAll(boost::container::vector<char>& a_contents, std::string& a_reason) {
+    a_contents.insert(a_contents.end(), gptr(), egptr());
+    setg(nullptr, nullptr, nullptr);
+    if (m_descriptor < 0) {
+        return true;
+    }
+    // Room for the whole file and one byte more, which tells the end; a file
+    // that grows meanwhile gets more.
+    struct stat status {};
+    std::size_t room = ::fstat(m_descriptor, &status) == 0 && status.st_size > 0
+                           ? static_cast<std::size_t>(status.st_size) + 1
+                           : BLOCK_SIZE;
+    std::size_t size = a_contents.size();
+    while (true) {
+        a_contents.resize(size + room, boost::container::default_init);
+        ssize_t const read = readSome(m_descriptor, &a_contents[size], room);
+        if (read <= 0) {
+            a_contents.resize(size);
+            if (read < 0) {
+                a_reason = std::strerror(errno);
+            }
+            return read == 0;
+        }
+        size += static_cast<std::size_t>(read);
+        room = room > static_cast<std::size_t>(read) ? room - static_cast<std::size_t>(read) : BLOCK_SIZE;
+    }
+}
+
+FileInputBuffer::int_type FileInputBuffer::underflow() {
+    if (gptr() < egptr()) {
+        return traits_type::to_int_type(*gptr());
+    }
+    if (m_descriptor < 0) {
+        return traits_type::eof();
+    }
+    ssize_t const read = readSome(m_descriptor, m_buffer.data(), m_buffer.size());
+    if (read <= 0) {
+        // A read error ends the input as the end of the file does; the
+        // reader finds the document incomplete.
+        m_readError = read < 0 ? errno : 0;
+        return traits_type::eof();
+    }
+    setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + read);
+    return traits_type::to_int_type(*gptr());
+}
+
+}  // namespace base

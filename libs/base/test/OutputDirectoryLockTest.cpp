@@ -1,0 +1,63 @@
+#include <string>
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include "base/OutputDirectoryLock.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+// A fresh directory below the system's temporary folder, removed at the end.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() : m_path(fs::temp_directory_path() / fs::unique_path("lock-%%%%-%%%%-%%%%")) {
+        fs::create_directories(m_path);
+    }
+    ~TemporaryDirectory() {
+        boost::system::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    TemporaryDirectory(TemporaryDirectory const&) = delete;
+    TemporaryDirectory& operator=(TemporaryDirectory const&) = delete;
+    fs::path const& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+std::string errorOf(void (*a_action)(fs::path const&), fs::path const& a_directory) {
+    try {
+        a_action(a_directory);
+    } catch (std::exception const& exception) {
+        return exception.what();
+    }
+    return "";
+}
+
+TEST(OutputDirectoryLock, OneHolderAtATimeAndNoFileLeft) {
+    TemporaryDirectory out;
+    {
+        base::OutputDirectoryLock const first(out.path());
+        EXPECT_TRUE(first.isLocked());
+        // flock locks are per open file: a second holder fails in this process too.
+        EXPECT_EQ(errorOf([](fs::path const& a_path) { base::OutputDirectoryLock const second(a_path); }, out.path()),
+                  "Output directory \"" + out.path().string() + "\" is in use by another run.");
+        base::OutputDirectoryLock::assertWritable(out.path());
+    }
+    base::OutputDirectoryLock moved = base::OutputDirectoryLock(out.path());
+    EXPECT_TRUE(moved.isLocked());
+    moved = base::OutputDirectoryLock();
+    base::OutputDirectoryLock const again(out.path());
+    EXPECT_TRUE(fs::is_empty(out.path()));
+}
+
+TEST(OutputDirectoryLock, WritabilityCheckGivesTheSystemsReason) {
+    TemporaryDirectory out;
+    EXPECT_EQ(errorOf(&base::OutputDirectoryLock::assertWritable, out.path() / "missing"),
+              "Output directory \"" + (out.path() / "missing").string() +
+                  "\" is not writable: No such file or directory.");
+}
+
+}  // namespace

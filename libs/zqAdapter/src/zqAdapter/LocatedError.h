@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace zqAdapter {
+
+// An exception of the type E whose text tells where in the fab's data it arose.
+template <typename E>
+class LocatedError : public E {
+public:
+    LocatedError(E const& a_error, std::string a_text) : E(a_error), m_text(std::move(a_text)) {}
+
+    char const* what() const noexcept override { return m_text.c_str(); }
+
+private:
+    std::string m_text;
+};
+
+// "<message> (<where>: <detail>)", or without ": <detail>" when it is empty;
+// the message alone when where is empty (data that was not read from files).
+std::string locatedText(std::string const& a_message, std::string const& a_where, std::string const& a_detail = {});
+
+// Within a catch handler: throws the exception being handled again with the
+// location in its text (see locatedText), logged on the adapter's channel. The
+// adapter's own exceptions, the property-tree errors and the overflows of time
+// values keep their type; others, and any exception when where is empty, are
+// thrown again unchanged.
+[[noreturn]] void rethrowLocated(std::string const& a_where, std::string const& a_detail = {});
+
+// The same, not logged: for a location that a caller extends.
+[[noreturn]] void rethrowWithDetail(std::string const& a_detail);
+
+}  // namespace zqAdapter

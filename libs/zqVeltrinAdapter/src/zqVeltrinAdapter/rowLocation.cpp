@@ -1,0 +1,84 @@
+#include "zqVeltrinAdapter/rowLocation.h"
+
+#include <sstream>
+
+#include "base/stringtools.h"
+#include "zqVeltrinAdapter/InputConfiguration.h"
+#include "zqVeltrinAdapter/LineParser.h"
+#include "zqVeltrinAdapter/textStream.h"
+
+namespace zqVeltrinAdapter::rowLocation {
+
+namespace {
+
+void writeField(std::ostringstream& a_text, CSVParser const& a_parser, unsigned a_column) {
+    a_text << ", column \"" << a_parser.getColumnName(a_column) << '"';
+    if (a_column < a_parser.getNmbColumns()) {
+        a_text << ", value \"" << a_parser.get(a_column) << '"';
+    }
+}
+
+}  // namespace
+
+std::string ofCurrentField(boost::filesystem::path const& a_file, CSVParser const& a_parser) {
+    std::ostringstream text;
+    text << " (file " << a_file << ", line " << a_parser.getLineNumber();
+    if (auto const column = a_parser.getLastColumn()) {
+        writeField(text, a_parser, *column);
+    }
+    text << ')';
+    return text.str();
+}
+
+std::string ofRow(RowOrigins const& a_origins, std::size_t a_row, std::vector<std::string> const& a_columns) {
+    if (a_row >= a_origins.m_lines.size()) {
+        return std::string();
+    }
+    std::uint32_t const line = a_origins.m_lines[a_row];
+    std::ostringstream text;
+    text << " (file " << a_origins.m_file << ", line " << line;
+    std::istringstream contents = openText(a_origins.m_file);
+    CSVParser parser(contents, ';');
+    parser.readHeader();
+    while (parser && parser.getLineNumber() < line) {
+        parser.getLine();
+    }
+    if (parser.getLineNumber() == line) {
+        for (std::string const& name : a_columns) {
+            if (auto const column = parser.getColumnof(name)) {
+                writeField(text, parser, *column);
+            }
+        }
+    }
+    text << ')';
+    return text.str();
+}
+
+std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_key) {
+    std::istringstream contents = openText(a_file);
+    LineParser lines(contents);
+    unsigned lineNumber = 0;
+    unsigned keyLine = 0;
+    std::string value;
+    while (lines) {
+        std::string const line = lines.getLine();
+        ++lineNumber;
+        if (auto const setting = splitSetting(line); setting && setting->first == a_key) {
+            keyLine = lineNumber;
+            value = setting->second;
+        }
+    }
+    if (keyLine == 0) {
+        return std::string();
+    }
+    std::ostringstream text;
+    text << " (file " << a_file << ", line " << keyLine << ", key \"" << a_key << "\", value \"" << value << "\")";
+    return text.str();
+}
+
+void addTo(base::Exception& a_exception, std::string const& a_location) {
+    a_exception.appendToText(a_location);
+    base::logException(a_exception);
+}
+
+}  // namespace zqVeltrinAdapter::rowLocation
