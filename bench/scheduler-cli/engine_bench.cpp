@@ -33,6 +33,7 @@
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
 #include "base/Logging.h"
+#include "common/parseUnsigned.h"
 #include "importer/Collection.h"
 #include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/Callbacks.h"
@@ -58,20 +59,6 @@ struct Options {
     bool m_defaults = false;
 };
 
-unsigned parseUnsigned(std::string const& a_option, std::string const& a_value) {
-    std::size_t end = 0;
-    unsigned long value = 0;
-    try {
-        value = std::stoul(a_value, &end);
-    } catch (std::exception const&) {
-        end = 0;
-    }
-    if (end != a_value.size() || a_value.empty() || a_value[0] == '-' || value > 0xFFFFFFFFul) {
-        throw std::invalid_argument(a_option + ": expected an unsigned integer, got '" + a_value + "'");
-    }
-    return static_cast<unsigned>(value);
-}
-
 Options parse(int a_argc, char** a_argv) {
     Options options;
     std::vector<std::string> const arguments(a_argv + 1, a_argv + a_argc);
@@ -84,11 +71,11 @@ Options parse(int a_argc, char** a_argv) {
             return arguments[++i];
         };
         if (option == "--jobs") {
-            options.m_nmbJobs = parseUnsigned(option, value());
+            options.m_nmbJobs = bench::parseUnsigned(option, value());
         } else if (option == "--machines") {
-            options.m_nmbMachines = parseUnsigned(option, value());
+            options.m_nmbMachines = bench::parseUnsigned(option, value());
         } else if (option == "--seed") {
-            options.m_seed = parseUnsigned(option, value());
+            options.m_seed = bench::parseUnsigned(option, value());
         } else if (option == "--method") {
             std::string const& method = value();
             if (method != "list" && method != "greedy") {
@@ -96,15 +83,15 @@ Options parse(int a_argc, char** a_argv) {
             }
             options.m_greedy = method == "greedy";
         } else if (option == "--runs") {
-            options.m_nmbRuns = parseUnsigned(option, value());
+            options.m_nmbRuns = bench::parseUnsigned(option, value());
         } else if (option == "--threads") {
-            options.m_nmbThreads = parseUnsigned(option, value());
+            options.m_nmbThreads = bench::parseUnsigned(option, value());
         } else if (option == "--file") {
             options.m_file = value();
         } else if (option == "--instance") {
             options.m_instance = value();
         } else if (option == "--repeat") {
-            options.m_nmbRepetitions = parseUnsigned(option, value());
+            options.m_nmbRepetitions = bench::parseUnsigned(option, value());
         } else if (option == "--defaults") {
             options.m_defaults = true;
         } else if (option == "--hill-climbing") {

@@ -91,4 +91,74 @@ inline Request randomRequest(unsigned a_seed) {
     return request;
 }
 
+// The request with something for every criterion to rate: a scheduling
+// horizon, scores and contributions to two targets on the operations, due
+// dates, and maximum time lags (between operations without resources, where
+// the request allows them, and from fixed dates). a_seed picks the start-date
+// policy: Earliest, Latest and ELBest in turn.
+inline Request withEveryCriterion(Request a_request, unsigned a_seed) {
+    std::mt19937 random(a_seed + 7919);
+    auto draw = [&random](int a_min, int a_max) { return std::uniform_int_distribution<int>(a_min, a_max)(random); };
+    Scenario& scenario = a_request.m_scenario;
+    scenario.m_schedulingHorizon =
+        base::Interval(base::PointInTime(draw(0, 10)), base::PointInTime(draw(20, 80)));
+    for (unsigned t = 0; t < 2; ++t) {
+        Target target;
+        target.m_identifier = "T" + std::to_string(t);
+        target.m_weight = 0.5;
+        target.m_initialVolume = draw(0, 3);
+        target.m_requestedVolume = draw(5, 20);
+        scenario.m_targetDemand.m_targets.push_back(target);
+    }
+    double const alphas[] = {0.0, 1.0, 2.0, -1.0};
+    scenario.m_targetDemand.m_alpha = alphas[draw(0, 3)];
+    for (Job& job : scenario.m_jobs) {
+        if (!job.m_dueDate && draw(0, 1) == 1) {
+            job.m_dueDate = job.m_releaseDate + base::Duration(draw(5, 60));
+        }
+        std::vector<unsigned> nmbPredecessors(job.m_operations.size(), 0);
+        for (Operation& operation : job.m_operations) {
+            if (draw(0, 2) != 0) {
+                operation.m_score = 0.5 * draw(1, 5);
+            }
+            if (draw(0, 1) == 1) {
+                operation.m_targetContributions.emplace_back(static_cast<unsigned>(draw(0, 1)), 0.75 * draw(1, 4));
+            }
+            for (unsigned const successor : operation.m_successorOperations) {
+                ++nmbPredecessors[successor];
+            }
+        }
+        // Time lags may refer to operations without resources that no join follows on a single path.
+        std::vector<unsigned> ends;
+        for (unsigned o = 0; o < job.m_operations.size(); ++o) {
+            bool allowed = job.m_operations[o].m_resources.empty();
+            for (unsigned current = o; allowed && job.m_operations[current].m_successorOperations.size() == 1;) {
+                current = job.m_operations[current].m_successorOperations.front();
+                allowed = nmbPredecessors[current] <= 1;
+            }
+            if (allowed) {
+                ends.push_back(o);
+            }
+        }
+        for (unsigned k = 0; k < ends.size(); ++k) {
+            MaximumTimeLag lag;
+            if (k == 0) {
+                lag.m_startDate = base::PointInTime(draw(0, job.m_releaseDate.getSeconds()));
+            } else {
+                lag.m_startOperationIndex = ends[k - 1];
+            }
+            lag.m_endOperationIndex = ends[k];
+            lag.m_maximumDuration = base::Duration(draw(0, 15));
+            lag.m_ultimateDuration = lag.m_maximumDuration + base::Duration(draw(0, 10));
+            lag.m_violationCost = draw(1, 3);
+            job.m_maximumTimeLags.push_back(lag);
+        }
+    }
+    Parameters::StartDatePolicy const policies[] = {Parameters::StartDatePolicy::Earliest,
+                                                    Parameters::StartDatePolicy::Latest,
+                                                    Parameters::StartDatePolicy::ELBest};
+    a_request.m_parameters.m_startDatePolicy = policies[a_seed % 3];
+    return a_request;
+}
+
 }  // namespace scheduler::test

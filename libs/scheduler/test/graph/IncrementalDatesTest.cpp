@@ -1,19 +1,26 @@
 // The start dates a graph keeps up to date after each edit equal those of a
-// full forward pass, and its dynamic order follows every edge, over many
-// random moves, undos, rearrangements and dispatches on random requests.
+// full forward and backward pass, its dynamic order follows every edge, and
+// the rating it keeps equals a rating summed afresh, over many random moves,
+// undos, rearrangements, dispatches and greedy insertion steps on random
+// requests.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../common/EngineFixtures.h"
+#include "../construction/GreedyPieces.h"
 #include "../construction/RandomRequests.h"
 #include "../move/NeighbourhoodRequests.h"
 #include "../search/JobShopFixture.h"
+#include "scheduler/construction/GreedyJobInsertionRules.h"
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/move/MoveEnvironment.h"
+#include "scheduler/move/MoveEvaluator.h"
 #include "scheduler/preprocessing/Preprocessor.h"
 #include "scheduler/search/BoostRandomNumberProvider.h"
 #include "scheduler/search/performRandomMove.h"
@@ -37,6 +44,69 @@ namespace {
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult latestDatesEqualFullPass(ConjunctiveGraph const& a_cg) {
+    std::vector<base::PointInTime> const incremental = a_cg.getLatestStartDates();
+    ConjunctiveGraph fresh(a_cg);
+    fresh.invalidateCache();
+    std::vector<base::PointInTime> const& full = fresh.getLatestStartDates();
+    for (unsigned node = 0; node < full.size(); ++node) {
+        if (incremental[node] != full[node]) {
+            return ::testing::AssertionFailure() << "latest start date of node " << node << ": incremental "
+                                                 << incremental[node] << ", full pass " << full[node];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Equal within 1e-9 relative (absolute below 1).
+bool isNear(double a_lhs, double a_rhs) {
+    return a_lhs == a_rhs || std::fabs(a_lhs - a_rhs) <= 1e-9 * std::max({1.0, std::fabs(a_lhs), std::fabs(a_rhs)});
+}
+
+::testing::AssertionResult ratingEqualsFreshSum(ConjunctiveGraph const& a_cg, bool a_earliest) {
+    Indicators const kept = a_cg.computeIndicators(false, a_earliest);
+    Indicators const fresh = a_cg.computeIndicatorsAfresh(false, a_earliest);
+    bool const equal = kept.m_makespan == fresh.m_makespan && kept.m_maximumLateness == fresh.m_maximumLateness &&
+                       kept.m_nmbTimeLagViolations == fresh.m_nmbTimeLagViolations &&
+                       isNear(kept.m_weightedWaitingRatio, fresh.m_weightedWaitingRatio) &&
+                       isNear(kept.m_totalWeightedCompletionTime, fresh.m_totalWeightedCompletionTime) &&
+                       isNear(kept.m_totalWeightedTardiness, fresh.m_totalWeightedTardiness) &&
+                       isNear(kept.m_timeLagViolationSeverity, fresh.m_timeLagViolationSeverity) &&
+                       isNear(kept.m_timeLagViolationExceedance, fresh.m_timeLagViolationExceedance) &&
+                       isNear(kept.m_totalScore, fresh.m_totalScore) &&
+                       isNear(kept.m_overallTargetSatisfaction, fresh.m_overallTargetSatisfaction);
+    if (equal) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << (a_earliest ? "earliest" : "latest") << " rating kept: " << kept
+                                         << "\nsummed afresh: " << fresh;
+}
+
+// The rating the start-date policy asks for.
+::testing::AssertionResult ratingEqualsFreshSum(ConjunctiveGraph const& a_cg) {
+    switch (a_cg.getParameters().m_startDatePolicy) {
+        case Parameters::StartDatePolicy::Earliest:
+            return ratingEqualsFreshSum(a_cg, true);
+        case Parameters::StartDatePolicy::Latest:
+            return ratingEqualsFreshSum(a_cg, false);
+        case Parameters::StartDatePolicy::ELBest:
+            break;
+    }
+    ::testing::AssertionResult const earliest = ratingEqualsFreshSum(a_cg, true);
+    return earliest ? ratingEqualsFreshSum(a_cg, false) : earliest;
+}
+
+::testing::AssertionResult everythingEqualsAFreshComputation(ConjunctiveGraph const& a_cg) {
+    ::testing::AssertionResult result = datesEqualFullPass(a_cg);
+    if (result) {
+        result = latestDatesEqualFullPass(a_cg);
+    }
+    if (result) {
+        result = ratingEqualsFreshSum(a_cg);
+    }
+    return result;
 }
 
 ::testing::AssertionResult orderFollowsEdges(ConjunctiveGraph const& a_cg) {
@@ -83,6 +153,9 @@ Request setups(unsigned a_seed) { return test::randomRequest(a_seed); }
 Request jobShop(unsigned a_seed) { return test::randomJobShop(6, 4, a_seed); }
 // Enough jobs for the final node's date to come from its max-tree over the slots.
 Request manyJobs(unsigned a_seed) { return test::randomJobShop(1030, 2, a_seed); }
+Request ratedNeighbourhood(unsigned a_seed) { return test::withEveryCriterion(neighbourhood(a_seed), a_seed); }
+Request ratedSetups(unsigned a_seed) { return test::withEveryCriterion(setups(a_seed), a_seed); }
+Request ratedJobShop(unsigned a_seed) { return test::withEveryCriterion(jobShop(a_seed), a_seed); }
 
 class IncrementalDates : public ::testing::TestWithParam<Case> {};
 
@@ -95,11 +168,11 @@ TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
         cg.getEarliestStartDates();
         ConjunctiveGraph dispatched(cg);
         ListScheduler::run(request.m_scenario, dispatched);
-        ASSERT_TRUE(datesEqualFullPass(dispatched)) << "seed " << seed;
+        ASSERT_TRUE(everythingEqualsAFreshComputation(dispatched)) << "seed " << seed;
         for (unsigned node = 1; node + 1 < cg.getNmbNodes(); ++node) {
             if (dispatched.isScheduled(node)) {
                 test::appendToChains(cg, node);
-                ASSERT_TRUE(datesEqualFullPass(cg)) << "seed " << seed << ", appended " << node;
+                ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", appended " << node;
             }
         }
         ASSERT_TRUE(orderFollowsEdges(cg)) << "seed " << seed;
@@ -117,21 +190,96 @@ TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
             {
                 auto environment = MoveEnvironment<RouteMove>::fromExecuted(cg, performRandomMove(random, cg),
                                                                             resequence, reassign);
-                ASSERT_TRUE(datesEqualFullPass(cg)) << "seed " << seed << ", move " << step;
+                ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", move " << step;
                 ASSERT_TRUE(orderFollowsEdges(cg)) << "seed " << seed << ", move " << step;
                 if (keep) {
                     environment.commit();
                 }
             }
-            ASSERT_TRUE(datesEqualFullPass(cg)) << "seed " << seed << ", after move " << step;
+            ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", after move " << step;
             ASSERT_TRUE(orderFollowsEdges(cg)) << "seed " << seed << ", after move " << step;
         }
     }
 }
 
+TEST_P(IncrementalDates, EqualAFreshComputationAfterEveryGreedyInsertionTrial) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        Request const request = GetParam().m_make(seed);
+        if (request.m_scenario.m_jobs.size() > 100) {
+            continue;
+        }
+        Preprocessor const preprocessor(request);
+        ConjunctiveGraph cg(preprocessor);
+        IndicatorComparator const comparator(
+            GreedyJobInsertionRules::getTieBreakingObjectiveFunction(request.m_objectiveFunction));
+        for (unsigned job = 0; job < cg.getNmbJobs(); ++job) {
+            unsigned const first = cg.getJobData(job).m_firstNodeIndex;
+            if (first == INVALID_INDEX) {
+                continue;
+            }
+            // Piece by piece, as greedy insertion takes a job.
+            std::vector<std::vector<unsigned>> pieces{{first}};
+            while (!pieces.empty()) {
+                std::vector<RouteMove> const candidates = test::getCandidates(cg, pieces);
+                ASSERT_FALSE(candidates.empty());
+                for (RouteMove const& candidate : candidates) {
+                    MoveEnvironment<RouteMove> trial(cg, candidate, false, false);
+                    ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", " << Move(candidate);
+                }
+                MoveEvaluator evaluator(cg, comparator, false, false, false);
+                evaluator.evaluate(candidates);
+                execute(evaluator.getBest(), cg);
+                ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", job " << job;
+                pieces = test::getNextPieces(cg, pieces.back().back());
+            }
+        }
+    }
+}
+
+// An operation on two resources whose batch each of two operations joins, one
+// per resource, with different room behind them: the backward pass settles it
+// with whichever it meets first, so its latest start date depends on the order
+// among equal dates, and every query takes the full pass.
+TEST(IncrementalDates, BatchWithTwoSuccessorsTakesTheFullPass) {
+    auto member = [](std::vector<ResourceDemand> a_demands) {
+        Operation result = test::operation(5, std::move(a_demands));
+        result.m_batchFamilyIndex = 0;
+        return result;
+    };
+    // Nodes: 1, 2 | 3, 4, 5 | 6, 7 | 8, 9, 10. Node 3 on resources 0 and 1 is
+    // joined by 6 on 0 and by 8 on 1; the jobs of 3 and 8 end behind 1 on
+    // resource 2, so they have room that the job of 6 has not.
+    Request request = test::request(
+        {test::chainJob({test::operation(20, {test::demand(2)}), test::operation(1)}),
+         test::chainJob({member({test::demand(0), test::demand(1)}), test::operation(3), test::operation(1, {test::demand(2)})}),
+         test::chainJob({member({test::demand(0)}), test::operation(2)}),
+         test::chainJob({member({test::demand(1)}), test::operation(3), test::operation(1, {test::demand(2)})})},
+        3);
+    request.m_scenario.m_batchFamilies.emplace_back();
+    request.m_scenario.m_batchFamilies.back().m_identifier = "B";
+    Preprocessor const preprocessor(request);
+    ConjunctiveGraph cg(preprocessor);
+    for (unsigned node = 1; node + 1 < cg.getNmbNodes(); ++node) {
+        test::appendToChains(cg, node);
+        ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "appended " << node;
+    }
+    std::vector<base::PointInTime> const& esd = cg.getEarliestStartDates();
+    ASSERT_EQ(esd[3], esd[6]);
+    ASSERT_EQ(esd[3], esd[8]);
+    // Take each operation out and put it back: the batches break and form again.
+    for (unsigned node = 1; node + 1 < cg.getNmbNodes(); ++node) {
+        InsertionMove const back = execute(RemovalMove(node), cg);
+        ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "removed " << node;
+        execute(back, cg);
+        ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "put back " << node;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RandomRequests, IncrementalDates,
                          ::testing::Values(Case{"neighbourhood", &neighbourhood}, Case{"setups", &setups},
-                                           Case{"jobShop", &jobShop}, Case{"manyJobs", &manyJobs}),
+                                           Case{"jobShop", &jobShop}, Case{"manyJobs", &manyJobs},
+                                           Case{"ratedNeighbourhood", &ratedNeighbourhood},
+                                           Case{"ratedSetups", &ratedSetups}, Case{"ratedJobShop", &ratedJobShop}),
                          [](::testing::TestParamInfo<Case> const& a_info) { return a_info.param.m_name; });
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "base/raise.h"
 #include "scheduler/construction/GreedyJobInsertionRules.h"
-#include "scheduler/construction/MakespanBound.h"
+#include "scheduler/construction/InsertionBound.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/model/Exception.h"
 #include "scheduler/model/Logging.h"
@@ -22,41 +22,51 @@ namespace scheduler {
 
 namespace {
 
+template <class Describe>
+[[noreturn]] void raiseNoMove(Describe a_describe) {
+    std::ostringstream message;
+    message << "Construction algorithm: No move found for ";
+    a_describe(message);
+    message << ".\n";
+    base::raise<Exception>(message.str());
+}
+
 // Executes the best of the candidates under the tie-breaking comparator;
 // a_describe names the step for the error when there is none. Asks the
-// solution every so many candidates whether to go on (a step of a large
-// schedule tries thousands); false, with the graph unchanged, when it says no.
-// With a_bound, the candidates sure to lose on the makespan are left out
-// first, which changes nothing in the choice.
+// solution every few candidates whether to go on (a step of a large schedule
+// tries thousands); false, with the graph unchanged, when it says no. With
+// a_bound, the candidates sure to lose are not dated, which changes nothing in
+// the choice.
 template <class Describe>
-bool insertBest(ConjunctiveGraph& a_cg, IndicatorComparator const& a_comparator, MakespanBound* a_bound,
+bool insertBest(ConjunctiveGraph& a_cg, IndicatorComparator const& a_comparator, InsertionBound* a_bound,
                 std::vector<RouteMove> const& a_candidates, Solution const& a_solution, Describe a_describe) {
-    constexpr std::size_t pollInterval = 64;
-    std::vector<RouteMove> contenders;
     if (a_bound != nullptr) {
-        a_bound->keepContenders(a_cg, a_comparator, a_candidates, contenders);
+        std::size_t best = 0;
+        if (!a_bound->findBest(a_cg, a_candidates, [&a_solution] { return a_solution.shouldContinueComputation(); },
+                               best)) {
+            return false;
+        }
+        if (best == a_candidates.size()) {
+            raiseNoMove(a_describe);
+        }
+        execute(a_candidates[best], a_cg);
+        a_bound->noteExecutedOneOf(a_candidates);
+        return true;
     }
-    std::vector<RouteMove> const& toEvaluate = a_bound != nullptr ? contenders : a_candidates;
+    constexpr std::size_t pollInterval = 8;
     MoveEvaluator evaluator(a_cg, a_comparator, false, false, false);
-    for (std::size_t first = 0; first < toEvaluate.size(); first += pollInterval) {
+    for (std::size_t first = 0; first < a_candidates.size(); first += pollInterval) {
         if (first != 0 && !a_solution.shouldContinueComputation()) {
             return false;
         }
-        std::size_t const last = std::min(first + pollInterval, toEvaluate.size());
-        evaluator.evaluate(boost::make_iterator_range(toEvaluate.begin() + static_cast<std::ptrdiff_t>(first),
-                                                      toEvaluate.begin() + static_cast<std::ptrdiff_t>(last)));
+        std::size_t const last = std::min(first + pollInterval, a_candidates.size());
+        evaluator.evaluate(boost::make_iterator_range(a_candidates.begin() + static_cast<std::ptrdiff_t>(first),
+                                                      a_candidates.begin() + static_cast<std::ptrdiff_t>(last)));
     }
     if (evaluator.getBest().isNop()) {
-        std::ostringstream message;
-        message << "Construction algorithm: No move found for ";
-        a_describe(message);
-        message << ".\n";
-        base::raise<Exception>(message.str());
+        raiseNoMove(a_describe);
     }
     execute(evaluator.getBest(), a_cg);
-    if (a_bound != nullptr) {
-        a_bound->noteExecutedOneOf(toEvaluate);
-    }
     return true;
 }
 
@@ -100,13 +110,13 @@ void GreedyJobInserter::run() {
     unsigned const nmbSamples =
         m_request.m_parameters.m_constructionHeuristicParameters.m_tournamentSize.value_or(0);
     bool const useTournament = m_request.m_parameters.m_constructionHeuristicParameters.m_tournamentSize.has_value();
-    MakespanBound bound;
-    MakespanBound* const useBound = MakespanBound::isApplicable(cg, comparator) ? &bound : nullptr;
+    InsertionBound bound(cg, comparator);
+    InsertionBound* const useBound = InsertionBound::isApplicable(cg) ? &bound : nullptr;
 
     while (!unscheduledJobsEmpty()) {
         unsigned const job = popUnscheduledJob();
         unsigned const first = cg.getJobData(job).m_firstNodeIndex;
-        if (!insertBest(cg, comparator, useBound, InsertionPositionFinder::find(cg, {first}, {}), m_solution,
+        if (!insertBest(cg, comparator, useBound, InsertionPositionFinder::findInsertions(cg, {first}), m_solution,
                         [job](std::ostream& a_stream) { a_stream << "the initial node of job " << job; })) {
             m_solution.update(cg.computeIndicators());
             return;
@@ -133,7 +143,7 @@ void GreedyJobInserter::run() {
                        routes.getOutgoingEdges(piece.back()).size() != 0) {
                     piece.push_back(routes.getOutgoingEdges(piece.back()).front().m_oppositeNode);
                 }
-                std::vector<RouteMove> found = InsertionPositionFinder::find(cg, piece, {});
+                std::vector<RouteMove> found = InsertionPositionFinder::findInsertions(cg, piece);
                 std::move(found.begin(), found.end(), std::back_inserter(candidates));
                 last = piece.back();
             }

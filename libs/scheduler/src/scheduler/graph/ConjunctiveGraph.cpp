@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -21,11 +20,6 @@ namespace {
 // A date as the duration since time 0; a negative date raises Duration::OverflowException.
 base::Duration durationSinceEpoch(base::PointInTime a_date) {
     return a_date.isInfinite() ? base::Duration::infinity() : base::Duration(a_date.getSeconds());
-}
-
-// Order-preserving map of a signed 32-bit count onto unsigned values.
-std::uint64_t toSortKey(base::PointInTime a_date) {
-    return static_cast<std::uint32_t>(a_date.getSeconds()) ^ 0x80000000u;
 }
 
 }  // namespace
@@ -62,6 +56,8 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_finalReadyDates.assign(nmbFinalSlots, base::PointInTime(0));
     m_isFinalSlotStale.assign(nmbFinalSlots, 0);
     m_staleFinalSlots.reserve(nmbFinalSlots);
+    m_latest.resize(*this);
+    m_rating.resize(*this);
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
 }
 
@@ -87,7 +83,8 @@ base::Duration ConjunctiveGraph::computeEdgeDuration(EdgeHandle const& a_from, E
         return duration;
     }
     base::Duration duration = getProcessingDuration(source);
-    if (a_from.m_edgeIndex >= 1 && !isArtificial(source) && !isArtificial(target)) {
+    if (a_from.m_edgeIndex >= 1 && !isArtificial(source) && !isArtificial(target) &&
+        getPreprocessor().getNmbSetupFamilies() != 0) {
         BASE_ASSERT(a_to.m_edgeIndex >= 1);
         boost::optional<unsigned> const& sourceFamily = getSetupFamily(a_from);
         boost::optional<unsigned> const& targetFamily = getSetupFamily(a_to);
@@ -118,6 +115,10 @@ void ConjunctiveGraph::connect(EdgeHandle const& a_from, EdgeHandle const& a_to)
 
 void ConjunctiveGraph::noteEdit(unsigned a_from, unsigned a_to) {
     m_validCaches = 0;
+    if (a_from != INVALID_INDEX) {
+        m_latest.noteChange(a_from);
+    }
+    m_latest.noteChange(a_to);
     unsigned const nmbNodes = getNmbNodes();
     if (m_incrementalDates) {
         if (!m_isDirty[a_to]) {
@@ -210,10 +211,13 @@ std::vector<unsigned> const& ConjunctiveGraph::getDynamicOrdering() const {
 }
 
 void ConjunctiveGraph::resetDynamicOrdering() const {
-    // The scheduled nodes in queue order at the front, the final node at the
-    // very end and free places between them: a node scheduled for the first
-    // time takes the next free place, so appending at the chain tails (list
-    // scheduling) never goes against the order.
+    // The scheduled nodes in queue order at the front, each followed by a free
+    // place, the final node at the very end and free places in between: a
+    // node scheduled for the first time takes the free place in front of its
+    // first successor where that is behind its predecessors (inserting into
+    // the chains), otherwise the next place at the end with a free place
+    // behind it, so appending at the chain tails (list scheduling) never goes
+    // against the order. Every node not scheduled yet finds a place at the end.
     unsigned const nmbNodes = getNmbNodes();
     unsigned const finalNode = getFinalNodeIndex();
     {
@@ -230,7 +234,7 @@ void ConjunctiveGraph::resetDynamicOrdering() const {
         if (node != finalNode) {
             m_dynamicOrdering[position] = node;
             m_dynamicPositions[node] = position;
-            ++position;
+            position += 2;
         }
     }
     m_dynamicOrdering[size - 1] = finalNode;
@@ -240,21 +244,101 @@ void ConjunctiveGraph::resetDynamicOrdering() const {
     m_dynamicOrderingValid = true;
 }
 
+unsigned ConjunctiveGraph::findPlaceBetweenNeighbors(unsigned a_node) const {
+    unsigned const finalPosition = m_dynamicPositions[getFinalNodeIndex()];
+    unsigned firstSuccessor = finalPosition;
+    for (GraphEdge const& edge : getOutgoingEdges(a_node)) {
+        firstSuccessor = std::min(firstSuccessor, m_dynamicPositions[edge.m_oppositeNode]);
+    }
+    if (firstSuccessor == finalPosition) {
+        return INVALID_INDEX;
+    }
+    unsigned lastPredecessor = 0;
+    for (GraphEdge const& edge : getIncomingEdges(a_node)) {
+        unsigned const position = m_dynamicPositions[edge.m_oppositeNode];
+        if (position != INVALID_INDEX) {
+            lastPredecessor = std::max(lastPredecessor, position);
+        }
+    }
+    if (lastPredecessor >= firstSuccessor) {
+        return INVALID_INDEX;
+    }
+    // A few places in front of the successor are looked at.
+    constexpr unsigned nmbLooks = 4;
+    for (unsigned position = firstSuccessor; position > lastPredecessor + 1 && firstSuccessor - position < nmbLooks;) {
+        --position;
+        if (m_dynamicOrdering[position] == INVALID_INDEX) {
+            return position;
+        }
+    }
+    // Otherwise the successor and the nodes behind it up to a near free place
+    // (not one of the end's) move one place on, which keeps their order.
+    constexpr unsigned nmbMoves = 64;
+    unsigned free = firstSuccessor;
+    while (m_dynamicOrdering[free] != INVALID_INDEX) {
+        if (++free >= m_nextDynamicPosition || free - firstSuccessor == nmbMoves) {
+            return INVALID_INDEX;
+        }
+    }
+    for (unsigned position = free; position > firstSuccessor; --position) {
+        unsigned const moved = m_dynamicOrdering[position - 1];
+        m_dynamicOrdering[position] = moved;
+        m_dynamicPositions[moved] = position;
+    }
+    m_dynamicOrdering[firstSuccessor] = INVALID_INDEX;
+    return firstSuccessor;
+}
+
+bool ConjunctiveGraph::standsBetweenNeighbors(unsigned a_node) const {
+    unsigned const position = m_dynamicPositions[a_node];
+    for (GraphEdge const& edge : getIncomingEdges(a_node)) {
+        unsigned const source = m_dynamicPositions[edge.m_oppositeNode];
+        if (edge->isEnabled() && source != INVALID_INDEX && source > position) {
+            return false;
+        }
+    }
+    for (GraphEdge const& edge : getOutgoingEdges(a_node)) {
+        if (edge->isEnabled() && m_dynamicPositions[edge.m_oppositeNode] < position) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ConjunctiveGraph::repairDynamicOrdering() const {
-    // Nodes scheduled for the first time take free places at the end.
+    // Nodes scheduled for the first time take free places; a node put back
+    // where its place is against its neighbours takes a free place between
+    // them if there is one near.
     for (std::uint64_t const edge : m_addedEdges) {
         for (auto const node : {static_cast<unsigned>(edge >> 32), static_cast<unsigned>(edge)}) {
-            if (m_dynamicPositions[node] != INVALID_INDEX || !isScheduled(node)) {
+            if (!isScheduled(node) || isArtificial(node)) {
                 continue;
             }
-            if (m_nextDynamicPosition + 1 >= m_dynamicOrdering.size()) {
+            unsigned const position = m_dynamicPositions[node];
+            if (position != INVALID_INDEX && standsBetweenNeighbors(node)) {
+                continue;
+            }
+            unsigned const place = findPlaceBetweenNeighbors(node);
+            if (place != INVALID_INDEX) {
+                if (m_dynamicPositions[node] != INVALID_INDEX) {
+                    m_dynamicOrdering[m_dynamicPositions[node]] = INVALID_INDEX;
+                }
+                m_dynamicOrdering[place] = node;
+                m_dynamicPositions[node] = place;
+                continue;
+            }
+            if (position != INVALID_INDEX) {
+                continue;
+            }
+            if (m_nextDynamicPosition + 2 >= m_dynamicOrdering.size()) {
                 // No free place left: the order is built anew.
                 resetDynamicOrdering();
                 return;
             }
             m_dynamicOrdering[m_nextDynamicPosition] = node;
             m_dynamicPositions[node] = m_nextDynamicPosition;
-            ++m_nextDynamicPosition;
+            // A free place behind it for a node put in front of it later.
+            m_nextDynamicPosition += 2;
         }
     }
     for (std::uint64_t const edge : m_addedEdges) {
@@ -523,6 +607,9 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
     m_dateJournalActive = false;
     // Latest entries first: each node ends with the value it had before its first change.
     for (auto it = m_dateJournal.rbegin(); it != m_dateJournal.rend(); ++it) {
+        if (m_earliestStartDates[it->m_nodeIndex] != it->m_startDate) {
+            noteEarliestChange(it->m_nodeIndex);
+        }
         m_earliestStartDates[it->m_nodeIndex] = it->m_startDate;
         m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
         noteFinalSlotsOf(it->m_nodeIndex);
@@ -588,6 +675,9 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             m_isDirty[node] = 0;
             if (!m_earliestStartDates[node].isInfinite() || m_batchCapacities[node] != Capacity()) {
                 journalDate(node);
+                if (!m_earliestStartDates[node].isInfinite()) {
+                    noteEarliestChange(node);
+                }
                 m_earliestStartDates[node] = base::PointInTime::infinity();
                 m_batchCapacities[node] = Capacity();
                 noteChange(node);
@@ -620,6 +710,9 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
                 continue;
             }
             journalDate(node);
+            if (startDate != m_earliestStartDates[node]) {
+                noteEarliestChange(node);
+            }
             m_earliestStartDates[node] = startDate;
             m_batchCapacities[node] = capacity;
             noteChange(node);
@@ -675,6 +768,31 @@ std::vector<Move> ConjunctiveGraph::rearrange(bool a_resequence, bool a_reassign
     return updateStartDates(a_resequence, a_reassign, false);
 }
 
+void ConjunctiveGraph::beginFullPass() const {
+    // A pass that failed left dates that no one noted: what the rating and the
+    // latest start dates derived is built anew.
+    if (m_inFullPass) {
+        m_rating.invalidate();
+        m_latest.invalidate();
+    }
+    m_inFullPass = true;
+    m_previousEarliestStartDates.swap(m_earliestStartDates);
+}
+
+void ConjunctiveGraph::endFullPass() const {
+    m_inFullPass = false;
+    if (m_previousEarliestStartDates.size() != m_earliestStartDates.size()) {
+        m_rating.invalidate();
+        m_latest.invalidate();
+        return;
+    }
+    for (unsigned node = 0; node < m_earliestStartDates.size(); ++node) {
+        if (m_earliestStartDates[node] != m_previousEarliestStartDates[node]) {
+            noteEarliestChange(node);
+        }
+    }
+}
+
 void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool a_reassign,
                                       std::vector<Move>* a_undoMoves) const {
     bool const rearranging = a_undoMoves != nullptr && (a_resequence || a_reassign);
@@ -687,6 +805,7 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
     unsigned const maxNmbRearrangements = getNmbNodes();
     unsigned nmbRearrangements = 0;
     unsigned const nmbNodes = getNmbNodes();
+    beginFullPass();
     m_earliestStartDates.assign(nmbNodes, base::PointInTime::infinity());
     m_earliestStartDates[0] = base::PointInTime(0);
     m_batchCapacities.assign(nmbNodes, Capacity());
@@ -759,6 +878,7 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
         }
         queue.pop();
     }
+    endFullPass();
     m_indexResequencing = false;
     m_indexReassignments = false;
     m_topologicalOrdering.swap(m_queueStorage.m_queue);
@@ -1252,13 +1372,14 @@ void ConjunctiveGraph::considerUnavailabilitiesInForwardPass(unsigned a_nodeInde
     }
 }
 
-void ConjunctiveGraph::considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex) const {
+void ConjunctiveGraph::considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex,
+                                                             base::PointInTime& a_latestStartDate) const {
     if (isArtificial(a_nodeIndex)) {
         return;
     }
     auto const periods = getPreprocessor().getUnavailabilityPeriodsByEndDescending(a_nodeIndex);
     if (!periods.empty()) {
-        adjustLatestStartDate(periods, m_latestStartDates[a_nodeIndex], getProcessingDuration(a_nodeIndex));
+        adjustLatestStartDate(periods, a_latestStartDate, getProcessingDuration(a_nodeIndex));
     }
 }
 
@@ -1267,88 +1388,16 @@ void ConjunctiveGraph::considerUnavailabilitiesInBackwardPass(unsigned a_nodeInd
 
 std::vector<base::PointInTime> const& ConjunctiveGraph::getLatestStartDates() const {
     if (!isCacheValid(LatestStartDatesBit)) {
-        runBackwardPass();
+        getEarliestStartDates();
+        try {
+            m_latest.update(*this, m_rating.getLatestChanges());
+        } catch (...) {
+            m_rating.invalidate();
+            throw;
+        }
+        m_validCaches |= LatestStartDatesBit;
     }
-    return m_latestStartDates;
-}
-
-void ConjunctiveGraph::runBackwardPass() const {
-    std::vector<base::PointInTime> const& esd = getEarliestStartDates();
-    std::vector<unsigned> const& order = getTopologicalOrdering();
-    unsigned const nmbNodes = getNmbNodes();
-    std::vector<base::PointInTime>& lsd = m_latestStartDates;
-
-    // Reversed topological order stably sorted by earliest start date from the
-    // latest: sorting the unique keys (date, position) from the largest gives
-    // the same order without the buffer of a stable sort.
-    m_processingOrder.resize(order.size());
-    for (unsigned position = 0; position < order.size(); ++position) {
-        m_processingOrder[position] = toSortKey(esd[order[position]]) << 32 | position;
-    }
-    std::sort(m_processingOrder.begin(), m_processingOrder.end(), std::greater<std::uint64_t>());
-    auto nodeAt = [&order](std::uint64_t a_key) { return order[static_cast<std::uint32_t>(a_key)]; };
-
-    lsd.assign(nmbNodes, base::PointInTime::infinity());
-    unsigned const finalNode = nodeAt(m_processingOrder.front());
-    BASE_ASSERT(finalNode == getNmbNodes() - 1);
-    lsd[finalNode] = esd[finalNode];
-    for (GraphEdge const& edge : getIncomingEdges(finalNode)) {
-        if (edge->m_resourceIndex == INVALID_INDEX) {
-            lsd[edge.m_oppositeNode] = esd[edge.m_oppositeNode];
-        }
-    }
-
-    // The batch predecessor of an operation: the source of its first resource
-    // slot when both start together although the edge between them is not 0.
-    auto getBatchPredecessor = [&](unsigned a_node) {
-        if (isArtificial(a_node)) {
-            return INVALID_INDEX;
-        }
-        auto const inEdges = getIncomingEdges(a_node);
-        if (inEdges.size() < 2) {
-            return INVALID_INDEX;
-        }
-        unsigned const source = inEdges[1].m_oppositeNode;
-        return esd[source] == esd[a_node] && inEdges[1]->getDuration() != base::Duration() ? source : INVALID_INDEX;
-    };
-
-    for (std::uint64_t const key : m_processingOrder) {
-        unsigned const nodeIndex = nodeAt(key);
-        if (!lsd[nodeIndex].isInfinite()) {
-            continue;
-        }
-        base::PointInTime latest = base::PointInTime::infinity();
-        for (unsigned p = nodeIndex; p != INVALID_INDEX; p = getBatchPredecessor(p)) {
-            BASE_ASSERT(esd[nodeIndex] == esd[p]);
-            auto const outEdges = getOutgoingEdges(p);
-            unsigned const nmbEdges = p == nodeIndex ? outEdges.size() : std::min(1u, outEdges.size());
-            latest = std::min(latest, lsd[p]);
-            for (unsigned k = 0; k < nmbEdges; ++k) {
-                GraphEdge const& edge = outEdges[k];
-                unsigned const target = edge.m_oppositeNode;
-                base::PointInTime const candidate =
-                    esd[target] == esd[p] ? lsd[target] : lsd[target] - edge->getDuration();
-                latest = std::min(latest, candidate);
-            }
-        }
-        lsd[nodeIndex] = latest;
-        considerUnavailabilitiesInBackwardPass(nodeIndex);
-        BASE_ASSERT(m_latestStartDates[nodeIndex] >= m_earliestStartDates[nodeIndex]);
-        for (unsigned p = getBatchPredecessor(nodeIndex); p != INVALID_INDEX; p = getBatchPredecessor(p)) {
-            lsd[p] = lsd[nodeIndex];
-        }
-    }
-
-    for (unsigned const node : getTrailingSeparatorNodes()) {
-        if (!isScheduled(node)) {
-            continue;
-        }
-        auto const inEdges = getIncomingEdges(node);
-        BASE_ASSERT(inEdges.size() == 1);
-        lsd[node] = lsd[inEdges.front().m_oppositeNode] + inEdges.front()->getDuration();
-    }
-    BASE_ASSERT(m_latestStartDates[0] == base::PointInTime(0));
-    m_validCaches |= LatestStartDatesBit;
+    return m_latest.get();
 }
 
 // ---------------------------------------------------------------------------
@@ -1455,6 +1504,14 @@ base::PointInTime ConjunctiveGraph::computeMakespan() const {
 }
 
 Indicators ConjunctiveGraph::computeIndicators(bool a_utopia, bool a_earliest) const {
+    if (a_utopia) {
+        return computeIndicatorsAfresh(a_utopia, a_earliest);
+    }
+    getEarliestStartDates();
+    return m_rating.rate(*this, a_earliest);
+}
+
+Indicators ConjunctiveGraph::computeIndicatorsAfresh(bool a_utopia, bool a_earliest) const {
     Indicators indicators;
     indicators.m_totalWeightedCompletionTime = 0.0;
     indicators.m_totalWeightedTardiness = 0.0;

@@ -9,6 +9,8 @@
 #include "base/PointInTime.h"
 #include "scheduler/graph/BasicConjunctiveGraph.h"
 #include "scheduler/graph/EdgeHandle.h"
+#include "scheduler/graph/IncrementalRating.h"
+#include "scheduler/graph/LatestStartDates.h"
 #include "scheduler/graph/TopologicalQueue.h"
 #include "scheduler/graph/TopologicalQueueStorage.h"
 #include "scheduler/model/Capacity.h"
@@ -59,6 +61,8 @@ public:
     // Writes "Initialized ConjunctiveGraph with <N> nodes." at info.
     explicit ConjunctiveGraph(Preprocessor const& a_preprocessor);
 
+    // The duration connect gives an edge from outgoing slot a_from to incoming slot a_to.
+    base::Duration computeEdgeDuration(EdgeHandle const& a_from, EdgeHandle const& a_to) const;
     // Edge editing. connect links outgoing slot a_from to incoming slot a_to and
     // computes the edge's duration: the processing duration of the source plus
     // the sequence-dependent setup between two operations on a resource; from
@@ -72,6 +76,8 @@ public:
         m_validCaches = 0;
         m_incrementalDates = false;
         m_finalTreeValid = false;
+        m_latest.invalidate();
+        m_rating.invalidate();
     }
     // Scratch memory for the moves on this graph.
     MoveScratch& getMoveScratch() const { return m_moveScratch; }
@@ -151,7 +157,9 @@ public:
     RearrangementCandidate scanReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
     void rearrange(RearrangementCandidate const& a_candidate, EdgeHandle const& a_batchPredecessor, Queue& a_queue,
                    std::vector<Move>& a_undoMoves);
-    // Latest start dates that keep every job's end and node 0 at 0.
+    // Latest start dates that keep every job's end and node 0 at 0. After an
+    // edit only the nodes in front of the edited edges and of the changed
+    // earliest start dates are recomputed (see LatestStartDates).
     std::vector<base::PointInTime> const& getLatestStartDates() const;
 
     // Batch capacity left at the node after the forward pass; zero without batch family.
@@ -163,9 +171,10 @@ public:
     // the node has been taken from the queue yet.
     bool isBatchPredecessorCandidate(unsigned a_predecessor, unsigned a_nodeIndex, Queue const& a_queue) const;
 
-    // Unavailability rules applied to the cached start dates of one node.
+    // Unavailability rules: forwards applied to the cached earliest start date
+    // of one node, backwards to a latest start date of the node.
     void considerUnavailabilitiesInForwardPass(unsigned a_nodeIndex) const;
-    void considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex) const;
+    void considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex, base::PointInTime& a_latestStartDate) const;
     // The rules on their own: periods sorted by begin (forward) or by end from
     // the latest (backward).
     static void adjustEarliestStartDate(RowRange<base::Interval const> a_periods, base::PointInTime& a_startDate,
@@ -187,8 +196,17 @@ public:
     // infinite where the policy may rate latest start dates that differ.
     base::PointInTime computeMakespan() const;
     // Rating over earliest (a_earliest or a_utopia or no time lags) or latest
-    // start dates; a_utopia leaves score and target satisfaction 0.
+    // start dates; a_utopia leaves score and target satisfaction 0. Without
+    // a_utopia the rating is kept from call to call and only the jobs, nodes
+    // and time lags whose dates changed are rated again (IncrementalRating).
     Indicators computeIndicators(bool a_utopia, bool a_earliest) const;
+    // The same rating summed afresh over every job, node and time lag.
+    Indicators computeIndicatorsAfresh(bool a_utopia, bool a_earliest) const;
+    // The kept sums of the terms the earliest start dates decide.
+    IncrementalRating::EarliestSums getEarliestRatingSums() const {
+        getEarliestStartDates();
+        return m_rating.getEarliestSums(*this);
+    }
     Indicators computeUtopiaIndicators() const { return computeIndicators(true, true); }
     // Rating over route-only start dates; the earliest start dates are stale afterwards.
     Indicators computeEarliestStartDateRelatedUtopiaIndicators() const;
@@ -219,7 +237,6 @@ private:
     };
     bool isCacheValid(CacheBit a_bit) const { return (m_validCaches & a_bit) != 0; }
 
-    base::Duration computeEdgeDuration(EdgeHandle const& a_from, EdgeHandle const& a_to) const;
     // Cache bookkeeping of an edit: the nodes whose dates must be recomputed
     // and the edges the dynamic order must follow.
     void noteEdit(unsigned a_from, unsigned a_to);
@@ -227,6 +244,12 @@ private:
     // between the ends of an edge against the order are reordered).
     void repairDynamicOrdering() const;
     void reorder(unsigned a_from, unsigned a_to) const;
+    // A free place in front of the node's first placed successor and behind
+    // its placed predecessors; INVALID_INDEX when there is none nearby or its
+    // first successor is the final node.
+    unsigned findPlaceBetweenNeighbors(unsigned a_node) const;
+    // No enabled edge of the node goes against the order.
+    bool standsBetweenNeighbors(unsigned a_node) const;
     void resetDynamicOrdering() const;
     // Recomputes the earliest start dates of the dirty nodes and, in dynamic
     // order, of everything behind them whose dates change; the forward pass's
@@ -260,6 +283,9 @@ private:
         return a_slot == 0 ? getJobIndex(a_node) : getNmbJobs() + getOutgoingEdges(a_node)[a_slot]->m_resourceIndex;
     }
     unsigned getFinalSlotWinner(unsigned a_lhs, unsigned a_rhs) const;
+    // A full pass keeps the dates it replaces, to note those it changed.
+    void beginFullPass() const;
+    void endFullPass() const;
     // The rearranging pass edits the graph; it is reached only through the
     // non-const updateStartDates with a list for the undo moves.
     void runForwardPass(bool a_routeOnly, bool a_resequence = false, bool a_reassign = false,
@@ -268,6 +294,11 @@ private:
     bool isReadyAndFits(unsigned a_node, unsigned a_batchPredecessor, Queue const& a_queue) const;
     // Every resource of a_node is one of a_batchPredecessor's.
     bool sharesResources(unsigned a_node, unsigned a_batchPredecessor) const;
+    // The earliest start date of a_node changed, or whether it is scheduled.
+    void noteEarliestChange(unsigned a_node) const {
+        m_rating.noteEarliestChange(a_node);
+        m_latest.noteChange(a_node);
+    }
     bool isResequencingCandidate(unsigned a_node, unsigned a_batchPredecessor, boost::optional<unsigned> const& a_family,
                                  Queue const& a_queue) const;
     // The first movable neighbour of a_node that can take its place behind
@@ -295,7 +326,6 @@ private:
     // The first node of the chain of a_resource that is not settled yet.
     unsigned getChainHead(unsigned a_resource) const;
     unsigned nextSearchStamp() const;
-    void runBackwardPass() const;
     void computeCriticalNodes() const;
     void computeIndicatorNodes() const;
 
@@ -303,7 +333,11 @@ private:
     mutable std::vector<Capacity> m_batchCapacities;
     mutable std::vector<unsigned> m_indicatorNodes;
     mutable std::vector<base::PointInTime> m_earliestStartDates;
-    mutable std::vector<base::PointInTime> m_latestStartDates;
+    mutable LatestStartDates m_latest;
+    mutable IncrementalRating m_rating;
+    // The earliest start dates before a full pass, to note the ones it changed.
+    mutable std::vector<base::PointInTime> m_previousEarliestStartDates;
+    mutable bool m_inFullPass = false;
     mutable std::vector<std::uint8_t> m_criticalNodes;
     mutable std::uint8_t m_validCaches = 0;
 
@@ -374,7 +408,6 @@ private:
 
     // Scratch memory of the passes and the rating, reused from call to call.
     mutable TopologicalQueueStorage m_queueStorage;
-    mutable std::vector<std::uint64_t> m_processingOrder;
     mutable std::vector<double> m_targetVolumes;
     mutable MoveScratch m_moveScratch;
 };

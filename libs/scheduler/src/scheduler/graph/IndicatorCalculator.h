@@ -17,6 +17,8 @@ public:
     // zero, else 0.0.
     static double computeTargetSatisfactionIndicator(ConjunctiveGraph const& a_cg,
                                                      std::vector<base::PointInTime> const& a_startDates);
+    // The same from the scheduled volume of each target.
+    static double computeTargetSatisfactionIndicator(ConjunctiveGraph const& a_cg, std::vector<double> const& a_volumes);
     // Completion rate of one target: scheduled plus initial volume over the
     // requested volume, at most 1.
     static double computeCompletionRate(double a_scheduledVolume, double a_initialVolume, double a_requestedVolume);

@@ -57,6 +57,18 @@ IndicatorComparator::Rating IndicatorComparator::getRating(Indicators const& a_i
     return rating;
 }
 
+IndicatorComparator::Rating IndicatorComparator::getMagnitudes(Indicators const& a_indicators) const {
+    Rating magnitudes;
+    for (Level const& level : m_levels) {
+        double sum = 0.0;
+        for (WeightedGetter const& summand : level) {
+            sum += std::fabs(summand.m_getter(a_indicators) * summand.m_criterionImpact.m_weight);
+        }
+        magnitudes.push_back(sum);
+    }
+    return magnitudes;
+}
+
 bool IndicatorComparator::isBetter(Indicators const& a_lhs, Indicators const& a_rhs) const {
     for (Level const& level : m_levels) {
         double const lhsSum = getWeightedSum(level, a_lhs);

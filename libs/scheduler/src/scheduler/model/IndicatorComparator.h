@@ -30,6 +30,9 @@ public:
 
     // One weighted sum per level, lowest rank first.
     Rating getRating(Indicators const& a_indicators) const;
+    // Per level, the sum of the absolute values of its summands: the scale of
+    // the rounding in its weighted sum.
+    Rating getMagnitudes(Indicators const& a_indicators) const;
     // a strictly better than b.
     bool isBetter(Indicators const& a_lhs, Indicators const& a_rhs) const;
     // The first level is the makespan alone, so that isWorseInMakespan decides

@@ -43,23 +43,28 @@ private:
     std::vector<unsigned> const& m_nodes;
 };
 
+// The positions of a single node are read from the graph itself.
+std::vector<RouteMove> findSingle(ConjunctiveGraph const& a_cg, unsigned a_node, RouteMove::Removals const& a_removals) {
+    std::vector<RouteMove> result;
+    InsertionMoves const insertions = getFeasibleInsertionMoves(a_cg, a_node);
+    result.reserve(insertions.size());
+    for (InsertionMove const& insertion : insertions) {
+        RouteMove::Insertions single;
+        single.push_back(insertion);
+        result.emplace_back(a_removals, single);
+    }
+    return result;
+}
+
 }  // namespace
 
 std::vector<RouteMove> InsertionPositionFinder::find(ConjunctiveGraph const& a_cg,
                                                      std::vector<unsigned> const& a_nodesToInsert,
                                                      RouteMove::Removals const& a_removals) {
-    std::vector<RouteMove> result;
     if (a_removals.empty() && a_nodesToInsert.size() == 1) {
-        // Nothing to try out: the positions are read from the graph itself.
-        InsertionMoves const insertions = getFeasibleInsertionMoves(a_cg, a_nodesToInsert.front());
-        result.reserve(insertions.size());
-        for (InsertionMove const& insertion : insertions) {
-            RouteMove::Insertions single;
-            single.push_back(insertion);
-            result.emplace_back(a_removals, single);
-        }
-        return result;
+        return findSingle(a_cg, a_nodesToInsert.front(), a_removals);
     }
+    std::vector<RouteMove> result;
     ConjunctiveGraph copy(a_cg);
     RouteMove move(a_removals, RouteMove::Insertions());
     RouteMove::Insertions referenceInsertions;
@@ -73,6 +78,23 @@ std::vector<RouteMove> InsertionPositionFinder::find(ConjunctiveGraph const& a_c
                                     return a_candidate.m_insertions == referenceInsertions;
                                 }),
                  result.end());
+    return result;
+}
+
+std::vector<RouteMove> InsertionPositionFinder::findInsertions(ConjunctiveGraph& a_cg,
+                                                               std::vector<unsigned> const& a_nodesToInsert) {
+    if (a_nodesToInsert.size() == 1) {
+        return findSingle(a_cg, a_nodesToInsert.front(), {});
+    }
+    // Without removals the reference is the empty insertion list, which no
+    // candidate with nodes to insert equals.
+    std::vector<RouteMove> result;
+    RouteMove move;
+    Search search(result, move, a_cg, a_nodesToInsert);
+    search(static_cast<unsigned>(a_nodesToInsert.size()));
+    if (a_nodesToInsert.empty()) {
+        result.clear();
+    }
     return result;
 }
 

@@ -18,6 +18,10 @@ public:
     // depth-first order of the candidates of each node.
     static std::vector<RouteMove> find(ConjunctiveGraph const& a_cg, std::vector<unsigned> const& a_nodesToInsert,
                                        RouteMove::Removals const& a_removals);
+    // The same neighbourhood without removals, tried out on a_cg itself and
+    // undone trial by trial, so that no copy of the graph is made; a_cg has
+    // the same edges afterwards.
+    static std::vector<RouteMove> findInsertions(ConjunctiveGraph& a_cg, std::vector<unsigned> const& a_nodesToInsert);
 };
 
 }  // namespace scheduler

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <boost/container/small_vector.hpp>
@@ -30,6 +31,8 @@ public:
     // Reachability flags per node: set where the entry equals the current stamp.
     std::vector<unsigned> m_reachedStamps;
     unsigned m_reachedStamp = 0;
+    // One bit per place of the order: the nodes reached but not visited yet.
+    std::vector<std::uint64_t> m_reachedPlaces;
     // A fresh stamp: no node reached.
     unsigned nextReachedStamp(unsigned a_nmbNodes) { return nextStamp(m_reachedStamps, m_reachedStamp, a_nmbNodes); }
 

@@ -396,6 +396,18 @@ void Preprocessor::precomputeMaxTimeLags() {
               [](PrecomputedMaxTimeLag const& a_lhs, PrecomputedMaxTimeLag const& a_rhs) {
                   return a_lhs.m_endNodeIndex < a_rhs.m_endNodeIndex;
               });
+    std::vector<unsigned> rowSizes(getNmbNodes(), 0);
+    for (PrecomputedMaxTimeLag const& lag : m_maxTimeLags) {
+        ++rowSizes[lag.m_startNodeIndex];
+        ++rowSizes[lag.m_endNodeIndex];
+    }
+    m_maxTimeLagsAtNodes.assign(rowSizes, 0);
+    std::fill(rowSizes.begin(), rowSizes.end(), 0);
+    for (unsigned index = 0; index < m_maxTimeLags.size(); ++index) {
+        for (unsigned const node : {m_maxTimeLags[index].m_startNodeIndex, m_maxTimeLags[index].m_endNodeIndex}) {
+            m_maxTimeLagsAtNodes[node][rowSizes[node]++] = index;
+        }
+    }
 }
 
 void Preprocessor::precomputeTrailingSeparatorNodes() {

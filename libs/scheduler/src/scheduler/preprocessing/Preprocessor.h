@@ -81,6 +81,8 @@ public:
     }
     std::vector<unsigned> const& getTrailingSeparatorNodes() const { return m_trailingSeparatorNodes; }
     std::vector<PrecomputedMaxTimeLag> const& getMaxTimeLags() const { return m_maxTimeLags; }
+    // Indices into getMaxTimeLags of the lags that start or end at the node.
+    RowRange<unsigned const> getMaxTimeLagsAt(unsigned a_nodeIndex) const { return m_maxTimeLagsAtNodes[a_nodeIndex]; }
 
     // Per acquiring demand of the node, the slot that releases it; per release
     // at the node, the slot that acquired it.
@@ -158,6 +160,7 @@ private:
     std::vector<base::Duration> m_setupDurations;
     bool m_hasLocalSpans = false;
     std::vector<PrecomputedMaxTimeLag> m_maxTimeLags;
+    StaticArrayVector<unsigned> m_maxTimeLagsAtNodes;
     Indicators m_utopiaIndicators;
     std::vector<unsigned> m_trailingSeparatorNodes;
     bool m_hasScores = false;

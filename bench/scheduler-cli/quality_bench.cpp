@@ -1,0 +1,319 @@
+// Quality of the constructions and of a local search with a fixed budget, on a
+// set of instances, so that a change of how the engine rates schedules can be
+// checked against the results before it.
+//
+//   quality_bench [--seeds K] [--first-seed S] [--limit R] [--methods LIST] INSTANCE...
+//   quality_bench --compare BEFORE.tsv AFTER.tsv
+//
+// An INSTANCE is a Veltrin site configuration file (*.cfg, its paths counted
+// from its own folder), a directory of ZQ
+// XML files (scheduled with the adapter's default model), or any file the
+// instance readers accept (every request in it counts). Each instance is
+// scheduled once per seed S, S+1, ... by each method of LIST (comma
+// separated, default "greedy,list,search"), on one thread with one run:
+//   greedy  greedy job insertion alone,
+//   list    list scheduling alone,
+//   search  greedy job insertion, then late-acceptance hill climbing (history
+//           length 1, resequencing and reassignment on) until R consecutive
+//           moves did not improve (default 1000).
+// The budgets are counted in moves, never in time, so a run is deterministic.
+// Output: one tab-separated line per run (instance, method, seed, first level
+// of the objective, makespan, all levels, evaluated moves, seconds).
+//
+// --compare reads two such outputs and prints a Markdown table: per instance
+// and method the mean first level and mean makespan over the seeds before and
+// after, then per method the mean relative change of the first level over the
+// instances (negative is better) and how many instances got better or worse.
+//
+// Exit code 0 on success, 1 on an error, 2 on bad arguments.
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "base/Logging.h"
+#include "common/parseUnsigned.h"
+#include "importer/Collection.h"
+#include "scheduler/model/Callbacks.h"
+#include "scheduler/model/IndicatorComparator.h"
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
+#include "scheduler/schedule.h"
+#include "zqAdapter/Transformation.h"
+#include "zqAdapter/read.h"
+#include "zqVeltrinAdapter/Transformation.h"
+#include "zqVeltrinAdapter/read.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+struct Options {
+    unsigned m_nmbSeeds = 3;
+    unsigned m_firstSeed = 1;
+    unsigned m_limit = 1000;
+    std::vector<std::string> m_methods{"greedy", "list", "search"};
+    std::vector<std::string> m_instances;
+    std::vector<std::string> m_compare;
+};
+
+std::vector<std::string> split(std::string const& a_text, char a_separator) {
+    std::vector<std::string> parts;
+    std::istringstream stream(a_text);
+    for (std::string part; std::getline(stream, part, a_separator);) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+Options parse(int a_argc, char** a_argv) {
+    Options options;
+    std::vector<std::string> const arguments(a_argv + 1, a_argv + a_argc);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string const& option = arguments[i];
+        auto value = [&]() -> std::string const& {
+            if (i + 1 >= arguments.size()) {
+                throw std::invalid_argument(option + ": value missing");
+            }
+            return arguments[++i];
+        };
+        if (option == "--seeds") {
+            options.m_nmbSeeds = bench::parseUnsigned(option, value());
+        } else if (option == "--first-seed") {
+            options.m_firstSeed = bench::parseUnsigned(option, value());
+        } else if (option == "--limit") {
+            options.m_limit = bench::parseUnsigned(option, value());
+        } else if (option == "--methods") {
+            options.m_methods = split(value(), ',');
+            for (std::string const& method : options.m_methods) {
+                if (method != "greedy" && method != "list" && method != "search") {
+                    throw std::invalid_argument("--methods: unknown method '" + method + "'");
+                }
+            }
+        } else if (option == "--compare") {
+            options.m_compare.push_back(value());
+            options.m_compare.push_back(value());
+        } else if (!option.empty() && option[0] == '-') {
+            throw std::invalid_argument("unknown option '" + option + "'");
+        } else {
+            options.m_instances.push_back(option);
+        }
+    }
+    if (options.m_compare.empty() && options.m_instances.empty()) {
+        throw std::invalid_argument("no instance given");
+    }
+    return options;
+}
+
+struct Instance {
+    std::string m_name;
+    scheduler::Request m_request;
+};
+
+std::vector<Instance> load(std::string const& a_path) {
+    fs::path const path(a_path);
+    std::string const name = path.filename().string() == "site.cfg" ? path.parent_path().filename().string()
+                                                                      : path.filename().string();
+    if (path.extension() == ".cfg") {
+        // The site's paths count from the working directory: read it from its own folder.
+        fs::path const file = fs::absolute(path);
+        fs::path const workingDirectory = fs::current_path();
+        fs::current_path(file.parent_path());
+        zqVeltrinAdapter::Transformation transformation;
+        try {
+            transformation.setRequest(zqVeltrinAdapter::read(file));
+        } catch (...) {
+            fs::current_path(workingDirectory);
+            throw;
+        }
+        fs::current_path(workingDirectory);
+        return {Instance{"veltrin:" + name, transformation.getSchedulerRequest()}};
+    }
+    if (fs::is_directory(path)) {
+        zqAdapter::Transformation transformation;
+        transformation.setRequest(zqAdapter::Parameters(), zqAdapter::read(path));
+        return {Instance{"zq:" + name, transformation.getSchedulerRequest()}};
+    }
+    std::vector<Instance> instances;
+    for (scheduler::Request& request : importer::Collection::instance().getRequests(a_path)) {
+        std::string const identifier = request.m_identifier.empty() ? name : request.m_identifier;
+        instances.push_back(Instance{identifier, std::move(request)});
+    }
+    if (instances.empty()) {
+        throw std::invalid_argument("no request read from '" + a_path + "'");
+    }
+    return instances;
+}
+
+class Unlimited : public scheduler::Callbacks {
+public:
+    bool shouldContinueComputation() const override { return true; }
+    bool shouldEmit(scheduler::ResponseType) const override { return false; }
+    void set(scheduler::Response&&) override {}
+};
+
+void setParameters(std::string const& a_method, unsigned a_seed, unsigned a_limit, scheduler::Request& a_request) {
+    using Method = scheduler::ConstructionHeuristicParameters::Method;
+    scheduler::Parameters& parameters = a_request.m_parameters;
+    parameters.m_nmbInitialSolutions = 1;
+    parameters.m_maxNmbThreads = 1;
+    parameters.m_randomSeed = a_seed;
+    parameters.m_constructionHeuristicParameters.m_method =
+        a_method == "list" ? Method::ListScheduling : Method::GreedyJobInsertions;
+    parameters.m_performSimulatedAnnealing = false;
+    parameters.m_performHillClimbing = a_method == "search";
+    scheduler::HillClimbingParameters& climbing = parameters.m_hillClimbingParameters;
+    climbing.m_strategy = scheduler::HillClimbingParameters::Strategy::Stochastic;
+    climbing.m_historyLength = 1;
+    climbing.m_relativeIterationLimit = a_limit;
+    climbing.m_performResequencing = true;
+    climbing.m_performReassignment = true;
+}
+
+int runAll(Options const& a_options) {
+    std::cout << std::setprecision(17);
+    std::cout << "instance\tmethod\tseed\tlevel0\tmakespan\tlevels\tmoves\tseconds\n";
+    for (std::string const& path : a_options.m_instances) {
+        for (Instance& instance : load(path)) {
+            scheduler::IndicatorComparator const comparator(instance.m_request.m_objectiveFunction);
+            for (std::string const& method : a_options.m_methods) {
+                for (unsigned k = 0; k < a_options.m_nmbSeeds; ++k) {
+                    unsigned const seed = a_options.m_firstSeed + k;
+                    scheduler::Request request = instance.m_request;
+                    setParameters(method, seed, a_options.m_limit, request);
+                    Unlimited callbacks;
+                    auto const start = std::chrono::steady_clock::now();
+                    scheduler::Response const response = scheduler::schedule(request, callbacks);
+                    std::chrono::duration<double> const seconds = std::chrono::steady_clock::now() - start;
+                    if (!response.m_statistics.completedConstruction()) {
+                        throw std::runtime_error(instance.m_name + ": no complete schedule");
+                    }
+                    scheduler::IndicatorComparator::Rating const levels = comparator.getRating(response.m_indicators);
+                    std::ostringstream allLevels;
+                    for (std::size_t i = 0; i < levels.size(); ++i) {
+                        allLevels << (i == 0 ? "" : ",") << std::setprecision(17) << levels[i];
+                    }
+                    std::cout << instance.m_name << '\t' << method << '\t' << seed << '\t'
+                              << (levels.empty() ? 0.0 : levels.front()) << '\t'
+                              << response.m_indicators.m_makespan.getSeconds() << '\t' << allLevels.str() << '\t'
+                              << response.m_statistics.m_nmbEvaluatedMoves << '\t' << std::setprecision(4)
+                              << seconds.count() << std::setprecision(17) << std::endl;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+// Mean first level and makespan per (instance, method), in the order first read.
+struct Means {
+    std::vector<std::pair<std::string, std::string>> m_keys;
+    std::map<std::pair<std::string, std::string>, std::pair<double, double>> m_sums;
+    std::map<std::pair<std::string, std::string>, unsigned> m_counts;
+
+    std::pair<double, double> get(std::pair<std::string, std::string> const& a_key) const {
+        auto const& sums = m_sums.at(a_key);
+        double const count = m_counts.at(a_key);
+        return {sums.first / count, sums.second / count};
+    }
+};
+
+Means readMeans(std::string const& a_file) {
+    std::ifstream stream(a_file);
+    if (!stream) {
+        throw std::runtime_error("cannot read '" + a_file + "'");
+    }
+    Means means;
+    std::string line;
+    std::getline(stream, line);
+    for (unsigned number = 2; std::getline(stream, line); ++number) {
+        std::vector<std::string> const fields = split(line, '\t');
+        if (fields.size() < 5) {
+            throw std::runtime_error(a_file + ", line " + std::to_string(number) + ": expected 8 fields");
+        }
+        auto const key = std::make_pair(fields[0], fields[1]);
+        if (means.m_counts.count(key) == 0) {
+            means.m_keys.push_back(key);
+        }
+        auto& sums = means.m_sums[key];
+        sums.first += std::stod(fields[3]);
+        sums.second += std::stod(fields[4]);
+        ++means.m_counts[key];
+    }
+    return means;
+}
+
+int compare(Options const& a_options) {
+    Means const before = readMeans(a_options.m_compare[0]);
+    Means const after = readMeans(a_options.m_compare[1]);
+    struct Summary {
+        double m_sum = 0.0;
+        unsigned m_count = 0;
+        unsigned m_better = 0;
+        unsigned m_worse = 0;
+    };
+    std::map<std::string, Summary> summaries;
+    std::vector<std::string> methods;
+    std::cout << "| instance | method | first level before | after | change | makespan before | after |\n"
+              << "|---|---|---:|---:|---:|---:|---:|\n";
+    for (auto const& key : before.m_keys) {
+        if (after.m_counts.count(key) == 0) {
+            continue;
+        }
+        auto const b = before.get(key);
+        auto const a = after.get(key);
+        double const scale = std::max(std::abs(b.first), 1e-12);
+        double const change = (a.first - b.first) / scale;
+        std::cout << "| " << key.first << " | " << key.second << " | " << std::setprecision(10) << b.first << " | "
+                  << a.first << " | " << std::showpos << std::fixed << std::setprecision(3) << 100.0 * change
+                  << " %" << std::noshowpos << std::defaultfloat << " | " << std::setprecision(10) << b.second
+                  << " | " << a.second << " |\n";
+        if (summaries.count(key.second) == 0) {
+            methods.push_back(key.second);
+        }
+        Summary& summary = summaries[key.second];
+        summary.m_sum += change;
+        ++summary.m_count;
+        constexpr double noise = 1e-12;
+        summary.m_better += change < -noise ? 1 : 0;
+        summary.m_worse += change > noise ? 1 : 0;
+    }
+    std::cout << "\n| method | instances | mean change of the first level | better | worse |\n"
+              << "|---|---:|---:|---:|---:|\n";
+    for (std::string const& method : methods) {
+        Summary const& summary = summaries[method];
+        std::cout << "| " << method << " | " << summary.m_count << " | " << std::showpos << std::fixed
+                  << std::setprecision(3) << 100.0 * summary.m_sum / summary.m_count << " %" << std::noshowpos
+                  << std::defaultfloat << " | " << summary.m_better << " | " << summary.m_worse << " |\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int a_argc, char** a_argv) {
+    base::log::setup(L"log.ini");
+    Options options;
+    try {
+        options = parse(a_argc, a_argv);
+    } catch (std::exception const& a_exception) {
+        std::cerr << "quality_bench: " << a_exception.what() << '\n';
+        return 2;
+    }
+    try {
+        return options.m_compare.empty() ? runAll(options) : compare(options);
+    } catch (std::exception const& a_exception) {
+        std::cerr << "quality_bench: " << a_exception.what() << '\n';
+        return 1;
+    }
+}
