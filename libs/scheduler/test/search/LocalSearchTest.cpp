@@ -369,6 +369,28 @@ TEST(Rearrangement, AStopInsideThePassEndsItsSearches) {
     EXPECT_GT(nmbRearranged, 3u);
 }
 
+// A stop found by a poll inside a pass is seen by every later question, also
+// by one that would not poll itself yet (the samples of annealing ask after
+// each rearranging move, whose pass has just polled).
+TEST(Rearrangement, AStopFoundInsideThePassIsSeenByTheNextQuestion) {
+    test::ThrowingAssertions const assertions;
+    Request const r = randomReassignmentRequest(1, 30);
+    Preprocessor const p(r);
+    ConjunctiveGraph cg(p);
+    ListScheduler::run(r.m_scenario, cg);
+    test::StopAfterCalls callbacks(0);
+    cg.setStopCallbacks(&callbacks, cg.getNmbNodes() / 2);
+    cg.rearrange(true, true);
+    ASSERT_EQ(1u, callbacks.getNmbCalls());
+    EXPECT_TRUE(cg.isStopRequested(1));
+    EXPECT_TRUE(ConjunctiveGraph(cg).isStopRequested(1));
+    EXPECT_EQ(1u, callbacks.getNmbCalls());
+    // New callbacks start afresh.
+    test::StopAfterCalls goOn;
+    cg.setStopCallbacks(&goOn, 1);
+    EXPECT_FALSE(cg.isStopRequested(1));
+}
+
 // Finder and evaluator on three single-operation jobs on one resource.
 class NeighbourhoodTest : public ::testing::Test {
 protected:

@@ -161,12 +161,16 @@ bool ConjunctiveGraph::isStopRequested(unsigned a_work) const {
     if (m_stopCallbacks == nullptr) {
         return false;
     }
+    if (m_stopRequested) {
+        return true;
+    }
     m_workSinceStopPoll += std::min(a_work, m_stopPollInterval);
     if (m_workSinceStopPoll < m_stopPollInterval) {
         return false;
     }
     m_workSinceStopPoll = 0;
-    return !m_stopCallbacks->shouldContinueComputation();
+    m_stopRequested = !m_stopCallbacks->shouldContinueComputation();
+    return m_stopRequested;
 }
 
 // ---------------------------------------------------------------------------

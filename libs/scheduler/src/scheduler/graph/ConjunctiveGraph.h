@@ -90,10 +90,12 @@ public:
     void setStopCallbacks(Callbacks const* a_callbacks, unsigned a_pollInterval = defaultStopPollInterval) {
         m_stopCallbacks = a_callbacks;
         m_stopPollInterval = a_pollInterval;
+        m_stopRequested = false;
     }
     // Counts a_work units of work (about one node each) and, once the poll
-    // interval is full, asks the callbacks whether to go on: true when that
-    // poll found them asking to stop. Without callbacks always false.
+    // interval is full, asks the callbacks whether to go on: true from the
+    // poll that found them asking to stop on, so that every later question
+    // sees the stop, whoever made the poll. Without callbacks always false.
     bool isStopRequested(unsigned a_work) const;
 
     // Scheduled nodes in topological order, node 0 first and the final node last.
@@ -405,6 +407,7 @@ private:
     Callbacks const* m_stopCallbacks = nullptr;
     unsigned m_stopPollInterval = defaultStopPollInterval;
     mutable unsigned m_workSinceStopPoll = 0;
+    mutable bool m_stopRequested = false;
 
     // Scratch memory of the passes and the rating, reused from call to call.
     mutable TopologicalQueueStorage m_queueStorage;
