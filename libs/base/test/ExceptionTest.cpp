@@ -6,7 +6,6 @@
 #include <boost/log/sinks/basic_sink_backend.hpp>
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
-#include <fstream>
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
@@ -14,6 +13,7 @@
 #include "base/Logging.h"
 #include "base/raise.h"
 #include "base/stacktrace.h"
+#include "testSupport/TemporaryDirectory.h"
 
 namespace testlib {
 
@@ -89,11 +89,10 @@ TEST(Raise, CaughtAsAnyBase) {
 }
 
 TEST(Raise, FilteredOutExceptionWritesNoRecord) {
-    auto const dir = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("raise-%%%%-%%%%");
-    boost::filesystem::create_directories(dir);
-    std::ofstream((dir / "log.ini").string()) << "[Core]\nFilter=\"%Severity% >= fatal\"\n";
-    base::log::setup((dir / "log.ini").wstring());
-    boost::filesystem::remove_all(dir);
+    {
+        testSupport::TemporaryDirectory const dir("raise-");
+        base::log::setup(dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= fatal\"\n").wstring());
+    }
 
     base::test::LogCapture capture;
     EXPECT_THROW(base::raise<std::runtime_error>("quiet"), std::runtime_error);

@@ -14,6 +14,7 @@
 #include "importer/CJSImporter.h"
 #include "importer/OperationAppender.h"
 #include "scheduler/model/InvalidRequestException.h"
+#include "testSupport/TemporaryDirectory.h"
 
 namespace importer::test {
 namespace {
@@ -208,8 +209,8 @@ TEST(CJSExporter, Separators) {
 TEST(CJSExporter, SavesToFiles) {
     scheduler::Request const request = readCJS(fileText(dataPath("cjs/three-jobs.cjs.input")));
     CJSExporter const exporter(request.m_scenario);
-    boost::filesystem::path const path =
-        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("cjs-%%%%%%%%.cjs.input");
+    testSupport::TemporaryDirectory const directory("cjs-");
+    boost::filesystem::path const path = directory.path() / "export.cjs.input";
     {
         std::ofstream stale(path.string());
         stale << "older and much longer content than the export, to be truncated\n";

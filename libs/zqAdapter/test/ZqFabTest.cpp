@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Models, ZqFab,
 class ZqGeneratedFab : public testing::TestWithParam<Model> {};
 
 TEST_P(ZqGeneratedFab, FiftyLotsOfFiveStepsTranslateAndSchedule) {
-    fs::path const directory = fs::temp_directory_path() / fs::unique_path("zqGenerated-%%%%-%%%%");
+    zqTest::TemporaryDirectory const temporary("zqGenerated-");
+    fs::path const directory = temporary.path() / "fab";
     zqGenerator::FabGenerator::Settings settings;
     settings.nmbLots = 50;
     settings.nmbSteps = 5;

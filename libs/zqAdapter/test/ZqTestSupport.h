@@ -20,6 +20,7 @@
 #include "base/Severity.h"
 #include "../../base/test/LogCapture.h"
 #include "../../base/test/ScopedEnvironment.h"
+#include "testSupport/TemporaryDirectory.h"
 
 namespace zqTest {
 
@@ -63,32 +64,7 @@ inline boost::property_tree::ptree element(std::string const& a_xml) {
     return tree.front().second;
 }
 
-// A fresh directory below the temporary directory, removed with its content.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory()
-        : m_path(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("zqTest-%%%%-%%%%-%%%%")) {
-        boost::filesystem::create_directories(m_path);
-    }
-    ~TemporaryDirectory() {
-        boost::system::error_code ignored;
-        boost::filesystem::remove_all(m_path, ignored);
-    }
-    TemporaryDirectory(TemporaryDirectory const&) = delete;
-    TemporaryDirectory& operator=(TemporaryDirectory const&) = delete;
-
-    boost::filesystem::path const& path() const { return m_path; }
-    void write(std::string const& a_name, std::string const& a_content) const {
-        std::ofstream((m_path / a_name).string(), std::ios::binary) << a_content;
-    }
-    std::size_t nmbEntries() const {
-        return static_cast<std::size_t>(
-            std::distance(boost::filesystem::directory_iterator(m_path), boost::filesystem::directory_iterator()));
-    }
-
-private:
-    boost::filesystem::path m_path;
-};
+using testSupport::TemporaryDirectory;
 
 // The whole content of a file.
 inline std::string contentOf(boost::filesystem::path const& a_file) {
