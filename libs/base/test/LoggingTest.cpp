@@ -10,12 +10,12 @@
 #include <boost/smart_ptr/make_shared_object.hpp>
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "base/AccumulatingLogBackend.h"
 #include "base/Exception.h"
 #include "base/Logging.h"
 #include "testSupport/TemporaryDirectory.h"
-#include "ScopedEnvironment.h"
+#include "testSupport/ScopedEnvironmentVariable.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ using base::log::Severity;
 // Each set-up test changes the process-wide logging core.
 class LogSetup : public ::testing::Test {
 protected:
-    void TearDown() override { base::test::resetLoggingCore(); }
+    void TearDown() override { testSupport::resetLoggingCore(); }
 };
 
 std::string readFile(fs::path const& a_path) {
@@ -65,7 +65,7 @@ TEST(Severity, UnknownNamesRaise) {
 
 TEST_F(LogSetup, BuiltInSettingsPassWarningsWithOurSeverityNames) {
     base::log::setup(L"/nonexistent-directory/log.ini");
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     BASE_LOG(base::getLogger(), info) << "dropped";
@@ -98,8 +98,8 @@ TEST_F(LogSetup, SettingsWithoutASinkWriteToStandardError) {
 }
 
 TEST_F(LogSetup, BuiltInSettingsSurviveAnUnusableLocale) {
-    base::test::ScopedEnvironmentVariable const lang("LANG", "xx_XX.UTF-8");
-    base::test::ScopedEnvironmentVariable const all("LC_ALL", "xx_XX.UTF-8");
+    testSupport::ScopedEnvironmentVariable const lang("LANG", "xx_XX.UTF-8");
+    testSupport::ScopedEnvironmentVariable const all("LC_ALL", "xx_XX.UTF-8");
     EXPECT_NO_THROW(base::log::setup(L"log-missing.ini"));
 }
 
@@ -158,7 +158,7 @@ TEST_F(LogSetup, UnknownSeverityInFilterIsReported) {
 TEST_F(LogSetup, DisabledLoggingWritesNothing) {
     testSupport::TemporaryDirectory const dir("log-test-");
     base::log::setup(dir.write("log.ini", "[Core]\nDisableLogging=true\n").wstring());
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     BASE_LOG(base::getLogger(), fatal) << "nothing";
     EXPECT_TRUE(capture.entries().empty());
 }

@@ -40,7 +40,7 @@ TEST(Collection, ListsFileFiltersSortedWithoutRepetitions) {
 }
 
 TEST(Collection, SkipsFilesNoReaderTakesWithOneDebugRecord) {
-    LogRecords records;
+    testSupport::LogCapture records;
     fs::path const path = dataPath("registry/notes.xyz");
     EXPECT_TRUE(Collection::instance().getRequests(path).empty());
     EXPECT_EQ(std::vector<std::string>{"debug importer: skipped file " + path.string()}, records.lines());
@@ -56,7 +56,7 @@ TEST(Collection, TwoAcceptingReadersAreAnError) {
     collection.registerImporter(std::make_unique<AcceptingReader>(".xyz", nmbThird));
     fs::path const path = dataPath("registry/notes.xyz");
 
-    LogRecords records;
+    testSupport::LogCapture records;
     EXPECT_EQ("Could not uniquely identify an importer",
               messageOf<std::logic_error>([&] { collection.getRequests(path); }));
     EXPECT_EQ(std::vector<std::string>{"error importer: Error while reading " + path.string()}, records.lines());
@@ -148,7 +148,7 @@ TEST(Collection, ReadsAStoredRequestFromASubfolder) {
 }
 
 TEST(Collection, AcceptedFileThatDoesNotOpenIsAnError) {
-    LogRecords records;
+    testSupport::LogCapture records;
     fs::path const path = dataPath("registry/missing.fjs");
     EXPECT_EQ("Error in line 0: The input cannot be read",
               messageOf<LineParser::Exception>([&] { Collection::instance().getRequests(path); }));
@@ -162,7 +162,7 @@ TEST(Collection, ReaderErrorsAreLoggedAndPassedOn) {
     testSupport::TemporaryDirectory const folder("importer-test-");
     fs::path const path = folder.path() / "broken.fjs";
     writeFile(path, "2 2\r\n1 1 1 5\r\n");
-    LogRecords records;
+    testSupport::LogCapture records;
     EXPECT_EQ("Error in line 3: Excpected value",
               messageOf<LineParser::Exception>([&] { Collection::instance().getRequests(path); }));
     std::vector<std::string> const lines = records.lines();

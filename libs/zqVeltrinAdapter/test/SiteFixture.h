@@ -7,7 +7,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/optional/optional_io.hpp>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 
 namespace zqVeltrinAdapter::test {
 
@@ -65,7 +65,7 @@ private:
 };
 
 // The messages of the captured records of a severity and channel.
-inline std::vector<std::string> messages(base::test::LogCapture const& a_capture, base::log::Severity a_severity,
+inline std::vector<std::string> messages(testSupport::LogCapture const& a_capture, base::log::Severity a_severity,
                                          std::string const& a_channel = "zqVeltrinAdapter") {
     std::vector<std::string> result;
     for (auto const& entry : a_capture.entries()) {

@@ -8,11 +8,11 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/graph/EdgeHandle.h"
 #include "scheduler/model/Request.h"
+#include "testSupport/ThrowingAssertions.h"
 
 namespace scheduler::test {
 
@@ -79,19 +79,6 @@ inline void appendToChains(ConjunctiveGraph& a_cg, std::initializer_list<unsigne
     }
 }
 
-// Switches assertions on with the throwing reaction for the scope.
-class ThrowingAssertions {
-public:
-    ThrowingAssertions() {
-        base::AssertionChecker::enable();
-        base::AssertionFailedException::connect();
-    }
-    ~ThrowingAssertions() {
-        base::AssertionFailedException::disconnect();
-        base::AssertionChecker::disable();
-    }
-    ThrowingAssertions(ThrowingAssertions const&) = delete;
-    ThrowingAssertions& operator=(ThrowingAssertions const&) = delete;
-};
+using testSupport::ThrowingAssertions;
 
 }  // namespace scheduler::test
