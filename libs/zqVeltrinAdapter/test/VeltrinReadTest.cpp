@@ -196,7 +196,7 @@ TEST(VeltrinRead, ParametersAreTakenOnlyWhenTheWholeFileLoads) {
     EXPECT_EQ(loaded.m_schedulerParameters.m_maxNmbThreads, 3u);
 
     // Cut off after the thread count: nothing of it is taken.
-    std::string const text = SiteDirectory::readAll("good.parameters.xml");
+    std::string const text = SiteDirectory::read("good.parameters.xml");
     SiteDirectory::write("good.parameters.xml", text.substr(0, text.find("</maxNmbThreads>") + 16));
     testSupport::LogCapture capture;
     Request const broken = read("site.cfg");

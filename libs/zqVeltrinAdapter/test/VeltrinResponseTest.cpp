@@ -110,7 +110,7 @@ TEST(VeltrinResponse, AnInfiniteCycleTimeLeavesTheShortestDurationFinite) {
 
 TEST(VeltrinResponse, AnInfiniteCycleTimeOverflowsTheUtopianEndNamingItsRows) {
     SiteDirectory const site;
-    std::string processabilities = SiteDirectory::readAll("input/plan/processabilities.csv");
+    std::string processabilities = SiteDirectory::read("input/plan/processabilities.csv");
     for (std::string const tool : {"T1", "T2"}) {
         std::string const row = "L1;S1;" + tool + ";RG1;60;300;";
         processabilities.replace(processabilities.find(row), row.size(), "L1;S1;" + tool + ";RG1;60;2147483647;");
@@ -329,11 +329,11 @@ Response handBuiltResponse() {
 
 TEST(VeltrinResponse, TheSolutionFileMatchesItsGoldenForm) {
     SiteDirectory site(false);
-    std::string const golden = SiteDirectory::readAll(fs::path(TEST_DATA_DIR) / "Solution.golden.xml");
+    std::string const golden = SiteDirectory::read(fs::path(TEST_DATA_DIR) / "Solution.golden.xml");
     for (char const* const zone : {"UTC", "Asia/Kolkata"}) {
         ::testSupport::ScopedTimeZone const timeZone(zone);
         handBuiltResponse().writeSolution(".");
-        EXPECT_EQ(SiteDirectory::readAll("Solution.xml"), golden) << zone;
+        EXPECT_EQ(SiteDirectory::read("Solution.xml"), golden) << zone;
     }
     std::vector<std::string> entries;
     for (fs::directory_iterator entry("."), end; entry != end; ++entry) {
