@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
 #include "base/AssertionFailedLogger.h"
@@ -20,7 +20,7 @@ protected:
         AssertionFailedException::disconnect();
         AssertionChecker::disable();
     }
-    base::test::LogCapture m_capture;
+    testSupport::LogCapture m_capture;
 };
 
 TEST_F(Assertions, OffDoesNotEvaluateTheCondition) {

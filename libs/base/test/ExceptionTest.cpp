@@ -6,14 +6,14 @@
 #include <boost/log/sinks/basic_sink_backend.hpp>
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
-#include <fstream>
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "base/Exception.h"
 #include "base/Logging.h"
 #include "base/raise.h"
 #include "base/stacktrace.h"
+#include "testSupport/TemporaryDirectory.h"
 
 namespace testlib {
 
@@ -43,7 +43,7 @@ TEST(Stacktrace, HasRealFrames) {
 }
 
 TEST(Raise, LogsOnBaseChannelWithStackTraceThenThrows) {
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     try {
         base::raise<std::runtime_error>("boom");
         FAIL() << "no exception";
@@ -61,14 +61,14 @@ TEST(Raise, LogsOnBaseChannelWithStackTraceThenThrows) {
 }
 
 TEST(Raise, EmptyTextGivesPrefixAndLineBreak) {
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     EXPECT_THROW(base::raise<base::Exception>(""), base::Exception);
     ASSERT_EQ(capture.entries().size(), 1u);
     EXPECT_EQ(capture.entries()[0].message.rfind("Exception thrown: \n", 0), 0u);
 }
 
 TEST(Raise, LibraryExceptionsLogOnTheirChannel) {
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     EXPECT_THROW(base::raise<testlib::Exception>(std::string("lib")), base::Exception);
     try {
         base::raise<testlib::ParseException>("derived");
@@ -89,16 +89,15 @@ TEST(Raise, CaughtAsAnyBase) {
 }
 
 TEST(Raise, FilteredOutExceptionWritesNoRecord) {
-    auto const dir = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("raise-%%%%-%%%%");
-    boost::filesystem::create_directories(dir);
-    std::ofstream((dir / "log.ini").string()) << "[Core]\nFilter=\"%Severity% >= fatal\"\n";
-    base::log::setup((dir / "log.ini").wstring());
-    boost::filesystem::remove_all(dir);
+    {
+        testSupport::TemporaryDirectory const dir("raise-");
+        base::log::setup(dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= fatal\"\n").wstring());
+    }
 
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     EXPECT_THROW(base::raise<std::runtime_error>("quiet"), std::runtime_error);
     EXPECT_TRUE(capture.entries().empty());
-    base::test::resetLoggingCore();
+    testSupport::resetLoggingCore();
 }
 
 // A sink that fails on every record, as a full disk would.

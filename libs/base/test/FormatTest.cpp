@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/format.h"
-#include "ScopedEnvironment.h"
+#include "testSupport/ScopedTimeZone.h"
 
 namespace {
 
@@ -38,14 +38,14 @@ TEST(Iso8601, WritesPointsInTime) {
         {"UTC0", 2147483647, ":", false, "2038-01-19T03:14:07.000"},
     };
     for (auto const& c : cases) {
-        ::base::test::ScopedTimeZone const zone(c.zone);
+        ::testSupport::ScopedTimeZone const zone(c.zone);
         EXPECT_EQ(asISO8601(PointInTime(c.seconds), c.timeSeparator, ".", c.local), c.expected)
             << c.zone << " " << c.seconds;
     }
 }
 
 TEST(Iso8601, WritesMillisecondsOfTimePoints) {
-    ::base::test::ScopedTimeZone const zone("UTC0");
+    ::testSupport::ScopedTimeZone const zone("UTC0");
     TimePoint const point{std::chrono::milliseconds(1500)};
     EXPECT_EQ(asISO8601(point, ":", ".", false), "1970-01-01T00:00:01.500");
     EXPECT_EQ(asISO8601(point, ":", ",", false), "1970-01-01T00:00:01,500");
@@ -137,7 +137,7 @@ TEST(Iso8601, ReadsPointsInTime) {
 
 TEST(Iso8601, WrittenLocalPointsReadBack) {
     for (const char* zone : {"UTC0", "CET-1", "EST5", "IST-5:30", "NST3:30"}) {
-        ::base::test::ScopedTimeZone const pinned(zone);
+        ::testSupport::ScopedTimeZone const pinned(zone);
         for (std::int32_t seconds : {0, 93600, 1700000000}) {
             std::string const text = asISO8601(PointInTime(seconds), ":", ".", true);
             EXPECT_EQ(pointInTimeFromIso8601(text), PointInTime(seconds)) << zone << " " << text;
@@ -154,11 +154,11 @@ TEST(Iso8601, ComparesPointTexts) {
 
 TEST(Iso8601, WritesLocalDates) {
     {
-        ::base::test::ScopedTimeZone const zone("UTC0");
+        ::testSupport::ScopedTimeZone const zone("UTC0");
         EXPECT_EQ(asDate(PointInTime(0)), "1970-01-01");
     }
     {
-        ::base::test::ScopedTimeZone const zone("EST5");
+        ::testSupport::ScopedTimeZone const zone("EST5");
         EXPECT_EQ(asDate(PointInTime(0)), "1969-12-31");
     }
 }

@@ -10,38 +10,22 @@
 #include <boost/smart_ptr/make_shared_object.hpp>
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "base/AccumulatingLogBackend.h"
 #include "base/Exception.h"
 #include "base/Logging.h"
-#include "ScopedEnvironment.h"
+#include "testSupport/TemporaryDirectory.h"
+#include "testSupport/ScopedEnvironmentVariable.h"
 
 namespace {
 
 namespace fs = boost::filesystem;
 using base::log::Severity;
 
-class TempDir {
-public:
-    TempDir() : m_path(fs::temp_directory_path() / fs::unique_path("log-test-%%%%-%%%%")) { fs::create_directories(m_path); }
-    ~TempDir() {
-        boost::system::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    fs::path const& path() const { return m_path; }
-    std::wstring write(std::string const& a_name, std::string const& a_content) const {
-        std::ofstream(( m_path / a_name).string()) << a_content;
-        return (m_path / a_name).wstring();
-    }
-
-private:
-    fs::path m_path;
-};
-
 // Each set-up test changes the process-wide logging core.
 class LogSetup : public ::testing::Test {
 protected:
-    void TearDown() override { base::test::resetLoggingCore(); }
+    void TearDown() override { testSupport::resetLoggingCore(); }
 };
 
 std::string readFile(fs::path const& a_path) {
@@ -81,7 +65,7 @@ TEST(Severity, UnknownNamesRaise) {
 
 TEST_F(LogSetup, BuiltInSettingsPassWarningsWithOurSeverityNames) {
     base::log::setup(L"/nonexistent-directory/log.ini");
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     BASE_LOG(base::getLogger(), info) << "dropped";
@@ -101,8 +85,8 @@ TEST_F(LogSetup, BuiltInSettingsPassWarningsWithOurSeverityNames) {
 }
 
 TEST_F(LogSetup, SettingsWithoutASinkWriteToStandardError) {
-    TempDir const dir;
-    base::log::setup(dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= error\"\n"));
+    testSupport::TemporaryDirectory const dir("log-test-");
+    base::log::setup(dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= error\"\n").wstring());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     BASE_LOG(base::getLogger(), warning) << "dropped";
@@ -114,13 +98,13 @@ TEST_F(LogSetup, SettingsWithoutASinkWriteToStandardError) {
 }
 
 TEST_F(LogSetup, BuiltInSettingsSurviveAnUnusableLocale) {
-    base::test::ScopedEnvironmentVariable const lang("LANG", "xx_XX.UTF-8");
-    base::test::ScopedEnvironmentVariable const all("LC_ALL", "xx_XX.UTF-8");
+    testSupport::ScopedEnvironmentVariable const lang("LANG", "xx_XX.UTF-8");
+    testSupport::ScopedEnvironmentVariable const all("LC_ALL", "xx_XX.UTF-8");
     EXPECT_NO_THROW(base::log::setup(L"log-missing.ini"));
 }
 
 TEST_F(LogSetup, SettingsFileRoutesChannelsAndSeverities) {
-    TempDir const dir;
+    testSupport::TemporaryDirectory const dir("log-test-");
     fs::path const logFile = dir.path() / "out.log";
     std::wstring const settings = dir.write("log.ini",
                                             "[Core]\n"
@@ -136,7 +120,7 @@ TEST_F(LogSetup, SettingsFileRoutesChannelsAndSeverities) {
                                             "FileName=\"" + (dir.path() / "errors.log").string() + "\"\n"
                                             "Filter=\"%Severity% >= error\"\n"
                                             "Format=\"%Severity%:%Message%\"\n"
-                                            "AutoFlush=true\n");
+                                            "AutoFlush=true\n").wstring();
     base::log::setup(settings);
     base::log::Logger other(boost::log::keywords::channel = "importer");
     BASE_LOG(base::getLogger(), trace) << "filtered";
@@ -150,8 +134,8 @@ TEST_F(LogSetup, SettingsFileRoutesChannelsAndSeverities) {
 }
 
 TEST_F(LogSetup, UnparsableSettingsAreReportedAndIgnored) {
-    TempDir const dir;
-    std::wstring const settings = dir.write("log.ini", "[Core\nFilter=\"%Severity% >= error\"\n");
+    testSupport::TemporaryDirectory const dir("log-test-");
+    std::wstring const settings = dir.write("log.ini", "[Core\nFilter=\"%Severity% >= error\"\n").wstring();
     testing::internal::CaptureStderr();
     base::log::setup(settings);
     std::string const error = testing::internal::GetCapturedStderr();
@@ -163,8 +147,8 @@ TEST_F(LogSetup, UnparsableSettingsAreReportedAndIgnored) {
 }
 
 TEST_F(LogSetup, UnknownSeverityInFilterIsReported) {
-    TempDir const dir;
-    std::wstring const settings = dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= Warning\"\n");
+    testSupport::TemporaryDirectory const dir("log-test-");
+    std::wstring const settings = dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= Warning\"\n").wstring();
     testing::internal::CaptureStderr();
     base::log::setup(settings);
     std::string const error = testing::internal::GetCapturedStderr();
@@ -172,9 +156,9 @@ TEST_F(LogSetup, UnknownSeverityInFilterIsReported) {
 }
 
 TEST_F(LogSetup, DisabledLoggingWritesNothing) {
-    TempDir const dir;
-    base::log::setup(dir.write("log.ini", "[Core]\nDisableLogging=true\n"));
-    base::test::LogCapture capture;
+    testSupport::TemporaryDirectory const dir("log-test-");
+    base::log::setup(dir.write("log.ini", "[Core]\nDisableLogging=true\n").wstring());
+    testSupport::LogCapture capture;
     BASE_LOG(base::getLogger(), fatal) << "nothing";
     EXPECT_TRUE(capture.entries().empty());
 }

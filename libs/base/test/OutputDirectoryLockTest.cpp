@@ -4,28 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "base/OutputDirectoryLock.h"
+#include "testSupport/TemporaryDirectory.h"
 
 namespace {
 
 namespace fs = boost::filesystem;
-
-// A fresh directory below the system's temporary folder, removed at the end.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() : m_path(fs::temp_directory_path() / fs::unique_path("lock-%%%%-%%%%-%%%%")) {
-        fs::create_directories(m_path);
-    }
-    ~TemporaryDirectory() {
-        boost::system::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TemporaryDirectory(TemporaryDirectory const&) = delete;
-    TemporaryDirectory& operator=(TemporaryDirectory const&) = delete;
-    fs::path const& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 std::string errorOf(void (*a_action)(fs::path const&), fs::path const& a_directory) {
     try {
@@ -37,7 +20,7 @@ std::string errorOf(void (*a_action)(fs::path const&), fs::path const& a_directo
 }
 
 TEST(OutputDirectoryLock, OneHolderAtATimeAndNoFileLeft) {
-    TemporaryDirectory out;
+    testSupport::TemporaryDirectory const out("lock-");
     {
         base::OutputDirectoryLock const first(out.path());
         EXPECT_TRUE(first.isLocked());
@@ -54,7 +37,7 @@ TEST(OutputDirectoryLock, OneHolderAtATimeAndNoFileLeft) {
 }
 
 TEST(OutputDirectoryLock, WritabilityCheckGivesTheSystemsReason) {
-    TemporaryDirectory out;
+    testSupport::TemporaryDirectory const out("lock-");
     EXPECT_EQ(errorOf(&base::OutputDirectoryLock::assertWritable, out.path() / "missing"),
               "Output directory \"" + (out.path() / "missing").string() +
                   "\" is not writable: No such file or directory.");

@@ -8,6 +8,7 @@
 
 #include "base/FilesystemException.h"
 #include "base/pathChecks.h"
+#include "testSupport/TemporaryDirectory.h"
 
 namespace fs = boost::filesystem;
 
@@ -17,14 +18,12 @@ namespace {
 class PathChecks : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_directory = fs::current_path() / fs::unique_path("pathChecks-%%%%-%%%%");
         fs::create_directories(m_directory / "empty");
         fs::create_directories(m_directory / "holdsEmptyDirectory" / "inner");
         std::ofstream((m_directory / "file.txt").string()) << "content";
     }
-    void TearDown() override { fs::remove_all(m_directory); }
-
-    fs::path m_directory;
+    testSupport::TemporaryDirectory const m_temporary{"pathChecks-", fs::current_path()};
+    fs::path const m_directory = m_temporary.path();
 };
 
 struct CheckCase {

@@ -19,6 +19,7 @@
 #include "base/PointInTime.h"
 #include "base/filename.h"
 #include "base/persistence.h"
+#include "testSupport/TemporaryDirectory.h"
 
 namespace fs = boost::filesystem;
 using boost::serialization::make_nvp;
@@ -160,13 +161,8 @@ std::vector<std::string> entries(fs::path const& a_directory) {
 // Each test works in a directory of its own below the working directory.
 class Persistence : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_directory = fs::current_path() / fs::unique_path("persistence-%%%%-%%%%");
-        fs::create_directories(m_directory);
-    }
-    void TearDown() override { fs::remove_all(m_directory); }
-
-    fs::path m_directory;
+    testSupport::TemporaryDirectory const m_temporary{"persistence-", fs::current_path()};
+    fs::path const m_directory = m_temporary.path();
 };
 
 TEST(PersistenceDocument, PointInTimeZeroIsWrittenExactlyAndReadBack) {

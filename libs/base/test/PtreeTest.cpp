@@ -9,7 +9,7 @@
 #include "base/Duration.h"
 #include "base/PointInTime.h"
 #include "base/ptree.h"
-#include "ScopedEnvironment.h"
+#include "testSupport/ScopedTimeZone.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::string asXml(Tree const& a_tree) {
 }
 
 TEST(Ptree, TrimmedAndPrettyPrintedSerializationMatchesFixture) {
-    ::base::test::ScopedTimeZone const utc("UTC");
+    ::testSupport::ScopedTimeZone const utc("UTC");
     Tree const serialized = readXml(TEST_DATA_DIR "/ptree/serialized.xml");
     Tree const expected = readXml(TEST_DATA_DIR "/ptree/serialized.pretty.xml");
     Tree const result = base::ptree::prettyPrintTime(base::ptree::trimSerialization(serialized));
@@ -56,7 +56,7 @@ TEST(Ptree, TrimmingRemovesEveryAttributeAndCollectionCounter) {
 }
 
 TEST(Ptree, PointsAreWrittenInTheLocalTimeZone) {
-    ::base::test::ScopedTimeZone const cet("CET-1CEST,M3.5.0,M10.5.0/3");
+    ::testSupport::ScopedTimeZone const cet("CET-1CEST,M3.5.0,M10.5.0/3");
     Tree const result =
         base::ptree::prettyPrintTime(readXmlText("<times><winter><pointInTime>0</pointInTime></winter>"
                                                  "<summer><pointInTime>15638400</pointInTime></summer></times>"));
@@ -79,7 +79,7 @@ TEST(Ptree, TrimmingATreeWithoutArchiveFails) {
 }
 
 TEST(Ptree, FullSerializationHoldsTheArchiveAndTheObject) {
-    ::base::test::ScopedTimeZone const utc("UTC");
+    ::testSupport::ScopedTimeZone const utc("UTC");
     Tree const tree = base::ptree::getFullSerialization(base::PointInTime(0));
     ASSERT_EQ(tree.size(), 1u);
     Tree const& archive = tree.get_child("boost_serialization");

@@ -124,7 +124,7 @@ protected:
         m_scene.m_offset = JULY_FIRST_UTC;
     }
 
-    ::base::test::ScopedTimeZone m_zone{CENTRAL_EUROPE};
+    ::testSupport::ScopedTimeZone m_zone{CENTRAL_EUROPE};
     TestScene m_scene{QRectF(0, 0, 172800, 10)};
     cute::DecorableView m_view;
     cute::TimelineDecorator& m_timeline;

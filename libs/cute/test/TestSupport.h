@@ -13,7 +13,7 @@
 
 #include "cute/DecorableView.h"
 #include "cute/GraphicsScene.h"
-#include "../../base/test/ScopedEnvironment.h"
+#include "testSupport/ScopedTimeZone.h"
 
 namespace cute::test {
 

@@ -8,10 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "DrawerTestSupport.h"
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
 #include "importer/Collection.h"
 #include "scheduler/schedule.h"
+#include "testSupport/ThrowingAssertions.h"
 
 namespace drawer::test {
 namespace {
@@ -49,19 +48,6 @@ scheduler::Request const& listScheduled(Instance const& a_instance, scheduler::R
     a_response = found->second.second;
     return found->second.first;
 }
-
-// Switches on assertion checking with throwing for the life of the object.
-class CheckedAssertions {
-public:
-    CheckedAssertions() {
-        base::AssertionFailedException::connect();
-        base::AssertionChecker::enable();
-    }
-    ~CheckedAssertions() {
-        base::AssertionChecker::disable();
-        base::AssertionFailedException::disconnect();
-    }
-};
 
 // The number of bars the mode gives: per operation of non-zero length one per
 // demand (resource rows, every resource demanded has a row), one per demand or
@@ -111,7 +97,7 @@ TEST_P(RealSchedule, DrawsEveryOperationInOrderedDisjointRows) {
 
     Response response;
     {
-        CheckedAssertions const checked;
+        testSupport::ThrowingAssertions const checked;
         response = drawing.draw();
     }
 

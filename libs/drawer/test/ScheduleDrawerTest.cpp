@@ -9,7 +9,7 @@
 
 #include "DrawerTestSupport.h"
 #include "base/AssertionChecker.h"
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "drawer/Exception.h"
 #include "drawer/ScheduleDrawer.h"
 
@@ -579,7 +579,7 @@ TEST(ScheduleDrawer, TooManyScheduledJobsRaisesAndLogsOnce) {
     Drawing drawing;
     drawing.addJob("J", {operation({})}, {});
     drawing.m_response.m_jobs.emplace_back();
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     try {
         drawing.draw();
         FAIL() << "no exception";
@@ -628,7 +628,7 @@ TEST_P(FaultyInput, RaisesNamingTheIndex) {
     drawing.m_scenario.m_jobs[1].m_operations[1].m_targetContributions.emplace_back(0, 1.0);
     ASSERT_NO_THROW(drawing.draw());
     GetParam().spoil(drawing);
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     try {
         drawing.draw();
         FAIL() << "no exception";

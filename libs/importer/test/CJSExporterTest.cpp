@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "ImporterTestSupport.h"
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
 #include "importer/CJSExporter.h"
 #include "importer/CJSImporter.h"
 #include "importer/OperationAppender.h"
 #include "scheduler/model/InvalidRequestException.h"
+#include "testSupport/TemporaryDirectory.h"
+#include "testSupport/ThrowingAssertions.h"
 
 namespace importer::test {
 namespace {
@@ -69,22 +69,9 @@ scheduler::Scenario makeScenario(unsigned a_nmbResources, std::vector<scheduler:
     return scenario;
 }
 
-// The exporter's consistency checks are on and throw while it lives.
-class CheckedAssertions {
-public:
-    CheckedAssertions() {
-        base::AssertionChecker::enable();
-        base::AssertionFailedException::connect();
-    }
-    ~CheckedAssertions() {
-        base::AssertionFailedException::disconnect();
-        base::AssertionChecker::disable();
-    }
-};
-
 TEST(CJSExporter, ExportsTheReadFixtureAndRoundTrips) {
     scheduler::Request const request = readCJS(fileText(dataPath("cjs/three-jobs.cjs.input")));
-    CheckedAssertions const checks;
+    testSupport::ThrowingAssertions const checks;
     // The one-machine family comes first; the families keep their machines,
     // capacities, setups (permuted with the families) and the time lags.
     std::string const expected =
@@ -151,7 +138,7 @@ TEST(CJSExporter, WorkedCases) {
         {makeScenario(1, {lagged}), "1 1 2 2 0\nTWT\n0 0 1 2 0 1\n1\n1 0 5\n1 0 6\n0 -1 1 10 INF 1\n0 0 1 1 2 2\n"},
         {setups, "1 1 2 0 1\nTWT\n0 0 1 2 0 1\n1\n1 0 5\n1 0 6\n0 0\n12 0\n"},
     };
-    CheckedAssertions const checks;
+    testSupport::ThrowingAssertions const checks;
     for (auto const& [scenario, text] : cases) {
         EXPECT_EQ(text, exported(scenario));
     }
@@ -208,8 +195,8 @@ TEST(CJSExporter, Separators) {
 TEST(CJSExporter, SavesToFiles) {
     scheduler::Request const request = readCJS(fileText(dataPath("cjs/three-jobs.cjs.input")));
     CJSExporter const exporter(request.m_scenario);
-    boost::filesystem::path const path =
-        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("cjs-%%%%%%%%.cjs.input");
+    testSupport::TemporaryDirectory const directory("cjs-");
+    boost::filesystem::path const path = directory.path() / "export.cjs.input";
     {
         std::ofstream stale(path.string());
         stale << "older and much longer content than the export, to be truncated\n";

@@ -35,7 +35,7 @@ scheduler::Operation separator(std::vector<unsigned> a_successors) {
 }
 
 TEST(CJSImporter, ReadsTheFixtureIntoTheRequest) {
-    LogRecords log;
+    testSupport::LogCapture log;
     scheduler::Request const request = readOne<CJSImporter>(fileText(dataPath("cjs/three-jobs.cjs.input")));
     std::vector<std::string> const records = log.lines();
     EXPECT_NE(records.end(), std::find(records.begin(), records.end(), "info importer: Imported 6 operations."));

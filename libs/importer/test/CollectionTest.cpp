@@ -19,27 +19,12 @@
 #include "importer/LineParser.h"
 #include "importer/TextFileStreambuf.h"
 #include "importer/textFile.h"
+#include "testSupport/TemporaryDirectory.h"
 
 namespace importer::test {
 namespace {
 
 namespace fs = boost::filesystem;
-
-// A fresh folder below the system's temporary folder, removed afterwards.
-class TemporaryFolder {
-public:
-    TemporaryFolder() : m_path(fs::temp_directory_path() / fs::unique_path("importer-test-%%%%-%%%%")) {
-        fs::create_directories(m_path);
-    }
-    ~TemporaryFolder() {
-        boost::system::error_code error;
-        fs::remove_all(m_path, error);
-    }
-    fs::path const& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 void writeFile(fs::path const& a_path, std::string const& a_text) {
     fs::create_directories(a_path.parent_path());
@@ -55,7 +40,7 @@ TEST(Collection, ListsFileFiltersSortedWithoutRepetitions) {
 }
 
 TEST(Collection, SkipsFilesNoReaderTakesWithOneDebugRecord) {
-    LogRecords records;
+    testSupport::LogCapture records;
     fs::path const path = dataPath("registry/notes.xyz");
     EXPECT_TRUE(Collection::instance().getRequests(path).empty());
     EXPECT_EQ(std::vector<std::string>{"debug importer: skipped file " + path.string()}, records.lines());
@@ -71,7 +56,7 @@ TEST(Collection, TwoAcceptingReadersAreAnError) {
     collection.registerImporter(std::make_unique<AcceptingReader>(".xyz", nmbThird));
     fs::path const path = dataPath("registry/notes.xyz");
 
-    LogRecords records;
+    testSupport::LogCapture records;
     EXPECT_EQ("Could not uniquely identify an importer",
               messageOf<std::logic_error>([&] { collection.getRequests(path); }));
     EXPECT_EQ(std::vector<std::string>{"error importer: Error while reading " + path.string()}, records.lines());
@@ -122,7 +107,7 @@ TEST(Collection, FoldsWindowsLineEnds) {
 
 TEST(Collection, FoldsLineEndsAcrossTheBlocksOfAFile) {
     // The first block of 64 KiB ends in the CR of a CR LF pair; a CR alone stays.
-    TemporaryFolder folder;
+    testSupport::TemporaryDirectory const folder("importer-test-");
     std::string const head(64 * 1024 - 1, 'a');
     writeFile(folder.path() / "text", head + "\r\nb\r\r\nc\r");
     TextFileStreambuf buffer;
@@ -136,7 +121,7 @@ TEST(Collection, FoldsLineEndsAcrossTheBlocksOfAFile) {
 TEST(Collection, IdentifiesAFileByItsFirstBytes) {
     // A long first line is looked at only up to the limit: this file is no
     // Taillard or Moench instance and is skipped.
-    TemporaryFolder folder;
+    testSupport::TemporaryDirectory const folder("importer-test-");
     std::string const line(3 * MAX_FIRST_LINE_LENGTH, ';');
     writeFile(folder.path() / "long.txt", line + "\n");
     EXPECT_EQ(std::string(MAX_FIRST_LINE_LENGTH, ';'), readFirstLine(folder.path() / "long.txt").value());
@@ -147,7 +132,7 @@ TEST(Collection, IdentifiesAFileByItsFirstBytes) {
 }
 
 TEST(Collection, ReadsAStoredRequestFromASubfolder) {
-    TemporaryFolder folder;
+    testSupport::TemporaryDirectory const folder("importer-test-");
     scheduler::Request stored = Collection::instance().getRequests(dataPath("taillard/two-by-two.txt")).at(0);
     stored.m_identifier = "stored one";
     fs::path const path = folder.path() / "sub" / "run7.request.xml";
@@ -163,7 +148,7 @@ TEST(Collection, ReadsAStoredRequestFromASubfolder) {
 }
 
 TEST(Collection, AcceptedFileThatDoesNotOpenIsAnError) {
-    LogRecords records;
+    testSupport::LogCapture records;
     fs::path const path = dataPath("registry/missing.fjs");
     EXPECT_EQ("Error in line 0: The input cannot be read",
               messageOf<LineParser::Exception>([&] { Collection::instance().getRequests(path); }));
@@ -174,10 +159,10 @@ TEST(Collection, AcceptedFileThatDoesNotOpenIsAnError) {
 }
 
 TEST(Collection, ReaderErrorsAreLoggedAndPassedOn) {
-    TemporaryFolder folder;
+    testSupport::TemporaryDirectory const folder("importer-test-");
     fs::path const path = folder.path() / "broken.fjs";
     writeFile(path, "2 2\r\n1 1 1 5\r\n");
-    LogRecords records;
+    testSupport::LogCapture records;
     EXPECT_EQ("Error in line 3: Excpected value",
               messageOf<LineParser::Exception>([&] { Collection::instance().getRequests(path); }));
     std::vector<std::string> const lines = records.lines();
@@ -187,7 +172,7 @@ TEST(Collection, ReaderErrorsAreLoggedAndPassedOn) {
 
 TEST(Collection, RefusesAFifoWithoutWaitingForAWriter) {
     // Opening a FIFO for reading would wait for a writer; none ever comes here.
-    TemporaryFolder folder;
+    testSupport::TemporaryDirectory const folder("importer-test-");
     fs::path const fifo = folder.path() / "pipe.fjs";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
     EXPECT_EQ("Cannot read " + fifo.string() + ": not a regular file",

@@ -7,15 +7,11 @@
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
-#include <boost/log/core/core.hpp>
-#include <boost/log/sinks/sync_frontend.hpp>
-#include <boost/log/utility/setup/common_attributes.hpp>
-#include <boost/smart_ptr/make_shared_object.hpp>
 #include <gtest/gtest.h>
 
-#include "base/AccumulatingLogBackend.h"
 #include "importer/Interface.h"
 #include "scheduler/model/Request.h"
+#include "testSupport/LogCapture.h"
 
 namespace importer::test {
 
@@ -62,33 +58,5 @@ std::string messageOf(std::function<void()> const& a_call) {
     ADD_FAILURE() << "nothing thrown";
     return std::string();
 }
-
-// Collects the log records written while it lives.
-class LogRecords {
-public:
-    using Sink = boost::log::sinks::synchronous_sink<base::AccumulatingLogBackend>;
-
-    LogRecords() : m_sink(boost::make_shared<Sink>(boost::make_shared<base::AccumulatingLogBackend>(nullptr))) {
-        boost::log::add_common_attributes();
-        boost::log::core::get()->add_sink(m_sink);
-    }
-    ~LogRecords() { boost::log::core::get()->remove_sink(m_sink); }
-    LogRecords(LogRecords const&) = delete;
-    LogRecords& operator=(LogRecords const&) = delete;
-
-    // "<severity> <channel>: <message>" of every record, in order.
-    std::vector<std::string> lines() const {
-        std::vector<std::string> result;
-        for (base::AccumulatingLogBackend::Entry const& entry : m_sink->locked_backend()->getEntries()) {
-            std::ostringstream line;
-            line << entry.severity << ' ' << entry.channel << ": " << entry.message;
-            result.push_back(line.str());
-        }
-        return result;
-    }
-
-private:
-    boost::shared_ptr<Sink> m_sink;
-};
 
 }  // namespace importer::test

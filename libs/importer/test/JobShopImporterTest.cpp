@@ -58,7 +58,7 @@ TEST(JobShopImporter, IdentifierBytesThatCannotBeStoredAreReplacedWithAWarning) 
     // A control character, a byte that is no UTF-8 and a cut sequence; the
     // valid two-byte character stays.
     JobShopImporter reader;
-    LogRecords records;
+    testSupport::LogCapture records;
     std::string const identifier =
         readText(reader, block(" instance a\x01" "b\xFF" "c\xC3" "d\xC3\xA9", "1 1", "0 1\n"), "jobshop.txt")
             .at(0)

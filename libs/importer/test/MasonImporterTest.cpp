@@ -59,7 +59,7 @@ void expectStep(scheduler::Job const& a_job, unsigned a_separator, std::vector<A
 }
 
 TEST(MasonImporter, ReadsTheFixtureIntoAValidRequest) {
-    LogRecords log;
+    testSupport::LogCapture log;
     std::vector<scheduler::Request> const requests = Collection::instance().getRequests(dataPath("mason/two-jobs.dat"));
     ASSERT_EQ(1u, requests.size());
     scheduler::Request const& request = requests[0];

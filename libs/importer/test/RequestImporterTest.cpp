@@ -44,7 +44,7 @@ TEST(RequestImporter, ContentThatIsNoRequestFailsWhenRead) {
     RequestImporter reader;
     EXPECT_ANY_THROW(readText(reader, "1 2 3\n"));
 
-    LogRecords records;
+    testSupport::LogCapture records;
     boost::filesystem::path const path = dataPath("registry/not-a-request.request.xml");
     EXPECT_ANY_THROW(Collection::instance().getRequests(path));
     std::vector<std::string> const lines = records.lines();

@@ -21,7 +21,7 @@ namespace {
 
 fs::path const fabDir = fs::path(TEST_DATA_DIR) / "fab";
 
-using zqTest::CheckedAssertions;
+using zqTest::ThrowingAssertions;
 
 // The numbered warning lines of the fixture's README.
 Strings readmeWarnings() {
@@ -40,7 +40,7 @@ Strings readmeWarnings() {
 }
 
 void expectScheduledAndValid(scheduler::Request const& a_request) {
-    CheckedAssertions const assertions;
+    ThrowingAssertions const assertions;
     scheduler::Response const response = scheduler::schedule(a_request);
     EXPECT_EQ(scheduler::ResponseType::Final, response.m_type);
     EXPECT_NO_THROW(response.assertValid(a_request.m_scenario));
@@ -74,7 +74,7 @@ TEST_P(ZqFab, TranslatesToAValidRequestThatSchedules) {
     Parameters parameters;
     parameters.model = GetParam().model;
     Request request = read(fabDir);
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     TransformationImpl const impl(parameters, std::move(request));
     Strings expected = readmeWarnings();
     ASSERT_EQ(8u, expected.size());
@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Models, ZqFab,
 class ZqGeneratedFab : public testing::TestWithParam<Model> {};
 
 TEST_P(ZqGeneratedFab, FiftyLotsOfFiveStepsTranslateAndSchedule) {
-    fs::path const directory = fs::temp_directory_path() / fs::unique_path("zqGenerated-%%%%-%%%%");
+    zqTest::TemporaryDirectory const temporary("zqGenerated-");
+    fs::path const directory = temporary.path() / "fab";
     zqGenerator::FabGenerator::Settings settings;
     settings.nmbLots = 50;
     settings.nmbSteps = 5;
@@ -136,7 +137,7 @@ TEST_P(ZqGeneratedFab, FiftyLotsOfFiveStepsTranslateAndSchedule) {
     parameters.model = GetParam();
     Request request = read(directory);
     fs::remove_all(directory);
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     TransformationImpl const impl(parameters, std::move(request));
     EXPECT_TRUE(zqTest::warnings(log).empty());
     // Held lots (every twentieth from the fourth) are not imported.

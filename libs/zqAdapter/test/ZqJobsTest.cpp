@@ -177,7 +177,7 @@ TEST(ZqJobs, BatchedStepWithAnInfiniteDurationFailsItsAssertion) {
     for (Request request : {furnaceRequest("F"), benchRequest("F")}) {
         request.processabilities[0].BatchProcessingTime = Duration(base::Duration::infinity());
         request.processabilities[0].InitialBathTime = Duration();
-        CheckedAssertions const assertions;
+        ThrowingAssertions const assertions;
         try {
             translate(request);
             FAIL() << "no assertion failed";

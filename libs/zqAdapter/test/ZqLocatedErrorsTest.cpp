@@ -63,7 +63,7 @@ TEST_P(ZqLocatedErrors, NameFileLineRecordAndValueInTheTextAndTheLog) {
             expected.replace(at, placeholder.first.size(), placeholder.second);
         }
     }
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     try {
         Transformation transformation;
         transformation.setRequest(Parameters(), read(directory.path()));

@@ -68,7 +68,7 @@ TEST_P(ZqReaderFailure, RaisesTheMessageLoggedOnce) {
         directory.write(file.first, file.second);
     }
     std::string const expected = expand(GetParam().message, directory.path(), GetParam().files);
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     try {
         read(directory.path());
         FAIL() << "no exception";
@@ -145,7 +145,7 @@ TEST(ZqReader, RepeatedRecordsAreSkippedWithAWarning) {
                     "<XmlInputToolsList><XmlInputTool ToolID=\"T\" Type=\"parent\" EqptProcessTimeModel=\"wetbench\" "
                     "ChangeoverTimeHardwareTypeID=\"H\"/><XmlInputTool ToolID=\"T\" Type=\"parent\" "
                     "EqptProcessTimeModel=\"batchonetube\" ChangeoverTimeHardwareTypeID=\"H\"/></XmlInputToolsList>");
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     Request const request = read(directory.path());
     ASSERT_EQ(1u, request.lots.size());
     EXPECT_EQ(25u, request.lots[0].WafersCount);
@@ -180,7 +180,7 @@ TEST(ZqReader, SpecialFilesAreSkippedWithAWarning) {
     fs::create_symlink(directory.path() / "loop.xml", directory.path() / "loop.xml");
     fs::create_symlink(directory.path() / "missing", directory.path() / "dangling.xml");
     fs::create_symlink("/dev/null", directory.path() / "device.xml");
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     Request const request = read(directory.path());
     EXPECT_EQ(1u, request.lots.size());
     EXPECT_EQ(1u, request.routes.size());
@@ -247,7 +247,7 @@ TEST(ZqReader, RecordsEqualThoseOfThePropertyTreeReader) {
 TEST(ZqReader, MissingDirectoryAndFileInPlaceOfDirectory) {
     TemporaryDirectory const directory;
     directory.write("file.xml", lotsList);
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     try {
         read(directory.path() / "missing");
         FAIL();
@@ -264,7 +264,7 @@ TEST(ZqReader, MissingDirectoryAndFileInPlaceOfDirectory) {
 }
 
 TEST(ZqReader, SkipsForeignEntriesSilentlyAndAcceptsAnEmptyListBesideAFullOne) {
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     Request const request = read(dataDir / "reader" / "skipped");
     EXPECT_EQ(2u, request.lots.size());
     EXPECT_TRUE(request.tools.empty());
@@ -293,7 +293,7 @@ TEST(ZqReader, ByteOrderMarkAndCrLfReadEqual) {
 }
 
 TEST(ZqReader, FabFixtureGivesItsCountsPerList) {
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     Request const request = read(dataDir / "fab");
     EXPECT_EQ(2u, request.changeoverTimes.size());
     EXPECT_EQ(1u, request.controlRuns.size());
@@ -330,7 +330,7 @@ TEST(ZqReader, RecordErrorKeepsItsTypeAndIsLoggedWithFileAndPosition) {
     TemporaryDirectory const directory;
     std::string const incomplete = "<XmlInputLot LotID=\"L3\" RouteStepID=\"S10\"/>";
     directory.write("lots.xml", "<XmlInputLotsList>" + lotRecord + lotRecord + incomplete + "</XmlInputLotsList>");
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     EXPECT_THROW(read(directory.path()), boost::property_tree::ptree_bad_path);
     auto const errors = zqTest::messages(log, base::log::Severity::error);
     ASSERT_EQ(1u, errors.size());
@@ -359,7 +359,7 @@ TEST(ZqReader, GeneratedDirectoryReadsWithoutMessages) {
     settings.nmbLots = 50;
     settings.nmbSteps = 5;
     zqGenerator::FabGenerator::generate(directory.path(), settings);
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     Request const request = read(directory.path());
     EXPECT_EQ(50u, request.lots.size());
     EXPECT_EQ(4u, request.routes.size());

@@ -56,7 +56,7 @@ Response handBuiltResponse() {
 }
 
 TEST(ZqResponseFile, GoldenFile) {
-    ::base::test::ScopedTimeZone const zone("CET-1");
+    ::testSupport::ScopedTimeZone const zone("CET-1");
     TemporaryDirectory const directory;
     fs::path const file = directory.path() / "golden.ZQResponse.xml";
     write(handBuiltResponse(), file);
@@ -70,7 +70,7 @@ TEST(ZqResponseFile, GoldenFile) {
 // Texts the XML writer must escape or may drop: blanks only, markup characters,
 // tabs, UTF-8, empty texts, in attributes and in the stored request.
 TEST(ZqResponseFile, GoldenFileOfAwkwardTexts) {
-    ::base::test::ScopedTimeZone const zone("CET-1");
+    ::testSupport::ScopedTimeZone const zone("CET-1");
     Response response = handBuiltResponse();
     response.m_outputLotRouteSteps[0].LotID = "   ";
     response.m_outputLotRouteSteps[0].ToolID = "";

@@ -18,8 +18,10 @@
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
 #include "base/Severity.h"
-#include "../../base/test/LogCapture.h"
-#include "../../base/test/ScopedEnvironment.h"
+#include "testSupport/LogCapture.h"
+#include "testSupport/ScopedTimeZone.h"
+#include "testSupport/TemporaryDirectory.h"
+#include "testSupport/ThrowingAssertions.h"
 
 namespace zqTest {
 
@@ -63,32 +65,7 @@ inline boost::property_tree::ptree element(std::string const& a_xml) {
     return tree.front().second;
 }
 
-// A fresh directory below the temporary directory, removed with its content.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory()
-        : m_path(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("zqTest-%%%%-%%%%-%%%%")) {
-        boost::filesystem::create_directories(m_path);
-    }
-    ~TemporaryDirectory() {
-        boost::system::error_code ignored;
-        boost::filesystem::remove_all(m_path, ignored);
-    }
-    TemporaryDirectory(TemporaryDirectory const&) = delete;
-    TemporaryDirectory& operator=(TemporaryDirectory const&) = delete;
-
-    boost::filesystem::path const& path() const { return m_path; }
-    void write(std::string const& a_name, std::string const& a_content) const {
-        std::ofstream((m_path / a_name).string(), std::ios::binary) << a_content;
-    }
-    std::size_t nmbEntries() const {
-        return static_cast<std::size_t>(
-            std::distance(boost::filesystem::directory_iterator(m_path), boost::filesystem::directory_iterator()));
-    }
-
-private:
-    boost::filesystem::path m_path;
-};
+using testSupport::TemporaryDirectory;
 
 // The whole content of a file.
 inline std::string contentOf(boost::filesystem::path const& a_file) {
@@ -96,23 +73,10 @@ inline std::string contentOf(boost::filesystem::path const& a_file) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Switches checked, throwing assertions on while it lives.
-class CheckedAssertions {
-public:
-    CheckedAssertions() {
-        base::AssertionChecker::enable();
-        base::AssertionFailedException::connect();
-    }
-    ~CheckedAssertions() {
-        base::AssertionFailedException::disconnect();
-        base::AssertionChecker::disable();
-    }
-    CheckedAssertions(CheckedAssertions const&) = delete;
-    CheckedAssertions& operator=(CheckedAssertions const&) = delete;
-};
+using testSupport::ThrowingAssertions;
 
 // The messages logged on the adapter's channel at a severity.
-inline std::vector<std::string> messages(base::test::LogCapture const& a_capture, base::log::Severity a_severity) {
+inline std::vector<std::string> messages(testSupport::LogCapture const& a_capture, base::log::Severity a_severity) {
     std::vector<std::string> result;
     for (auto const& entry : a_capture.entries()) {
         if (entry.channel == "zqAdapter" && entry.severity == a_severity) {
@@ -122,13 +86,13 @@ inline std::vector<std::string> messages(base::test::LogCapture const& a_capture
     return result;
 }
 
-inline std::vector<std::string> warnings(base::test::LogCapture const& a_capture) {
+inline std::vector<std::string> warnings(testSupport::LogCapture const& a_capture) {
     return messages(a_capture, base::log::Severity::warning);
 }
 
 // A log capture for tests that declare it before the code under test runs.
 struct LogCaptureGuard {
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
 };
 
 // Test names of parameterised cases: the case's name field.

@@ -61,7 +61,7 @@ void PrintTo(DateTimeWriteCase const& a_case, std::ostream* a_stream) { *a_strea
 class ZqValuesDateTimeWrite : public testing::TestWithParam<DateTimeWriteCase> {};
 
 TEST_P(ZqValuesDateTimeWrite, GivesLocalTimeWithTheRealOffset) {
-    ::base::test::ScopedTimeZone const zone(GetParam().zone);
+    ::testSupport::ScopedTimeZone const zone(GetParam().zone);
     auto const text = DateTime::Translator().put_value(DateTime(base::PointInTime(GetParam().seconds)));
     ASSERT_TRUE(text);
     EXPECT_EQ(GetParam().text, *text);
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     zqTest::CaseName());
 
 TEST(ZqValues, WrittenDateTimeReadsBackInAnyZone) {
-    ::base::test::ScopedTimeZone const zone("IST-5:30");
+    ::testSupport::ScopedTimeZone const zone("IST-5:30");
     DateTime const value(base::PointInTime(1488377100));
     auto const text = DateTime::Translator().put_value(value);
     ASSERT_TRUE(text);

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
+#include "testSupport/ThrowingAssertions.h"
 #include "zqVeltrinAdapter/Request.h"
 
 // Rows of a site built in code, all lots at route step S1; the horizon starts
@@ -123,19 +122,6 @@ inline Request oneLotSite() {
     return request;
 }
 
-// Assertions on with the throwing reaction for the scope.
-class ThrowingAssertions {
-public:
-    ThrowingAssertions() {
-        base::AssertionChecker::enable();
-        base::AssertionFailedException::connect();
-    }
-    ~ThrowingAssertions() {
-        base::AssertionFailedException::disconnect();
-        base::AssertionChecker::disable();
-    }
-    ThrowingAssertions(ThrowingAssertions const&) = delete;
-    ThrowingAssertions& operator=(ThrowingAssertions const&) = delete;
-};
+using testSupport::ThrowingAssertions;
 
 }  // namespace zqVeltrinAdapter::test

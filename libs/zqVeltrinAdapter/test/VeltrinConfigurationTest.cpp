@@ -152,7 +152,7 @@ TEST_F(VeltrinConfiguration, WindowsLineEndsAreFolded) {
 }
 
 TEST_F(VeltrinConfiguration, LinesWithoutEqualSignAreWarnedAbout) {
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     readWith("\nSKIP_HOLD\n");
     auto const warnings = messages(capture, Severity::warning);
     ASSERT_EQ(warnings.size(), 2u);
@@ -187,7 +187,7 @@ TEST_F(VeltrinConfiguration, PathChecksNameThePath) {
 }
 
 TEST_F(VeltrinConfiguration, FailuresAreLoggedOnTheAdapterChannel) {
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     failureOf<Exception>("INPUT_DATA_PATH=missing\n");
     auto const errors = messages(capture, Severity::error);
     ASSERT_EQ(errors.size(), 1u);

@@ -42,7 +42,7 @@ TEST(VeltrinFrozenLots, WithoutFrozenLotsEverythingIsFreeAtTheStart) {
 TEST(VeltrinFrozenLots, AFrozenLotHoldsToolAndMaskForItsWafersAndEndsAfterItsCycle) {
     Request request = frozenSite();
     request.m_frozenLots = {frozen("L1", "X")};
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Preprocessor const preprocessor(request);
     EXPECT_TRUE(preprocessor.isFrozen(LotRouteStepID("L1", "S1")));
     EXPECT_FALSE(preprocessor.isFrozen(LotRouteStepID("L2", "S1")));
@@ -126,7 +126,7 @@ TEST(VeltrinFrozenLots, ContributeTheirShareInsideTheHorizonToTargets) {
 TEST(VeltrinFrozenLots, RepeatedRowsAreWarnedAboutAndPlacedAgain) {
     Request request = frozenSite();
     request.m_frozenLots = {frozen("L1", "X"), frozen("L1", "X")};
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Preprocessor const preprocessor(request);
     EXPECT_EQ(placedLots(preprocessor), (std::vector<std::string>{"L1", "L1"}));
     EXPECT_EQ(preprocessor.getUsedToolData()[0].m_availabilityDate, at(3000));
@@ -143,7 +143,7 @@ TEST(VeltrinFrozenLots, RowsThatCannotBePlacedAreSkipped) {
     request.m_processabilities.push_back(processability("L2", "Z", 60, 300));
     request.m_frozenLots = {frozen("L1", "Y"), frozen("L9", "X"), frozen("L2", "Z"), frozen("L4", "X")};
     request.m_processabilities.push_back(processability("L9", "X", 60, 300));
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Preprocessor const preprocessor(request);
     EXPECT_TRUE(placedLots(preprocessor).empty());
     EXPECT_FALSE(preprocessor.isFrozen(LotRouteStepID("L1", "S1")));  // no processability on Y

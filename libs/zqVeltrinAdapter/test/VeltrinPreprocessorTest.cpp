@@ -33,7 +33,7 @@ TEST(VeltrinPreprocessor, ResourcesAreUsedToolsThenUsedMasks) {
     request.m_processabilities = {processability("L1", "P2", 1, 1), processability("L2", "P1", 1, 1),
                                   processability("L3", "P2", 1, 1), processability("L3", "P3", 1, 1),
                                   processability("L4", "TX", 1, 1)};
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Preprocessor const preprocessor(request);
     EXPECT_EQ(preprocessor.getSchedulerRequestToolIndex("P2"), 0u);
     EXPECT_EQ(preprocessor.getSchedulerRequestToolIndex("P1"), 1u);
@@ -60,7 +60,7 @@ TEST(VeltrinPreprocessor, HorizonStartsAtTheLatestReportTimeWhenNoOriginIsGiven)
     request.m_lots = {lot("L1", 1, "M1"), lot("L2", 1, "M1"), lot("L3", 1, "M1")};
     request.m_lots[0].m_reportRunDateTime = base::PointInTime(1583056800);  // 2020-03-01T10:00:00
     request.m_lots[1].m_reportRunDateTime = base::PointInTime(1583064000);  // 12:00
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Preprocessor const preprocessor(request);
     EXPECT_EQ(preprocessor.getSchedulingHorizon(),
               base::Interval(base::PointInTime(1583064000), base::PointInTime(1583064000 + 10800)));
@@ -70,7 +70,7 @@ TEST(VeltrinPreprocessor, HorizonStartsAtTheLatestReportTimeWhenNoOriginIsGiven)
 
     request.m_lots = {lot("L1", 1, "M1")};
     request.m_configuration.m_movesWindow = Duration();
-    base::test::LogCapture second;
+    testSupport::LogCapture second;
     EXPECT_EQ(Preprocessor(request).getSchedulingHorizon(),
               base::Interval(base::PointInTime(0), base::PointInTime(10800)));
     auto const warnings = messages(second, Severity::warning);
@@ -87,7 +87,7 @@ TEST(VeltrinPreprocessor, DuplicatedKeysAreReportedOncePerListAndTheLastRowCount
     request.m_processabilities = {processability("L1", "X", 1, 1), processability("L1", "X", 2, 2)};
     request.m_changeoverTimes = {changeover("H", "A", "B", 1), changeover("H", "A", "B", 2)};
     request.m_transportTimes = {transport("X", "Y", 1), transport("X", "Y", 2)};
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Preprocessor const preprocessor(request);
     EXPECT_EQ(messages(capture, Severity::warning),
               (std::vector<std::string>{"Duplicated LotRouteStepID in InputLots", "Duplicated ToolID in InputTools",
@@ -122,7 +122,7 @@ TEST(VeltrinPreprocessor, TargetsAreNumberedByFirstAppearance) {
     request.m_lots.push_back(lot("L2", 5, "M1"));
     request.m_productionTargets = {target(Type::F, "Y", 50, 5, "L1"), target(Type::F, "X", 100, 10, "L1"),
                                    target(Type::S, "X", 120, 11, "L2"), target(Type::F, "X", 100, 10, "L2")};
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Preprocessor const preprocessor(request);
     auto const& targets = preprocessor.getTargetData();
     ASSERT_EQ(targets.size(), 2u);

@@ -35,7 +35,7 @@ std::string failureOf(fs::path const& a_configuration) {
 
 TEST(VeltrinRead, TheFixtureSiteGivesEveryKind) {
     SiteDirectory site;
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Request const request = read("site.cfg");
 
     EXPECT_EQ(request.m_configuration.m_solvingDuration.get().getSeconds(), 30);
@@ -75,7 +75,7 @@ TEST(VeltrinRead, TheFirstFileOfAKindInNameOrderWins) {
     // "a" sorts before "lots.csv"; a subdirectory's files come right after it.
     fs::create_directory("input/a");
     SiteDirectory::write("input/a/lots.csv", lotSignature + "\nSTK;LA;M1;2020-08-17T06:00:00;1;;;S1;5\n");
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Request const request = read("site.cfg");
     ASSERT_EQ(request.m_lots.size(), 1u);
     EXPECT_EQ(request.m_lots[0].m_lotRouteStepID.m_lotID, "LA");
@@ -87,7 +87,7 @@ TEST(VeltrinRead, TheFirstFileOfAKindInNameOrderWins) {
 TEST(VeltrinRead, AHeaderOnlyFileLeavesTheKindOpen) {
     SiteDirectory site;
     SiteDirectory::write("input/a_lots.csv", lotSignature + "\n");
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     EXPECT_EQ(read("site.cfg").m_lots.size(), 8u);
     EXPECT_TRUE(messages(capture, Severity::warning).empty());
 }
@@ -95,7 +95,7 @@ TEST(VeltrinRead, AHeaderOnlyFileLeavesTheKindOpen) {
 TEST(VeltrinRead, ShortLinesAreSkippedAndReadingGoesOn) {
     SiteDirectory site;
     append("input/lots.csv", "2020;short;M1;T1\n\n2020-08-17T05:55:00;more;M1;T1;Wait;;High_PIT;1;25;S1;L9\n");
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Request const request = read("site.cfg");
     ASSERT_EQ(request.m_lots.size(), 9u);
     EXPECT_EQ(request.m_lots[8].m_lotRouteStepID.m_lotID, "L9");
@@ -129,7 +129,7 @@ TEST(VeltrinRead, MissingKindsAreReportedInOrder) {
 TEST(VeltrinRead, DirectoriesBehindLinksAreNotEntered) {
     SiteDirectory site;
     fs::create_directory_symlink(site.root() / "input" / "plan", "input/zz");
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     EXPECT_EQ(read("site.cfg").m_processabilities.size(), 10u);
     EXPECT_TRUE(messages(capture, Severity::warning).empty());
 }
@@ -140,7 +140,7 @@ TEST(VeltrinRead, EntriesThatAreNoRegularFilesAreSkippedWithAWarning) {
     fs::create_symlink("nowhere.csv", "input/dangling.csv");
     fs::create_symlink("loop.csv", "input/loop.csv");
     fs::create_symlink("lots.csv", "input/alias.csv");  // a link to a regular file is read
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Request const request = read("site.cfg");
     EXPECT_FALSE(request.m_lots.empty());
     auto const warnings = messages(capture, Severity::warning);
@@ -158,7 +158,7 @@ TEST(VeltrinRead, EntriesThatAreNoRegularFilesAreSkippedWithAWarning) {
 TEST(VeltrinRead, AParameterFileThatCannotBeReadIsLoggedOnce) {
     SiteDirectory site;
     append("site.cfg", "SCHEDULER_PARAMETERS_PATH=missing.parameters.xml\n");
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Request const request = read("site.cfg");
     EXPECT_FALSE(request.m_schedulerParametersLoaded);
     auto const errors = messages(capture, Severity::error);
@@ -173,7 +173,7 @@ TEST(VeltrinRead, AFifoAsParameterFileIsRefusedWithoutWaiting) {
     SiteDirectory site;
     ASSERT_EQ(::mkfifo("fifo.parameters.xml", 0600), 0);
     append("site.cfg", "SCHEDULER_PARAMETERS_PATH=fifo.parameters.xml\n");
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Request const request = read("site.cfg");
     EXPECT_FALSE(request.m_schedulerParametersLoaded);
     auto const errors = messages(capture, Severity::error);
@@ -196,9 +196,9 @@ TEST(VeltrinRead, ParametersAreTakenOnlyWhenTheWholeFileLoads) {
     EXPECT_EQ(loaded.m_schedulerParameters.m_maxNmbThreads, 3u);
 
     // Cut off after the thread count: nothing of it is taken.
-    std::string const text = SiteDirectory::readAll("good.parameters.xml");
+    std::string const text = SiteDirectory::read("good.parameters.xml");
     SiteDirectory::write("good.parameters.xml", text.substr(0, text.find("</maxNmbThreads>") + 16));
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     Request const broken = read("site.cfg");
     EXPECT_FALSE(broken.m_schedulerParametersLoaded);
     EXPECT_EQ(broken.m_schedulerParameters.m_maxNmbThreads, scheduler::Parameters().m_maxNmbThreads);

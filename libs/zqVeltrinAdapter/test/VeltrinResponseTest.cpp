@@ -16,7 +16,7 @@
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/TransformationImpl.h"
 #include "zqVeltrinAdapter/read.h"
-#include "../../base/test/ScopedEnvironment.h"
+#include "testSupport/ScopedTimeZone.h"
 
 namespace zqVeltrinAdapter::test {
 namespace {
@@ -86,7 +86,7 @@ TEST(VeltrinResponse, AZeroShortestDurationIsLeftOutOfTheXFactor) {
     request.m_processabilities = {processability("L1", "X", 0, 0), processability("L2", "X", 60, 60)};
     request.m_lots[1].m_operationStartDateTime = at(0);
     TransformationImpl impl(request);
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     impl.setSchedulerResponse(impl.getSchedulerRequest(), responseFor(impl.getSchedulerRequest(), {0, 0}));
     Indicators const indicators = impl.getResponse().m_scheduleIndicators;
     EXPECT_TRUE(std::isfinite(indicators.xFactor));
@@ -110,7 +110,7 @@ TEST(VeltrinResponse, AnInfiniteCycleTimeLeavesTheShortestDurationFinite) {
 
 TEST(VeltrinResponse, AnInfiniteCycleTimeOverflowsTheUtopianEndNamingItsRows) {
     SiteDirectory const site;
-    std::string processabilities = SiteDirectory::readAll("input/plan/processabilities.csv");
+    std::string processabilities = SiteDirectory::read("input/plan/processabilities.csv");
     for (std::string const tool : {"T1", "T2"}) {
         std::string const row = "L1;S1;" + tool + ";RG1;60;300;";
         processabilities.replace(processabilities.find(row), row.size(), "L1;S1;" + tool + ";RG1;60;2147483647;");
@@ -119,7 +119,7 @@ TEST(VeltrinResponse, AnInfiniteCycleTimeOverflowsTheUtopianEndNamingItsRows) {
     TransformationImpl impl(read("site.cfg"));
     scheduler::Request const& built = impl.getSchedulerRequest();
     scheduler::Response const response = responseFor(built, std::vector<int>(built.m_scenario.m_jobs.size(), 0), 60);
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     try {
         impl.setSchedulerResponse(built, response);
         ADD_FAILURE() << "no exception";
@@ -233,7 +233,7 @@ TEST(VeltrinResponse, EmptyStepsAreWarnedAboutAndKept) {
     Request request = oneLotSite();
     request.m_processabilities[0] = processability("L1", "X", 0, 0);
     TransformationImpl impl(request);
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     impl.setSchedulerResponse(impl.getSchedulerRequest(), responseFor(impl.getSchedulerRequest(), {0}));
     EXPECT_EQ(impl.getResponse().m_outputLotRouteStepCompleteList.size(), 1u);
     EXPECT_EQ(impl.getResponse().m_scheduleIndicators.numberOfMoves, 0.0);
@@ -329,11 +329,11 @@ Response handBuiltResponse() {
 
 TEST(VeltrinResponse, TheSolutionFileMatchesItsGoldenForm) {
     SiteDirectory site(false);
-    std::string const golden = SiteDirectory::readAll(fs::path(TEST_DATA_DIR) / "Solution.golden.xml");
+    std::string const golden = SiteDirectory::read(fs::path(TEST_DATA_DIR) / "Solution.golden.xml");
     for (char const* const zone : {"UTC", "Asia/Kolkata"}) {
-        ::base::test::ScopedTimeZone const timeZone(zone);
+        ::testSupport::ScopedTimeZone const timeZone(zone);
         handBuiltResponse().writeSolution(".");
-        EXPECT_EQ(SiteDirectory::readAll("Solution.xml"), golden) << zone;
+        EXPECT_EQ(SiteDirectory::read("Solution.xml"), golden) << zone;
     }
     std::vector<std::string> entries;
     for (fs::directory_iterator entry("."), end; entry != end; ++entry) {
@@ -360,7 +360,7 @@ TEST(VeltrinResponse, TheSolutionIsWrittenAsTheTreeWriterWritesItsTree) {
 }
 
 TEST(VeltrinResponse, ComputationTimeIsLocalWithItsOffset) {
-    ::base::test::ScopedTimeZone const timeZone("Asia/Kolkata");
+    ::testSupport::ScopedTimeZone const timeZone("Asia/Kolkata");
     Request request = oneLotSite();
     TransformationImpl impl(request);
     impl.setSchedulerResponse(impl.getSchedulerRequest(), responseFor(impl.getSchedulerRequest(), {0}));
@@ -382,7 +382,7 @@ TEST(VeltrinResponse, WriteResponseLogsAndReplacesBothFiles) {
     EXPECT_TRUE(fs::is_empty("out&put"));
     scheduler::Request const built = transformation.getSchedulerRequest();
     transformation.setSchedulerResponse(built, responseFor(built, {0}));
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     transformation.writeResponse();
     transformation.writeResponse();
     EXPECT_TRUE(fs::is_regular_file("out&put/Solution.xml"));

@@ -283,7 +283,7 @@ TEST(VeltrinRows, Translators) {
 }
 
 TEST(VeltrinRows, AdapterExceptionsAreLoggedOnItsChannel) {
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     EXPECT_THROW(base::raise<Exception>("No input lots found."), Exception);
     auto const errors = messages(capture, Severity::error);
     ASSERT_EQ(errors.size(), 1u);

@@ -41,7 +41,7 @@ TEST(VeltrinTargets, ZeroWeightsLeaveTheTargetsOut) {
     Request request = targetSite();
     request.m_configuration.m_weightForFocusMoves = 0.0;
     request.m_configuration.m_weightForShiftOnlineMoves = 0.0;
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     TransformationImpl const impl(request);
     auto const& scenario = impl.getSchedulerRequest().m_scenario;
     EXPECT_TRUE(scenario.m_targetDemand.m_targets.empty());
@@ -68,7 +68,7 @@ TEST(VeltrinTargets, FrozenVolumeCountsAsInitialVolume) {
 }
 
 TEST(VeltrinTargets, NoTargetRowsGiveNoTargets) {
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     TransformationImpl const impl(oneLotSite());
     EXPECT_TRUE(impl.getSchedulerRequest().m_scenario.m_targetDemand.m_targets.empty());
     EXPECT_EQ(impl.getSchedulerRequest().m_scenario.m_targetDemand.m_alpha, 1.0);

@@ -26,7 +26,7 @@ std::vector<std::string> identifiers(std::vector<scheduler::Resource> const& a_r
 
 TEST(VeltrinTranslation, TheFixtureSiteIsScheduled) {
     SiteDirectory site;
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     TransformationImpl const impl(read("site.cfg"));
     scheduler::Request const& request = impl.getSchedulerRequest();
     EXPECT_NO_THROW(request.assertValid());

@@ -30,15 +30,11 @@ std::string quoted(std::string const& a_text) {
 }  // namespace
 
 TemporaryDirectory::TemporaryDirectory(fs::path const& a_parent)
-    : m_path(fs::absolute(a_parent / fs::unique_path("dorvan-test-%%%%-%%%%-%%%%"))) {
-    fs::create_directories(m_path);
-}
+    : testSupport::TemporaryDirectory("dorvan-test-", a_parent) {}
 
 TemporaryDirectory::~TemporaryDirectory() {
-    boost::system::error_code ignored;
-    std::system(("chattr -R -i " + quoted(m_path.string()) + " 2>/dev/null").c_str());
-    std::system(("chmod -R u+rwx " + quoted(m_path.string()) + " 2>/dev/null").c_str());
-    fs::remove_all(m_path, ignored);
+    std::system(("chattr -R -i " + quoted(path().string()) + " 2>/dev/null").c_str());
+    std::system(("chmod -R u+rwx " + quoted(path().string()) + " 2>/dev/null").c_str());
 }
 
 RunResult runDorvan(std::vector<std::string> const& a_arguments, fs::path const& a_workingDirectory,

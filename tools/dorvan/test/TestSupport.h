@@ -5,26 +5,23 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include "scheduler/model/Parameters.h"
+#include "testSupport/TemporaryDirectory.h"
 
 namespace dorvanTest {
 
 namespace fs = boost::filesystem;
 
 // A fresh directory below the given one (by default the test's working
-// directory), removed at the end.
-class TemporaryDirectory {
+// directory). Tests make files in it immutable or unwritable, so it takes
+// those marks off before it is removed.
+class TemporaryDirectory : public testSupport::TemporaryDirectory {
 public:
-    explicit TemporaryDirectory(fs::path const& a_parent = fs::path());
+    explicit TemporaryDirectory(fs::path const& a_parent = fs::current_path());
     ~TemporaryDirectory();
-    TemporaryDirectory(TemporaryDirectory const&) = delete;
-    TemporaryDirectory& operator=(TemporaryDirectory const&) = delete;
-    fs::path const& path() const { return m_path; }
-
-private:
-    fs::path m_path;
 };
 
 struct RunResult {

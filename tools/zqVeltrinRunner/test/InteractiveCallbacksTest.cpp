@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "RunnerFixture.h"
 #include "scheduler/model/VoidCallbacks.h"
 #include "scheduler/schedule.h"
@@ -77,7 +77,7 @@ TEST(InteractiveCallbacks, InitialIsWrittenAtOnceImprovedOnlyBySave) {
     callbacks.save();  // nothing delivered yet
     EXPECT_TRUE(fs::is_empty("output"));
 
-    base::test::LogCapture capture;
+    testSupport::LogCapture capture;
     callbacks.set(firstResponse(callbacks));
     ASSERT_TRUE(fs::is_regular_file("output/Solution.xml"));
     ASSERT_TRUE(fs::is_regular_file("output/CalvoraRequest.request.xml"));

@@ -2,13 +2,10 @@
 // on pipes, on /dev/null and on a pseudo-terminal.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +19,8 @@
 #include "base/OutputDirectoryLock.h"
 #include "base/persistence.h"
 #include "scheduler/model/Request.h"
+#include "testSupport/SiteCopy.h"
+#include "testSupport/TerminalProcess.h"
 #include "veltrinGenerator/SiteGenerator.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
@@ -321,95 +320,23 @@ TEST(ZqVeltrinRunner, AFailingSaveEndsABusyRunWithAnError) {
     EXPECT_TRUE(fs::is_directory("output/Solution.xml"));
 }
 
-// The program with a pseudo-terminal as its controlling terminal, standard
-// input and output; the test plays the user.
-class TerminalRun {
+// The program on a pseudo-terminal, run on the site's configuration; the test
+// plays the user.
+class TerminalRun : public testSupport::TerminalProcess {
 public:
-    TerminalRun() {
-        if (::openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0) {
-            ADD_FAILURE() << "openpty failed";
-            return;
-        }
-        ::tcgetattr(m_slave, &m_initialSettings);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(m_master);
-            if (::login_tty(m_slave) != 0) {
-                ::_exit(126);
-            }
-            ::execl(ZQVELTRINRUNNER_EXECUTABLE, ZQVELTRINRUNNER_EXECUTABLE, "-i", "site.cfg",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~TerminalRun() {
-        if (m_pid > 0 && !m_ended) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        ::close(m_master);
-        ::close(m_slave);
-    }
-    TerminalRun(TerminalRun const&) = delete;
-    TerminalRun& operator=(TerminalRun const&) = delete;
+    TerminalRun() : TerminalProcess({ZQVELTRINRUNNER_EXECUTABLE, "-i", "site.cfg"}) {}
 
-    bool waitForOutput(std::string const& a_text) {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_output.find(a_text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            readOutput(100);
-        }
-        return true;
-    }
-    void type(std::string const& a_keys) {
-        ASSERT_EQ(::write(m_master, a_keys.data(), a_keys.size()), static_cast<ssize_t>(a_keys.size()));
-    }
-    bool isRunning() { return ::waitpid(m_pid, &m_status, WNOHANG) == 0; }
-    void signal(int a_signal) { ::kill(m_pid, a_signal); }
-    // The exit status, or -1 when it did not end in time.
-    int waitForEnd() {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (::waitpid(m_pid, &m_status, WNOHANG) == 0) {
-            readOutput(10);
-            if (std::chrono::steady_clock::now() > deadline) {
-                return -1;
-            }
-        }
-        m_ended = true;
-        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+    // The exit status, or -1 when it did not exit in time.
+    int waitForExit() {
+        int const status = waitForEnd();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     bool settingsRestored() const {
-        struct termios current {};
-        ::tcgetattr(m_slave, &current);
-        return current.c_lflag == m_initialSettings.c_lflag && current.c_iflag == m_initialSettings.c_iflag &&
-               current.c_cc[VMIN] == m_initialSettings.c_cc[VMIN] &&
-               current.c_cc[VTIME] == m_initialSettings.c_cc[VTIME];
+        struct termios const current = settings();
+        return current.c_lflag == initialSettings().c_lflag && current.c_iflag == initialSettings().c_iflag &&
+               current.c_cc[VMIN] == initialSettings().c_cc[VMIN] &&
+               current.c_cc[VTIME] == initialSettings().c_cc[VTIME];
     }
-
-private:
-    void readOutput(int a_milliseconds) {
-        struct pollfd output {};
-        output.fd = m_master;
-        output.events = POLLIN;
-        if (::poll(&output, 1, a_milliseconds) <= 0 || (output.revents & POLLIN) == 0) {
-            return;
-        }
-        char buffer[256];
-        ssize_t const nmbRead = ::read(m_master, buffer, sizeof buffer);
-        if (nmbRead > 0) {
-            m_output.append(buffer, static_cast<std::size_t>(nmbRead));
-        }
-    }
-
-    int m_master = -1;
-    int m_slave = -1;
-    pid_t m_pid = -1;
-    int m_status = 0;
-    bool m_ended = false;
-    struct termios m_initialSettings {};
-    std::string m_output;
 };
 
 std::size_t nmbSaves() { return count(SiteCopy::read("run.log"), "Save \""); }
@@ -462,7 +389,7 @@ TEST(ZqVeltrinRunner, KeysOnATerminal) {
     EXPECT_TRUE(program.isRunning());
 
     program.type("x");
-    EXPECT_EQ(program.waitForEnd(), 0);
+    EXPECT_EQ(program.waitForExit(), 0);
     EXPECT_TRUE(program.settingsRestored());
     EXPECT_EQ(outputEntries(), bothFiles);
 }
@@ -577,10 +504,8 @@ bool waitForSaveInProgress() {
 // runs list scheduling over and over on one thread, for ten minutes at most.
 class LargeSite {
 public:
-    LargeSite()
-        : m_previous(fs::current_path()), m_root(fs::temp_directory_path() / fs::unique_path("runner-%%%%-%%%%-%%%%")) {
-        veltrinGenerator::SiteGenerator::generate(m_root, veltrinGenerator::SiteGenerator::withLots(5000));
-        fs::current_path(m_root);
+    LargeSite() {
+        veltrinGenerator::SiteGenerator::generate(m_site.root(), veltrinGenerator::SiteGenerator::withLots(5000));
         scheduler::Parameters parameters;
         parameters.m_constructionHeuristicParameters.m_method =
             scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
@@ -591,17 +516,9 @@ public:
                         true);
         writeLogSettings();
     }
-    ~LargeSite() {
-        boost::system::error_code ignored;
-        fs::current_path(m_previous, ignored);
-        fs::remove_all(m_root, ignored);
-    }
-    LargeSite(LargeSite const&) = delete;
-    LargeSite& operator=(LargeSite const&) = delete;
 
 private:
-    fs::path m_previous;
-    fs::path m_root;
+    testSupport::SiteCopy const m_site{boost::filesystem::path(), "runner-"};
 };
 
 bool endsWith(std::string const& a_text, std::string const& a_end) {
@@ -650,7 +567,7 @@ TEST(ZqVeltrinRunnerSignal, SigtermOnATerminalSavesTheLatestSolutionAndRestoresT
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     program.signal(SIGTERM);
-    EXPECT_EQ(program.waitForEnd(), 143);
+    EXPECT_EQ(program.waitForExit(), 143);
     EXPECT_TRUE(program.settingsRestored());
     EXPECT_EQ(outputEntries(), bothFiles);
     std::string const log = SiteCopy::read("run.log");

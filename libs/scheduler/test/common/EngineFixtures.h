@@ -6,31 +6,17 @@
 #include <initializer_list>
 #include <vector>
 
-#include <boost/optional/optional.hpp>
-
-#include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/graph/EdgeHandle.h"
 #include "scheduler/model/Request.h"
+#include "testSupport/ThrowingAssertions.h"
+#include "testSupport/requestBuilders.h"
 
 namespace scheduler::test {
 
-inline ResourceDemand demand(unsigned a_resource, bool a_acquire = false,
-                             boost::optional<unsigned> a_setupFamily = boost::none) {
-    ResourceDemand result(a_resource, a_acquire);
-    result.m_setupFamilyIndex = a_setupFamily;
-    return result;
-}
-
-inline Operation operation(int a_duration, std::vector<ResourceDemand> a_demands = {},
-                           std::vector<unsigned> a_successors = {}) {
-    Operation result;
-    result.m_processingDuration = base::Duration(a_duration);
-    result.m_resources = std::move(a_demands);
-    result.m_successorOperations = std::move(a_successors);
-    return result;
-}
+using testSupport::demand;
+using testSupport::operation;
 
 // A job whose operations form a chain, each the successor of the one before.
 inline Job chainJob(std::vector<Operation> a_operations, int a_releaseDate = 0) {
@@ -79,19 +65,6 @@ inline void appendToChains(ConjunctiveGraph& a_cg, std::initializer_list<unsigne
     }
 }
 
-// Switches assertions on with the throwing reaction for the scope.
-class ThrowingAssertions {
-public:
-    ThrowingAssertions() {
-        base::AssertionChecker::enable();
-        base::AssertionFailedException::connect();
-    }
-    ~ThrowingAssertions() {
-        base::AssertionFailedException::disconnect();
-        base::AssertionChecker::disable();
-    }
-    ThrowingAssertions(ThrowingAssertions const&) = delete;
-    ThrowingAssertions& operator=(ThrowingAssertions const&) = delete;
-};
+using testSupport::ThrowingAssertions;
 
 }  // namespace scheduler::test

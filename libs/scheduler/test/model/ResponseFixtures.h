@@ -13,6 +13,7 @@
 #include "scheduler/model/Response.h"
 // After Response.h: Boost 1.74's optional serialization needs version.hpp first.
 #include "scheduler/model/Request.h"
+#include "testSupport/requestBuilders.h"
 
 namespace scheduler::test {
 
@@ -26,22 +27,10 @@ constexpr unsigned R_OVEN = 1;   // batch family 0, at most 2 jobs
 constexpr unsigned R_SETUP = 2;  // setup families A (0) and B (1), A -> B takes 30 s
 constexpr unsigned R_CARRIER = 3;  // acquired by job 0 and released later
 
-inline Operation operation(int a_duration, std::initializer_list<ResourceDemand> a_demands,
-                           std::initializer_list<unsigned> a_successors) {
-    Operation op;
-    op.m_processingDuration = base::Duration(a_duration);
-    op.m_resources = a_demands;
-    op.m_successorOperations = a_successors;
-    return op;
-}
+using testSupport::demand;
+using testSupport::operation;
 
-inline ResourceDemand demand(unsigned a_resource, bool a_acquire = false) { return ResourceDemand(a_resource, a_acquire); }
-
-inline ResourceDemand setupDemand(unsigned a_resource, unsigned a_family) {
-    ResourceDemand result(a_resource, false);
-    result.m_setupFamilyIndex = a_family;
-    return result;
-}
+inline ResourceDemand setupDemand(unsigned a_resource, unsigned a_family) { return demand(a_resource, false, a_family); }
 
 inline Operation batchOperation(int a_duration, unsigned a_resource, std::initializer_list<unsigned> a_successors) {
     Operation op = operation(a_duration, {demand(a_resource)}, a_successors);

@@ -15,7 +15,7 @@
 #include <QString>
 
 #include "../ModelRows.h"
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "WindowTestSupport.h"
 #include "calvora/MainWindow.h"
 
@@ -47,7 +47,7 @@ public:
     bool logged(std::string const& a_message) const;
 
 private:
-    base::test::LogCapture m_log;
+    testSupport::LogCapture m_log;
     TemporaryWorkingDirectory m_directory;
     ScriptedChooserScope m_chooser;
 };

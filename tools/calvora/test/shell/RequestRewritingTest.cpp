@@ -14,6 +14,8 @@
 #include "calvora/TimeLimitedCallback.h"
 #include "calvora/requestRewriting.h"
 #include "scheduler/schedule.h"
+#include "testSupport/TemporaryDirectory.h"
+#include "testSupport/WorkingDirectory.h"
 
 namespace {
 
@@ -41,11 +43,6 @@ TEST(CalvoraTimeLimitedCallback, ZeroMilliSecondsStopsAtOnceAndWantsEveryType) {
 class CalvoraReduction : public ::testing::Test {
 protected:
     CalvoraReduction() {
-        m_directory = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("calvora-%%%%-%%%%");
-        boost::filesystem::create_directories(m_directory);
-        m_previous = boost::filesystem::current_path();
-        boost::filesystem::current_path(m_directory);
-
         m_view.showRequest = [this](scheduler::Request const& a_request) { m_shownRequests.push_back(a_request); };
         m_view.showResponse = [this](scheduler::Response const& a_response) {
             m_shownResponses.push_back(a_response);
@@ -53,12 +50,6 @@ protected:
         m_view.showStatus = [this](std::string const& a_text) { m_statusTexts.push_back(a_text); };
         m_view.processEvents = [this] { ++m_nmbProcessEvents; };
     }
-    ~CalvoraReduction() override {
-        boost::filesystem::current_path(m_previous);
-        boost::system::error_code ignored;
-        boost::filesystem::remove_all(m_directory, ignored);
-    }
-
     static std::vector<std::string> jobIdentifiers(scheduler::Request const& a_request) {
         std::vector<std::string> result;
         for (auto const& job : a_request.m_scenario.m_jobs) {
@@ -75,8 +66,8 @@ protected:
         return stored;
     }
 
-    boost::filesystem::path m_directory;
-    boost::filesystem::path m_previous;
+    testSupport::TemporaryDirectory const m_directory{"calvora-"};
+    testSupport::WorkingDirectory const m_workingDirectory{m_directory.path()};
     calvora::ReductionView m_view;
     std::vector<scheduler::Request> m_shownRequests;
     std::vector<scheduler::Response> m_shownResponses;

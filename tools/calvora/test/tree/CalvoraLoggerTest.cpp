@@ -6,7 +6,7 @@
 
 #include <boost/log/attributes/value_extraction.hpp>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "calvora/Logging.h"
 
 namespace calvora::test {
@@ -15,7 +15,7 @@ namespace {
 // Run by CTest in a process of its own, so the two threads make the first
 // calls: each record arrives once, on the workbench's channel.
 TEST(CalvoraLogger, TwoThreadsLoggingFirstBothReachTheChannel) {
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     std::thread one([] { BASE_LOG(getLogger(), warning) << "first thread"; });
     std::thread two([] { BASE_LOG(getLogger(), warning) << "second thread"; });
     one.join();
@@ -29,7 +29,7 @@ TEST(CalvoraLogger, TwoThreadsLoggingFirstBothReachTheChannel) {
 }
 
 TEST(CalvoraLogger, RecordsCarryTheChannel) {
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     BASE_LOG(getLogger(), warning) << "tree record";
     auto const entries = log.entries();
     auto const record = std::find_if(entries.begin(), entries.end(),

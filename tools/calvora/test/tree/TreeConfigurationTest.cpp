@@ -6,7 +6,7 @@
 
 #include <QSignalSpy>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
@@ -158,7 +158,7 @@ TEST(TreeConfiguration, OnlyChartEditsTellTheChart) {
 
 TEST(TreeConfiguration, BehaviourFlagsTakeEffectAtOnce) {
     AssertionState const state;
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     ConfigurationModel model;
     EXPECT_FALSE(base::AssertionChecker::isEnabled());
     EXPECT_TRUE(base::AssertionFailedException::isConnected());

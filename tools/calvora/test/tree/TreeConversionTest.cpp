@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QTime>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
 #include "base/AssertionFailedException.h"
 #include "base/Duration.h"
@@ -64,10 +64,10 @@ class TreeConversionTable : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(TreeConversionTable, InBothZones) {
     ConversionCase const& conversion = GetParam();
-    base::test::LogCapture const log;  // keeps the raised exceptions' records off the console
+    testSupport::LogCapture const log;  // keeps the raised exceptions' records off the console
     RawSeconds const mode(conversion.m_raw);
     for (char const* zone : ZONES) {
-        ::base::test::ScopedTimeZone const pinned(zone);
+        ::testSupport::ScopedTimeZone const pinned(zone);
         bool const utcZone = zone == ZONES[0];
         std::string const expected =
             utcZone || conversion.m_summerTimeZone.empty() ? conversion.m_utc : conversion.m_summerTimeZone;

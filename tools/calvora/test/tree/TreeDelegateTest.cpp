@@ -112,7 +112,7 @@ protected:
 
 TEST_F(TreeDelegate, ShowsTimesInFixedFormats) {
     RawSeconds const raw(false);
-    ::base::test::ScopedTimeZone const utc("UTC0");
+    ::testSupport::ScopedTimeZone const utc("UTC0");
     EXPECT_EQ(shown("pointInTime"), "1970-01-01 00:00:00");
     EXPECT_EQ(shown("shortDuration"), "01:02:05");
     EXPECT_EQ(shown("day"), "86400");

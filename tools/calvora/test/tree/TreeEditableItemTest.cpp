@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTime>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
 #include "base/AssertionFailedException.h"
 #include "calvora/EditableValueItem.h"
@@ -43,7 +43,7 @@ class TreeEditableItemTable : public ::testing::TestWithParam<EditCase> {};
 // Edits as a view sends them: through the model, with the tester attached.
 TEST_P(TreeEditableItemTable, SetData) {
     EditCase const& edit = GetParam();
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     MasterModel model;
     CheckedModel const checked(model);
     model.setRequest(editFixture());

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
 #include "base/persistence.h"
 #include "../ScriptedChooser.h"
@@ -37,7 +37,7 @@ std::string stored(T const& a_value) {
     return stream.str();
 }
 
-std::vector<std::string> infoMessages(base::test::LogCapture const& a_log) {
+std::vector<std::string> infoMessages(testSupport::LogCapture const& a_log) {
     std::vector<std::string> messages;
     for (auto const& entry : a_log.entries()) {
         if (entry.channel == "calvora" && entry.severity == base::log::Severity::info) {
@@ -73,7 +73,7 @@ TEST_F(TreeFileModels, ObjectiveFunctionRoundTrips) {
 }
 
 TEST_F(TreeFileModels, EditedParametersRoundTrip) {
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     ParametersModel model;
     CheckedModel const checked(model);
     QModelIndex const threads = rowAt(model, QModelIndex(), {"Parameters", "maxNmbThreads"});
@@ -98,7 +98,7 @@ TEST_F(TreeFileModels, EditedParametersRoundTrip) {
 }
 
 TEST_F(TreeFileModels, CancelChangesNothing) {
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     ParametersModel model;
     model.m_parameters.m_maxNmbThreads = 3;
     m_chooser->answers = {QString(), QString()};
@@ -123,7 +123,7 @@ TEST_F(TreeFileModels, NextDialogStartsInTheLastFolder) {
 }
 
 TEST_F(TreeFileModels, FailedLoadKeepsTheValues) {
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     ObjectiveFunctionModel objectiveFunctions;
     QString const objectiveFunctionFile = path("o.objectiveFunction.xml");
     base::persistence::saveToFile(objectiveFunctionFile.toStdWString(), scheduler::ObjectiveFunction());
@@ -160,7 +160,7 @@ TEST_F(TreeFileModels, FailedLoadKeepsTheValues) {
 }
 
 TEST_F(TreeFileModels, FailedSaveLeavesNoFile) {
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     ParametersModel model;
     QString const file = path("missing/set.parameters.xml");
     m_chooser->answers = {file};

@@ -10,7 +10,7 @@
 #include <QFont>
 #include <QMenu>
 
-#include "LogCapture.h"
+#include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
 #include "calvora/CaptionItem.h"
 #include "calvora/HeaderItem.h"
@@ -33,7 +33,7 @@ std::vector<unsigned> rowsOf(MasterModelItem const& a_parent) {
     return rows;
 }
 
-std::size_t countRecords(base::test::LogCapture const& a_log, std::string const& a_text) {
+std::size_t countRecords(testSupport::LogCapture const& a_log, std::string const& a_text) {
     auto const entries = a_log.entries();
     return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [&](auto const& a_entry) {
         return a_entry.message.find(a_text) != std::string::npos;
@@ -108,7 +108,7 @@ TEST(TreeItem, RemoveChildTakesEveryEntryOfThatItem) {
 }
 
 TEST(TreeItem, ChildMissingFromItsParentRaisesOnceLogged) {
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     auto const root = std::make_shared<MasterModelItem>();
     CaptionItem const notAdded(root, "Lost");
     try {
@@ -121,7 +121,7 @@ TEST(TreeItem, ChildMissingFromItsParentRaisesOnceLogged) {
 }
 
 TEST(TreeItem, OnlyListsInsertRows) {
-    base::test::LogCapture const log;
+    testSupport::LogCapture const log;
     auto const root = std::make_shared<MasterModelItem>();
     try {
         root->insertRows(0, 1);

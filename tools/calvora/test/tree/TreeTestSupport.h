@@ -27,7 +27,7 @@
 #include "calvora/ReferenceObjects/ObjectReference.h"
 #include "calvora/ValueItem.h"
 #include "scheduler/model/Request.h"
-#include "ScopedEnvironment.h"
+#include "testSupport/ScopedTimeZone.h"
 
 namespace calvora::test {
 

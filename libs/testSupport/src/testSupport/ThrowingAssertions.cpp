@@ -1,0 +1,18 @@
+#include "testSupport/ThrowingAssertions.h"
+
+#include "base/AssertionChecker.h"
+#include "base/AssertionFailedException.h"
+
+namespace testSupport {
+
+ThrowingAssertions::ThrowingAssertions() {
+    base::AssertionChecker::enable();
+    base::AssertionFailedException::connect();
+}
+
+ThrowingAssertions::~ThrowingAssertions() {
+    base::AssertionFailedException::disconnect();
+    base::AssertionChecker::disable();
+}
+
+}  // namespace testSupport
