@@ -125,73 +125,42 @@ namespace detail {
 
 namespace {
 
-// The first listed value and the number of values of each enumeration.
+// The first value the tree lists: the enumeration's first, but Invalid of the
+// response type is never shown.
 template <typename E>
-struct EnumRange;
+constexpr int FIRST_LISTED = 0;
+template <>
+constexpr int FIRST_LISTED<scheduler::ResponseType> = static_cast<int>(scheduler::ResponseType::Incomplete);
 
-template <>
-struct EnumRange<drawer::VisualizationConfiguration::ColorCriterion> {
-    static constexpr int FIRST = 0;
-    static constexpr unsigned COUNT = 14;
-};
-template <>
-struct EnumRange<drawer::VisualizationConfiguration::OperationHeight> {
-    static constexpr int FIRST = 0;
-    static constexpr unsigned COUNT = 2;
-};
-template <>
-struct EnumRange<drawer::VisualizationConfiguration::SortingCriterion> {
-    static constexpr int FIRST = 0;
-    static constexpr unsigned COUNT = 12;
-};
-template <>
-struct EnumRange<drawer::VisualizationConfiguration::Mode> {
-    static constexpr int FIRST = 0;
-    static constexpr unsigned COUNT = 3;
-};
-template <>
-struct EnumRange<scheduler::Parameters::StartDatePolicy> {
-    static constexpr int FIRST = 0;
-    static constexpr unsigned COUNT = 3;
-};
-// Invalid is never shown in a list.
-template <>
-struct EnumRange<scheduler::ResponseType> {
-    static constexpr int FIRST = 1;
-    static constexpr unsigned COUNT = 6;
-};
-template <>
-struct EnumRange<scheduler::HillClimbingParameters::Strategy> {
-    static constexpr int FIRST = 0;
-    static constexpr unsigned COUNT = 3;
-};
-template <>
-struct EnumRange<scheduler::ConstructionHeuristicParameters::Method> {
-    static constexpr int FIRST = 0;
-    static constexpr unsigned COUNT = 2;
-};
-template <>
-struct EnumRange<zqAdapter::Parameters::Model> {
-    static constexpr int FIRST = 0;
-    static constexpr unsigned COUNT = 3;
-};
+// The texts from the first listed value up to the first value the stream
+// output operator writes nothing for, as each of these operators does outside
+// its enumeration: every enumerator with a text, a new one as well.
+template <typename E>
+QStringList const& enumeratorTexts() {
+    static QStringList const texts = []() {
+        QStringList result;
+        for (int value = FIRST_LISTED<E>;; ++value) {
+            std::ostringstream stream;
+            stream << static_cast<E>(value);
+            if (stream.str().empty()) {
+                return result;
+            }
+            result.append(QString::fromUtf8(stream.str().c_str()));
+        }
+    }();
+    return texts;
+}
 
 }  // namespace
 
 template <typename E>
 QStringList getEnumValues() {
-    QStringList values;
-    for (unsigned k = 0; k < EnumRange<E>::COUNT; ++k) {
-        std::ostringstream stream;
-        stream << static_cast<E>(EnumRange<E>::FIRST + static_cast<int>(k));
-        values.append(QString::fromUtf8(stream.str().c_str()));
-    }
-    return values;
+    return enumeratorTexts<E>();
 }
 
 template <typename E>
 unsigned getEnumCount() {
-    return EnumRange<E>::COUNT;
+    return static_cast<unsigned>(enumeratorTexts<E>().size());
 }
 
 #define CALVORA_ENUMERATION(E)               \
