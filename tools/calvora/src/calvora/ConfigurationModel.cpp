@@ -3,9 +3,9 @@
 #include "calvora/EditableValueItem.h"
 #include "calvora/HeaderItem.h"
 #include "calvora/ItemFactory.h"
-#include "calvora/RandomRequestGenerator.h"
 #include "calvora/ReferenceObjects/MemberReference.h"
 #include "calvora/ReferenceObjects/ObjectReference.h"
+#include "generator/RandomRequestGenerator.h"
 #include "scheduler/model/Request.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "calvora/BehaviourConfiguration.h"
 #include "calvora/MasterModelBase.h"
-#include "calvora/RandomRequestGeneratorConfiguration.h"
 #include "drawer/VisualizationConfiguration.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 #include "zqAdapter/Parameters.h"
 
 namespace scheduler {

@@ -1,7 +1,7 @@
 #include "calvora/ItemFactory.h"
 
-#include "calvora/RandomRequestGeneratorConfiguration.h"
 #include "calvora/itemRows.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 
 // The generator configuration's range rows.
 namespace ItemFactory {

@@ -8,7 +8,7 @@
 #include "calvora/ReferenceObjects/MemberReference.h"
 #include "calvora/ReferenceObjects/ObjectReference.h"
 
-#include "calvora/RandomRequestGeneratorConfiguration.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 
 class MasterModelItem;
 

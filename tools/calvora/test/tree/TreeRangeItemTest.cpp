@@ -4,7 +4,7 @@
 
 #include "TreeTestSupport.h"
 #include "calvora/ItemFactory.h"
-#include "calvora/RandomRequestGeneratorConfiguration.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 
 namespace calvora::test {
 namespace {

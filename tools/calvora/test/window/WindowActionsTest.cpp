@@ -15,8 +15,8 @@
 #include "WindowTestSupport.h"
 #include "base/persistence.h"
 #include "calvora/MainWindow.h"
-#include "calvora/RandomRequestGeneratorConfiguration.h"
 #include "calvora/startWorkbench.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 #include "scheduler/model/Testcase.h"
 #include "ui_MainWindow.h"
 

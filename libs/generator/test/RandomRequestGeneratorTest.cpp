@@ -17,7 +17,7 @@
 #include "base/AssertionFailedException.h"
 #include "base/Logging.h"
 #include "base/persistence.h"
-#include "calvora/RandomRequestGenerator.h"
+#include "generator/RandomRequestGenerator.h"
 #include "scheduler/schedule.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "DefaultConfiguration.h"
-#include "calvora/RandomRequestGeneratorConfiguration.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 
 namespace {
 

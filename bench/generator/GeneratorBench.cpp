@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/PeakHeapCounter.h"
-#include "calvora/RandomRequestGenerator.h"
+#include "generator/RandomRequestGenerator.h"
 
 namespace {
 

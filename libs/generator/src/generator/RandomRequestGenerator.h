@@ -6,7 +6,7 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "calvora/RandomRequestGeneratorConfiguration.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 #include "scheduler/model/Request.h"
 
 // Builds one random scheduling request from a configuration of value ranges.

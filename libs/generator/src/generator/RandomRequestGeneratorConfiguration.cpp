@@ -1,4 +1,4 @@
-#include "calvora/RandomRequestGeneratorConfiguration.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 
 #include <stdexcept>
 

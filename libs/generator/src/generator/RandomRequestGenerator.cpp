@@ -1,4 +1,4 @@
-#include "calvora/RandomRequestGenerator.h"
+#include "generator/RandomRequestGenerator.h"
 
 #include <algorithm>
 #include <chrono>

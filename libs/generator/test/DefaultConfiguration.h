@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calvora/RandomRequestGeneratorConfiguration.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 
 // The workbench's default generator settings.
 inline RandomRequestGeneratorConfiguration makeDefaultConfiguration() {
