@@ -12,12 +12,12 @@
 
 #include <QApplication>
 
-#include "calvora/CaptionItem.h"
-#include "calvora/MasterModelBase.h"
-#include "calvora/ReferenceObjects/ListObjectReference.h"
-#include "calvora/ReferenceObjects/MemberReference.h"
-#include "calvora/ReferenceObjects/ObjectReference.h"
-#include "calvora/ValueItem.h"
+#include "calvora/tree/CaptionItem.h"
+#include "calvora/tree/MasterModelBase.h"
+#include "calvora/tree/ReferenceObjects/ListObjectReference.h"
+#include "calvora/tree/ReferenceObjects/MemberReference.h"
+#include "calvora/tree/ReferenceObjects/ObjectReference.h"
+#include "calvora/tree/ValueItem.h"
 #include "common/PeakHeapCounter.h"
 #include "scheduler/model/Request.h"
 

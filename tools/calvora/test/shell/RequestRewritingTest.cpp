@@ -11,8 +11,8 @@
 #include "ComputationFixtures.h"
 #include "base/Exception.h"
 #include "base/persistence.h"
-#include "calvora/TimeLimitedCallback.h"
-#include "calvora/requestRewriting.h"
+#include "calvora/shell/TimeLimitedCallback.h"
+#include "calvora/shell/requestRewriting.h"
 #include "scheduler/schedule.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "base/Duration.h"
 #include "base/Interval.h"
 #include "base/PointInTime.h"
-#include "calvora/QVariantConversion.h"
+#include "calvora/tree/QVariantConversion.h"
 #include "drawer/VisualizationConfiguration.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
 #include "scheduler/model/ConstructionHeuristicParameters.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TreeTestSupport.h"
-#include "calvora/ItemFactory.h"
+#include "calvora/tree/ItemFactory.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
 
 namespace calvora::test {

@@ -16,18 +16,18 @@
 #include <boost/signals2/connection.hpp>
 
 #include "../ModelRows.h"
+#include "ScopedEnvironment.h"
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
-#include "calvora/CaptionItem.h"
 #include "calvora/GlobalConfiguration.h"
-#include "calvora/MasterModel.h"
-#include "calvora/MasterModelBase.h"
-#include "calvora/ReferenceObjects/ListObjectReference.h"
-#include "calvora/ReferenceObjects/MemberReference.h"
-#include "calvora/ReferenceObjects/ObjectReference.h"
-#include "calvora/ValueItem.h"
+#include "calvora/tree/CaptionItem.h"
+#include "calvora/tree/MasterModel.h"
+#include "calvora/tree/MasterModelBase.h"
+#include "calvora/tree/ReferenceObjects/ListObjectReference.h"
+#include "calvora/tree/ReferenceObjects/MemberReference.h"
+#include "calvora/tree/ReferenceObjects/ObjectReference.h"
+#include "calvora/tree/ValueItem.h"
 #include "scheduler/model/Request.h"
-#include "ScopedEnvironment.h"
 
 namespace calvora::test {
 

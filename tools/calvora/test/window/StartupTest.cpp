@@ -11,8 +11,8 @@
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
 #include "base/AssertionChecker.h"
-#include "calvora/MainWindow.h"
-#include "calvora/startWorkbench.h"
+#include "calvora/shell/MainWindow.h"
+#include "calvora/shell/startWorkbench.h"
 #include "ui_MainWindow.h"
 
 namespace calvora::test {
