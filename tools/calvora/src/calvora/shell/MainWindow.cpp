@@ -6,23 +6,17 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QThread>
 
-#include "base/filename.h"
-#include "base/persistence.h"
-#include "base/raise.h"
+#include "base/Exception.h"
 #include "calvora/CalvoraApp.h"
-#include "calvora/FileChooser.h"
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/AboutBox.h"
@@ -36,12 +30,7 @@
 #include "cute/ScalableDecorator.h"
 #include "cute/TimelineDecorator.h"
 #include "generator/RandomRequestGenerator.h"
-#include "importer/CJSExporter.h"
-#include "importer/Collection.h"
-#include "scheduler/model/Testcase.h"
 #include "ui_MainWindow.h"
-#include "zqAdapter/read.h"
-#include "zqAdapter/write.h"
 
 // The icons are compiled into this static library: their registration has to
 // be referenced, or the linker leaves it out.
@@ -53,28 +42,6 @@ static Ui_MainWindow* createForm() {
 namespace {
 
 std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); }
-
-// The file-system form of a chosen name, independent of the process locale.
-boost::filesystem::path fsPath(QString const& a_name) {
-    return boost::filesystem::path(base::filename::toFsString(a_name.toStdWString()));
-}
-
-// Runs work on the file or directory the user chose. A failure whose text
-// does not name it is raised again as a_failure, the name and the reason, so
-// that the box tells which file failed and why.
-template <typename Work>
-void onChosenFile(char const* a_failure, QString const& a_name, Work&& a_work) {
-    try {
-        std::forward<Work>(a_work)();
-    } catch (std::exception const& exception) {
-        std::string const name = utf8(a_name);
-        std::string const reason = exception.what();
-        if (reason.find(name) != std::string::npos) {
-            throw;
-        }
-        base::raise<std::runtime_error>(std::string(a_failure) + " '" + name + "': " + reason);
-    }
-}
 
 // A run's responses are shown in the Explorer and the chart at most this often.
 qint64 const RESPONSE_SHOW_PERIOD_MS = 250;
@@ -90,9 +57,7 @@ MainWindow::MainWindow()
       m_mainScene(m_configurationModel.m_visualizationConfiguration),
       m_playIcon(QStringLiteral(":/icons/play")),
       m_stopIcon(QStringLiteral(":/icons/stop")),
-      m_requestDialogDirectory(QStringLiteral(".")),
-      m_testcaseDialogDirectory(QStringLiteral(".")),
-      m_xmlDialogDirectory(QStringLiteral(".")) {
+      m_fileActions(*this) {
     m_ui->setupUi(this);
 
     m_ui->graphicsView->setScene(&m_mainScene);
@@ -112,13 +77,13 @@ MainWindow::MainWindow()
     Ui_MainWindow& ui = *m_ui;
     GlobalConfiguration* const globalConfiguration = &GlobalConfiguration::instance();
     connect(ui.actionNew, &QAction::triggered, this, &MainWindow::clear);
-    connect(ui.actionImportRequest, &QAction::triggered, this, &MainWindow::importRequest);
-    connect(ui.actionSaveRequest, &QAction::triggered, this, &MainWindow::saveRequest);
-    connect(ui.actionOpenTestcase, &QAction::triggered, this, &MainWindow::openTestcase);
-    connect(ui.actionSaveTestcase, &QAction::triggered, this, &MainWindow::saveTestcase);
-    connect(ui.actionExportCJS, &QAction::triggered, this, &MainWindow::exportCJS);
-    connect(ui.actionImportXML, &QAction::triggered, this, &MainWindow::importXML);
-    connect(ui.actionExportXML, &QAction::triggered, this, &MainWindow::exportXML);
+    connect(ui.actionImportRequest, &QAction::triggered, &m_fileActions, &FileActions::importRequest);
+    connect(ui.actionSaveRequest, &QAction::triggered, &m_fileActions, &FileActions::saveRequest);
+    connect(ui.actionOpenTestcase, &QAction::triggered, &m_fileActions, &FileActions::openTestcase);
+    connect(ui.actionSaveTestcase, &QAction::triggered, &m_fileActions, &FileActions::saveTestcase);
+    connect(ui.actionExportCJS, &QAction::triggered, &m_fileActions, &FileActions::exportCJS);
+    connect(ui.actionImportXML, &QAction::triggered, &m_fileActions, &FileActions::importXML);
+    connect(ui.actionExportXML, &QAction::triggered, &m_fileActions, &FileActions::exportXML);
     connect(ui.actionCalculate, &QAction::triggered, this, &MainWindow::calculate);
     connect(ui.actionCreateRandom, &QAction::triggered, this, &MainWindow::createRandomSchedule);
     connect(ui.actionCalvora, &QAction::triggered, this, &MainWindow::about);
@@ -227,9 +192,9 @@ void MainWindow::setResponse(scheduler::Response const& a_response) {
     for (QModelIndex const& index : m_masterModel.getResponseItemsToExpand()) {
         m_ui->treeViewExplorer->expand(index);
     }
-    m_transformation.setSchedulerResponse(m_masterModel.getRequest(), m_masterModel.getResponse());
+    m_fileActions.setSchedulerResponse(m_masterModel.getRequest(), m_masterModel.getResponse());
     // While a computation or a reduction runs, the File menu's entries but Exit are off.
-    m_ui->actionExportXML->setEnabled(m_transformation.isResponseAvailable() && !isBusy());
+    m_ui->actionExportXML->setEnabled(m_fileActions.isZqResponseAvailable() && !isBusy());
 }
 
 void MainWindow::updateScene() {
@@ -292,7 +257,7 @@ void MainWindow::setMenusEnabled(bool a_enabled) {
             action->setEnabled(a_enabled);
         }
     }
-    m_ui->actionExportXML->setEnabled(a_enabled && m_transformation.isResponseAvailable());
+    m_ui->actionExportXML->setEnabled(a_enabled && m_fileActions.isZqResponseAvailable());
     m_ui->menuSchedule->setEnabled(a_enabled);
     m_ui->menuTools->setEnabled(a_enabled);
 }
@@ -448,7 +413,7 @@ void MainWindow::toggleStopRun() {
     calculate();
 }
 
-// --- file and exchange actions
+// --- random request
 
 void MainWindow::createRandomSchedule() {
     CalvoraApp::guard([this]() {
@@ -488,173 +453,6 @@ void MainWindow::createRandomSchedule() {
         m_generationThread = thread;
         thread->start();
     });
-}
-
-void MainWindow::importRequest() {
-    CalvoraApp::guard([this]() { importRequestImpl(); });
-}
-
-QString MainWindow::chooseFile(bool a_save, QString& a_directory, QString const& a_caption, QString const& a_filter) {
-    FileChooser& chooser = FileChooser::instance();
-    QString const name = a_save ? chooser.chooseFileToSave(this, a_caption, a_directory, a_filter)
-                                : chooser.getOpenFileName(this, a_caption, a_directory, a_filter);
-    if (!name.isEmpty()) {
-        a_directory = QFileInfo(name).absolutePath();
-    }
-    return name;
-}
-
-void MainWindow::importRequestImpl() {
-    if (isBusy()) {
-        return;
-    }
-    importer::Collection& collection = importer::Collection::instance();
-    QStringList filters;
-    for (std::string const& filter : collection.getFileFilters()) {
-        filters << QString::fromStdString(filter);
-    }
-    QString const name = chooseFile(false, m_requestDialogDirectory, tr("Import request"),
-                                    tr("Request (") + filters.join(' ') + tr(")"));
-    if (name.isEmpty()) {
-        return;
-    }
-    std::vector<scheduler::Request> requests;
-    onChosenFile("Cannot import", name, [&]() { requests = collection.getRequests(fsPath(name)); });
-    if (requests.empty()) {
-        BASE_LOG(calvora::getLogger(), info) << "Cannot import '" << utf8(name) << "'.";
-        statusBar()->showMessage(tr("Cannot import '") + name + tr("': no reader accepts this file."));
-        return;
-    }
-    setRequest(requests.front());
-    setResponse(scheduler::Response());
-    BASE_LOG(calvora::getLogger(), info) << "Imported request from '" << utf8(name) << "'.";
-    if (requests.size() > 1) {
-        BASE_LOG(calvora::getLogger(), info)
-            << "Imported first request only, ignored " << requests.size() - 1 << " remaining requests.";
-    }
-}
-
-void MainWindow::saveRequest() {
-    CalvoraApp::guard([this]() { saveRequestImpl(); });
-}
-
-void MainWindow::saveRequestImpl() {
-    if (isBusy()) {
-        return;
-    }
-    QString const name = chooseFile(true, m_requestDialogDirectory, tr("Save request"), tr("Request (*.request.xml)"));
-    if (name.isEmpty()) {
-        return;
-    }
-    onChosenFile("Cannot save", name,
-                 [&]() { base::persistence::saveToFile(name.toStdWString(), m_masterModel.getRequest()); });
-    BASE_LOG(calvora::getLogger(), info) << "Saved request as '" << utf8(name) << "'.";
-}
-
-void MainWindow::openTestcase() {
-    CalvoraApp::guard([this]() { openTestcaseImpl(); });
-}
-
-void MainWindow::openTestcaseImpl() {
-    if (isBusy()) {
-        return;
-    }
-    QString const name =
-        chooseFile(false, m_testcaseDialogDirectory, tr("Open testcase"), tr("Testcase (*.testcase.xml)"));
-    if (name.isEmpty()) {
-        return;
-    }
-    scheduler::Testcase testcase;
-    onChosenFile("Cannot open", name, [&]() { base::persistence::loadFromFile(name.toStdWString(), testcase); });
-    setRequest(testcase.m_request);
-    setResponse(testcase.m_response);
-    BASE_LOG(calvora::getLogger(), info) << "Loaded testcase from '" << utf8(name) << "'.";
-}
-
-void MainWindow::saveTestcase() {
-    CalvoraApp::guard([this]() { saveTestcaseImpl(); });
-}
-
-void MainWindow::saveTestcaseImpl() {
-    if (isBusy()) {
-        return;
-    }
-    QString const name =
-        chooseFile(true, m_testcaseDialogDirectory, tr("Save testcase"), tr("Testcase (*.testcase.xml)"));
-    if (name.isEmpty()) {
-        return;
-    }
-    scheduler::Testcase testcase;
-    testcase.m_request = m_masterModel.getRequest();
-    testcase.m_response = m_masterModel.getResponse();
-    // Written whole or not at all.
-    onChosenFile("Cannot save", name, [&]() { base::persistence::saveToFile(name.toStdWString(), testcase); });
-    BASE_LOG(calvora::getLogger(), info) << "Saved testcase as '" << utf8(name) << "'.";
-}
-
-void MainWindow::exportCJS() {
-    CalvoraApp::guard([this]() { exportCJSImpl(); });
-}
-
-void MainWindow::exportCJSImpl() {
-    if (isBusy()) {
-        return;
-    }
-    QString const name = chooseFile(true, m_requestDialogDirectory, tr("Save cjs.input"), tr("Request (*.cjs.input)"));
-    if (name.isEmpty()) {
-        return;
-    }
-    onChosenFile("Cannot export", name, [&]() {
-        importer::CJSExporter const exporter(m_masterModel.getRequest().m_scenario);
-        if (exporter.isValid()) {
-            exporter.save(name.toStdWString());
-        }
-    });
-    BASE_LOG(calvora::getLogger(), info) << "Exported CJS file to '" << utf8(name) << "'.";
-}
-
-void MainWindow::importXML() {
-    CalvoraApp::guard([this]() { importXMLImpl(); });
-}
-
-void MainWindow::importXMLImpl() {
-    if (isBusy()) {
-        return;
-    }
-    QString const directory = FileChooser::instance().getExistingDirectory(this, tr("Choose Directory"),
-                                                                           m_xmlDialogDirectory, QFileDialog::ReadOnly);
-    if (directory.isEmpty()) {
-        return;
-    }
-    BASE_LOG(calvora::getLogger(), info) << "Start import of ZQ-XML from '" << utf8(directory) << "'.";
-    m_xmlDialogDirectory = directory;
-    // The shown request goes only once the data are read and translated; a
-    // failed translation keeps the previous one.
-    onChosenFile("Cannot import", directory, [&]() {
-        zqAdapter::Request data = zqAdapter::read(fsPath(directory));
-        m_transformation.setRequest(m_configurationModel.m_zqAdapterParameters, std::move(data));
-    });
-    clearImpl();
-    setRequest(m_transformation.getSchedulerRequest());
-    BASE_LOG(calvora::getLogger(), info) << "Completed imported of ZQ-XML from '" << utf8(directory) << "'.";
-    calculateImpl();
-}
-
-void MainWindow::exportXML() {
-    CalvoraApp::guard([this]() { exportXMLImpl(); });
-}
-
-void MainWindow::exportXMLImpl() {
-    if (isBusy()) {
-        return;
-    }
-    QString const name = FileChooser::instance().chooseFileToSave(this, tr("Export ZQ XML"), m_xmlDialogDirectory,
-                                                                  tr("ZQ XML (*.ZQResponse.xml)"));
-    if (name.isEmpty()) {
-        return;
-    }
-    onChosenFile("Cannot export", name, [&]() { zqAdapter::write(m_transformation.getResponse(), fsPath(name)); });
-    BASE_LOG(calvora::getLogger(), info) << "Exported ZQ-XML to '" << utf8(name) << "'.";
 }
 
 // --- reduction and clean-up

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "calvora/shell/FileActions.h"
 #include "calvora/shell/LogViewerModel.h"
 #include "calvora/shell/MainScene.h"
 #include "calvora/shell/ProgressInfo.h"
@@ -21,7 +22,6 @@
 #include "calvora/tree/MasterModel.h"
 #include "calvora/tree/ObjectiveFunctionModel.h"
 #include "calvora/tree/ParametersModel.h"
-#include "zqAdapter/Transformation.h"
 
 class QThread;
 class Ui_MainWindow;
@@ -34,7 +34,8 @@ class TimelineDecorator;
 // The workbench's main window: the Gantt chart in the centre, the Explorer,
 // Configuration, Progress Info, LogViewer, Edit Parameters and Edit
 // ObjectiveFunction docks around it, the menus and the background
-// computation. It owns every model and both scenes. The request stays fixed
+// computation; the File menu's files are FileActions'. It owns every model and
+// both scenes. The request stays fixed
 // while a computation or a reduction runs: the slots that could change it
 // return at once and the Explorer refuses edits of the request.
 //
@@ -81,22 +82,18 @@ public:
     MainScene& getMainScene() { return m_mainScene; }
     LogViewerModel& getLogViewerModel() { return m_logViewerModel; }
     cute::TimelineDecorator& getTimelineDecorator() const { return *m_timelineDecorator; }
-    QString const& getRequestDialogDirectory() const { return m_requestDialogDirectory; }
-    QString const& getTestcaseDialogDirectory() const { return m_testcaseDialogDirectory; }
-    QString const& getXmlDialogDirectory() const { return m_xmlDialogDirectory; }
+    FileActions& getFileActions() { return m_fileActions; }
+
+    // The work of clear() and calculate(), for callers that show what it
+    // throws themselves.
+    void clearImpl();
+    void calculateImpl();
 
 public slots:
     void createRandomSchedule();
     void calculate();
     void about() const;
     void clear();
-    void importRequest();
-    void exportCJS();
-    void saveRequest();
-    void openTestcase();
-    void saveTestcase();
-    void importXML();
-    void exportXML();
     void updateScene();
     void computationReady();
     void computationFinished();
@@ -111,22 +108,10 @@ public slots:
     void hideTimeline(bool a_hide);
 
 private:
-    // The file picked through the file chooser to open (or, with a_save, to
-    // save); a pick also makes its folder a_directory. Empty when cancelled.
-    QString chooseFile(bool a_save, QString& a_directory, QString const& a_caption, QString const& a_filter);
-    void calculateImpl();
     void computationReadyImpl();
     void computationFinishedImpl();
-    void importRequestImpl();
-    void saveRequestImpl();
-    void openTestcaseImpl();
-    void saveTestcaseImpl();
-    void exportCJSImpl();
-    void importXMLImpl();
-    void exportXMLImpl();
     void reduceFailingRequestImpl();
     void removeUnselectedOperationsImpl();
-    void clearImpl();
     void updateSceneImpl();
     // Enables or disables the menus Schedule and Tools and the File menu's
     // entries but Exit.
@@ -152,11 +137,8 @@ private:
     bool m_completeScheduleShown = false;
     bool m_computationFailed = false;
     SimpleTimer m_timer;
-    QString m_requestDialogDirectory;
-    QString m_testcaseDialogDirectory;
-    QString m_xmlDialogDirectory;
     LogViewerModel m_logViewerModel;
-    zqAdapter::Transformation m_transformation;
+    FileActions m_fileActions;
     cute::HorizonDecorator* m_horizonDecorator = nullptr;
     cute::RowLabelDecorator* m_rowLabelDecorator = nullptr;
     cute::TimelineDecorator* m_timelineDecorator = nullptr;

@@ -127,9 +127,9 @@ void MainWindow::serialize(Archive& a_archive, unsigned int /*version*/) {
         QByteArray const state = saveState(0);
         a_archive& make_nvp("configurationModel", configuration);
         a_archive& make_nvp("parametersModel", parameters);
-        a_archive& make_nvp("requestDialogDirectory", m_requestDialogDirectory);
-        a_archive& make_nvp("testcaseDialogDirectory", m_testcaseDialogDirectory);
-        a_archive& make_nvp("xmlDialogDirectory", m_xmlDialogDirectory);
+        a_archive& make_nvp("requestDialogDirectory", m_fileActions.getRequestDialogDirectory());
+        a_archive& make_nvp("testcaseDialogDirectory", m_fileActions.getTestcaseDialogDirectory());
+        a_archive& make_nvp("xmlDialogDirectory", m_fileActions.getXmlDialogDirectory());
         a_archive& make_nvp("geometry", geometry);
         a_archive& make_nvp("state", state);
     } else {
@@ -149,11 +149,11 @@ void MainWindow::serialize(Archive& a_archive, unsigned int /*version*/) {
 
         QString directory;
         a_archive& make_nvp("requestDialogDirectory", directory);
-        m_requestDialogDirectory = directory;
+        m_fileActions.setRequestDialogDirectory(directory);
         a_archive& make_nvp("testcaseDialogDirectory", directory);
-        m_testcaseDialogDirectory = directory;
+        m_fileActions.setTestcaseDialogDirectory(directory);
         a_archive& make_nvp("xmlDialogDirectory", directory);
-        m_xmlDialogDirectory = directory;
+        m_fileActions.setXmlDialogDirectory(directory);
 
         QByteArray geometry;
         QByteArray state;
