@@ -1,6 +1,10 @@
-# add_project_test(<name> LIBS <libraries...> SOURCES <files...> [PRECOMPILE <headers...>])
+# add_project_test(<name> LIBS <libraries...> SOURCES <files...> [PRECOMPILE <headers...>]
+#                  [ENVIRONMENT <VAR=value>] [TIMEOUT <seconds>])
 # Builds one GoogleTest executable and registers each of its tests with CTest,
-# running in the directory of the test sources so fixtures resolve as data/...
+# running in the directory of the test sources so fixtures resolve as data/...,
+# with TZ=UTC and the ENVIRONMENT variable set (one: the test discovery passes
+# on no list of them), each test stopped after TIMEOUT seconds if given. A
+# main() among the sources takes the place of GoogleTest's.
 # GoogleTest and the PRECOMPILE headers (written <dir/header.h>) are compiled
 # once into a precompiled header for all of the program's sources (programs of
 # more than one source).
@@ -10,7 +14,10 @@ function(add_project_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENVIRONMENT;TIMEOUT" "LIBS;SOURCES;PRECOMPILE" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_project_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
@@ -18,8 +25,16 @@ function(add_project_test name)
   if(nmbSources GREATER 1)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${ARG_PRECOMPILE})
   endif()
+  set(properties ENVIRONMENT "TZ=UTC")
+  if(ARG_ENVIRONMENT)
+    string(REGEX REPLACE "^([^=]*)=" "\\1=set:" modification "${ARG_ENVIRONMENT}")
+    list(APPEND properties ENVIRONMENT_MODIFICATION "${modification}")
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=UTC")
+    PROPERTIES ${properties})
 endfunction()

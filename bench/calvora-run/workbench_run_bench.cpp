@@ -38,10 +38,10 @@
 #include <QTreeView>
 
 #include "base/Logging.h"
-#include "calvora/MainWindow.h"
-#include "calvora/MasterModel.h"
-#include "calvora/RandomRequestGeneratorConfiguration.h"
+#include "calvora/shell/MainWindow.h"
+#include "calvora/tree/MasterModel.h"
 #include "common/JobShop.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"

@@ -15,7 +15,7 @@
 #include <QMenu>
 #include <QTreeView>
 
-#include "calvora/MasterModel.h"
+#include "calvora/tree/MasterModel.h"
 #include "common/PeakHeapCounter.h"
 
 namespace {

@@ -12,34 +12,21 @@
 
 #include <QApplication>
 
-#include "calvora/CaptionItem.h"
-#include "calvora/MasterModelBase.h"
-#include "calvora/ReferenceObjects/ListObjectReference.h"
-#include "calvora/ReferenceObjects/MemberReference.h"
-#include "calvora/ReferenceObjects/ObjectReference.h"
-#include "calvora/ValueItem.h"
+#include "calvora/tree/CaptionItem.h"
+#include "calvora/tree/MasterModelBase.h"
+#include "calvora/tree/ValueItem.h"
+#include "calvora/tree/references.h"
 #include "common/PeakHeapCounter.h"
 #include "scheduler/model/Request.h"
 
 namespace {
 
-using ReferenceObjects::ListObjectReference;
-using ReferenceObjects::MemberReference;
-using ReferenceObjects::ObjectReference;
+using namespace ItemFactory::refs;
 using scheduler::Job;
 using scheduler::Operation;
 using scheduler::Request;
 using scheduler::ResourceDemand;
 using scheduler::Scenario;
-
-using RequestRef = ObjectReference<Request>;
-using ScenarioRef = MemberReference<RequestRef, Scenario, Request>;
-using JobsRef = MemberReference<ScenarioRef, std::vector<Job>, Scenario>;
-using JobRef = ListObjectReference<JobsRef>;
-using OperationsRef = MemberReference<JobRef, std::vector<Operation>, Job>;
-using OperationRef = ListObjectReference<OperationsRef>;
-using DemandsRef = MemberReference<OperationRef, std::vector<ResourceDemand>, Operation>;
-using DemandRef = ListObjectReference<DemandsRef>;
 
 class Model : public MasterModelBase {
 public:

@@ -11,12 +11,12 @@
 #include <QApplication>
 #include <QPixmap>
 
-#include "calvora/ConfigurationModel.h"
 #include "calvora/GlobalConfiguration.h"
-#include "calvora/MasterModel.h"
-#include "calvora/MasterView.h"
-#include "calvora/ObjectiveFunctionModel.h"
-#include "calvora/ParametersModel.h"
+#include "calvora/tree/ConfigurationModel.h"
+#include "calvora/tree/MasterModel.h"
+#include "calvora/tree/MasterView.h"
+#include "calvora/tree/ObjectiveFunctionModel.h"
+#include "calvora/tree/ParametersModel.h"
 #include "scheduler/model/Request.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <boost/log/core/core.hpp>
 #include <boost/log/utility/setup/common_attributes.hpp>
 
-#include "calvora/LogViewerModel.h"
 #include "calvora/Logging.h"
-#include "calvora/MainScene.h"
-#include "calvora/ProgressInfo.h"
+#include "calvora/shell/LogViewerModel.h"
+#include "calvora/shell/MainScene.h"
+#include "calvora/shell/ProgressInfo.h"
 #include "common/JobShop.h"
 #include "cute/DecorableView.h"
 #include "cute/HorizonDecorator.h"

@@ -6,7 +6,7 @@
 #include "base/Logging.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/Logging.h"
-#include "calvora/startWorkbench.h"
+#include "calvora/shell/startWorkbench.h"
 
 int main(int argc, char** argv) {
     try {

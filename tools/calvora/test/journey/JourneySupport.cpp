@@ -19,7 +19,7 @@
 #include <QtTest/QtTest>
 
 #include "base/Logging.h"
-#include "calvora/startWorkbench.h"
+#include "calvora/shell/startWorkbench.h"
 
 namespace calvora::test {
 

@@ -17,7 +17,7 @@
 #include "../ModelRows.h"
 #include "testSupport/LogCapture.h"
 #include "WindowTestSupport.h"
-#include "calvora/MainWindow.h"
+#include "calvora/shell/MainWindow.h"
 
 class QAbstractItemModel;
 class QAction;

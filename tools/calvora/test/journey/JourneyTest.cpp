@@ -28,8 +28,8 @@
 #include "base/persistence.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/GlobalConfiguration.h"
-#include "calvora/LicenseWindow.h"
-#include "calvora/MainWindow.h"
+#include "calvora/shell/LicenseWindow.h"
+#include "calvora/shell/MainWindow.h"
 #include "cute/DecorableView.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
@@ -235,7 +235,7 @@ TEST(CalvoraJourney, ImportRunToFinalSaveAndReopenTheTestcase) {
         EXPECT_EQ(model.getRequest(), request);
         EXPECT_EQ(model.getResponse(), response);
         EXPECT_TRUE(directory.logged("Loaded testcase from '" + testcase.toStdString() + "'."));
-        EXPECT_EQ(a_window.getTestcaseDialogDirectory(), QFileInfo(testcase).absolutePath());
+        EXPECT_EQ(a_window.getFileActions().getTestcaseDialogDirectory(), QFileInfo(testcase).absolutePath());
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
@@ -309,13 +309,13 @@ TEST(CalvoraJourney, ZqImportRunsAtOnceExportsAndAcademicModelDisablesExport) {
         EXPECT_FALSE(model.getRequest().m_scenario.m_jobs.empty());
         ASSERT_TRUE(waitForIdle(a_window));
         expectFinishedRun(a_window);
-        EXPECT_EQ(QDir(a_window.getXmlDialogDirectory()), QDir(FAB));
+        EXPECT_EQ(QDir(a_window.getFileActions().getXmlDialogDirectory()), QDir(FAB));
         ASSERT_TRUE(action(a_window, "actionExportXML")->isEnabled());
         action(a_window, "actionExportXML")->trigger();
         EXPECT_EQ(rootElement(exported), "ZQResponse");
         EXPECT_TRUE(directory.logged("Exported ZQ-XML to '" + exported.toStdString() + "'."));
-        EXPECT_EQ(directory.chooser().asked.at(1).directory, a_window.getXmlDialogDirectory());
-        EXPECT_EQ(QDir(a_window.getXmlDialogDirectory()), QDir(FAB));
+        EXPECT_EQ(directory.chooser().asked.at(1).directory, a_window.getFileActions().getXmlDialogDirectory());
+        EXPECT_EQ(QDir(a_window.getFileActions().getXmlDialogDirectory()), QDir(FAB));
 
         ConfigurationModel& configuration = a_window.getConfigurationModel();
         EXPECT_TRUE(configuration.setData(valueAt(configuration, {}, {"ZQ-ImportParameters", "model"}),

@@ -23,8 +23,8 @@
 
 #include "JourneySupport.h"
 #include "calvora/CalvoraApp.h"
-#include "calvora/LicenseWindow.h"
-#include "calvora/MainWindow.h"
+#include "calvora/shell/LicenseWindow.h"
+#include "calvora/shell/MainWindow.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QTimer>
 
-#include "calvora/MainScene.h"
+#include "calvora/shell/MainScene.h"
 #include "cute/DecorableView.h"
 #include "cute/HorizonDecorator.h"
 #include "cute/PannableDecorator.h"

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "base/LicenseReference.h"
-#include "calvora/AboutBox.h"
-#include "calvora/LicenseWindow.h"
+#include "calvora/shell/AboutBox.h"
+#include "calvora/shell/LicenseWindow.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <boost/log/utility/setup/common_attributes.hpp>
 
 #include "base/Logging.h"
-#include "calvora/LogViewerModel.h"
 #include "calvora/Logging.h"
+#include "calvora/shell/LogViewerModel.h"
 
 namespace {
 

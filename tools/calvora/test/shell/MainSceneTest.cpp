@@ -13,8 +13,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "calvora/ColorBrewer.h"
-#include "calvora/MainScene.h"
+#include "SceneItems.h"
+#include "calvora/shell/ColorBrewer.h"
+#include "calvora/shell/MainScene.h"
 #include "cute/DecorableView.h"
 #include "cute/HorizonDecorator.h"
 #include "cute/PointInTimeIndicator.h"
@@ -26,7 +27,6 @@
 #include "drawer/draw.h"
 #include "scheduler/model/Response.h"
 #include "scheduler/model/Scenario.h"
-#include "SceneItems.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <QGraphicsPolygonItem>
 #include <QGraphicsRectItem>
 
-#include "calvora/ProgressInfo.h"
+#include "SceneItems.h"
+#include "calvora/shell/ProgressInfo.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Response.h"
-#include "SceneItems.h"
 
 namespace {
 

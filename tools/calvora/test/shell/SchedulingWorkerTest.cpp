@@ -16,10 +16,10 @@
 
 #include "ComputationFixtures.h"
 #include "base/Exception.h"
-#include "calvora/ResponseBuffer.h"
 #include "base/persistence.h"
-#include "calvora/SchedulingWorker.h"
-#include "calvora/SimpleTimer.h"
+#include "calvora/shell/ResponseBuffer.h"
+#include "calvora/shell/SchedulingWorker.h"
+#include "calvora/shell/SimpleTimer.h"
 #include "scheduler/model/Response.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
 #include "base/AssertionFailedLogger.h"
-#include "calvora/ConfigurationModel.h"
+#include "calvora/tree/ConfigurationModel.h"
 #include "scheduler/model/Request.h"
 
 namespace calvora::test {

@@ -7,7 +7,7 @@
 #include <QMenu>
 
 #include "TreeTestSupport.h"
-#include "calvora/MasterModel.h"
+#include "calvora/tree/MasterModel.h"
 
 namespace calvora::test {
 namespace {

@@ -23,13 +23,13 @@
 #include <QTimer>
 
 #include "TreeTestSupport.h"
-#include "calvora/ConfigurationModel.h"
-#include "calvora/EditableValueItem.h"
-#include "calvora/MasterModel.h"
-#include "calvora/MasterModelDelegate.h"
-#include "calvora/MasterView.h"
-#include "calvora/ObjectiveFunctionModel.h"
-#include "calvora/ParametersModel.h"
+#include "calvora/tree/ConfigurationModel.h"
+#include "calvora/tree/EditableValueItem.h"
+#include "calvora/tree/MasterModel.h"
+#include "calvora/tree/MasterModelDelegate.h"
+#include "calvora/tree/MasterView.h"
+#include "calvora/tree/ObjectiveFunctionModel.h"
+#include "calvora/tree/ParametersModel.h"
 #include "drawer/VisualizationConfiguration.h"
 
 namespace calvora::test {

@@ -10,8 +10,8 @@
 #include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
 #include "base/AssertionFailedException.h"
-#include "calvora/EditableValueItem.h"
-#include "calvora/MasterModel.h"
+#include "calvora/tree/EditableValueItem.h"
+#include "calvora/tree/MasterModel.h"
 #include "drawer/VisualizationConfiguration.h"
 
 namespace calvora::test {

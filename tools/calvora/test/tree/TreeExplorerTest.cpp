@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TreeTestSupport.h"
-#include "calvora/MasterModel.h"
+#include "calvora/tree/MasterModel.h"
 
 namespace calvora::test {
 namespace {

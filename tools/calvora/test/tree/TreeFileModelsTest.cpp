@@ -10,12 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../ScriptedChooser.h"
 #include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
 #include "base/persistence.h"
-#include "../ScriptedChooser.h"
-#include "calvora/ObjectiveFunctionModel.h"
-#include "calvora/ParametersModel.h"
+#include "calvora/tree/ObjectiveFunctionModel.h"
+#include "calvora/tree/ParametersModel.h"
 
 namespace calvora::test {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
-#include "calvora/CaptionItem.h"
-#include "calvora/HeaderItem.h"
-#include "calvora/MasterModel.h"
+#include "calvora/tree/CaptionItem.h"
+#include "calvora/tree/HeaderItem.h"
+#include "calvora/tree/MasterModel.h"
 
 namespace calvora::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 
 #include "TreeTestSupport.h"
-#include "calvora/CaptionItem.h"
-#include "calvora/HeaderItem.h"
+#include "calvora/tree/CaptionItem.h"
+#include "calvora/tree/HeaderItem.h"
 
 namespace calvora::test {
 namespace {

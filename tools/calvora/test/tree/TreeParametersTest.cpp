@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TreeTestSupport.h"
-#include "calvora/ItemFactory.h"
+#include "calvora/tree/ItemFactory.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Parameters.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "TreeTestSupport.h"
-#include "calvora/ItemFactory.h"
-#include "calvora/RandomRequestGeneratorConfiguration.h"
+#include "calvora/tree/ItemFactory.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 
 namespace calvora::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "TreeTestSupport.h"
 #include "base/AssertionFailedException.h"
-#include "calvora/CaptionItem.h"
+#include "calvora/tree/CaptionItem.h"
 
 namespace calvora::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TreeTestSupport.h"
-#include "calvora/MasterModel.h"
+#include "calvora/tree/MasterModel.h"
 
 namespace calvora::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "calvora/CaptionItem.h"
+#include "calvora/tree/CaptionItem.h"
 
 namespace calvora::test {
 

@@ -18,39 +18,24 @@
 #include "../ModelRows.h"
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
-#include "calvora/CaptionItem.h"
 #include "calvora/GlobalConfiguration.h"
-#include "calvora/MasterModel.h"
-#include "calvora/MasterModelBase.h"
-#include "calvora/ReferenceObjects/ListObjectReference.h"
-#include "calvora/ReferenceObjects/MemberReference.h"
-#include "calvora/ReferenceObjects/ObjectReference.h"
-#include "calvora/ValueItem.h"
+#include "calvora/tree/CaptionItem.h"
+#include "calvora/tree/MasterModel.h"
+#include "calvora/tree/MasterModelBase.h"
+#include "calvora/tree/ValueItem.h"
+#include "calvora/tree/references.h"
 #include "scheduler/model/Request.h"
 #include "testSupport/ScopedTimeZone.h"
 
 namespace calvora::test {
 
 namespace refs {
-using ReferenceObjects::ListObjectReference;
-using ReferenceObjects::MemberReference;
-using ReferenceObjects::ObjectReference;
+using namespace ItemFactory::refs;
 using scheduler::Job;
 using scheduler::Operation;
 using scheduler::Request;
 using scheduler::ResourceDemand;
 using scheduler::Scenario;
-
-using RequestRef = ObjectReference<Request>;
-using ScenarioRef = MemberReference<RequestRef, Scenario, Request>;
-using JobsRef = MemberReference<ScenarioRef, std::vector<Job>, Scenario>;
-using JobRef = ListObjectReference<JobsRef>;
-using OperationsRef = MemberReference<JobRef, std::vector<Operation>, Job>;
-using OperationRef = ListObjectReference<OperationsRef>;
-using DemandsRef = MemberReference<OperationRef, std::vector<ResourceDemand>, Operation>;
-using DemandRef = ListObjectReference<DemandsRef>;
-using SuccessorsRef = MemberReference<OperationRef, std::vector<unsigned>, Operation>;
-using SuccessorRef = ListObjectReference<SuccessorsRef>;
 
 inline JobRef job(Request& a_request, unsigned a_job) {
     return JobRef(JobsRef(ScenarioRef(RequestRef(a_request), &Request::m_scenario), &Scenario::m_jobs), a_job);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TreeTestSupport.h"
-#include "calvora/ReferenceObjects/MemberFunctionReference.h"
+#include "calvora/tree/ReferenceObjects/MemberFunctionReference.h"
 
 namespace calvora::test {
 namespace {

@@ -11,8 +11,8 @@
 #include "WindowTestSupport.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/GlobalConfiguration.h"
-#include "calvora/LicenseWindow.h"
-#include "calvora/MainWindow.h"
+#include "calvora/shell/LicenseWindow.h"
+#include "calvora/shell/MainWindow.h"
 #include "cute/TimelineDecorator.h"
 #include "ui_MainWindow.h"
 

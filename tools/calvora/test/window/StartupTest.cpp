@@ -11,8 +11,8 @@
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
 #include "base/AssertionChecker.h"
-#include "calvora/MainWindow.h"
-#include "calvora/startWorkbench.h"
+#include "calvora/shell/MainWindow.h"
+#include "calvora/shell/startWorkbench.h"
 #include "ui_MainWindow.h"
 
 namespace calvora::test {
@@ -131,7 +131,7 @@ TEST_F(CalvoraStartup, RestartRestoresSettingsDirectoriesAndLayout) {
                   EXPECT_TRUE(a_window.getConfigurationModel().m_behaviourConfiguration.checkAssertions);
                   EXPECT_TRUE(a_window.getConfigurationModel().m_behaviourConfiguration.showEachStep);
                   EXPECT_EQ(a_window.getParametersModel().m_parameters.m_nmbInitialSolutions, 7u);
-                  EXPECT_EQ(a_window.getRequestDialogDirectory(), folder);
+                  EXPECT_EQ(a_window.getFileActions().getRequestDialogDirectory(), folder);
                   EXPECT_FALSE(a_window.getUi().dockParameters->isHidden());
                   EXPECT_FALSE(isDefaultLayout(a_window));
                   EXPECT_TRUE(hasLogMessage(a_window.getLogViewerModel(), "Successfully loaded calvora.state.xml."));
@@ -222,7 +222,7 @@ TEST_F(CalvoraState, DirectoriesAreStoredAsTheirUtf8Text) {
         // a save that fails still takes the directory first
         ModalBoxRecorder boxes;
         window.getUi().actionSaveTestcase->trigger();
-        EXPECT_EQ(window.getTestcaseDialogDirectory(), folder);
+        EXPECT_EQ(window.getFileActions().getTestcaseDialogDirectory(), folder);
         window.saveCalvoraState(stateFile());
     }
     QByteArray const whole = readFile(STATE_FILE);
@@ -230,8 +230,8 @@ TEST_F(CalvoraState, DirectoriesAreStoredAsTheirUtf8Text) {
 
     MainWindow window;
     window.restoreCalvoraState(stateFile());
-    EXPECT_EQ(window.getTestcaseDialogDirectory(), folder);
-    EXPECT_EQ(window.getRequestDialogDirectory(), ".");
+    EXPECT_EQ(window.getFileActions().getTestcaseDialogDirectory(), folder);
+    EXPECT_EQ(window.getFileActions().getRequestDialogDirectory(), ".");
 }
 
 }  // namespace

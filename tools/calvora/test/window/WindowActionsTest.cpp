@@ -14,9 +14,9 @@
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
 #include "base/persistence.h"
-#include "calvora/MainWindow.h"
-#include "calvora/RandomRequestGeneratorConfiguration.h"
-#include "calvora/startWorkbench.h"
+#include "calvora/shell/MainWindow.h"
+#include "calvora/shell/startWorkbench.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 #include "scheduler/model/Testcase.h"
 #include "ui_MainWindow.h"
 
@@ -208,7 +208,7 @@ TEST_F(CalvoraWindowFiles, ImportShowsTheFirstOfThreeRequests) {
     EXPECT_TRUE(chooser->asked[0].filter.startsWith("Request (*."));
     EXPECT_TRUE(chooser->asked[0].filter.contains(" *.txt"));
     EXPECT_EQ(m_window.getMasterModel().getRequest().m_scenario.m_jobs.size(), 2u);
-    EXPECT_EQ(m_window.getRequestDialogDirectory(), QStringLiteral(TEST_DATA_DIR));
+    EXPECT_EQ(m_window.getFileActions().getRequestDialogDirectory(), QStringLiteral(TEST_DATA_DIR));
     EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Imported request from '" + file + "'."));
     EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(),
                               "Imported first request only, ignored 2 remaining requests."));
@@ -287,9 +287,9 @@ TEST_F(CalvoraWindowFiles, ACancelledDialogChangesNothing) {
         action->trigger();
     }
     EXPECT_EQ(chooser->asked.size(), 6u);
-    EXPECT_EQ(m_window.getRequestDialogDirectory(), ".");
-    EXPECT_EQ(m_window.getTestcaseDialogDirectory(), ".");
-    EXPECT_EQ(m_window.getXmlDialogDirectory(), ".");
+    EXPECT_EQ(m_window.getFileActions().getRequestDialogDirectory(), ".");
+    EXPECT_EQ(m_window.getFileActions().getTestcaseDialogDirectory(), ".");
+    EXPECT_EQ(m_window.getFileActions().getXmlDialogDirectory(), ".");
     EXPECT_TRUE(QDir(m_directory.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -308,7 +308,7 @@ TEST_F(CalvoraWindowFiles, ATestcaseIsSavedAndOpenedAgain) {
     ui().actionOpenTestcase->trigger();
     EXPECT_EQ(m_window.getMasterModel().getRequest(), request);
     EXPECT_EQ(m_window.getMasterModel().getResponse().m_type, ResponseType::Final);
-    EXPECT_EQ(m_window.getTestcaseDialogDirectory(), m_directory.path());
+    EXPECT_EQ(m_window.getFileActions().getTestcaseDialogDirectory(), m_directory.path());
     EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Saved testcase as '" + file + "'."));
     EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Loaded testcase from '" + file + "'."));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
@@ -350,7 +350,7 @@ TEST_F(CalvoraWindowFiles, AFailedZqImportKeepsTheShownRequest) {
     EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
     EXPECT_TRUE(m_boxes.boxes()[0].text.contains(m_directory.filePath("empty"))) << m_boxes.describe().toStdString();
     EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
-    EXPECT_EQ(m_window.getXmlDialogDirectory(), m_directory.filePath("empty"));
+    EXPECT_EQ(m_window.getFileActions().getXmlDialogDirectory(), m_directory.filePath("empty"));
     EXPECT_FALSE(m_window.isComputationRunning());
 }
 
@@ -363,7 +363,7 @@ TEST_F(CalvoraWindowFiles, AZqImportRunsAtOnceAndCanBeExported) {
     EXPECT_EQ(chooser->asked[0].options, QFileDialog::Options(QFileDialog::ReadOnly));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
     EXPECT_FALSE(m_window.getMasterModel().getRequest().m_scenario.m_jobs.empty());
-    EXPECT_EQ(m_window.getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
+    EXPECT_EQ(m_window.getFileActions().getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
     EXPECT_TRUE(m_window.isComputationRunning());
     ASSERT_TRUE(waitUntilIdle());
     ASSERT_TRUE(ui().actionExportXML->isEnabled());
@@ -371,7 +371,7 @@ TEST_F(CalvoraWindowFiles, AZqImportRunsAtOnceAndCanBeExported) {
     chooser->answers.push_back(m_directory.filePath("fab"));  // the extension is added
     ui().actionExportXML->trigger();
     EXPECT_TRUE(readFile(file).contains("ZQResponse"));
-    EXPECT_EQ(m_window.getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
+    EXPECT_EQ(m_window.getFileActions().getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
 }
 

@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 
 #include "../ScriptedChooser.h"
-#include "calvora/LogViewerModel.h"
+#include "calvora/shell/LogViewerModel.h"
 
 namespace calvora::test {
 

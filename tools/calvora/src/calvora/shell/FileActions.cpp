@@ -1,0 +1,230 @@
+#include "calvora/shell/FileActions.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QStringList>
+
+#include "base/filename.h"
+#include "base/persistence.h"
+#include "base/raise.h"
+#include "calvora/CalvoraApp.h"
+#include "calvora/FileChooser.h"
+#include "calvora/Logging.h"
+#include "calvora/shell/MainWindow.h"
+#include "importer/CJSExporter.h"
+#include "importer/Collection.h"
+#include "scheduler/model/Testcase.h"
+#include "zqAdapter/read.h"
+#include "zqAdapter/write.h"
+
+namespace {
+
+std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); }
+
+// The file-system form of a chosen name, independent of the process locale.
+boost::filesystem::path fsPath(QString const& a_name) {
+    return boost::filesystem::path(base::filename::toFsString(a_name.toStdWString()));
+}
+
+// Runs work on the file or directory the user chose. A failure whose text
+// does not name it is raised again as a_failure, the name and the reason, so
+// that the box tells which file failed and why.
+template <typename Work>
+void onChosenFile(char const* a_failure, QString const& a_name, Work&& a_work) {
+    try {
+        std::forward<Work>(a_work)();
+    } catch (std::exception const& exception) {
+        std::string const name = utf8(a_name);
+        std::string const reason = exception.what();
+        if (reason.find(name) != std::string::npos) {
+            throw;
+        }
+        base::raise<std::runtime_error>(std::string(a_failure) + " '" + name + "': " + reason);
+    }
+}
+
+}  // namespace
+
+FileActions::FileActions(MainWindow& a_window)
+    : m_window(a_window),
+      m_requestDialogDirectory(QStringLiteral(".")),
+      m_testcaseDialogDirectory(QStringLiteral(".")),
+      m_xmlDialogDirectory(QStringLiteral(".")) {}
+
+void FileActions::setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response) {
+    m_transformation.setSchedulerResponse(a_request, a_response);
+}
+
+void FileActions::importRequest() {
+    CalvoraApp::guard([this]() { importRequestImpl(); });
+}
+
+QString FileActions::chooseFile(bool a_save, QString& a_directory, QString const& a_caption, QString const& a_filter) {
+    FileChooser& chooser = FileChooser::instance();
+    QString const name = a_save ? chooser.chooseFileToSave(&m_window, a_caption, a_directory, a_filter)
+                                : chooser.getOpenFileName(&m_window, a_caption, a_directory, a_filter);
+    if (!name.isEmpty()) {
+        a_directory = QFileInfo(name).absolutePath();
+    }
+    return name;
+}
+
+void FileActions::importRequestImpl() {
+    if (m_window.isBusy()) {
+        return;
+    }
+    importer::Collection& collection = importer::Collection::instance();
+    QStringList filters;
+    for (std::string const& filter : collection.getFileFilters()) {
+        filters << QString::fromStdString(filter);
+    }
+    QString const name = chooseFile(false, m_requestDialogDirectory, tr("Import request"),
+                                    tr("Request (") + filters.join(' ') + tr(")"));
+    if (name.isEmpty()) {
+        return;
+    }
+    std::vector<scheduler::Request> requests;
+    onChosenFile("Cannot import", name, [&]() { requests = collection.getRequests(fsPath(name)); });
+    if (requests.empty()) {
+        BASE_LOG(calvora::getLogger(), info) << "Cannot import '" << utf8(name) << "'.";
+        m_window.statusBar()->showMessage(tr("Cannot import '") + name + tr("': no reader accepts this file."));
+        return;
+    }
+    m_window.setRequest(requests.front());
+    m_window.setResponse(scheduler::Response());
+    BASE_LOG(calvora::getLogger(), info) << "Imported request from '" << utf8(name) << "'.";
+    if (requests.size() > 1) {
+        BASE_LOG(calvora::getLogger(), info)
+            << "Imported first request only, ignored " << requests.size() - 1 << " remaining requests.";
+    }
+}
+
+void FileActions::saveRequest() {
+    CalvoraApp::guard([this]() { saveRequestImpl(); });
+}
+
+void FileActions::saveRequestImpl() {
+    if (m_window.isBusy()) {
+        return;
+    }
+    QString const name = chooseFile(true, m_requestDialogDirectory, tr("Save request"), tr("Request (*.request.xml)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    onChosenFile("Cannot save", name,
+                 [&]() { base::persistence::saveToFile(name.toStdWString(), m_window.getMasterModel().getRequest()); });
+    BASE_LOG(calvora::getLogger(), info) << "Saved request as '" << utf8(name) << "'.";
+}
+
+void FileActions::openTestcase() {
+    CalvoraApp::guard([this]() { openTestcaseImpl(); });
+}
+
+void FileActions::openTestcaseImpl() {
+    if (m_window.isBusy()) {
+        return;
+    }
+    QString const name =
+        chooseFile(false, m_testcaseDialogDirectory, tr("Open testcase"), tr("Testcase (*.testcase.xml)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    scheduler::Testcase testcase;
+    onChosenFile("Cannot open", name, [&]() { base::persistence::loadFromFile(name.toStdWString(), testcase); });
+    m_window.setRequest(testcase.m_request);
+    m_window.setResponse(testcase.m_response);
+    BASE_LOG(calvora::getLogger(), info) << "Loaded testcase from '" << utf8(name) << "'.";
+}
+
+void FileActions::saveTestcase() {
+    CalvoraApp::guard([this]() { saveTestcaseImpl(); });
+}
+
+void FileActions::saveTestcaseImpl() {
+    if (m_window.isBusy()) {
+        return;
+    }
+    QString const name =
+        chooseFile(true, m_testcaseDialogDirectory, tr("Save testcase"), tr("Testcase (*.testcase.xml)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    scheduler::Testcase testcase;
+    testcase.m_request = m_window.getMasterModel().getRequest();
+    testcase.m_response = m_window.getMasterModel().getResponse();
+    // Written whole or not at all.
+    onChosenFile("Cannot save", name, [&]() { base::persistence::saveToFile(name.toStdWString(), testcase); });
+    BASE_LOG(calvora::getLogger(), info) << "Saved testcase as '" << utf8(name) << "'.";
+}
+
+void FileActions::exportCJS() {
+    CalvoraApp::guard([this]() { exportCJSImpl(); });
+}
+
+void FileActions::exportCJSImpl() {
+    if (m_window.isBusy()) {
+        return;
+    }
+    QString const name = chooseFile(true, m_requestDialogDirectory, tr("Save cjs.input"), tr("Request (*.cjs.input)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    onChosenFile("Cannot export", name, [&]() {
+        importer::CJSExporter const exporter(m_window.getMasterModel().getRequest().m_scenario);
+        if (exporter.isValid()) {
+            exporter.save(name.toStdWString());
+        }
+    });
+    BASE_LOG(calvora::getLogger(), info) << "Exported CJS file to '" << utf8(name) << "'.";
+}
+
+void FileActions::importXML() {
+    CalvoraApp::guard([this]() { importXMLImpl(); });
+}
+
+void FileActions::importXMLImpl() {
+    if (m_window.isBusy()) {
+        return;
+    }
+    QString const directory = FileChooser::instance().getExistingDirectory(&m_window, tr("Choose Directory"),
+                                                                           m_xmlDialogDirectory, QFileDialog::ReadOnly);
+    if (directory.isEmpty()) {
+        return;
+    }
+    BASE_LOG(calvora::getLogger(), info) << "Start import of ZQ-XML from '" << utf8(directory) << "'.";
+    m_xmlDialogDirectory = directory;
+    // The shown request goes only once the data are read and translated; a
+    // failed translation keeps the previous one.
+    onChosenFile("Cannot import", directory, [&]() {
+        zqAdapter::Request data = zqAdapter::read(fsPath(directory));
+        m_transformation.setRequest(m_window.getConfigurationModel().m_zqAdapterParameters, std::move(data));
+    });
+    m_window.clearImpl();
+    m_window.setRequest(m_transformation.getSchedulerRequest());
+    BASE_LOG(calvora::getLogger(), info) << "Completed imported of ZQ-XML from '" << utf8(directory) << "'.";
+    m_window.calculateImpl();
+}
+
+void FileActions::exportXML() {
+    CalvoraApp::guard([this]() { exportXMLImpl(); });
+}
+
+void FileActions::exportXMLImpl() {
+    if (m_window.isBusy()) {
+        return;
+    }
+    QString const name = FileChooser::instance().chooseFileToSave(&m_window, tr("Export ZQ XML"), m_xmlDialogDirectory,
+                                                                  tr("ZQ XML (*.ZQResponse.xml)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    onChosenFile("Cannot export", name, [&]() { zqAdapter::write(m_transformation.getResponse(), fsPath(name)); });
+    BASE_LOG(calvora::getLogger(), info) << "Exported ZQ-XML to '" << utf8(name) << "'.";
+}

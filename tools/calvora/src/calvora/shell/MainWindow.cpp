@@ -1,0 +1,540 @@
+#include "calvora/shell/MainWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QThread>
+
+#include "base/Exception.h"
+#include "calvora/CalvoraApp.h"
+#include "calvora/GlobalConfiguration.h"
+#include "calvora/Logging.h"
+#include "calvora/shell/AboutBox.h"
+#include "calvora/shell/LicenseWindow.h"
+#include "calvora/shell/SchedulingWorker.h"
+#include "calvora/shell/requestRewriting.h"
+#include "cute/GraduationDecorator.h"
+#include "cute/HorizonDecorator.h"
+#include "cute/PannableDecorator.h"
+#include "cute/RowLabelDecorator.h"
+#include "cute/ScalableDecorator.h"
+#include "cute/TimelineDecorator.h"
+#include "generator/RandomRequestGenerator.h"
+#include "ui_MainWindow.h"
+
+// The icons are compiled into this static library: their registration has to
+// be referenced, or the linker leaves it out.
+static Ui_MainWindow* createForm() {
+    Q_INIT_RESOURCE(icons);
+    return new Ui_MainWindow;
+}
+
+namespace {
+
+std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); }
+
+// A run's responses are shown in the Explorer and the chart at most this often.
+qint64 const RESPONSE_SHOW_PERIOD_MS = 250;
+
+// Releases from 30 years after 1970 on are shown as dates.
+base::PointInTime const EARLIEST_DATE_DISPLAY(946080000);
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : QMainWindow(nullptr),
+      m_ui(createForm()),
+      m_mainScene(m_configurationModel.m_visualizationConfiguration),
+      m_playIcon(QStringLiteral(":/icons/play")),
+      m_stopIcon(QStringLiteral(":/icons/stop")),
+      m_fileActions(*this) {
+    m_ui->setupUi(this);
+
+    m_ui->graphicsView->setScene(&m_mainScene);
+    m_horizonDecorator = &m_ui->graphicsView->addDecorator<cute::HorizonDecorator>();
+    m_rowLabelDecorator = &m_ui->graphicsView->addDecorator<cute::RowLabelDecorator>();
+    m_timelineDecorator = &m_ui->graphicsView->addDecorator<cute::TimelineDecorator>();
+    m_ui->graphicsView->addDecorator<cute::ScalableDecorator>();
+    m_ui->graphicsView->addDecorator<cute::PannableDecorator>();
+    m_ui->graphicsView->setRenderHints(QPainter::TextAntialiasing);
+
+    m_ui->progressInfoView->setScene(&m_progressInfo.getScene());
+    m_ui->progressInfoView->addDecorator<cute::GraduationDecorator>();
+    m_ui->progressInfoView->addDecorator<cute::ScalableDecorator>();
+    m_ui->progressInfoView->addDecorator<cute::PannableDecorator>();
+    m_ui->progressInfoView->setRenderHints(QPainter::SmoothPixmapTransform);
+
+    Ui_MainWindow& ui = *m_ui;
+    GlobalConfiguration* const globalConfiguration = &GlobalConfiguration::instance();
+    connect(ui.actionNew, &QAction::triggered, this, &MainWindow::clear);
+    connect(ui.actionImportRequest, &QAction::triggered, &m_fileActions, &FileActions::importRequest);
+    connect(ui.actionSaveRequest, &QAction::triggered, &m_fileActions, &FileActions::saveRequest);
+    connect(ui.actionOpenTestcase, &QAction::triggered, &m_fileActions, &FileActions::openTestcase);
+    connect(ui.actionSaveTestcase, &QAction::triggered, &m_fileActions, &FileActions::saveTestcase);
+    connect(ui.actionExportCJS, &QAction::triggered, &m_fileActions, &FileActions::exportCJS);
+    connect(ui.actionImportXML, &QAction::triggered, &m_fileActions, &FileActions::importXML);
+    connect(ui.actionExportXML, &QAction::triggered, &m_fileActions, &FileActions::exportXML);
+    connect(ui.actionCalculate, &QAction::triggered, this, &MainWindow::calculate);
+    connect(ui.actionCreateRandom, &QAction::triggered, this, &MainWindow::createRandomSchedule);
+    connect(ui.actionCalvora, &QAction::triggered, this, &MainWindow::about);
+    connect(ui.actionFullScreen, &QAction::triggered, this, &MainWindow::toggleFullScreen);
+    connect(ui.actionShowSeconds, &QAction::toggled, globalConfiguration, &GlobalConfiguration::setUseRawSeconds);
+    connect(globalConfiguration, &GlobalConfiguration::useRawSecondsToggled, this, &MainWindow::hideTimeline);
+    connect(globalConfiguration, &GlobalConfiguration::useRawSecondsToggled, ui.actionShowSeconds,
+            &QAction::setChecked);
+    connect(ui.actionReduceFailingRequest, &QAction::triggered, this, &MainWindow::reduceFailingRequest);
+    connect(ui.actionRemoveUnreferencedResources, &QAction::triggered, this,
+            &MainWindow::removeUnreferencedResources);
+    connect(ui.actionRemoveUnselectedOperations, &QAction::triggered, this,
+            &MainWindow::removeUnselectedOperations);
+    connect(ui.actionFitScene, &QAction::triggered, ui.graphicsView, &cute::DecorableView::fitScene);
+    connect(ui.actionFitScene, &QAction::triggered, ui.progressInfoView, &cute::DecorableView::fitScene);
+    connect(&m_configurationModel, &ConfigurationModel::visualizationConfigurationChanged, this,
+            &MainWindow::updateScene);
+    connect(ui.progressInfoStopRun, &QPushButton::clicked, this, &MainWindow::toggleStopRun);
+    connect(ui.progressInfoSlider, &QSlider::valueChanged, this, &MainWindow::setProgessInfoResponse);
+    connect(&m_responseBuffer, &ResponseBuffer::produced, this, &MainWindow::computationReady,
+            Qt::QueuedConnection);
+    // The file models' slots raise for files that cannot be loaded.
+    connect(ui.parametersOpen, &QPushButton::clicked, this,
+            [this]() { CalvoraApp::guard([this]() { m_parametersModel.openFile(); }); });
+    connect(ui.parametersSave, &QPushButton::clicked, this,
+            [this]() { CalvoraApp::guard([this]() { m_parametersModel.saveFile(); }); });
+    connect(ui.objectiveFunctionOpen, &QPushButton::clicked, this,
+            [this]() { CalvoraApp::guard([this]() { m_objectiveFunctionModel.openFile(); }); });
+    connect(ui.objectiveFunctionSave, &QPushButton::clicked, this,
+            [this]() { CalvoraApp::guard([this]() { m_objectiveFunctionModel.saveFile(); }); });
+    connect(ui.actionShowLicenses, &QAction::triggered, this, &MainWindow::showLicenses);
+
+    ui.treeViewExplorer->setModel(&m_masterModel);
+    ui.treeViewConfiguration->setModel(&m_configurationModel);
+    ui.treeViewConfiguration->expandToDepth(0);
+    ui.parametersView->setModel(&m_parametersModel);
+    ui.parametersView->expandToDepth(1);
+    ui.objectiveFunctionView->setModel(&m_objectiveFunctionModel);
+    ui.objectiveFunctionView->expandToDepth(0);
+    // The captions take the width they need, the values the rest.
+    for (MasterView* const view :
+         {ui.treeViewExplorer, ui.treeViewConfiguration, ui.parametersView, ui.objectiveFunctionView}) {
+        view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        view->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    }
+    ui.logViewer->setModel(&m_logViewerModel);
+    connect(&m_logViewerModel, &LogViewerModel::rowsInserted, ui.logViewer, &QTableView::scrollToBottom);
+
+    ui.progressInfoStopRun->setIcon(m_playIcon);
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this,
+            [this]() { CalvoraApp::guard([this]() { showPendingResponse(); }); });
+}
+
+MainWindow::~MainWindow() {
+    endComputation();
+    delete m_ui;
+}
+
+void MainWindow::endComputation() {
+    if (m_generationThread != nullptr) {
+        m_generationThread->wait();
+        delete m_generationThread.data();
+    }
+    if (m_stopFlag) {
+        m_stopFlag->store(true);
+    }
+    if (m_thread == nullptr) {
+        return;
+    }
+    // A worker waiting in produce returns, the engine stops at its next
+    // question, and the worker is deleted when its thread ends.
+    m_responseBuffer.shutDown();
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread.data();
+}
+
+// --- small operations
+
+void MainWindow::setRequest(scheduler::Request const& a_request) {
+    auto const& jobs = a_request.m_scenario.m_jobs;
+    bool useRawSeconds = jobs.empty();
+    if (!useRawSeconds) {
+        auto const earliest = std::min_element(jobs.begin(), jobs.end(), [](auto const& a_lhs, auto const& a_rhs) {
+            return a_lhs.m_releaseDate < a_rhs.m_releaseDate;
+        });
+        useRawSeconds = earliest->m_releaseDate < EARLIEST_DATE_DISPLAY;
+    }
+    GlobalConfiguration::instance().setUseRawSeconds(useRawSeconds);
+    m_progressInfo.clear();
+    m_responseToShow.reset();
+    m_showTimer.stop();
+    m_ui->progressInfoSlider->setMaximum(1);
+    m_ui->progressInfoSlider->setEnabled(false);
+    m_masterModel.setRequest(a_request);
+    for (QModelIndex const& index : m_masterModel.getRequestItemsToExpand()) {
+        m_ui->treeViewExplorer->expand(index);
+    }
+    m_ui->graphicsView->fitScene();
+}
+
+void MainWindow::setResponse(scheduler::Response const& a_response) {
+    m_masterModel.setResponse(a_response);
+    updateSceneImpl();
+    for (QModelIndex const& index : m_masterModel.getResponseItemsToExpand()) {
+        m_ui->treeViewExplorer->expand(index);
+    }
+    m_fileActions.setSchedulerResponse(m_masterModel.getRequest(), m_masterModel.getResponse());
+    // While a computation or a reduction runs, the File menu's entries but Exit are off.
+    m_ui->actionExportXML->setEnabled(m_fileActions.isZqResponseAvailable() && !isBusy());
+}
+
+void MainWindow::updateScene() {
+    CalvoraApp::guard([this]() { updateSceneImpl(); });
+}
+
+void MainWindow::updateSceneImpl() {
+    m_mainScene.updateScene(m_masterModel.getRequest().m_scenario, m_masterModel.getResponse(),
+                            *m_rowLabelDecorator, *m_horizonDecorator);
+    m_ui->graphicsView->fitSceneIfAppropriate();
+}
+
+void MainWindow::clear() {
+    CalvoraApp::guard([this]() { clearImpl(); });
+}
+
+void MainWindow::clearImpl() {
+    if (isBusy()) {
+        return;
+    }
+    setRequest(scheduler::Request());
+    setResponse(scheduler::Response());
+}
+
+void MainWindow::toggleFullScreen() {
+    if (isFullScreen()) {
+        showNormal();
+    } else {
+        showFullScreen();
+    }
+}
+
+void MainWindow::showMessageBox(QString a_header, QString a_message) {
+    QMessageBox::warning(nullptr, a_header, a_message, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void MainWindow::hideTimeline(bool a_hide) {
+    m_timelineDecorator->hideTimeline(a_hide);
+    m_ui->graphicsView->fitSceneIfAppropriate();
+}
+
+void MainWindow::setProgessInfoResponse(int a_index) {
+    CalvoraApp::guard([this, a_index]() {
+        if (a_index < 1 || static_cast<unsigned>(a_index) > m_progressInfo.getNmbResponses()) {
+            return;
+        }
+        unsigned const position = static_cast<unsigned>(a_index) - 1;
+        // The user's choice replaces a response still waiting to be shown.
+        m_responseToShow.reset();
+        m_showTimer.stop();
+        m_progressInfo.setCurrentIndex(position);
+        setResponse(m_progressInfo.getResponse(position));
+    });
+}
+
+void MainWindow::setMenusEnabled(bool a_enabled) {
+    // The File menu itself stays enabled, so that Exit is reachable at any time.
+    for (QAction* const action : m_ui->menuFile->actions()) {
+        if (action != m_ui->actionExit) {
+            action->setEnabled(a_enabled);
+        }
+    }
+    m_ui->actionExportXML->setEnabled(a_enabled && m_fileActions.isZqResponseAvailable());
+    m_ui->menuSchedule->setEnabled(a_enabled);
+    m_ui->menuTools->setEnabled(a_enabled);
+}
+
+void MainWindow::about() const {
+    CalvoraApp::guard([]() { AboutBox::exec(); });
+}
+
+void MainWindow::showLicenses() {
+    CalvoraApp::guard([this]() {
+        auto* const window = new LicenseWindow(this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    });
+}
+
+// --- background computation
+
+void MainWindow::calculate() {
+    CalvoraApp::guard([this]() { calculateImpl(); });
+}
+
+void MainWindow::calculateImpl() {
+    if (isBusy()) {
+        return;
+    }
+    BehaviourConfiguration const& behaviour = m_configurationModel.m_behaviourConfiguration;
+    if (behaviour.setRandomSeed) {
+        scheduler::Request request = m_masterModel.getRequest();
+        auto const nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+        request.m_parameters.m_randomSeed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(nanoseconds));
+        m_masterModel.setRequest(request);
+    }
+    m_computationRunning = true;
+    m_completeScheduleShown = false;
+    m_computationFailed = false;
+    setMenusEnabled(false);
+    m_masterModel.setRequestFixed(true);
+
+    m_progressInfo.initialize(m_masterModel.getRequest().m_objectiveFunction, !behaviour.showConstructionSteps,
+                              !behaviour.showEachStep);
+    m_ui->progressInfoView->fitScene();
+    m_ui->progressInfoSlider->setMaximum(1);
+    m_ui->progressInfoStopRun->setIcon(m_stopIcon);
+
+    m_stopFlag = std::make_shared<std::atomic<bool>>(false);
+    auto* const thread = new QThread;
+    auto* const worker =
+        new SchedulingWorker(m_masterModel.getRequest(), m_responseBuffer, behaviour.showConstructionSteps,
+                             behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
+    worker->setRequestFile(L"lastRequest.request.xml");
+    worker->moveToThread(thread);
+    connect(thread, &QThread::started, worker, &SchedulingWorker::process);
+    connect(worker, &SchedulingWorker::finished, this, &MainWindow::computationFinished);
+    connect(worker, &SchedulingWorker::finished, thread, &QThread::quit);
+    connect(worker, &SchedulingWorker::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // Before the box, which lets the end of the run through while it is open.
+    connect(worker, &SchedulingWorker::exceptionThrown, this, [this]() { m_computationFailed = true; });
+    connect(worker, &SchedulingWorker::exceptionThrown, this, &MainWindow::showMessageBox);
+
+    statusBar()->showMessage(tr("Schedule computation started ..."));
+    m_timer.restart();
+    m_thread = thread;
+    thread->start(QThread::InheritPriority);
+}
+
+void MainWindow::computationReady() {
+    CalvoraApp::guard([this]() { computationReadyImpl(); });
+}
+
+void MainWindow::computationReadyImpl() {
+    // Each produced() follows one response; after a shut-down there may be none.
+    std::optional<scheduler::Response> const response = m_responseBuffer.tryConsume();
+    if (!response) {
+        return;
+    }
+    m_completeScheduleShown = m_completeScheduleShown || response->m_type == scheduler::ResponseType::Final;
+    m_progressInfo.addResponse(*response);
+    int const nmbResponses = static_cast<int>(m_progressInfo.getNmbResponses());
+    {
+        // The Explorer and the chart follow below: moving the slider only
+        // marks the response current.
+        QSignalBlocker const blocker(m_ui->progressInfoSlider);
+        m_ui->progressInfoSlider->setMaximum(nmbResponses);
+        m_ui->progressInfoSlider->setValue(nmbResponses);
+    }
+    m_progressInfo.setCurrentIndex(static_cast<unsigned>(nmbResponses) - 1);
+    m_ui->progressInfoSlider->setEnabled(true);
+    m_ui->progressInfoView->fitSceneIfAppropriate();
+
+    // The Explorer and the chart show the newest response, at most once per
+    // period: a large schedule takes tens of milliseconds to show, and
+    // responses that come faster would keep the window from its input.
+    m_responseToShow = static_cast<unsigned>(nmbResponses) - 1;
+    if (m_showTimer.isActive()) {
+        return;
+    }
+    qint64 const wait = m_lastShown.isValid() ? RESPONSE_SHOW_PERIOD_MS - m_lastShown.elapsed() : 0;
+    if (wait > 0) {
+        m_showTimer.start(static_cast<int>(wait));
+    } else {
+        showPendingResponse();
+    }
+}
+
+void MainWindow::showPendingResponse() {
+    m_showTimer.stop();
+    if (!m_responseToShow) {
+        return;
+    }
+    unsigned const position = *m_responseToShow;
+    m_responseToShow.reset();
+    m_lastShown.start();
+    setResponse(m_progressInfo.getResponse(position));
+}
+
+void MainWindow::computationFinished() {
+    CalvoraApp::guard([this]() { computationFinishedImpl(); });
+}
+
+void MainWindow::computationFinishedImpl() {
+    std::int64_t const milliSeconds = std::max<std::int64_t>(0, m_timer.elapsedMilliSeconds());
+    // The last response (normally the Final one) is shown before the run ends.
+    showPendingResponse();
+    m_ui->progressInfoSlider->setEnabled(true);
+    m_ui->progressInfoStopRun->setIcon(m_playIcon);
+    m_computationRunning = false;
+    m_masterModel.setRequestFixed(false);
+    setMenusEnabled(true);
+    QString text =
+        tr("Schedule computation took ") + QString::number(static_cast<std::uint64_t>(milliSeconds)) + tr(" ms.");
+    BASE_LOG(calvora::getLogger(), info) << utf8(text);
+    // Stopped before a construction completed: the tree shows no Final response.
+    if (!m_completeScheduleShown && !m_computationFailed) {
+        QString const missing = tr("No complete schedule was found.");
+        BASE_LOG(calvora::getLogger(), warning) << utf8(missing);
+        text += QLatin1Char(' ') + missing;
+    }
+    statusBar()->showMessage(text);
+}
+
+void MainWindow::toggleStopRun() {
+    if (m_computationRunning) {
+        // The worker may already be gone: the flag is shared.
+        if (m_stopFlag) {
+            m_stopFlag->store(true);
+        }
+        return;
+    }
+    calculate();
+}
+
+// --- random request
+
+void MainWindow::createRandomSchedule() {
+    CalvoraApp::guard([this]() {
+        if (isBusy()) {
+            return;
+        }
+        // Generated on a thread of its own from a copy of the settings: a
+        // request of thousands of jobs takes longer than the window may pause.
+        // The menus stay blocked until it is shown and its run has started.
+        m_generating = true;
+        setMenusEnabled(false);
+        auto const configuration = std::make_shared<RandomRequestGeneratorConfiguration const>(
+            m_configurationModel.m_generatorConfiguration);
+        auto const result = std::make_shared<std::optional<scheduler::Request>>();
+        auto const failure = std::make_shared<std::exception_ptr>();
+        QThread* const thread = QThread::create([configuration, result, failure]() {
+            try {
+                *result = RandomRequestGenerator::generate(*configuration);
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        });
+        connect(thread, &QThread::finished, this, [this, thread, result, failure]() {
+            thread->deleteLater();
+            m_generationThread = nullptr;
+            m_generating = false;
+            setMenusEnabled(true);
+            CalvoraApp::guard([&]() {
+                if (*failure) {
+                    std::rethrow_exception(*failure);
+                }
+                setRequest(**result);
+                BASE_LOG(calvora::getLogger(), info) << "Created random schedule.";
+                calculateImpl();
+            });
+        });
+        m_generationThread = thread;
+        thread->start();
+    });
+}
+
+// --- reduction and clean-up
+
+namespace {
+
+// Blocks the menus and the request while a reduction runs; releases them however it ends.
+class Reducing {
+public:
+    Reducing(bool& a_reducing, MasterModel& a_model, std::function<void(bool)> a_setMenusEnabled)
+        : m_reducing(a_reducing), m_model(a_model), m_setMenusEnabled(std::move(a_setMenusEnabled)) {
+        m_reducing = true;
+        m_model.setRequestFixed(true);
+        m_setMenusEnabled(false);
+    }
+    ~Reducing() {
+        m_model.setRequestFixed(false);
+        m_reducing = false;
+        m_setMenusEnabled(true);
+    }
+    Reducing(Reducing const&) = delete;
+    Reducing& operator=(Reducing const&) = delete;
+
+private:
+    bool& m_reducing;
+    MasterModel& m_model;
+    std::function<void(bool)> const m_setMenusEnabled;
+};
+
+}  // namespace
+
+void MainWindow::reduceFailingRequest() {
+    CalvoraApp::guard([this]() { reduceFailingRequestImpl(); });
+}
+
+void MainWindow::reduceFailingRequestImpl() {
+    if (isBusy()) {
+        return;
+    }
+    std::optional<scheduler::Request> reduced;
+    {
+        Reducing const reducing(m_reducing, m_masterModel, [this](bool a_enabled) { setMenusEnabled(a_enabled); });
+        calvora::ReductionView view;
+        view.showRequest = [this](scheduler::Request const& a_request) { m_masterModel.setRequest(a_request); };
+        view.showResponse = [this](scheduler::Response const& a_response) { setResponse(a_response); };
+        view.showStatus = [this](std::string const& a_text) {
+            statusBar()->showMessage(QString::fromStdString(a_text));
+        };
+        view.processEvents = []() { QCoreApplication::processEvents(); };
+        reduced = calvora::reduceFailingRequest(m_masterModel.getRequest(), view);
+    }
+    if (!reduced) {
+        QMessageBox::about(nullptr, tr("Reduce Failing Request"),
+                           tr("Request is working fine. Hence, it cannot be reduced."));
+    }
+}
+
+void MainWindow::removeUnreferencedResources() {
+    CalvoraApp::guard([this]() {
+        if (isBusy()) {
+            return;
+        }
+        m_masterModel.setRequest(calvora::removeUnreferencedResources(m_masterModel.getRequest()));
+    });
+}
+
+void MainWindow::removeUnselectedOperations() {
+    CalvoraApp::guard([this]() { removeUnselectedOperationsImpl(); });
+}
+
+void MainWindow::removeUnselectedOperationsImpl() {
+    if (isBusy()) {
+        return;
+    }
+    scheduler::Request request;
+    try {
+        request = calvora::removeUnselectedOperations(m_masterModel.getRequest(), m_masterModel.getResponse());
+    } catch (base::Exception const& exception) {
+        // The shown response does not belong to the request: nothing changes.
+        QMessageBox::warning(nullptr, tr("Remove Unselected Operations"), QString::fromUtf8(exception.what()),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
+    m_masterModel.setRequest(request);
+}

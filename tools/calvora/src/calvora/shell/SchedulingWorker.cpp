@@ -1,0 +1,93 @@
+#include "calvora/shell/SchedulingWorker.h"
+
+#include <exception>
+#include <string>
+
+#include "base/Exception.h"
+#include "base/persistence.h"
+#include "calvora/Logging.h"
+#include "calvora/shell/ResponseBuffer.h"
+#include "scheduler/model/Response.h"
+#include "scheduler/schedule.h"
+
+SchedulingWorker::SchedulingWorker(scheduler::Request const& a_request, ResponseBuffer& a_responseBuffer,
+                                   bool a_showConstructionSteps, bool a_showEachStep,
+                                   bool a_showIntermediateSteps, StopFlag a_stopRequested, Clock a_clock)
+    : m_request(a_request),
+      m_responseBuffer(a_responseBuffer),
+      m_showConstructionSteps(a_showConstructionSteps),
+      m_showEachStep(a_showEachStep),
+      m_showIntermediateSteps(a_showIntermediateSteps),
+      m_stopRequested(a_stopRequested ? std::move(a_stopRequested) : std::make_shared<std::atomic<bool>>(false)),
+      m_clock(a_clock ? std::move(a_clock) : Clock([] { return std::chrono::system_clock::now(); })),
+      m_startTime(m_clock()) {}
+
+void SchedulingWorker::process() {
+    try {
+        if (!m_requestFile.empty()) {
+            base::persistence::saveToFile(m_requestFile, m_request);
+        }
+        scheduler::schedule(m_request, *this);
+    } catch (base::Exception const& exception) {
+        emit exceptionThrown("Exception", QString::fromStdString(exception.what()));
+    } catch (std::exception const& exception) {
+        BASE_LOG(calvora::getLogger(), error)
+            << "Caught std::exception in SchedulingWorker::process(): '" << exception.what() << "'.";
+        emit exceptionThrown("std::exception", QString::fromStdString(exception.what()));
+    } catch (...) {
+        BASE_LOG(calvora::getLogger(), error) << "Caught unknown exception in SchedulingWorker::process().";
+        emit exceptionThrown("Unknown exception", "...");
+    }
+    emit finished();
+}
+
+void SchedulingWorker::stop() { m_stopRequested->exchange(true); }
+
+bool SchedulingWorker::shouldContinueComputation() const { return !m_stopRequested->load(); }
+
+bool SchedulingWorker::shouldEmit(scheduler::ResponseType a_type) const {
+    using scheduler::ResponseType;
+    switch (a_type) {
+        case ResponseType::Incomplete:
+            if (m_showConstructionSteps) {
+                return true;
+            }
+            return !m_initialResponseSeen.load() && timeRule(500);
+        case ResponseType::Initial:
+        case ResponseType::Final:
+            return true;
+        case ResponseType::Updated:
+            return m_showEachStep || timeRule(500);
+        case ResponseType::Intermediate:
+            return m_showIntermediateSteps && m_showEachStep;
+        case ResponseType::Improved:
+            return m_showEachStep || timeRule(125);
+        case ResponseType::Invalid:
+            break;
+    }
+    return false;
+}
+
+void SchedulingWorker::set(scheduler::Response&& a_response) {
+    if (a_response.m_type == scheduler::ResponseType::Initial) {
+        m_initialResponseSeen.exchange(true);
+    }
+    m_lastEmission.store(getElapsedMilliSeconds());
+    a_response.assertValid(m_request);
+    m_responseBuffer.produce(std::move(a_response));
+}
+
+std::int64_t SchedulingWorker::getElapsedMilliSeconds() const {
+    auto const nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(m_clock() - m_startTime);
+    return static_cast<std::int64_t>(nanoseconds.count()) / 1000000;
+}
+
+bool SchedulingWorker::timeRule(std::int64_t a_period) const {
+    // Two threads asking at once may both be told yes; that is harmless.
+    std::int64_t const threshold = m_lastEmission.load() + a_period;
+    if (threshold > getElapsedMilliSeconds()) {
+        return false;
+    }
+    m_lastEmission.store(threshold);
+    return true;
+}

@@ -1,0 +1,151 @@
+#include "calvora/shell/requestRewriting.h"
+
+#include <vector>
+
+#include "base/AssertionChecker.h"
+#include "base/Exception.h"
+#include "base/persistence.h"
+#include "base/raise.h"
+#include "base/stringtools.h"
+#include "calvora/Logging.h"
+#include "calvora/shell/TimeLimitedCallback.h"
+#include "importer/scenarioUtilities.h"
+#include "scheduler/model/indices.h"
+#include "scheduler/schedule.h"
+
+namespace calvora {
+
+namespace {
+
+template <typename Function, typename... Args>
+void callIfSet(Function const& a_function, Args const&... a_args) {
+    if (a_function) {
+        a_function(a_args...);
+    }
+}
+
+}  // namespace
+
+std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const& a_request,
+                                                       ReductionView const& a_view,
+                                                       std::chrono::milliseconds a_timeLimit,
+                                                       std::wstring const& a_file) {
+    TimeLimitedCallback callbacks(a_timeLimit);
+    try {
+        scheduler::schedule(a_request, callbacks);
+        return std::nullopt;
+    } catch (...) {
+        // the failure that is to be reduced
+    }
+
+    scheduler::Request reduced = a_request;
+    // Position of the job to remove. A failing candidate becomes the reduced
+    // request and its job at this position is tried next; the first working
+    // candidate ends the search, so the position never moves.
+    std::size_t const i = 0;
+    while (i != reduced.m_scenario.m_jobs.size()) {
+        scheduler::Request candidate = reduced;
+        candidate.m_scenario.m_jobs.erase(candidate.m_scenario.m_jobs.begin() + static_cast<std::ptrdiff_t>(i));
+        bool candidateWorks = false;
+        try {
+            callIfSet(a_view.showStatus,
+                      base::stringtools::concat("Trying to remove job ", i, " of ", reduced.m_scenario.m_jobs.size()));
+            callIfSet(a_view.processEvents);
+            callIfSet(a_view.showRequest, candidate);
+            scheduler::Response const response = scheduler::schedule(candidate, callbacks);
+            callIfSet(a_view.showResponse, response);
+            candidateWorks = true;
+        } catch (...) {
+            // still failing
+        }
+        if (candidateWorks) {
+            break;
+        }
+        base::persistence::saveToFile(a_file, candidate);
+        reduced = std::move(candidate);
+    }
+
+    callIfSet(a_view.showStatus, std::string("All possible reductions done."));
+    callIfSet(a_view.showRequest, reduced);
+    return reduced;
+}
+
+scheduler::Request removeUnreferencedResources(scheduler::Request a_request) {
+    importer::removeUnreferencedResources(a_request.m_scenario);
+    BASE_LOG(getLogger(), info) << "Removed unreferenced machines.";
+    return a_request;
+}
+
+scheduler::Request removeUnselectedOperations(scheduler::Request a_request, scheduler::Response const& a_response) {
+    std::vector<scheduler::Job>& jobs = a_request.m_scenario.m_jobs;
+    if (a_response.m_jobs.size() > jobs.size()) {
+        base::raise<base::Exception>(base::stringtools::concat(
+            "Cannot remove unselected operations: the response schedules ", a_response.m_jobs.size(),
+            " jobs, the request has only ", jobs.size(), "."));
+    }
+    BASE_ASSERT(a_response.m_jobs.size() == a_request.m_scenario.m_jobs.size());
+
+    // Checked for every job before anything changes.
+    std::vector<std::vector<unsigned>> newPositions(a_response.m_jobs.size());
+    for (std::size_t j = 0; j < a_response.m_jobs.size(); ++j) {
+        std::size_t const nmbOperations = jobs[j].m_operations.size();
+        newPositions[j].assign(nmbOperations, scheduler::INVALID_INDEX);
+        auto const& scheduled = a_response.m_jobs[j].m_operations;
+        for (std::size_t k = 0; k < scheduled.size(); ++k) {
+            unsigned const original = scheduled[k].m_originalIndex;
+            if (original >= nmbOperations) {
+                base::raise<base::Exception>(base::stringtools::concat(
+                    "Cannot remove unselected operations: the response schedules operation ", original, " of job ",
+                    j, " ('", jobs[j].m_identifier, "'), which has ", nmbOperations, " operations."));
+            }
+            if (newPositions[j][original] != scheduler::INVALID_INDEX) {
+                base::raise<base::Exception>(base::stringtools::concat(
+                    "Cannot remove unselected operations: the response schedules operation ", original, " of job ",
+                    j, " ('", jobs[j].m_identifier, "') twice."));
+            }
+            newPositions[j][original] = static_cast<unsigned>(k);
+        }
+    }
+
+    for (std::size_t j = 0; j < a_response.m_jobs.size(); ++j) {
+        scheduler::Job& job = jobs[j];
+        auto const& scheduled = a_response.m_jobs[j].m_operations;
+        std::vector<scheduler::Operation> operations;
+        operations.reserve(scheduled.size());
+        for (std::size_t k = 0; k < scheduled.size(); ++k) {
+            operations.push_back(job.m_operations[scheduled[k].m_originalIndex]);
+            operations.back().m_successorOperations.clear();
+            if (k + 1 < scheduled.size()) {
+                operations.back().m_successorOperations.push_back(static_cast<unsigned>(k + 1));
+            }
+        }
+        job.m_operations = std::move(operations);
+
+        auto const remap = [&positions = newPositions[j]](unsigned a_index) {
+            return a_index < positions.size() ? positions[a_index] : scheduler::INVALID_INDEX;
+        };
+        std::vector<scheduler::MaximumTimeLag> timeLags;
+        for (scheduler::MaximumTimeLag const& timeLag : job.m_maximumTimeLags) {
+            scheduler::MaximumTimeLag moved = timeLag;
+            moved.m_endOperationIndex = remap(timeLag.m_endOperationIndex);
+            if (timeLag.m_startOperationIndex) {
+                moved.m_startOperationIndex = remap(*timeLag.m_startOperationIndex);
+            }
+            if (moved.m_endOperationIndex == scheduler::INVALID_INDEX ||
+                (moved.m_startOperationIndex && *moved.m_startOperationIndex == scheduler::INVALID_INDEX)) {
+                BASE_LOG(getLogger(), warning) << base::stringtools::concat(
+                    "Removed the maximum time lag ",
+                    timeLag.m_startOperationIndex ? base::stringtools::concat("from operation ", *timeLag.m_startOperationIndex)
+                                                  : std::string("from its start date"),
+                    " to operation ", timeLag.m_endOperationIndex, " of job ", j, " ('", job.m_identifier,
+                    "'): its operations are no longer there.");
+                continue;
+            }
+            timeLags.push_back(std::move(moved));
+        }
+        job.m_maximumTimeLags = std::move(timeLags);
+    }
+    return a_request;
+}
+
+}  // namespace calvora

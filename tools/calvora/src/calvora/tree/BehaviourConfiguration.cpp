@@ -1,0 +1,23 @@
+#include "calvora/tree/BehaviourConfiguration.h"
+
+#include "base/AssertionChecker.h"
+#include "base/AssertionFailedException.h"
+#include "base/AssertionFailedLogger.h"
+
+BehaviourConfiguration::BehaviourConfiguration() {
+    base::AssertionFailedLogger::connect();
+    update();
+}
+
+void BehaviourConfiguration::update() const {
+    if (checkAssertions) {
+        base::AssertionChecker::enable();
+    } else {
+        base::AssertionChecker::disable();
+    }
+    if (throwIfAssertionFails) {
+        base::AssertionFailedException::connect();
+    } else {
+        base::AssertionFailedException::disconnect();
+    }
+}

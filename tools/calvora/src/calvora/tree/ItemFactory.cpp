@@ -1,0 +1,52 @@
+#include "calvora/tree/ItemFactory.h"
+
+#include "calvora/tree/itemRows.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
+
+// The generator configuration's range rows.
+namespace ItemFactory {
+
+using namespace rows;
+
+namespace {
+
+template <typename T>
+void rangeItems(Item const& a_parent, std::string const& a_caption,
+                RandomRequestGeneratorConfiguration const& a_configuration,
+                RandomRequestGeneratorConfiguration::Range<T> RandomRequestGeneratorConfiguration::*a_member) {
+    using Range = RandomRequestGeneratorConfiguration::Range<T>;
+    // The rows write through the const root into the model's configuration.
+    using Root = ObjectReference<RandomRequestGeneratorConfiguration const>;
+    auto const range = member(Root(a_configuration), a_member);
+    Item const row = value(a_parent, a_caption.c_str(), range);
+    field(row, "min", member(range, &Range::m_min));
+    field(row, "max", member(range, &Range::m_max));
+}
+
+}  // namespace
+
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<base::PointInTime> RandomRequestGeneratorConfiguration::*a_member) {
+    rangeItems(a_parent, a_caption, a_configuration, a_member);
+}
+
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<base::Duration> RandomRequestGeneratorConfiguration::*a_member) {
+    rangeItems(a_parent, a_caption, a_configuration, a_member);
+}
+
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<double> RandomRequestGeneratorConfiguration::*a_member) {
+    rangeItems(a_parent, a_caption, a_configuration, a_member);
+}
+
+void addItemsForRange(Item const& a_parent, std::string const& a_caption,
+                      RandomRequestGeneratorConfiguration const& a_configuration,
+                      RandomRequestGeneratorConfiguration::Range<unsigned> RandomRequestGeneratorConfiguration::*a_member) {
+    rangeItems(a_parent, a_caption, a_configuration, a_member);
+}
+
+}  // namespace ItemFactory

@@ -1,0 +1,205 @@
+#include "calvora/tree/MasterModelDelegate.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QMetaProperty>
+#include <QTime>
+#include <QTimeEdit>
+
+#include "base/AssertionChecker.h"
+#include "calvora/CalvoraApp.h"
+#include "calvora/tree/MasterModelItem.h"
+
+namespace {
+
+// Editors this delegate makes where the standard ones would cut the value.
+char const* const EDITOR_KIND = "calvoraEditorKind";
+char const* const UNSIGNED_EDITOR = "unsigned";
+char const* const FLOAT_EDITOR = "float";
+// The value an editor showed after it was loaded.
+char const* const LOADED_VALUE = "calvoraLoadedValue";
+
+int const DECIMALS = 7;
+
+MasterModelItem const* itemOf(QModelIndex const& a_index) {
+    return static_cast<MasterModelItem const*>(a_index.internalPointer());
+}
+
+bool isEnumeration(QModelIndex const& a_index) {
+    MasterModelItem const* const item = itemOf(a_index);
+    return item != nullptr && item->isEnumeration();
+}
+
+QByteArray kindOf(QWidget const* a_editor) { return a_editor->property(EDITOR_KIND).toByteArray(); }
+
+// The value the editor holds now, as the model would receive it.
+QVariant editorValue(QWidget const* a_editor) {
+    QByteArray const kind = kindOf(a_editor);
+    if (kind == UNSIGNED_EDITOR) {
+        double const value = static_cast<QDoubleSpinBox const*>(a_editor)->value();
+        return QVariant::fromValue(static_cast<unsigned>(std::llround(value)));
+    }
+    if (kind == FLOAT_EDITOR) {
+        return QVariant::fromValue(static_cast<float>(static_cast<QDoubleSpinBox const*>(a_editor)->value()));
+    }
+    if (auto const* const comboBox = qobject_cast<QComboBox const*>(a_editor)) {
+        return comboBox->currentIndex();
+    }
+    QByteArray const name = a_editor->metaObject()->userProperty().name();
+    return a_editor->property(name.isEmpty() ? "text" : name.constData());
+}
+
+// The latest point in time a signed 32-bit count of seconds holds.
+QDateTime latestPointInTime() {
+    return QDateTime::fromSecsSinceEpoch(std::numeric_limits<std::int32_t>::max(), Qt::UTC);
+}
+
+}  // namespace
+
+MasterModelDelegate::MasterModelDelegate(QObject* a_parent) : QStyledItemDelegate(a_parent) {}
+
+QString const& MasterModelDelegate::DATE_TIME_DISPLAY_FORMAT() {
+    static QString const format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    return format;
+}
+
+QString const& MasterModelDelegate::DURATION_DISPLAY_FORMAT() {
+    static QString const format = QStringLiteral("HH:mm:ss");
+    return format;
+}
+
+QWidget* MasterModelDelegate::createEditor(QWidget* a_parent, QStyleOptionViewItem const& a_option,
+                                           QModelIndex const& a_index) const {
+    if (isEnumeration(a_index)) {
+        QStringList const values = itemOf(a_index)->getEnumerationValues();
+        auto* const comboBox = new QComboBox(a_parent);
+        comboBox->setFrame(false);
+        comboBox->setEditable(false);
+        comboBox->setMaxVisibleItems(values.size());
+        comboBox->addItems(values);
+        connect(comboBox, SIGNAL(currentIndexChanged(int)), this, SLOT(valueEdited()));
+        return comboBox;
+    }
+    int const type = a_index.data(Qt::EditRole).userType();
+    if (type == QMetaType::UInt) {
+        auto* const spinBox = new QDoubleSpinBox(a_parent);
+        spinBox->setFrame(false);
+        spinBox->setDecimals(0);
+        spinBox->setRange(0.0, static_cast<double>(std::numeric_limits<unsigned>::max()));
+        spinBox->setProperty(EDITOR_KIND, UNSIGNED_EDITOR);
+        return spinBox;
+    }
+    if (type == QMetaType::Float) {
+        auto* const spinBox = new QDoubleSpinBox(a_parent);
+        spinBox->setFrame(false);
+        spinBox->setDecimals(DECIMALS);
+        spinBox->setRange(-static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+        spinBox->setProperty(EDITOR_KIND, FLOAT_EDITOR);
+        return spinBox;
+    }
+    QWidget* const editor = QStyledItemDelegate::createEditor(a_parent, a_option, a_index);
+    if (editor == nullptr) {
+        return nullptr;
+    }
+    if (auto* const spinBox = qobject_cast<QDoubleSpinBox*>(editor)) {
+        spinBox->setDecimals(DECIMALS);
+    } else if (auto* const dateTimeEdit = qobject_cast<QDateTimeEdit*>(editor)) {
+        if (qobject_cast<QTimeEdit*>(editor) == nullptr) {
+            dateTimeEdit->setMinimumDateTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+            dateTimeEdit->setMaximumDateTime(latestPointInTime());
+            dateTimeEdit->setDisplayFormat(DATE_TIME_DISPLAY_FORMAT());
+            dateTimeEdit->setCalendarPopup(true);
+        } else {
+            dateTimeEdit->setDisplayFormat(DURATION_DISPLAY_FORMAT());
+        }
+    }
+    return editor;
+}
+
+void MasterModelDelegate::setEditorData(QWidget* a_editor, QModelIndex const& a_index) const {
+    if (isEnumeration(a_index)) {
+        auto* const comboBox = qobject_cast<QComboBox*>(a_editor);
+        BASE_ASSERT(comboBox != NULL);
+        if (comboBox == nullptr) {
+            return;
+        }
+        // Loading is no choice of the user: nothing is committed.
+        QSignalBlocker const blocker(comboBox);
+        comboBox->setCurrentIndex(a_index.data(Qt::EditRole).toInt());
+    } else if (kindOf(a_editor) == UNSIGNED_EDITOR) {
+        static_cast<QDoubleSpinBox*>(a_editor)->setValue(a_index.data(Qt::EditRole).toUInt());
+    } else if (kindOf(a_editor) == FLOAT_EDITOR) {
+        static_cast<QDoubleSpinBox*>(a_editor)->setValue(a_index.data(Qt::EditRole).toFloat());
+    } else {
+        QStyledItemDelegate::setEditorData(a_editor, a_index);
+    }
+    a_editor->setProperty(LOADED_VALUE, editorValue(a_editor));
+}
+
+void MasterModelDelegate::setModelData(QWidget* a_editor, QAbstractItemModel* a_model,
+                                       QModelIndex const& a_index) const {
+    // Qt calls this: what the write raises is shown here.
+    CalvoraApp::guard([&]() { writeBack(a_editor, a_model, a_index); });
+}
+
+void MasterModelDelegate::writeBack(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const {
+    QVariant const value = editorValue(a_editor);
+    if (isEnumeration(a_index)) {
+        auto* const comboBox = qobject_cast<QComboBox*>(a_editor);
+        BASE_ASSERT(comboBox != NULL);
+        if (comboBox == nullptr) {
+            return;
+        }
+    }
+    if (value == a_editor->property(LOADED_VALUE)) {
+        // Confirmed unchanged: the value the editor opened on is stored. It is
+        // taken from the model, not from the editor, which shows it rounded to
+        // what it can display. An empty optional opened on zero stores zero.
+        a_model->setData(a_index, a_index.data(Qt::EditRole), Qt::EditRole);
+    } else if (isEnumeration(a_index) || !kindOf(a_editor).isEmpty()) {
+        a_model->setData(a_index, value, Qt::EditRole);
+    } else {
+        QStyledItemDelegate::setModelData(a_editor, a_model, a_index);
+    }
+    a_editor->setProperty(LOADED_VALUE, value);
+}
+
+QString MasterModelDelegate::displayText(QVariant const& a_value, QLocale const& a_locale) const {
+    if (a_value.userType() == QMetaType::QDateTime) {
+        return a_value.toDateTime().toString(DATE_TIME_DISPLAY_FORMAT());
+    }
+    if (a_value.userType() == QMetaType::QTime) {
+        return a_value.toTime().toString(DURATION_DISPLAY_FORMAT());
+    }
+    return QStyledItemDelegate::displayText(a_value, a_locale);
+}
+
+void MasterModelDelegate::updateEditorGeometry(QWidget* a_editor, QStyleOptionViewItem const& a_option,
+                                               QModelIndex const& a_index) const {
+    QStyledItemDelegate::updateEditorGeometry(a_editor, a_option, a_index);
+    QRect geometry = a_editor->geometry();
+    int const wanted = a_editor->sizeHint().width();
+    if (geometry.width() >= wanted) {
+        return;
+    }
+    geometry.setWidth(wanted);
+    // Kept inside the view where it fits, reaching left over the caption.
+    if (QWidget const* const viewport = a_editor->parentWidget()) {
+        int const overhang = geometry.right() - (viewport->width() - 1);
+        if (overhang > 0) {
+            geometry.translate(-std::min(overhang, geometry.left()), 0);
+        }
+    }
+    a_editor->setGeometry(geometry);
+}
+
+void MasterModelDelegate::valueEdited() {
+    emit commitData(qobject_cast<QWidget*>(sender()));
+}

@@ -1,0 +1,29 @@
+#include "calvora/tree/ObjectiveFunctionModel.h"
+
+#include "calvora/tree/ItemFactory.h"
+#include "calvora/tree/StandaloneFile.h"
+
+namespace {
+
+StandaloneFile::Texts const& texts() {
+    static StandaloneFile::Texts const texts{ObjectiveFunctionModel::tr("Objective Function (*.objectiveFunction.xml)"),
+                                             ObjectiveFunctionModel::tr("Open objective function"),
+                                             ObjectiveFunctionModel::tr("Save objective function"),
+                                             ObjectiveFunctionModel::tr("Loaded objective function from '"),
+                                             ObjectiveFunctionModel::tr("Saved objective function as '")};
+    return texts;
+}
+
+}  // namespace
+
+ObjectiveFunctionModel::ObjectiveFunctionModel()
+    : MasterModelBase(std::make_shared<MasterModelItem>()),
+      m_objectiveFunctionItem(ItemFactory::createItemImpl(
+          getRoot(), ItemFactory::refs::ObjectiveFunctionRef(m_objectiveFunction), m_objectiveFunction)),
+      m_directory(QStringLiteral(".")) {}
+
+ObjectiveFunctionModel::~ObjectiveFunctionModel() = default;
+
+void ObjectiveFunctionModel::openFile() { StandaloneFile::open(texts(), m_directory, m_objectiveFunction); }
+
+void ObjectiveFunctionModel::saveFile() { StandaloneFile::save(texts(), m_directory, m_objectiveFunction); }

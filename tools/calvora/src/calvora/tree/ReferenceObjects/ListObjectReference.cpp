@@ -1,0 +1,13 @@
+#include "calvora/tree/ReferenceObjects/ListObjectReference.h"
+
+#include "base/AssertionChecker.h"
+
+namespace ReferenceObjects::detail {
+
+bool assertionsEnabled() { return base::AssertionChecker::isEnabled(); }
+
+void checkAssertion(bool a_condition, char const* a_expression, char const* a_file, long a_line) {
+    base::AssertionChecker::check(a_condition, a_expression, a_file, a_line);
+}
+
+}  // namespace ReferenceObjects::detail
