@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include <boost/filesystem/path.hpp>
-
 #include "base/Exception.h"
 #include "base/filename.h"
 #include "base/stringtools.h"
@@ -67,28 +65,6 @@ void checkRead(std::wstring const& a_path, FileInputBuffer const& a_file) {
         raise<Exception>(
             stringtools::concat("Cannot load '", fileNameText(a_path), "': ", systemError(a_file.getReadError())));
     }
-}
-
-void writeTo(TemporaryFile& a_file, std::function<void(std::ostream&)> const& a_write) {
-    try {
-        a_write(a_file.getStream());
-    } catch (boost::archive::archive_exception const& exception) {
-        std::string const reason = a_file.getWriteError();
-        raise<Exception>(stringtools::concat("Cannot save '", a_file.getTarget().string(),
-                                             "': ", reason.empty() ? std::string(exception.what()) : reason));
-    }
-}
-
-void replaceFile(std::wstring const& a_path, std::function<void(std::ostream&)> const& a_write) {
-    TemporaryFile file{boost::filesystem::path(filename::toFsString(a_path))};
-    writeTo(file, a_write);
-    file.commit();
-}
-
-void replaceFile(std::wstring const& a_path, std::string const& a_contents) {
-    replaceFile(a_path, [&a_contents](std::ostream& a_stream) {
-        a_stream.write(a_contents.data(), static_cast<std::streamsize>(a_contents.size()));
-    });
 }
 
 void raiseWithPrefix(std::string const& a_prefix, std::exception const& a_cause) {
