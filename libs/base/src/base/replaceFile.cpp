@@ -14,9 +14,8 @@ void writeTo(TemporaryFile& a_file, std::function<void(std::ostream&)> const& a_
     try {
         a_write(a_file.getStream());
     } catch (boost::archive::archive_exception const& exception) {
-        std::string const reason = a_file.getWriteError();
-        raise<Exception>(stringtools::concat("Cannot save '", a_file.getTarget().string(),
-                                             "': ", reason.empty() ? std::string(exception.what()) : reason));
+        a_file.checkWrites();  // a failed write is the cause
+        raise<Exception>(stringtools::concat("Cannot save '", a_file.getTarget().string(), "': ", exception.what()));
     }
 }
 
