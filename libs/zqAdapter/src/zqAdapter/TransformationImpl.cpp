@@ -50,11 +50,11 @@ std::string timesOf(ProcessabilityInfo const& a_info) {
                   shown("BoatCoolingTime", tool.BoatCoolingTime.m_duration));
 }
 
-// A batched operation must have a finite duration: its family's.
-void assertFinite(base::Duration a_processingDuration, long a_line) {
-    if (base::AssertionChecker::isEnabled()) {
-        base::AssertionChecker::check(!a_processingDuration.isInfinite(), "processingDuration.isFinite()", __FILE__,
-                                      a_line);
+// Warns when a time of the processability is zero.
+void warnIfZero(char const* a_name, Duration const& a_time, InputProcessability const& a_processability) {
+    if (isZero(a_time)) {
+        BASE_LOG(getLogger(), warning) << a_name << " is zero for processability "
+                                       << a_processability.getLogIdentifier();
     }
 }
 
@@ -436,6 +436,27 @@ base::Duration TransformationImpl::getBatchTime(InputProcessability const& a_pro
     return a_processability.BatchProcessingTime.m_duration;
 }
 
+bool TransformationImpl::isWholeBatch(InputProcessability const& a_processability) const {
+    return allowsBatching(a_processability) || m_parameters.model == Model::AcademicComplexJobShops;
+}
+
+base::Duration TransformationImpl::appendWholeBatch(ProcessabilityInfo const& a_info, OperationAppender& a_appender,
+                                                    unsigned a_resourceIndex, base::Duration a_total,
+                                                    std::string const& a_toolID) const {
+    scheduler::Operation operation = makeOperation(a_info, a_appender, a_total);
+    operation.m_resources.emplace_back(a_resourceIndex, false);
+    if (allowsBatching(a_info.processability)) {
+        // A batched operation must have a finite duration: its family's.
+        if (base::AssertionChecker::isEnabled()) {
+            base::AssertionChecker::check(!operation.m_processingDuration.isInfinite(),
+                                          "processingDuration.isFinite()", __FILE__, __LINE__);
+        }
+        operation.m_batchFamilyIndex = getBatchFamilyIndex(a_info.processability);
+    }
+    a_appender.append(std::move(operation), a_toolID);
+    return a_total;
+}
+
 base::Duration TransformationImpl::appendSingleWaferMachine(ProcessabilityInfo const& a_info,
                                                             OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
@@ -455,21 +476,13 @@ base::Duration TransformationImpl::appendSingleWaferMachine(ProcessabilityInfo c
 base::Duration TransformationImpl::appendBatchSingleChamberMachine(ProcessabilityInfo const& a_info,
                                                                    OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
-    if (isZero(p.BatchProcessingTime)) {
-        BASE_LOG(getLogger(), warning) << "BatchProcessingTime is zero for processability " << p.getLogIdentifier();
-    }
+    warnIfZero("BatchProcessingTime", p.BatchProcessingTime, p);
     base::Duration const load = a_info.tool.BatchLoadingTime.m_duration;
     base::Duration const unload = a_info.tool.BatchUnloadingTime.m_duration;
     base::Duration const batchTime = getBatchTime(p);
     base::Duration const total = load + batchTime + unload;
-    if (allowsBatching(p) || m_parameters.model == Model::AcademicComplexJobShops) {
-        scheduler::Operation operation = makeOperation(a_info, a_appender, total);
-        operation.m_resources.emplace_back(a_info.toolIndex, false);
-        if (allowsBatching(p)) {
-            operation.m_batchFamilyIndex = getBatchFamilyIndex(p);
-        }
-        a_appender.append(std::move(operation), p.ToolID);
-        return total;
+    if (isWholeBatch(p)) {
+        return appendWholeBatch(a_info, a_appender, a_info.toolIndex, total, p.ToolID);
     }
     a_appender.append(makeOperation(a_info, a_appender, load), p.ToolID);
     scheduler::Operation processing = makeOperation(a_info, a_appender, batchTime);
@@ -509,20 +522,11 @@ base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo con
     base::Duration const load = boat.BatchLoadingTime.m_duration;
     base::Duration const unload = boat.BatchUnloadingTime.m_duration;
     base::Duration const cooling = boat.BoatCoolingTime.m_duration;
-    if (isZero(p.BatchProcessingTime)) {
-        BASE_LOG(getLogger(), warning) << "BatchProcessingTime is zero for processability " << p.getLogIdentifier();
-    }
+    warnIfZero("BatchProcessingTime", p.BatchProcessingTime, p);
     base::Duration const batchTime = getBatchTime(p);
     base::Duration const total = load + batchTime + cooling + unload;
-    if (allowsBatching(p) || m_parameters.model == Model::AcademicComplexJobShops) {
-        scheduler::Operation operation = makeOperation(a_info, a_appender, total);
-        operation.m_resources.emplace_back(tubeIndex, false);
-        if (allowsBatching(p)) {
-            assertFinite(operation.m_processingDuration, __LINE__);
-            operation.m_batchFamilyIndex = getBatchFamilyIndex(p);
-        }
-        a_appender.append(std::move(operation), tube.ToolID);
-        return total;
+    if (isWholeBatch(p)) {
+        return appendWholeBatch(a_info, a_appender, tubeIndex, total, tube.ToolID);
     }
     scheduler::Operation loading = makeOperation(a_info, a_appender, load);
     loading.m_resources.emplace_back(a_info.toolIndex, true);
@@ -549,25 +553,14 @@ base::Duration TransformationImpl::appendWetBenchMachine(ProcessabilityInfo cons
                                            concat(shown("InitialBathTime", initialBath), ", ",
                                                   shown("BatchProcessingTime", p.BatchProcessingTime.m_duration))));
     }
-    if (isZero(p.InitialBathTime)) {
-        BASE_LOG(getLogger(), warning) << "InitialBathTime is zero for processability " << p.getLogIdentifier();
-    }
-    if (isZero(p.BatchProcessingTime)) {
-        BASE_LOG(getLogger(), warning) << "BatchProcessingTime is zero for processability " << p.getLogIdentifier();
-    }
+    warnIfZero("InitialBathTime", p.InitialBathTime, p);
+    warnIfZero("BatchProcessingTime", p.BatchProcessingTime, p);
     base::Duration const load = a_info.tool.BatchLoadingTime.m_duration;
     base::Duration const unload = a_info.tool.BatchUnloadingTime.m_duration;
     base::Duration const batchTime = getBatchTime(p);
     base::Duration const total = load + batchTime + unload;
-    if (allowsBatching(p) || m_parameters.model == Model::AcademicComplexJobShops) {
-        scheduler::Operation operation = makeOperation(a_info, a_appender, total);
-        operation.m_resources.emplace_back(a_info.toolIndex, false);
-        if (allowsBatching(p)) {
-            assertFinite(operation.m_processingDuration, __LINE__);
-            operation.m_batchFamilyIndex = getBatchFamilyIndex(p);
-        }
-        a_appender.append(std::move(operation), p.ToolID);
-        return total;
+    if (isWholeBatch(p)) {
+        return appendWholeBatch(a_info, a_appender, a_info.toolIndex, total, p.ToolID);
     }
     a_appender.append(makeOperation(a_info, a_appender, load), p.ToolID);
     scheduler::Operation bath = makeOperation(a_info, a_appender, initialBath);
