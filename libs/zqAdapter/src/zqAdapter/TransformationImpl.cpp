@@ -1,24 +1,23 @@
 #include "zqAdapter/TransformationImpl.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <set>
 
 #include "base/AssertionChecker.h"
 #include "base/algorithm.h"
-#include "base/format.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
-#include "importer/scenarioUtilities.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"
 #include "zqAdapter/OperationAppender.h"
+#include "zqAdapter/anonymize.h"
 #include "zqAdapter/attributes.h"
+#include "zqAdapter/translateResponse.h"
 
 namespace zqAdapter {
 
@@ -84,7 +83,8 @@ TransformationImpl::TransformationImpl(Parameters a_parameters, Request a_reques
     checkTransportTimes();
     addResources();
     if (m_parameters.model == Model::AcademicComplexJobShops) {
-        anonymize();
+        anonymize(m_schedulerRequest.m_scenario,
+                  [this](std::string const& a_lotID) { return whereOfLot(a_lotID); });
     } else {
         try {
             m_schedulerRequest.assertValid();
@@ -631,48 +631,7 @@ void TransformationImpl::setSchedulerResponse(scheduler::Request const& a_reques
         m_response.reset();
         return;
     }
-    Response response;
-    response.m_computationDateTime =
-        base::format::asISO8601(std::chrono::system_clock::now(), ":", ".", true);
-
-    std::map<LotRouteStepToolID, base::Interval> intervals;
-    for (std::size_t jobIndex = 0; jobIndex < a_response.m_jobs.size(); ++jobIndex) {
-        BASE_ASSERT(jobIndex < m_operationAssignment.size());
-        for (scheduler::ScheduledOperation const& operation : a_response.m_jobs[jobIndex].m_operations) {
-            BASE_ASSERT(operation.m_originalIndex < m_operationAssignment[jobIndex].size());
-            LotRouteStepToolID const& key = m_operationAssignment.at(jobIndex).at(operation.m_originalIndex);
-            auto const found = intervals.find(key);
-            if (found == intervals.end()) {
-                intervals.emplace(key, operation.m_processingInterval);
-            } else {
-                base::Interval& interval = found->second;
-                interval = base::Interval(std::min(interval.getBegin(), operation.m_processingInterval.getBegin()),
-                                          std::max(interval.getEnd(), operation.m_processingInterval.getEnd()));
-            }
-        }
-    }
-    for (auto const& entry : intervals) {
-        LotRouteStepToolID const& key = entry.first;
-        if (key.ToolID.empty()) {
-            continue;
-        }
-        base::Interval const& interval = entry.second;
-        if (interval.getBegin() == interval.getEnd()) {
-            BASE_LOG(getLogger(), warning) << "Detected an OutputLotRouteStep that has an empty time interval ("
-                                           << key.m_lotRouteStepID << ", " << "ToolID: " << key.ToolID << ")";
-        }
-        OutputLotRouteStep step;
-        step.LotID = key.m_lotRouteStepID.LotID;
-        step.RouteStepID = key.m_lotRouteStepID.RouteStepID;
-        step.ToolID = key.ToolID;
-        step.StartDateTime = DateTime(interval.getBegin());
-        step.EndDateTime = DateTime(interval.getEnd());
-        response.m_outputLotRouteSteps.push_back(std::move(step));
-    }
-    response.m_schedulerRequest = a_request;
-    response.m_indicators = a_response.m_indicators;
-    response.m_statistics = a_response.m_statistics;
-    m_response = std::move(response);
+    m_response = translateResponse(a_request, a_response, m_operationAssignment);
 }
 
 Response TransformationImpl::getResponse() const {
@@ -680,91 +639,6 @@ Response TransformationImpl::getResponse() const {
         base::raise<Exception>("No ZQ response is available.");
     }
     return *m_response;
-}
-
-}  // namespace zqAdapter
-
-namespace zqAdapter {
-
-namespace {
-
-// 200 s of fab time become one unit; positive durations stay at least 1.
-base::Duration scaled(base::Duration a_duration) {
-    base::Duration::Rep const seconds = a_duration.getSeconds();
-    return base::Duration(seconds > 0 ? std::max<base::Duration::Rep>(seconds / 200, 1) : 0);
-}
-
-}  // namespace
-
-void TransformationImpl::anonymize() {
-    scheduler::Scenario& scenario = m_schedulerRequest.m_scenario;
-    importer::removeUnreferencedResources(scenario);
-
-    std::int64_t reference = 0;
-    if (!scenario.m_jobs.empty()) {
-        std::vector<base::PointInTime::Rep> initiationDates;
-        for (scheduler::Job const& job : scenario.m_jobs) {
-            initiationDates.push_back(job.m_initiationDate.getSeconds());
-        }
-        std::sort(initiationDates.begin(), initiationDates.end());
-        reference = initiationDates[initiationDates.size() / 3];
-    }
-    // Whole units after the reference date, cut toward zero.
-    auto const offset = [reference](base::PointInTime a_point) {
-        return (std::int64_t{a_point.getSeconds()} - reference) / 200;
-    };
-
-    for (std::size_t i = 0; i < scenario.m_jobs.size(); ++i) {
-        scheduler::Job& job = scenario.m_jobs[i];
-        std::string const lotID = job.m_identifier;
-        try {
-            job.m_identifier = "Job " + std::to_string(i);
-            job.m_weight /= 10;
-            for (scheduler::Operation& operation : job.m_operations) {
-                operation.m_processingDuration = scaled(operation.m_processingDuration);
-            }
-            job.m_initiationDate = base::PointInTime(
-                static_cast<base::PointInTime::Rep>(std::max<std::int64_t>(offset(job.m_initiationDate), 0)));
-            job.m_releaseDate = job.m_initiationDate;
-            for (scheduler::MaximumTimeLag& lag : job.m_maximumTimeLags) {
-                lag.m_violationCost *= job.m_weight;
-                lag.m_maximumDuration = scaled(lag.m_maximumDuration);
-                lag.m_ultimateDuration = scaled(lag.m_ultimateDuration);
-                if (lag.m_startDate) {
-                    base::Duration const gap = lag.m_ultimateDuration - lag.m_maximumDuration;
-                    std::int64_t const start = offset(*lag.m_startDate);
-                    if (start < 0) {
-                        std::int64_t const cut = std::min<std::int64_t>(-start, lag.m_maximumDuration.getSeconds());
-                        lag.m_maximumDuration =
-                            lag.m_maximumDuration - base::Duration(static_cast<base::Duration::Rep>(cut));
-                    } else if (start > 0) {
-                        lag.m_maximumDuration += base::Duration(static_cast<base::Duration::Rep>(start));
-                    }
-                    lag.m_ultimateDuration = lag.m_maximumDuration + gap;
-                    lag.m_startDate = base::PointInTime(0);
-                }
-            }
-            job.m_dueDate = job.m_releaseDate + job.getTheoreticalRouteDuration();
-        } catch (base::Duration::OverflowException const&) {
-            rethrowLocated(whereOfLot(lotID));
-        } catch (base::PointInTime::OverflowException const&) {
-            rethrowLocated(whereOfLot(lotID));
-        }
-    }
-
-    for (std::size_t i = 0; i < scenario.m_resources.size(); ++i) {
-        scenario.m_resources[i].m_identifier = "Machine " + std::to_string(i);
-        scenario.m_resources[i].m_availabilityDate = base::PointInTime(0);
-    }
-    for (scheduler::SetupFamily& family : scenario.m_setupFamilies) {
-        family.m_identifier.clear();
-        for (scheduler::SetupConstraint& constraint : family.m_setupConstraints) {
-            constraint.m_setupDuration = scaled(constraint.m_setupDuration);
-        }
-    }
-    for (scheduler::BatchFamily& family : scenario.m_batchFamilies) {
-        family.m_identifier.clear();
-    }
 }
 
 }  // namespace zqAdapter

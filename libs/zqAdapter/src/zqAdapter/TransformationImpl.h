@@ -78,8 +78,6 @@ private:
     // The batch time of the processability: the family's when it batches.
     base::Duration getBatchTime(InputProcessability const& a_processability) const;
 
-    void anonymize();
-
     // Where a record of the adapter request was read (empty when it was not).
     std::string where(RecordList a_list, std::size_t a_index) const;
     std::size_t indexOf(InputProcessability const& a_processability) const;
