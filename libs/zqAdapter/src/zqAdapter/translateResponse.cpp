@@ -34,20 +34,20 @@ Response translateResponse(scheduler::Request const& a_request, scheduler::Respo
     }
     for (auto const& entry : intervals) {
         LotRouteStepToolID const& key = entry.first;
-        if (key.ToolID.empty()) {
+        if (key.m_toolID.empty()) {
             continue;
         }
         base::Interval const& interval = entry.second;
         if (interval.getBegin() == interval.getEnd()) {
             BASE_LOG(getLogger(), warning) << "Detected an OutputLotRouteStep that has an empty time interval ("
-                                           << key.m_lotRouteStepID << ", " << "ToolID: " << key.ToolID << ")";
+                                           << key.m_lotRouteStepID << ", " << "ToolID: " << key.m_toolID << ")";
         }
         OutputLotRouteStep step;
-        step.LotID = key.m_lotRouteStepID.LotID;
-        step.RouteStepID = key.m_lotRouteStepID.RouteStepID;
-        step.ToolID = key.ToolID;
-        step.StartDateTime = DateTime(interval.getBegin());
-        step.EndDateTime = DateTime(interval.getEnd());
+        step.m_lotID = key.m_lotRouteStepID.m_lotID;
+        step.m_routeStepID = key.m_lotRouteStepID.m_routeStepID;
+        step.m_toolID = key.m_toolID;
+        step.m_startDateTime = DateTime(interval.getBegin());
+        step.m_endDateTime = DateTime(interval.getEnd());
         response.m_outputLotRouteSteps.push_back(std::move(step));
     }
     response.m_schedulerRequest = a_request;
