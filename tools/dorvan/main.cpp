@@ -10,8 +10,8 @@ int main(int argc, char* argv[]) {
         base::Interruption::installHandlers();
         base::log::setup(L"log.ini");
         BASE_LOG(dorvan::getLogger(), trace) << "Start dorvan";
-        Arguments const arguments(argc, argv);
-        Dorvan dorvan(arguments);
+        dorvan::Arguments const arguments(argc, argv);
+        dorvan::Dorvan dorvan(arguments);
         return dorvan.run();
     });
 }

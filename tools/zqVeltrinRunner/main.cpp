@@ -4,6 +4,6 @@
 
 int main(int argc, char* argv[]) {
     base::Interruption::installHandlers();
-    ZqVeltrinRunner runner;
+    zqVeltrinRunner::ZqVeltrinRunner runner;
     return base::runReportingErrors([&runner, argc, argv] { return runner.run(argc, argv); });
 }
