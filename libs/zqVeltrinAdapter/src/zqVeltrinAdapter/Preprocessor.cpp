@@ -305,7 +305,8 @@ void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position,
                rowLocation::ofRow(origins.m_lots, *lotIndex, {"WafersCount", "OperationStartDateTime"});
     };
 
-    base::Duration const changeover = getFrozenChangeover(a_request, changeoverIndex, tool, toolData, processability, step);
+    base::Duration const changeover =
+        getFrozenChangeover(a_request, changeoverIndex, tool, toolData, processability, step);
     base::Duration const transport = getFrozenTransport(a_request, transportIndex, maskData, frozen);
 
     base::PointInTime const maskReady =
