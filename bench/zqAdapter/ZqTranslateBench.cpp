@@ -52,8 +52,8 @@ void BM_ZqTranslate(benchmark::State& a_state) {
             operations += job.size();
             assignmentBytes += sizeof(job) + job.capacity() * sizeof(zqAdapter::LotRouteStepToolID);
             for (auto const& key : job) {
-                assignmentBytes += heapBytes(key.m_lotRouteStepID.LotID) + heapBytes(key.m_lotRouteStepID.RouteStepID) +
-                                   heapBytes(key.ToolID);
+                assignmentBytes += heapBytes(key.m_lotRouteStepID.m_lotID) +
+                                   heapBytes(key.m_lotRouteStepID.m_routeStepID) + heapBytes(key.m_toolID);
             }
         }
         a_state.ResumeTiming();

@@ -16,6 +16,9 @@
 #include "scheduler/schedule.h"
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
 
+using zqVeltrinRunner::InteractiveCallbacks;
+using zqVeltrinRunner::RunRequest;
+
 namespace {
 
 namespace po = boost::program_options;

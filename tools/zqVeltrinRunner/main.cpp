@@ -1,19 +1,9 @@
-#include <exception>
-#include <iostream>
-
 #include "base/Interruption.h"
+#include "base/runReportingErrors.h"
 #include "zqVeltrinRunner/ZqVeltrinRunner.h"
 
 int main(int argc, char* argv[]) {
     base::Interruption::installHandlers();
-    ZqVeltrinRunner runner;
-    try {
-        return runner.run(argc, argv);
-    } catch (std::exception const& exception) {
-        std::cerr << exception.what() << std::endl;
-        return 1;
-    } catch (...) {
-        std::cerr << "Unknown error." << std::endl;
-        return 2;
-    }
+    zqVeltrinRunner::ZqVeltrinRunner runner;
+    return base::runReportingErrors([&runner, argc, argv] { return runner.run(argc, argv); });
 }

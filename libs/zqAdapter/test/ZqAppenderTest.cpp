@@ -21,8 +21,8 @@ using Key = std::tuple<std::string, std::string, std::string>;
 std::vector<Key> keysOf(std::vector<LotRouteStepToolID> const& a_assignments) {
     std::vector<Key> keys;
     for (auto const& assignment : a_assignments) {
-        keys.emplace_back(assignment.m_lotRouteStepID.LotID, assignment.m_lotRouteStepID.RouteStepID,
-                          assignment.ToolID);
+        keys.emplace_back(assignment.m_lotRouteStepID.m_lotID, assignment.m_lotRouteStepID.m_routeStepID,
+                          assignment.m_toolID);
     }
     return keys;
 }

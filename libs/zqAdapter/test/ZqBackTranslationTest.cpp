@@ -56,8 +56,9 @@ using Step = std::tuple<std::string, std::string, std::string, int, int>;
 std::vector<Step> stepsOf(Response const& a_response) {
     std::vector<Step> steps;
     for (auto const& step : a_response.m_outputLotRouteSteps) {
-        steps.emplace_back(step.LotID, step.RouteStepID, step.ToolID, step.StartDateTime.m_pointInTime.getSeconds(),
-                           step.EndDateTime.m_pointInTime.getSeconds());
+        steps.emplace_back(step.m_lotID, step.m_routeStepID, step.m_toolID,
+                           step.m_startDateTime.m_pointInTime.getSeconds(),
+                           step.m_endDateTime.m_pointInTime.getSeconds());
     }
     return steps;
 }
@@ -165,7 +166,7 @@ TEST(ZqBackTranslation, FailingSecondImportKeepsTheFirstWithItsResponse) {
     scheduler::Request const request = transformation.getSchedulerRequest();
     transformation.setSchedulerResponse(request, scheduleInSeries(request));
     Request broken = chamberLot();
-    broken.lots[0].WafersCount = 0;
+    broken.lots[0].m_wafersCount = 0;
     EXPECT_THROW(transformation.setRequest(Parameters(), broken), Exception);
     ASSERT_TRUE(transformation.isResponseAvailable());
     EXPECT_EQ(1u, transformation.getResponse().m_outputLotRouteSteps.size());

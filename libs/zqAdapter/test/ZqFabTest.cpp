@@ -53,7 +53,7 @@ void expectOneKeyPerOperation(TransformationImpl const& a_impl) {
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         ASSERT_EQ(jobs[j].m_operations.size(), assignment[j].size()) << jobs[j].m_identifier;
         for (auto const& key : assignment[j]) {
-            EXPECT_EQ(jobs[j].m_identifier, key.m_lotRouteStepID.LotID);
+            EXPECT_EQ(jobs[j].m_identifier, key.m_lotRouteStepID.m_lotID);
         }
     }
 }

@@ -55,7 +55,7 @@ std::vector<Op> operationsOf(TransformationImpl const& a_impl, std::size_t a_job
     std::vector<Op> result;
     for (std::size_t i = 0; i < job.m_operations.size(); ++i) {
         auto const& operation = job.m_operations[i];
-        Op op{operation.m_processingDuration.getSeconds(), {}, -1, assignment[i].ToolID};
+        Op op{operation.m_processingDuration.getSeconds(), {}, -1, assignment[i].m_toolID};
         for (auto const& demand : operation.m_resources) {
             op.demands.push_back(scenario.m_resources.at(demand.m_resourceIndex).m_identifier +
                                  (demand.m_acquire ? "+" : ""));
@@ -132,7 +132,7 @@ TEST(ZqJobs, BatchChamber) {
 
 TEST(ZqJobs, ZeroBatchTimeWarns) {
     Request request = chamberRequest("F");
-    request.processabilities[0].BatchProcessingTime = Duration();
+    request.processabilities[0].m_batchProcessingTime = Duration();
     LogCaptureGuard const log;
     translate(request);
     EXPECT_EQ(Strings{"BatchProcessingTime is zero for processability LotID: L1, RouteStepID: S1 ToolID: C"},
@@ -145,9 +145,9 @@ Request furnaceRequest(std::string const& a_familyKey) {
                               {"BoatCoolingTime", "PT900S"}};
     request.tools = {tool("F", "parent", "batchonetube", times), tool("T", "tube", "batchonetube", times),
                      tool("B", "boat", "batchonetube", times), tool("R", "robot", "batchonetube", times)};
-    request.tools[1].ParentToolID = "F";
-    request.tools[2].ParentToolID = "T";
-    request.tools[3].ParentToolID = "F";
+    request.tools[1].m_parentToolID = "F";
+    request.tools[2].m_parentToolID = "T";
+    request.tools[3].m_parentToolID = "F";
     request.lots = {lot("L1", "S1", "Wait")};
     request.processabilities = {
         processability("L1", "S1", "B", {{"FamilyKey", a_familyKey}, {"BatchProcessingTime", "PT7200S"}})};
@@ -175,8 +175,8 @@ Request benchRequest(std::string const& a_familyKey);
 // switchable assertion of both batch machine kinds that check it.
 TEST(ZqJobs, BatchedStepWithAnInfiniteDurationFailsItsAssertion) {
     for (Request request : {furnaceRequest("F"), benchRequest("F")}) {
-        request.processabilities[0].BatchProcessingTime = Duration(base::Duration::infinity());
-        request.processabilities[0].InitialBathTime = Duration();
+        request.processabilities[0].m_batchProcessingTime = Duration(base::Duration::infinity());
+        request.processabilities[0].m_initialBathTime = Duration();
         ThrowingAssertions const assertions;
         try {
             translate(request);
@@ -215,8 +215,8 @@ TEST(ZqJobs, WetBench) {
 
 TEST(ZqJobs, WetBenchWithoutBathWarns) {
     Request request = benchRequest("F");
-    request.processabilities[0].InitialBathTime = Duration();
-    request.processabilities[0].BatchProcessingTime = Duration();
+    request.processabilities[0].m_initialBathTime = Duration();
+    request.processabilities[0].m_batchProcessingTime = Duration();
     LogCaptureGuard const log;
     translate(request, Model::DetailedWithoutBatching);
     EXPECT_EQ((Strings{"InitialBathTime is zero for processability LotID: L1, RouteStepID: S1 ToolID: W",
@@ -303,7 +303,7 @@ TEST(ZqJobs, StepWithoutProcessabilityEndsTheRoute) {
     LogCaptureGuard const log;
     auto const impl = translate(request);
     EXPECT_EQ((std::vector<Op>{separator, {1740, {"T"}, -1, "T"}, separator, separator}), operationsOf(impl));
-    EXPECT_EQ("S2", impl.getOperationAssignment()[0].back().m_lotRouteStepID.RouteStepID);
+    EXPECT_EQ("S2", impl.getOperationAssignment()[0].back().m_lotRouteStepID.m_routeStepID);
     EXPECT_EQ(Strings{"No processability found for lot L1 (Status: Wait) at routeStepID S2"}, warnings(log.capture));
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 InputLot lotWithStatus(InputLot::LotStatus a_status) {
     InputLot lot;
-    lot.Status = a_status;
+    lot.m_status = a_status;
     return lot;
 }
 

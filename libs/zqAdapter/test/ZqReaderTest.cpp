@@ -148,11 +148,11 @@ TEST(ZqReader, RepeatedRecordsAreSkippedWithAWarning) {
     testSupport::LogCapture const log;
     Request const request = read(directory.path());
     ASSERT_EQ(1u, request.lots.size());
-    EXPECT_EQ(25u, request.lots[0].WafersCount);
+    EXPECT_EQ(25u, request.lots[0].m_wafersCount);
     ASSERT_EQ(2u, request.routes.size());
-    EXPECT_EQ("S20", request.routes[0].NextRouteStepID);
+    EXPECT_EQ("S20", request.routes[0].m_nextRouteStepID);
     ASSERT_EQ(1u, request.tools.size());
-    EXPECT_TRUE(request.tools[0].EqptProcessTimeModel == InputTool::ProcessTimeModel::wetbench);
+    EXPECT_TRUE(request.tools[0].m_eqptProcessTimeModel == InputTool::ProcessTimeModel::wetbench);
     EXPECT_EQ(quoted(directory.path() / "routes.xml") + " line 1, record 2 XmlInputRoute",
               request.origins.describe(RecordList::routes, 1));
     auto const warnings = zqTest::warnings(log);
@@ -227,21 +227,21 @@ TEST(ZqReader, RecordsEqualThoseOfThePropertyTreeReader) {
     InputLot const lot(treeOf(lots));
     ASSERT_EQ(1u, request.lots.size());
     EXPECT_EQ(lot.m_lotRouteStepID, request.lots[0].m_lotRouteStepID);
-    EXPECT_EQ(" L&1 ", request.lots[0].m_lotRouteStepID.LotID);
-    EXPECT_EQ("S10", request.lots[0].m_lotRouteStepID.RouteStepID);
-    EXPECT_EQ(lot.ContainerID, request.lots[0].ContainerID);
-    EXPECT_EQ(lot.ToolID, request.lots[0].ToolID);
-    EXPECT_EQ(lot.WafersCount, request.lots[0].WafersCount);
-    EXPECT_EQ(lot.StepStartDateTime, request.lots[0].StepStartDateTime);
-    EXPECT_EQ(lot.ReportRunDateTime, request.lots[0].ReportRunDateTime);
+    EXPECT_EQ(" L&1 ", request.lots[0].m_lotRouteStepID.m_lotID);
+    EXPECT_EQ("S10", request.lots[0].m_lotRouteStepID.m_routeStepID);
+    EXPECT_EQ(lot.m_containerID, request.lots[0].m_containerID);
+    EXPECT_EQ(lot.m_toolID, request.lots[0].m_toolID);
+    EXPECT_EQ(lot.m_wafersCount, request.lots[0].m_wafersCount);
+    EXPECT_EQ(lot.m_stepStartDateTime, request.lots[0].m_stepStartDateTime);
+    EXPECT_EQ(lot.m_reportRunDateTime, request.lots[0].m_reportRunDateTime);
 
     InputProcessability const processability(treeOf(processabilities));
     ASSERT_EQ(1u, request.processabilities.size());
-    EXPECT_EQ(processability.FirstMasksList, request.processabilities[0].FirstMasksList);
-    EXPECT_EQ((std::vector<std::string>{" M&1 &<", "M2"}), request.processabilities[0].FirstMasksList);
-    EXPECT_EQ(processability.SecondMasksList, request.processabilities[0].SecondMasksList);
-    EXPECT_EQ(processability.ReportRunDateTime, request.processabilities[0].ReportRunDateTime);
-    EXPECT_EQ(processability.InitialBathTime.m_duration, request.processabilities[0].InitialBathTime.m_duration);
+    EXPECT_EQ(processability.m_firstMasksList, request.processabilities[0].m_firstMasksList);
+    EXPECT_EQ((std::vector<std::string>{" M&1 &<", "M2"}), request.processabilities[0].m_firstMasksList);
+    EXPECT_EQ(processability.m_secondMasksList, request.processabilities[0].m_secondMasksList);
+    EXPECT_EQ(processability.m_reportRunDateTime, request.processabilities[0].m_reportRunDateTime);
+    EXPECT_EQ(processability.m_initialBathTime.m_duration, request.processabilities[0].m_initialBathTime.m_duration);
 }
 
 TEST(ZqReader, MissingDirectoryAndFileInPlaceOfDirectory) {
@@ -281,15 +281,15 @@ TEST(ZqReader, ByteOrderMarkAndCrLfReadEqual) {
         InputLot const& p = plain.lots[i];
         InputLot const& b = bom.lots[i];
         EXPECT_EQ(p.m_lotRouteStepID, b.m_lotRouteStepID);
-        EXPECT_EQ(p.ContainerID, b.ContainerID);
-        EXPECT_EQ(p.WafersCount, b.WafersCount);
-        EXPECT_TRUE(p.Status == b.Status);
-        EXPECT_EQ(p.StepStartDateTime, b.StepStartDateTime);
-        EXPECT_EQ(p.ProcessStartDateTime, b.ProcessStartDateTime);
-        EXPECT_EQ(p.ToolID, b.ToolID);
-        EXPECT_EQ(p.ReportRunDateTime, b.ReportRunDateTime);
+        EXPECT_EQ(p.m_containerID, b.m_containerID);
+        EXPECT_EQ(p.m_wafersCount, b.m_wafersCount);
+        EXPECT_TRUE(p.m_status == b.m_status);
+        EXPECT_EQ(p.m_stepStartDateTime, b.m_stepStartDateTime);
+        EXPECT_EQ(p.m_processStartDateTime, b.m_processStartDateTime);
+        EXPECT_EQ(p.m_toolID, b.m_toolID);
+        EXPECT_EQ(p.m_reportRunDateTime, b.m_reportRunDateTime);
     }
-    EXPECT_EQ(1488357000, bom.lots[1].ProcessStartDateTime.m_pointInTime.getSeconds());
+    EXPECT_EQ(1488357000, bom.lots[1].m_processStartDateTime.m_pointInTime.getSeconds());
 }
 
 TEST(ZqReader, FabFixtureGivesItsCountsPerList) {
@@ -307,10 +307,10 @@ TEST(ZqReader, FabFixtureGivesItsCountsPerList) {
     EXPECT_EQ(1u, request.toolStates.size());
     EXPECT_EQ(2u, request.transportTimes.size());
     // Records keep the order of their file.
-    EXPECT_EQ("L1", request.lots.front().m_lotRouteStepID.LotID);
-    EXPECT_EQ("L6", request.lots.back().m_lotRouteStepID.LotID);
-    EXPECT_EQ("WB1", request.tools.back().ToolID);
-    EXPECT_EQ(21600, request.toolStates.front().InitialBoatStateEndDateTime.m_pointInTime.getSeconds());
+    EXPECT_EQ("L1", request.lots.front().m_lotRouteStepID.m_lotID);
+    EXPECT_EQ("L6", request.lots.back().m_lotRouteStepID.m_lotID);
+    EXPECT_EQ("WB1", request.tools.back().m_toolID);
+    EXPECT_EQ(21600, request.toolStates.front().m_initialBoatStateEndDateTime.m_pointInTime.getSeconds());
     EXPECT_TRUE(log.entries().empty());
 }
 
@@ -368,7 +368,7 @@ TEST(ZqReader, GeneratedDirectoryReadsWithoutMessages) {
     EXPECT_EQ(6u, request.changeoverTimes.size());
     std::size_t expectedProcessabilities = 0;
     for (InputLot const& lot : request.lots) {
-        expectedProcessabilities += 2 * (6 - std::stoul(lot.m_lotRouteStepID.RouteStepID.substr(1)));
+        expectedProcessabilities += 2 * (6 - std::stoul(lot.m_lotRouteStepID.m_routeStepID.substr(1)));
     }
     EXPECT_EQ(expectedProcessabilities, request.processabilities.size());
     EXPECT_TRUE(log.entries().empty());

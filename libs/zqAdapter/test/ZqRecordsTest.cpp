@@ -72,43 +72,43 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LotCase{"RequiredOnly", lot(), Outcome::Built,
                 [](InputLot const& l) {
-                    EXPECT_EQ("L1", l.m_lotRouteStepID.LotID);
-                    EXPECT_EQ("S10", l.m_lotRouteStepID.RouteStepID);
-                    EXPECT_EQ("C1", l.ContainerID);
-                    EXPECT_EQ(25u, l.WafersCount);
-                    EXPECT_EQ(2, l.Priority);
-                    EXPECT_TRUE(l.Status == InputLot::LotStatus::Wait);
-                    EXPECT_EQ(1488377100, seconds(l.StepStartDateTime));
-                    EXPECT_EQ(0, seconds(l.ProcessStartDateTime));
-                    EXPECT_EQ("", l.ToolID);
-                    EXPECT_EQ(0u, l.LoadPortID);
-                    EXPECT_EQ(0, l.Rank);
-                    EXPECT_EQ(1488380400, seconds(l.ReportRunDateTime));
+                    EXPECT_EQ("L1", l.m_lotRouteStepID.m_lotID);
+                    EXPECT_EQ("S10", l.m_lotRouteStepID.m_routeStepID);
+                    EXPECT_EQ("C1", l.m_containerID);
+                    EXPECT_EQ(25u, l.m_wafersCount);
+                    EXPECT_EQ(2, l.m_priority);
+                    EXPECT_TRUE(l.m_status == InputLot::LotStatus::Wait);
+                    EXPECT_EQ(1488377100, seconds(l.m_stepStartDateTime));
+                    EXPECT_EQ(0, seconds(l.m_processStartDateTime));
+                    EXPECT_EQ("", l.m_toolID);
+                    EXPECT_EQ(0u, l.m_loadPortID);
+                    EXPECT_EQ(0, l.m_rank);
+                    EXPECT_EQ(1488380400, seconds(l.m_reportRunDateTime));
                 }},
         LotCase{"Optionals",
                 lot({{"ToolID", "T1"}, {"ProcessStartDateTime", "08:30:00"}, {"LoadPortID", "2"}, {"Rank", "3"}}),
                 Outcome::Built,
                 [](InputLot const& l) {
-                    EXPECT_EQ("T1", l.ToolID);
-                    EXPECT_EQ(30600, seconds(l.ProcessStartDateTime));
-                    EXPECT_EQ(2u, l.LoadPortID);
-                    EXPECT_EQ(3, l.Rank);
+                    EXPECT_EQ("T1", l.m_toolID);
+                    EXPECT_EQ(30600, seconds(l.m_processStartDateTime));
+                    EXPECT_EQ(2u, l.m_loadPortID);
+                    EXPECT_EQ(3, l.m_rank);
                 }},
         LotCase{"UnreadableOptionalsGiveDefaults",
                 lot({{"ProcessStartDateTime", "soon"}, {"LoadPortID", "-2"}, {"Rank", "first"}}), Outcome::Built,
                 [](InputLot const& l) {
-                    EXPECT_EQ(0, seconds(l.ProcessStartDateTime));
-                    EXPECT_EQ(0u, l.LoadPortID);
-                    EXPECT_EQ(0, l.Rank);
+                    EXPECT_EQ(0, seconds(l.m_processStartDateTime));
+                    EXPECT_EQ(0u, l.m_loadPortID);
+                    EXPECT_EQ(0, l.m_rank);
                 }},
         LotCase{"StatusUpperCase", lot({{"Status", "RUNNING"}}), Outcome::Built,
-                [](InputLot const& l) { EXPECT_TRUE(l.Status == InputLot::LotStatus::Running); }},
+                [](InputLot const& l) { EXPECT_TRUE(l.m_status == InputLot::LotStatus::Running); }},
         LotCase{"StatusHold", lot({{"Status", "Hold"}}), Outcome::Built,
-                [](InputLot const& l) { EXPECT_TRUE(l.Status == InputLot::LotStatus::Hold); }},
+                [](InputLot const& l) { EXPECT_TRUE(l.m_status == InputLot::LotStatus::Hold); }},
         LotCase{"WafersWithBlanks", lot({{"WafersCount", " 25 "}}), Outcome::Built,
-                [](InputLot const& l) { EXPECT_EQ(25u, l.WafersCount); }},
+                [](InputLot const& l) { EXPECT_EQ(25u, l.m_wafersCount); }},
         LotCase{"StepStartWithHalfHourOffset", lot({{"StepStartDateTime", "2017-03-01T14:05:00+05:30"}}),
-                Outcome::Built, [](InputLot const& l) { EXPECT_EQ(1488357300, seconds(l.StepStartDateTime)); }},
+                Outcome::Built, [](InputLot const& l) { EXPECT_EQ(1488357300, seconds(l.m_stepStartDateTime)); }},
         LotCase{"StatusAbbreviated", lot({{"Status", "run"}}), Outcome::BadData, nullptr},
         LotCase{"StatusTrailingBlank", lot({{"Status", "running "}}), Outcome::BadData, nullptr},
         LotCase{"StatusEmpty", lot({{"Status", ""}}), Outcome::BadData, nullptr},
@@ -127,8 +127,8 @@ TEST(ZqRecords, AttributeOrderDoesNotMatter) {
     Attributes reversed(lotRequired.rbegin(), lotRequired.rend());
     InputLot const backward(zqTest::element(makeElement("XmlInputLot", reversed, {}, {})));
     EXPECT_EQ(forward.m_lotRouteStepID, backward.m_lotRouteStepID);
-    EXPECT_EQ(forward.WafersCount, backward.WafersCount);
-    EXPECT_EQ(forward.StepStartDateTime, backward.StepStartDateTime);
+    EXPECT_EQ(forward.m_wafersCount, backward.m_wafersCount);
+    EXPECT_EQ(forward.m_stepStartDateTime, backward.m_stepStartDateTime);
 }
 
 TEST(ZqRecords, LotStatusTexts) {
@@ -143,8 +143,8 @@ TEST(ZqRecords, LotStatusTexts) {
 
 TEST(ZqRecords, RouteWithOneStepIsBuiltButNotValid) {
     InputRoute const route(zqTest::element("<XmlInputRoute RouteStepID=\"S1\"/>"));
-    EXPECT_EQ("S1", route.RouteStepID);
-    EXPECT_EQ("", route.NextRouteStepID);
+    EXPECT_EQ("S1", route.m_routeStepID);
+    EXPECT_EQ("", route.m_nextRouteStepID);
     EXPECT_FALSE(route.isValid());
     EXPECT_TRUE(InputRoute(zqTest::element("<XmlInputRoute RouteStepID=\"S1\" NextRouteStepID=\"S2\"/>")).isValid());
     EXPECT_THROW(InputRoute(zqTest::element("<XmlInputRoute/>")), ptree_bad_path);
@@ -163,11 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ZqRecordsProductionTarget,
     testing::Values(TargetCase{"Full", makeElement("XmlInputProductionTarget", targetRequired, {}, {}), Outcome::Built,
                                [](InputProductionTarget const& t) {
-                                   EXPECT_EQ("P1", t.ProductionTargetID);
-                                   EXPECT_EQ(100, t.MovesTargetMaximum);
-                                   EXPECT_EQ(-5, t.MovesTargetMinimum);
-                                   EXPECT_TRUE(t.Behavior == InputProductionTarget::Behavior::aggressive);
-                                   EXPECT_EQ(3, t.SampleNumber);
+                                   EXPECT_EQ("P1", t.m_productionTargetID);
+                                   EXPECT_EQ(100, t.m_movesTargetMaximum);
+                                   EXPECT_EQ(-5, t.m_movesTargetMinimum);
+                                   EXPECT_TRUE(t.m_behavior == InputProductionTarget::Behavior::aggressive);
+                                   EXPECT_EQ(3, t.m_sampleNumber);
                                }},
                     TargetCase{"NoSampleNumber",
                                makeElement("XmlInputProductionTarget", targetRequired, {}, {"SampleNumber"}),
@@ -192,10 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ControlRunCase{"Full", makeElement("XmlInputControlRun", controlRunRequired, {}, {}),
                                    Outcome::Built,
                                    [](InputControlRun const& c) {
-                                       EXPECT_EQ("T1", c.ToolID);
-                                       EXPECT_EQ("R1", c.RecipeID);
-                                       EXPECT_EQ(4, c.RunCountBeforeControlRun);
-                                       EXPECT_EQ(-1, c.DefaultCounterValue);
+                                       EXPECT_EQ("T1", c.m_toolID);
+                                       EXPECT_EQ("R1", c.m_recipeID);
+                                       EXPECT_EQ(4, c.m_runCountBeforeControlRun);
+                                       EXPECT_EQ(-1, c.m_defaultCounterValue);
                                    }},
                     ControlRunCase{"NoRecipe", makeElement("XmlInputControlRun", controlRunRequired, {}, {"RecipeID"}),
                                    Outcome::BadPath, nullptr},
@@ -227,39 +227,39 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ConstraintCase{"MaximumOnly", constraint(), Outcome::Built,
                        [](InputTimeConstraint const& c) {
-                           EXPECT_EQ("Q1", c.m_key.GenericTimeConstraintID);
-                           EXPECT_EQ("S10", c.m_key.StartRouteStepID);
-                           EXPECT_EQ("S30", c.m_key.EndRouteStepID);
-                           EXPECT_TRUE(c.StartBeforeProcessing);
-                           EXPECT_FALSE(c.EndAfterProcessing);
-                           ASSERT_TRUE(c.ConstraintMaxDuration);
-                           EXPECT_EQ(14400, seconds(*c.ConstraintMaxDuration));
-                           EXPECT_FALSE(c.ConstraintMinDuration);
-                           EXPECT_FALSE(c.DeadlineDuration);
-                           EXPECT_FALSE(c.ReworkPossible);
-                           EXPECT_DOUBLE_EQ(1.0, c.ConstraintViolationCost);
+                           EXPECT_EQ("Q1", c.m_key.m_genericTimeConstraintID);
+                           EXPECT_EQ("S10", c.m_key.m_startRouteStepID);
+                           EXPECT_EQ("S30", c.m_key.m_endRouteStepID);
+                           EXPECT_TRUE(c.m_startBeforeProcessing);
+                           EXPECT_FALSE(c.m_endAfterProcessing);
+                           ASSERT_TRUE(c.m_constraintMaxDuration);
+                           EXPECT_EQ(14400, seconds(*c.m_constraintMaxDuration));
+                           EXPECT_FALSE(c.m_constraintMinDuration);
+                           EXPECT_FALSE(c.m_deadlineDuration);
+                           EXPECT_FALSE(c.m_reworkPossible);
+                           EXPECT_DOUBLE_EQ(1.0, c.m_constraintViolationCost);
                        }},
         ConstraintCase{"QTimeIdBeforeGenericId", constraint({{"GenericTimeConstraintID", "G1"}}), Outcome::Built,
-                       [](InputTimeConstraint const& c) { EXPECT_EQ("Q1", c.m_key.GenericTimeConstraintID); }},
+                       [](InputTimeConstraint const& c) { EXPECT_EQ("Q1", c.m_key.m_genericTimeConstraintID); }},
         ConstraintCase{"GenericIdAlone", constraint({{"GenericTimeConstraintID", "G1"}}, {"QTimeID"}), Outcome::Built,
-                       [](InputTimeConstraint const& c) { EXPECT_EQ("G1", c.m_key.GenericTimeConstraintID); }},
+                       [](InputTimeConstraint const& c) { EXPECT_EQ("G1", c.m_key.m_genericTimeConstraintID); }},
         ConstraintCase{"MinimumNotIso", constraint({{"ConstraintMinDuration", "4h"}}), Outcome::Built,
-                       [](InputTimeConstraint const& c) { EXPECT_FALSE(c.ConstraintMinDuration); }},
+                       [](InputTimeConstraint const& c) { EXPECT_FALSE(c.m_constraintMinDuration); }},
         ConstraintCase{"CostAndDeadline",
                        constraint({{"ConstraintViolationCost", "2.5e3"}, {"DeadlineDuration", "PT5H"},
                                    {"ReworkPossible", "TRUE"}}),
                        Outcome::Built,
                        [](InputTimeConstraint const& c) {
-                           EXPECT_DOUBLE_EQ(2500.0, c.ConstraintViolationCost);
-                           ASSERT_TRUE(c.DeadlineDuration);
-                           EXPECT_EQ(18000, seconds(*c.DeadlineDuration));
-                           EXPECT_TRUE(c.ReworkPossible);
+                           EXPECT_DOUBLE_EQ(2500.0, c.m_constraintViolationCost);
+                           ASSERT_TRUE(c.m_deadlineDuration);
+                           EXPECT_EQ(18000, seconds(*c.m_deadlineDuration));
+                           EXPECT_TRUE(c.m_reworkPossible);
                        }},
         ConstraintCase{"UnreadableCostAndEmptyRework",
                        constraint({{"ConstraintViolationCost", "expensive"}, {"ReworkPossible", ""}}), Outcome::Built,
                        [](InputTimeConstraint const& c) {
-                           EXPECT_DOUBLE_EQ(1.0, c.ConstraintViolationCost);
-                           EXPECT_FALSE(c.ReworkPossible);
+                           EXPECT_DOUBLE_EQ(1.0, c.m_constraintViolationCost);
+                           EXPECT_FALSE(c.m_reworkPossible);
                        }},
         ConstraintCase{"NoIdentifier", constraint({}, {"QTimeID"}), Outcome::BadPath, nullptr},
         ConstraintCase{"NoStartStep", constraint({}, {"StartRouteStepID"}), Outcome::BadPath, nullptr},
@@ -287,17 +287,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LotUnderCase{"Full", makeElement("XmlInputLotUnderTimeConstraint", lotUnderRequired, {}, {}),
                                  Outcome::Built,
                                  [](InputLotUnderTimeConstraint const& l) {
-                                     EXPECT_EQ("L1", l.m_key.LotID);
-                                     EXPECT_EQ("Q1", l.m_key.m_tcKey.GenericTimeConstraintID);
-                                     EXPECT_EQ("S10", l.m_key.m_tcKey.StartRouteStepID);
-                                     EXPECT_EQ("S30", l.m_key.m_tcKey.EndRouteStepID);
-                                     EXPECT_EQ(1488373500, seconds(l.ConstraintStartDateTime));
+                                     EXPECT_EQ("L1", l.m_key.m_lotID);
+                                     EXPECT_EQ("Q1", l.m_key.m_tcKey.m_genericTimeConstraintID);
+                                     EXPECT_EQ("S10", l.m_key.m_tcKey.m_startRouteStepID);
+                                     EXPECT_EQ("S30", l.m_key.m_tcKey.m_endRouteStepID);
+                                     EXPECT_EQ(1488373500, seconds(l.m_constraintStartDateTime));
                                  }},
                     LotUnderCase{"NoStartStep",
                                  makeElement("XmlInputLotInQTime", lotUnderRequired, {}, {"StartRouteStepID"}),
                                  Outcome::Built,
                                  [](InputLotUnderTimeConstraint const& l) {
-                                     EXPECT_EQ("", l.m_key.m_tcKey.StartRouteStepID);
+                                     EXPECT_EQ("", l.m_key.m_tcKey.m_startRouteStepID);
                                  }},
                     LotUnderCase{"NoStartDateTime",
                                  makeElement("XmlInputLotInQTime", lotUnderRequired, {}, {"ConstraintStartDateTime"}),
@@ -328,27 +328,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ToolCase{"RequiredOnly", tool(), Outcome::Built,
                  [](InputTool const& t) {
-                     EXPECT_EQ("T1", t.ToolID);
-                     EXPECT_EQ("", t.ParentToolID);
-                     EXPECT_TRUE(t.Type == InputTool::Type::parent);
-                     EXPECT_TRUE(t.EqptProcessTimeModel == InputTool::ProcessTimeModel::singlewaferserial);
-                     EXPECT_EQ("H1", t.ChangeoverTimeHardwareTypeID);
-                     for (int count : {t.InternalBufferCapacity, t.BatchCarriersMax, t.MaxParallelProcessingJobsCount,
-                                       t.MasksLoadPortsCount, t.MasksLibrarySize}) {
+                     EXPECT_EQ("T1", t.m_toolID);
+                     EXPECT_EQ("", t.m_parentToolID);
+                     EXPECT_TRUE(t.m_type == InputTool::Type::parent);
+                     EXPECT_TRUE(t.m_eqptProcessTimeModel == InputTool::ProcessTimeModel::singlewaferserial);
+                     EXPECT_EQ("H1", t.m_changeoverTimeHardwareTypeID);
+                     for (int count :
+                          {t.m_internalBufferCapacity, t.m_batchCarriersMax, t.m_maxParallelProcessingJobsCount,
+                           t.m_masksLoadPortsCount, t.m_masksLibrarySize}) {
                          EXPECT_EQ(-1, count);
                      }
-                     for (Duration const& d : {t.BatchLoadingTime, t.BatchUnloadingTime, t.MinStandbyDuration,
-                                               t.BoatCoolingTime, t.BoatSwapDuration}) {
+                     for (Duration const& d : {t.m_batchLoadingTime, t.m_batchUnloadingTime, t.m_minStandbyDuration,
+                                               t.m_boatCoolingTime, t.m_boatSwapDuration}) {
                          EXPECT_EQ(0, seconds(d));
                      }
                  }},
         ToolCase{"EmptyToolId", tool({{"ToolID", ""}}), Outcome::Built,
-                 [](InputTool const& t) { EXPECT_EQ("", t.ToolID); }},
+                 [](InputTool const& t) { EXPECT_EQ("", t.m_toolID); }},
         ToolCase{"RobotMixedCase", tool({{"Type", "Robot"}, {"EqptProcessTimeModel", "BatchTwoTubes"}}),
                  Outcome::Built,
                  [](InputTool const& t) {
-                     EXPECT_TRUE(t.Type == InputTool::Type::robot);
-                     EXPECT_TRUE(t.EqptProcessTimeModel == InputTool::ProcessTimeModel::batchtwotubes);
+                     EXPECT_TRUE(t.m_type == InputTool::Type::robot);
+                     EXPECT_TRUE(t.m_eqptProcessTimeModel == InputTool::ProcessTimeModel::batchtwotubes);
                  }},
         ToolCase{"CountsAndTimes",
                  tool({{"MaxParallelProcessingJobsCount", " 4 "}, {"BatchCarriersMax", "6"},
@@ -356,17 +357,17 @@ INSTANTIATE_TEST_SUITE_P(
                        {"ParentToolID", "F1"}}),
                  Outcome::Built,
                  [](InputTool const& t) {
-                     EXPECT_EQ(4, t.MaxParallelProcessingJobsCount);
-                     EXPECT_EQ(6, t.BatchCarriersMax);
-                     EXPECT_EQ(600, seconds(t.BatchLoadingTime));
-                     EXPECT_EQ(0, seconds(t.BoatCoolingTime));
-                     EXPECT_EQ("F1", t.ParentToolID);
+                     EXPECT_EQ(4, t.m_maxParallelProcessingJobsCount);
+                     EXPECT_EQ(6, t.m_batchCarriersMax);
+                     EXPECT_EQ(600, seconds(t.m_batchLoadingTime));
+                     EXPECT_EQ(0, seconds(t.m_boatCoolingTime));
+                     EXPECT_EQ("F1", t.m_parentToolID);
                  }},
         ToolCase{"UnreadableCounts", tool({{"MaxParallelProcessingJobsCount", "4.5"}, {"InternalBufferCapacity", "four"}}),
                  Outcome::Built,
                  [](InputTool const& t) {
-                     EXPECT_EQ(-1, t.MaxParallelProcessingJobsCount);
-                     EXPECT_EQ(-1, t.InternalBufferCapacity);
+                     EXPECT_EQ(-1, t.m_maxParallelProcessingJobsCount);
+                     EXPECT_EQ(-1, t.m_internalBufferCapacity);
                  }},
         ToolCase{"TypePlural", tool({{"Type", "robots"}}), Outcome::BadData, nullptr},
         ToolCase{"TypeEmpty", tool({{"Type", ""}}), Outcome::BadData, nullptr},
@@ -386,36 +387,32 @@ TEST_P(ZqRecordsToolState, Reads) { verify(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ZqRecordsToolState,
-    testing::Values(ToolStateCase{"RequiredOnly", makeElement("XmlInputToolStatus", toolStateRequired, {}, {}),
-                                  Outcome::Built,
-                                  [](InputToolState const& s) {
-                                      EXPECT_TRUE(s.UnavailabilityType ==
-                                                  InputToolState::UnavailabilityType::alwaysavailable);
-                                      EXPECT_EQ(0, seconds(s.UnavailabilityDateTime));
-                                      EXPECT_EQ(12, static_cast<int>(s.CurrentBoatState));
-                                      EXPECT_EQ(2, s.InternalBufferCount);
-                                  }},
-                    ToolStateCase{"UnknownUnavailabilityType",
-                                  makeElement("XmlInputToolStatus", toolStateRequired,
-                                              {{"UnavailabilityType", "sometimes"}}, {}),
-                                  Outcome::Built,
-                                  [](InputToolState const& s) {
-                                      EXPECT_TRUE(s.UnavailabilityType ==
-                                                  InputToolState::UnavailabilityType::alwaysavailable);
-                                  }},
-                    ToolStateCase{"LongStop",
-                                  makeElement("XmlInputToolStatus", toolStateRequired,
-                                              {{"UnavailabilityType", "LONGSTOP"},
-                                               {"UnavailabilityDateTime", "2017-03-01T14:05:00"}},
-                                              {}),
-                                  Outcome::Built,
-                                  [](InputToolState const& s) {
-                                      EXPECT_TRUE(s.UnavailabilityType == InputToolState::UnavailabilityType::longstop);
-                                      EXPECT_EQ(1488377100, seconds(s.UnavailabilityDateTime));
-                                  }},
-                    ToolStateCase{"NoBufferCount",
-                                  makeElement("XmlInputToolStatus", toolStateRequired, {}, {"InternalBufferCount"}),
-                                  Outcome::BadPath, nullptr}),
+    testing::Values(
+        ToolStateCase{"RequiredOnly", makeElement("XmlInputToolStatus", toolStateRequired, {}, {}), Outcome::Built,
+                      [](InputToolState const& s) {
+                          EXPECT_TRUE(s.m_unavailabilityType == InputToolState::UnavailabilityType::alwaysavailable);
+                          EXPECT_EQ(0, seconds(s.m_unavailabilityDateTime));
+                          EXPECT_EQ(12, static_cast<int>(s.m_currentBoatState));
+                          EXPECT_EQ(2, s.m_internalBufferCount);
+                      }},
+        ToolStateCase{"UnknownUnavailabilityType",
+                      makeElement("XmlInputToolStatus", toolStateRequired, {{"UnavailabilityType", "sometimes"}}, {}),
+                      Outcome::Built,
+                      [](InputToolState const& s) {
+                          EXPECT_TRUE(s.m_unavailabilityType == InputToolState::UnavailabilityType::alwaysavailable);
+                      }},
+        ToolStateCase{
+            "LongStop",
+            makeElement("XmlInputToolStatus", toolStateRequired,
+                        {{"UnavailabilityType", "LONGSTOP"}, {"UnavailabilityDateTime", "2017-03-01T14:05:00"}}, {}),
+            Outcome::Built,
+            [](InputToolState const& s) {
+                EXPECT_TRUE(s.m_unavailabilityType == InputToolState::UnavailabilityType::longstop);
+                EXPECT_EQ(1488377100, seconds(s.m_unavailabilityDateTime));
+            }},
+        ToolStateCase{"NoBufferCount",
+                      makeElement("XmlInputToolStatus", toolStateRequired, {}, {"InternalBufferCount"}),
+                      Outcome::BadPath, nullptr}),
     zqTest::CaseName());
 
 // ---- processabilities, changeovers, transports ----
@@ -449,26 +446,26 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessabilityCase{"Full", processability(), Outcome::Built,
                            [](InputProcessability const& p) {
                                EXPECT_EQ(LotRouteStepID("L1", "S10"), p.m_lotRouteStepID);
-                               EXPECT_EQ("T1", p.ToolID);
-                               EXPECT_EQ("all", p.ComponentsSet);
-                               EXPECT_EQ("g1", p.ChangeoverTimeRecipeGroupID);
-                               EXPECT_EQ(60, seconds(p.PTime));
-                               EXPECT_EQ(300, seconds(p.CTime));
-                               EXPECT_EQ(3600, seconds(p.BatchProcessingTime));
-                               EXPECT_EQ(1, p.BatchWafersMin);
-                               EXPECT_EQ(50, p.BatchWafersMax);
-                               EXPECT_TRUE(p.FirstMasksList.empty());
-                               EXPECT_TRUE(p.SecondMasksList.empty());
+                               EXPECT_EQ("T1", p.m_toolID);
+                               EXPECT_EQ("all", p.m_componentsSet);
+                               EXPECT_EQ("g1", p.m_changeoverTimeRecipeGroupID);
+                               EXPECT_EQ(60, seconds(p.m_pTime));
+                               EXPECT_EQ(300, seconds(p.m_cTime));
+                               EXPECT_EQ(3600, seconds(p.m_batchProcessingTime));
+                               EXPECT_EQ(1, p.m_batchWafersMin);
+                               EXPECT_EQ(50, p.m_batchWafersMax);
+                               EXPECT_TRUE(p.m_firstMasksList.empty());
+                               EXPECT_TRUE(p.m_secondMasksList.empty());
                                EXPECT_EQ("F T1", p.getComposedFamilyKey());
                                EXPECT_EQ("LotID: L1, RouteStepID: S10 ToolID: T1", p.getLogIdentifier());
                            }},
         ProcessabilityCase{"BothRecipeGroupSpellings", processability({{"ChangeOverTimeRecipeGroupID", "g2"}}),
                            Outcome::Built,
-                           [](InputProcessability const& p) { EXPECT_EQ("g1", p.ChangeoverTimeRecipeGroupID); }},
+                           [](InputProcessability const& p) { EXPECT_EQ("g1", p.m_changeoverTimeRecipeGroupID); }},
         ProcessabilityCase{"CapitalOSpelling",
                            processability({{"ChangeOverTimeRecipeGroupID", "g2"}}, {"ChangeoverTimeRecipeGroupID"}),
                            Outcome::Built,
-                           [](InputProcessability const& p) { EXPECT_EQ("g2", p.ChangeoverTimeRecipeGroupID); }},
+                           [](InputProcessability const& p) { EXPECT_EQ("g2", p.m_changeoverTimeRecipeGroupID); }},
         ProcessabilityCase{"MaskLists",
                            processability({}, {},
                                           "<FirstMasksListMaskID>M1</FirstMasksListMaskID><Other>x</Other>"
@@ -476,8 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           "<FirstMasksListMaskID></FirstMasksListMaskID>"),
                            Outcome::Built,
                            [](InputProcessability const& p) {
-                               EXPECT_EQ((std::vector<std::string>{"M1", "M2", ""}), p.FirstMasksList);
-                               EXPECT_TRUE(p.SecondMasksList.empty());
+                               EXPECT_EQ((std::vector<std::string>{"M1", "M2", ""}), p.m_firstMasksList);
+                               EXPECT_TRUE(p.m_secondMasksList.empty());
                            }},
         ProcessabilityCase{"EmptyFamilyKey", processability({{"FamilyKey", ""}}), Outcome::Built,
                            [](InputProcessability const& p) { EXPECT_EQ("", p.getComposedFamilyKey()); }},
@@ -501,10 +498,10 @@ TEST(ZqRecords, ChangeoverAndTransport) {
     InputChangeoverTime const changeover(zqTest::element(
         "<XmlInputChangeoverTime ChangeoverTimeHardwareTypeID=\"H\" FromChangeoverTimeRecipeGroupID=\"g1\" "
         "ToChangeoverTimeRecipeGroupID=\"g2\" ChangeoverTime=\"PT10M\"/>"));
-    EXPECT_EQ("H", changeover.ChangeoverTimeHardwareTypeID);
-    EXPECT_EQ("g1", changeover.FromChangeoverTimeRecipeGroupID);
-    EXPECT_EQ("g2", changeover.ToChangeoverTimeRecipeGroupID);
-    EXPECT_EQ(600, seconds(changeover.ChangeoverTime));
+    EXPECT_EQ("H", changeover.m_changeoverTimeHardwareTypeID);
+    EXPECT_EQ("g1", changeover.m_fromChangeoverTimeRecipeGroupID);
+    EXPECT_EQ("g2", changeover.m_toChangeoverTimeRecipeGroupID);
+    EXPECT_EQ(600, seconds(changeover.m_changeoverTime));
     EXPECT_THROW(InputChangeoverTime(zqTest::element(
                      "<XmlInputChangeoverTime ChangeoverTimeHardwareTypeID=\"H\" FromChangeoverTimeRecipeGroupID=\"g1\" "
                      "ToChangeoverTimeRecipeGroupID=\"g2\" ChangeoverTime=\"10 min\"/>")),
@@ -512,9 +509,9 @@ TEST(ZqRecords, ChangeoverAndTransport) {
 
     InputTransportTime const transport(
         zqTest::element("<XmlInputTransportTime FromToolID=\"\" ToToolID=\"T2\" TransportTime=\"PT2M\"/>"));
-    EXPECT_EQ("", transport.FromToolID);
-    EXPECT_EQ("T2", transport.ToToolID);
-    EXPECT_EQ(120, seconds(transport.TransportTime));
+    EXPECT_EQ("", transport.m_fromToolID);
+    EXPECT_EQ("T2", transport.m_toToolID);
+    EXPECT_EQ(120, seconds(transport.m_transportTime));
     EXPECT_THROW(InputTransportTime(zqTest::element("<XmlInputTransportTime FromToolID=\"T1\" ToToolID=\"T2\"/>")),
                  ptree_bad_path);
 }

@@ -37,15 +37,15 @@ Response handBuiltResponse() {
     Response response;
     response.m_computationDateTime = "2017-03-01T16:00:00.000+01:00";
     OutputLotRouteStep first;
-    first.LotID = "L1";
-    first.RouteStepID = "S10";
-    first.ToolID = "T";
-    first.StartDateTime = DateTime(base::PointInTime(0));
-    first.EndDateTime = DateTime(base::PointInTime(1488377100));
+    first.m_lotID = "L1";
+    first.m_routeStepID = "S10";
+    first.m_toolID = "T";
+    first.m_startDateTime = DateTime(base::PointInTime(0));
+    first.m_endDateTime = DateTime(base::PointInTime(1488377100));
     OutputLotRouteStep second = first;
-    second.LotID = "L2";
-    second.StartDateTime = DateTime(base::PointInTime(1488377100));
-    second.EndDateTime = DateTime(base::PointInTime(1488380700));
+    second.m_lotID = "L2";
+    second.m_startDateTime = DateTime(base::PointInTime(1488377100));
+    second.m_endDateTime = DateTime(base::PointInTime(1488380700));
     response.m_outputLotRouteSteps = {first, second};
     response.m_indicators.m_makespan = base::PointInTime(1488380700);
     response.m_statistics.m_nmbConstructedSolutions = 1;
@@ -72,10 +72,10 @@ TEST(ZqResponseFile, GoldenFile) {
 TEST(ZqResponseFile, GoldenFileOfAwkwardTexts) {
     ::testSupport::ScopedTimeZone const zone("CET-1");
     Response response = handBuiltResponse();
-    response.m_outputLotRouteSteps[0].LotID = "   ";
-    response.m_outputLotRouteSteps[0].ToolID = "";
-    response.m_outputLotRouteSteps[1].LotID = "<L&2> \"q\" 'a'";
-    response.m_outputLotRouteSteps[1].RouteStepID = "\tS\u00e9 ";
+    response.m_outputLotRouteSteps[0].m_lotID = "   ";
+    response.m_outputLotRouteSteps[0].m_toolID = "";
+    response.m_outputLotRouteSteps[1].m_lotID = "<L&2> \"q\" 'a'";
+    response.m_outputLotRouteSteps[1].m_routeStepID = "\tS\u00e9 ";
     scheduler::Scenario& scenario = response.m_schedulerRequest.m_scenario;
     scenario.m_jobs.push_back(scenario.m_jobs[0]);
     scenario.m_jobs.push_back(scenario.m_jobs[0]);

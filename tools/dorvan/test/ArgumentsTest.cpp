@@ -10,6 +10,8 @@
 #include "base/FilesystemException.h"
 #include "dorvan/Arguments.h"
 
+using dorvan::Arguments;
+
 namespace {
 
 using namespace dorvanTest;

@@ -21,6 +21,9 @@
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 
+using dorvan::Dorvan;
+using dorvan::Summary;
+
 namespace {
 
 using namespace dorvanTest;

@@ -5,6 +5,8 @@
 #include "base/Exception.h"
 #include "dorvan/OutputNames.h"
 
+using dorvan::OutputNames;
+
 namespace {
 
 TEST(OutputNames, IdentifiersBecomeOneSafePathElement) {

@@ -16,6 +16,10 @@
 #include "dorvan/StoringCallbacks.h"
 #include "dorvan/Summary.h"
 
+using dorvan::Arguments;
+using dorvan::StoringCallbacks;
+using dorvan::Summary;
+
 namespace {
 
 using namespace dorvanTest;

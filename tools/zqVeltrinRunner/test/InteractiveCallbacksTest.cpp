@@ -8,6 +8,9 @@
 #include "scheduler/schedule.h"
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
 
+using zqVeltrinRunner::InteractiveCallbacks;
+using zqVeltrinRunner::RunRequest;
+
 namespace zqVeltrinRunnerTest {
 namespace {
 

@@ -1,11 +1,12 @@
 #include "base/FileInputBuffer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "base/regularFile.h"
 
 namespace base {
 
@@ -37,26 +38,14 @@ bool FileInputBuffer::open(std::string const& a_path, std::string& a_reason) {
     close();
     setg(nullptr, nullptr, nullptr);
     m_readError = 0;
-    // Without O_NONBLOCK, opening a FIFO waits for a writer.
-    int const descriptor = ::open(a_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        a_reason = std::strerror(errno);
+    int error = 0;
+    bool isDirectory = false;
+    m_descriptor = openRegularFile(a_path.c_str(), error, isDirectory);
+    if (m_descriptor < 0) {
+        a_reason = error != 0 ? std::strerror(error) : isDirectory ? std::strerror(EISDIR) : "not a regular file";
         return false;
     }
-    struct stat status {};
-    int flags = 0;
-    if (::fstat(descriptor, &status) != 0 || (flags = ::fcntl(descriptor, F_GETFL)) < 0) {
-        a_reason = std::strerror(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        a_reason = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-    } else if (::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        a_reason = std::strerror(errno);
-    } else {
-        m_descriptor = descriptor;
-        return true;
-    }
-    ::close(descriptor);
-    return false;
+    return true;
 }
 
 bool FileInputBuffer::readAll(boost::container::vector<char>& a_contents, std::string& a_reason) {

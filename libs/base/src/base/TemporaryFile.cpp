@@ -208,6 +208,12 @@ std::string TemporaryFile::getWriteError() const {
     return m_buffer->getError() != 0 ? systemError(m_buffer->getError()) : std::string();
 }
 
+void TemporaryFile::checkWrites() const {
+    if (m_buffer->getError() != 0) {
+        fail(systemError(m_buffer->getError()));
+    }
+}
+
 void TemporaryFile::fail(std::string const& a_reason) const {
     raise<Exception>(stringtools::concat("Cannot save '", m_target.string(), "': ", a_reason));
 }

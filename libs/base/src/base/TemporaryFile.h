@@ -28,6 +28,8 @@ public:
     std::ostream& getStream();
     // The system's reason for the first failed write, empty while none failed.
     std::string getWriteError() const;
+    // Raises naming the target and the system's reason when a write has failed.
+    void checkWrites() const;
 
     // Writes what is buffered and closes the file; raises naming the target and
     // the system's reason (a full disk, for example) when any write failed.

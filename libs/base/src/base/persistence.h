@@ -82,9 +82,6 @@ void openForReading(std::wstring const& a_path, FileInputBuffer& a_file);
 // Raises naming the file and the system's reason when reading the file failed.
 void checkRead(std::wstring const& a_path, FileInputBuffer const& a_file);
 
-void replaceFile(std::wstring const& a_path, std::string const& a_contents);
-void replaceFile(std::wstring const& a_path, std::function<void(std::ostream&)> const& a_write);
-
 // Runs the writer on the file's stream. An error of the archive library raises
 // naming the file, with the system's reason when a write failed (a full disk).
 void writeTo(TemporaryFile& a_file, std::function<void(std::ostream&)> const& a_write);
@@ -134,7 +131,8 @@ void loadDocument(std::istream& a_stream, T& a_object) {
 // new file in the target's directory and renames it over the target; the old
 // target stays as it was when anything fails, and the error names the file and
 // the reason. The writer's stream goes straight to the file in large blocks.
-using detail::replaceFile;
+void replaceFile(std::wstring const& a_path, std::string const& a_contents);
+void replaceFile(std::wstring const& a_path, std::function<void(std::ostream&)> const& a_write);
 
 // Writes the object as one archive document whose single element is named by
 // T::persistence_getRootName(). Raises when the stream fails, also while the
@@ -171,7 +169,7 @@ void loadFromStream(std::istream& a_stream, T& a_object) {
 // stored classes themselves pass unchanged.
 template <typename Aspect, typename T>
 void saveToFile(std::wstring const& a_path, T const& a_object) {
-    detail::replaceFile(a_path, [&a_object](std::ostream& a_stream) { saveToStream<Aspect>(a_object, a_stream); });
+    replaceFile(a_path, [&a_object](std::ostream& a_stream) { saveToStream<Aspect>(a_object, a_stream); });
 }
 
 // As saveToFile, into a file that the caller commits, for saves of several

@@ -20,19 +20,42 @@ std::string systemReason(int a_error) { return std::generic_category().message(a
 
 }  // namespace
 
-std::string readRegularFile(fs::path const& a_file) {
-    int const descriptor = ::open(a_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int openRegularFile(char const* a_path, int& a_error, bool& a_isDirectory) {
+    a_error = 0;
+    a_isDirectory = false;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    int const descriptor = ::open(a_path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        raise<Exception>(stringtools::concat("Cannot open ", a_file, ": ", systemReason(errno)));
+        a_error = errno;
+        return -1;
+    }
+    struct stat status {};
+    int flags = 0;
+    if (::fstat(descriptor, &status) != 0 || (flags = ::fcntl(descriptor, F_GETFL)) < 0) {
+        a_error = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+        a_isDirectory = S_ISDIR(status.st_mode);
+    } else if (::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        a_error = errno;
+    } else {
+        return descriptor;
+    }
+    ::close(descriptor);
+    return -1;
+}
+
+std::string readRegularFile(fs::path const& a_file) {
+    int error = 0;
+    bool isDirectory = false;
+    int const descriptor = openRegularFile(a_file.c_str(), error, isDirectory);
+    if (descriptor < 0) {
+        raise<Exception>(error != 0 ? stringtools::concat("Cannot open ", a_file, ": ", systemReason(error))
+                                    : stringtools::concat("Cannot read ", a_file, ": not a regular file"));
     }
     struct Closer {
         int m_descriptor;
         ~Closer() { ::close(m_descriptor); }
     } const closer{descriptor};
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        raise<Exception>(stringtools::concat("Cannot read ", a_file, ": not a regular file"));
-    }
     std::string contents;
     char buffer[65536];
     for (;;) {

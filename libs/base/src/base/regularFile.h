@@ -6,6 +6,13 @@
 
 namespace base {
 
+// Opens a regular file (links followed) for reading without waiting, so that a
+// FIFO or device put in its place is refused instead of blocking the program.
+// Returns the descriptor, which reads as usual (waiting for data), or -1:
+// a_error then holds the system's errno, or 0 when the path is no regular
+// file (a_isDirectory tells a directory).
+int openRegularFile(char const* a_path, int& a_error, bool& a_isDirectory);
+
 // The whole contents of a regular file (links followed). The file is opened
 // without waiting, so a FIFO put in its place cannot block the program.
 // Raises base::Exception naming the file and the reason ("not a regular file",

@@ -32,139 +32,152 @@ CJSExporter::CJSExporter(scheduler::Scenario const& a_scenario) {
     m_machineCapacities.assign(a_scenario.m_resources.size(), 1);
     std::vector<std::vector<scheduler::Operation>> potentialFamilies;
     for (std::size_t jobIndex = 0; jobIndex < a_scenario.m_jobs.size(); ++jobIndex) {
-        scheduler::Job const& schedulerJob = a_scenario.m_jobs[jobIndex];
-        Job job;
-        job.m_releaseDate = schedulerJob.m_releaseDate;
-        job.m_dueDate = schedulerJob.m_dueDate.value_or(base::PointInTime(0));
-        long const weight = std::lround(schedulerJob.m_weight);
-        job.m_weight = weight > 0 ? static_cast<std::uint64_t>(weight) : 1;
-
-        std::vector<unsigned> startSeparators;
-        for (unsigned k = 0; k < schedulerJob.m_operations.size(); ++k) {
-            scheduler::Operation const& operation = schedulerJob.m_operations[k];
-            if (operation.m_batchFamilyIndex) {
-                unsigned const batchFamilyIndex = *operation.m_batchFamilyIndex;
-                BASE_ASSERT(batchFamilyIndex < a_scenario.m_batchFamilies.size());
-                unsigned const capacity = a_scenario.m_batchFamilies.at(batchFamilyIndex).m_maxNmbJobsPerBatch;
-                // A machine takes the largest batch of the families that use it.
-                for (scheduler::ResourceDemand const& r : operation.m_resources) {
-                    BASE_ASSERT(r.m_resourceIndex < m_machineCapacities.size());
-                    unsigned& machineCapacity = m_machineCapacities.at(r.m_resourceIndex);
-                    machineCapacity = std::max(machineCapacity, capacity);
-                }
-            }
-            if (!isStartSeparator(schedulerJob, operation)) {
-                continue;
-            }
-            // A start separator opens a route step: its direct successors are the
-            // step's alternatives. Of each the format keeps the first demand and
-            // the duration; equal alternatives of one step count once. The step's
-            // family is the index of its candidate until equal candidates merge.
-            startSeparators.push_back(k);
-            std::vector<scheduler::Operation> family;
-            family.reserve(operation.m_successorOperations.size());
-            for (unsigned const i : operation.m_successorOperations) {
-                // The scenario is valid: every alternative exists and has a demand.
-                BASE_ASSERT(i < schedulerJob.m_operations.size());
-                BASE_ASSERT(!schedulerJob.m_operations[i].m_resources.empty());
-                family.push_back(schedulerJob.m_operations.at(i));
-            }
-            makeUnique(family);
-            job.m_families.push_back(static_cast<unsigned>(potentialFamilies.size()));
-            potentialFamilies.push_back(std::move(family));
-        }
-
-        // The format knows time lags from the start of a step, or from the point
-        // in time 0, to the start of a later step; steps are numbered by their
-        // start separators.
-        auto const findStep = [&startSeparators](unsigned a_operationIndex) -> boost::optional<std::uint32_t> {
-            auto const position = std::find(startSeparators.begin(), startSeparators.end(), a_operationIndex);
-            if (position == startSeparators.end()) {
-                return boost::none;
-            }
-            return static_cast<std::uint32_t>(position - startSeparators.begin());
-        };
-        for (scheduler::MaximumTimeLag const& lag : schedulerJob.m_maximumTimeLags) {
-            CJSImporter::TimeConstraint constraint;
-            constraint.m_jobIndex = static_cast<std::uint32_t>(jobIndex);
-            boost::optional<std::uint32_t> const endStep = findStep(lag.m_endOperationIndex);
-            // The end must be the start of a step.
-            if (!endStep) {
-                base::raise<Exception>("Cannot find end operation index of time lag");
-            }
-            constraint.m_endStepIndex = *endStep;
-            // A lag from a point in time is written with the initial step -1.
-            if (lag.m_startDate) {
-                if (*lag.m_startDate != base::PointInTime(0)) {
-                    base::raise<Exception>(
-                        base::stringtools::concat("Expected start date of time lag to be zero at job ", jobIndex));
-                }
-                constraint.m_initialStepIndex = -1;
-            } else {
-                if (!lag.m_startOperationIndex) {
-                    base::raise<Exception>("Expected start operation index of time lag to be set");
-                }
-                // So must the beginning.
-                boost::optional<std::uint32_t> const initialStep = findStep(*lag.m_startOperationIndex);
-                if (!initialStep) {
-                    base::raise<Exception>("Cannot find end operation index of time lag");
-                }
-                constraint.m_initialStepIndex = static_cast<std::int32_t>(*initialStep);
-            }
-            constraint.m_maximumDuration = lag.m_maximumDuration;
-            constraint.m_ultimateDuration = lag.m_ultimateDuration;
-            // The format takes whole costs.
-            constraint.m_violationCost = truncateViolationCost(lag.m_violationCost);
-            m_timeConstraints.push_back(constraint);
-        }
-        m_jobs.push_back(std::move(job));
+        addJob(a_scenario, jobIndex, potentialFamilies);
     }
-
     // Without steps there are no families, no setups and nothing to merge.
     if (potentialFamilies.empty()) {
         return;
     }
+    mergeFamilies(potentialFamilies);
+    addSetupMatrix(a_scenario.m_setupFamilies);
+}
 
-    // A candidate that founds a family gives it its qualifications: per
-    // alternative the machine and setup family of its first demand and its
-    // duration. Sorted by machine and duration, of qualifications that agree in
-    // both only the first remains, whatever its setup family.
-    auto const addFamily = [this, &potentialFamilies](unsigned i) {
-        BASE_ASSERT(i < potentialFamilies.size());
-        std::vector<Qualification> qualifications;
-        for (scheduler::Operation const& operation : potentialFamilies.at(i)) {
-            scheduler::ResourceDemand const& demand = operation.m_resources.at(0);
-            Qualification qualification;
-            qualification.m_machineIndex = demand.m_resourceIndex;
-            qualification.m_processingDuration = operation.m_processingDuration;
-            qualification.m_setupFamilyIndex = demand.m_setupFamilyIndex;
-            qualifications.push_back(qualification);
+void CJSExporter::addJob(scheduler::Scenario const& a_scenario, std::size_t a_jobIndex,
+                         std::vector<std::vector<scheduler::Operation>>& a_potentialFamilies) {
+    scheduler::Job const& schedulerJob = a_scenario.m_jobs[a_jobIndex];
+    Job job;
+    job.m_releaseDate = schedulerJob.m_releaseDate;
+    job.m_dueDate = schedulerJob.m_dueDate.value_or(base::PointInTime(0));
+    long const weight = std::lround(schedulerJob.m_weight);
+    job.m_weight = weight > 0 ? static_cast<std::uint64_t>(weight) : 1;
+
+    std::vector<unsigned> startSeparators;
+    for (unsigned k = 0; k < schedulerJob.m_operations.size(); ++k) {
+        scheduler::Operation const& operation = schedulerJob.m_operations[k];
+        if (operation.m_batchFamilyIndex) {
+            unsigned const batchFamilyIndex = *operation.m_batchFamilyIndex;
+            BASE_ASSERT(batchFamilyIndex < a_scenario.m_batchFamilies.size());
+            unsigned const capacity = a_scenario.m_batchFamilies.at(batchFamilyIndex).m_maxNmbJobsPerBatch;
+            // A machine takes the largest batch of the families that use it.
+            for (scheduler::ResourceDemand const& r : operation.m_resources) {
+                BASE_ASSERT(r.m_resourceIndex < m_machineCapacities.size());
+                unsigned& machineCapacity = m_machineCapacities.at(r.m_resourceIndex);
+                machineCapacity = std::max(machineCapacity, capacity);
+            }
         }
-        std::sort(qualifications.begin(), qualifications.end());
-        qualifications.erase(std::unique(qualifications.begin(), qualifications.end()), qualifications.end());
-        m_familyQualifications.push_back(std::move(qualifications));
-    };
+        if (!isStartSeparator(schedulerJob, operation)) {
+            continue;
+        }
+        // A start separator opens a route step: its direct successors are the
+        // step's alternatives. Of each the format keeps the first demand and
+        // the duration; equal alternatives of one step count once. The step's
+        // family is the index of its candidate until equal candidates merge.
+        startSeparators.push_back(k);
+        std::vector<scheduler::Operation> family;
+        family.reserve(operation.m_successorOperations.size());
+        for (unsigned const i : operation.m_successorOperations) {
+            // The scenario is valid: every alternative exists and has a demand.
+            BASE_ASSERT(i < schedulerJob.m_operations.size());
+            BASE_ASSERT(!schedulerJob.m_operations[i].m_resources.empty());
+            family.push_back(schedulerJob.m_operations.at(i));
+        }
+        makeUnique(family);
+        job.m_families.push_back(static_cast<unsigned>(a_potentialFamilies.size()));
+        a_potentialFamilies.push_back(std::move(family));
+    }
+    addTimeConstraints(schedulerJob, a_jobIndex, startSeparators);
+    m_jobs.push_back(std::move(job));
+}
 
+void CJSExporter::addTimeConstraints(scheduler::Job const& a_job, std::size_t a_jobIndex,
+                                     std::vector<unsigned> const& a_startSeparators) {
+    // The format knows time lags from the start of a step, or from the point
+    // in time 0, to the start of a later step; steps are numbered by their
+    // start separators.
+    auto const findStep = [&a_startSeparators](unsigned a_operationIndex) -> boost::optional<std::uint32_t> {
+        auto const position = std::find(a_startSeparators.begin(), a_startSeparators.end(), a_operationIndex);
+        if (position == a_startSeparators.end()) {
+            return boost::none;
+        }
+        return static_cast<std::uint32_t>(position - a_startSeparators.begin());
+    };
+    for (scheduler::MaximumTimeLag const& lag : a_job.m_maximumTimeLags) {
+        CJSImporter::TimeConstraint constraint;
+        constraint.m_jobIndex = static_cast<std::uint32_t>(a_jobIndex);
+        boost::optional<std::uint32_t> const endStep = findStep(lag.m_endOperationIndex);
+        // The end must be the start of a step.
+        if (!endStep) {
+            base::raise<Exception>("Cannot find end operation index of time lag");
+        }
+        constraint.m_endStepIndex = *endStep;
+        // A lag from a point in time is written with the initial step -1.
+        if (lag.m_startDate) {
+            if (*lag.m_startDate != base::PointInTime(0)) {
+                base::raise<Exception>(
+                    base::stringtools::concat("Expected start date of time lag to be zero at job ", a_jobIndex));
+            }
+            constraint.m_initialStepIndex = -1;
+        } else {
+            if (!lag.m_startOperationIndex) {
+                base::raise<Exception>("Expected start operation index of time lag to be set");
+            }
+            // So must the beginning.
+            boost::optional<std::uint32_t> const initialStep = findStep(*lag.m_startOperationIndex);
+            if (!initialStep) {
+                base::raise<Exception>("Cannot find end operation index of time lag");
+            }
+            constraint.m_initialStepIndex = static_cast<std::int32_t>(*initialStep);
+        }
+        constraint.m_maximumDuration = lag.m_maximumDuration;
+        constraint.m_ultimateDuration = lag.m_ultimateDuration;
+        // The format takes whole costs.
+        constraint.m_violationCost = truncateViolationCost(lag.m_violationCost);
+        m_timeConstraints.push_back(constraint);
+    }
+}
+
+// A candidate that founds a family gives it its qualifications: per
+// alternative the machine and setup family of its first demand and its
+// duration. Sorted by machine and duration, of qualifications that agree in
+// both only the first remains, whatever its setup family.
+void CJSExporter::addFamily(std::vector<scheduler::Operation> const& a_candidate) {
+    std::vector<Qualification> qualifications;
+    for (scheduler::Operation const& operation : a_candidate) {
+        scheduler::ResourceDemand const& demand = operation.m_resources.at(0);
+        Qualification qualification;
+        qualification.m_machineIndex = demand.m_resourceIndex;
+        qualification.m_processingDuration = operation.m_processingDuration;
+        qualification.m_setupFamilyIndex = demand.m_setupFamilyIndex;
+        qualifications.push_back(qualification);
+    }
+    std::sort(qualifications.begin(), qualifications.end());
+    qualifications.erase(std::unique(qualifications.begin(), qualifications.end()), qualifications.end());
+    m_familyQualifications.push_back(std::move(qualifications));
+}
+
+void CJSExporter::mergeFamilies(std::vector<std::vector<scheduler::Operation>> const& a_potentialFamilies) {
     // Sorted with the family order, equal candidates stand next to each other:
     // the first of each run founds the next family and the others join it.
     // Shorter candidates come first, so they get the lower family numbers. The
     // sort is not stable; which of equal candidates founds a family is open.
-    std::vector<unsigned> newFamilyIndices(potentialFamilies.size());
+    std::vector<unsigned> newFamilyIndices(a_potentialFamilies.size());
     BASE_ASSERT(m_familyQualifications.empty());
-    std::vector<unsigned> familyIndices(potentialFamilies.size());
+    std::vector<unsigned> familyIndices(a_potentialFamilies.size());
     std::iota(familyIndices.begin(), familyIndices.end(), 0U);
     BASE_ASSERT(!newFamilyIndices.empty());
     BASE_ASSERT(familyIndices.front() < newFamilyIndices.size());
-    std::sort(familyIndices.begin(), familyIndices.end(), [&potentialFamilies](unsigned a_lhs, unsigned a_rhs) {
-        return cmpOps(potentialFamilies[a_lhs], potentialFamilies[a_rhs]);
+    std::sort(familyIndices.begin(), familyIndices.end(), [&a_potentialFamilies](unsigned a_lhs, unsigned a_rhs) {
+        return cmpOps(a_potentialFamilies[a_lhs], a_potentialFamilies[a_rhs]);
     });
     unsigned newFamilyIndex = 0;
     newFamilyIndices.at(familyIndices.front()) = newFamilyIndex;
-    addFamily(familyIndices.front());
+    BASE_ASSERT(familyIndices.front() < a_potentialFamilies.size());
+    addFamily(a_potentialFamilies.at(familyIndices.front()));
     for (auto it = familyIndices.begin() + 1; it != familyIndices.end(); ++it) {
-        if (cmpOps(potentialFamilies[*(it - 1)], potentialFamilies[*it])) {
+        if (cmpOps(a_potentialFamilies[*(it - 1)], a_potentialFamilies[*it])) {
             ++newFamilyIndex;
-            addFamily(*it);
+            BASE_ASSERT(*it < a_potentialFamilies.size());
+            addFamily(a_potentialFamilies.at(*it));
         }
         BASE_ASSERT(*it < newFamilyIndices.size());
         newFamilyIndices.at(*it) = newFamilyIndex;
@@ -181,7 +194,9 @@ CJSExporter::CJSExporter(scheduler::Scenario const& a_scenario) {
             i = newFamilyIndices.at(i);
         }
     }
+}
 
+void CJSExporter::addSetupMatrix(std::vector<scheduler::SetupFamily> const& a_setupFamilies) {
     // Row: the following family, column: the preceding one.
     std::size_t const nmbFamilies = m_familyQualifications.size();
     m_setupMatrix.assign(nmbFamilies, std::vector<base::Duration>(nmbFamilies));
@@ -190,7 +205,7 @@ CJSExporter::CJSExporter(scheduler::Scenario const& a_scenario) {
         // Each entry is the largest setup between the families' setup families.
         for (unsigned fromIndex = 0; fromIndex < nmbFamilies; ++fromIndex) {
             BASE_ASSERT(fromIndex < setups.size());
-            setups.at(fromIndex) = getSetupDuration(a_scenario.m_setupFamilies, fromIndex, toIndex);
+            setups.at(fromIndex) = getSetupDuration(a_setupFamilies, fromIndex, toIndex);
         }
     }
 }

@@ -83,6 +83,19 @@ public:
                                     unsigned a_to) const;
 
 private:
+    // The job record of the scenario's job, its steps' candidate families
+    // (appended to a_potentialFamilies) and its time constraints; raises the
+    // machines' capacities to its batch families'.
+    void addJob(scheduler::Scenario const& a_scenario, std::size_t a_jobIndex,
+                std::vector<std::vector<scheduler::Operation>>& a_potentialFamilies);
+    // The job's maximum time lags, between the steps its start separators open.
+    void addTimeConstraints(scheduler::Job const& a_job, std::size_t a_jobIndex,
+                            std::vector<unsigned> const& a_startSeparators);
+    void addFamily(std::vector<scheduler::Operation> const& a_candidate);
+    // Merges equal candidates into families and renumbers the jobs' steps.
+    void mergeFamilies(std::vector<std::vector<scheduler::Operation>> const& a_potentialFamilies);
+    void addSetupMatrix(std::vector<scheduler::SetupFamily> const& a_setupFamilies);
+
     std::vector<Job> m_jobs;
     std::vector<unsigned> m_machineCapacities;
     std::vector<std::vector<Qualification>> m_familyQualifications;

@@ -97,6 +97,250 @@ T const& valueAt(std::vector<T> const& a_values, std::int64_t a_position, unsign
     return a_values[static_cast<std::size_t>(a_position)];
 }
 
+// The values of the statements that make the scenario.
+struct Statements {
+    std::vector<int> jobNumbers;  // 0-based, in file order
+    std::vector<int> dueDates;
+    std::vector<int> releaseDates;
+    std::vector<int> weights;
+    std::vector<int> jobEnds;  // 0-based position of each job's last operation
+    std::uint64_t nmbOperations = 0;
+    std::vector<base::Duration> processingDurations;
+    std::vector<int> toolGroups;  // 0-based, per operation
+    std::vector<int> maxBatchSizes;  // per recipe
+    std::set<int> batchingOperations;  // 0-based
+    std::vector<int> recipes;  // 0-based, per operation
+    int nmbRecipes = 0;
+    std::vector<base::Duration> batchDurations;  // per recipe
+    std::vector<int> nmbMachines;  // per tool group
+    std::vector<base::Duration> setupRowMaxima;
+};
+
+// The 24 statements and the setup table, checked as far as they can be alone.
+Statements readStatements(LineParser& a_parser) {
+    Statements statements;
+    statements.jobNumbers = MasonImporter::reduceAllByOne(MasonImporter::expectAndGet(a_parser, "N"));
+    std::uint64_t const nmbJobs = statements.jobNumbers.size();
+    std::vector<bool> listed(statements.jobNumbers.size(), false);
+    for (int const job : statements.jobNumbers) {
+        if (job < 0 || static_cast<std::uint64_t>(job) >= nmbJobs) {
+            a_parser.throwException(concat("Job number ", std::int64_t{job} + 1, " is outside 1 to ", nmbJobs));
+        }
+        if (listed[static_cast<std::size_t>(job)]) {
+            a_parser.throwException(concat("Job number ", job + 1, " is listed twice"));
+        }
+        listed[static_cast<std::size_t>(job)] = true;
+    }
+    statements.dueDates = getIndexed(a_parser, "d", nmbJobs, "the number of jobs");
+    statements.releaseDates = getIndexed(a_parser, "r", nmbJobs, "the number of jobs");
+    statements.weights = getIndexed(a_parser, "w", nmbJobs, "the number of jobs");
+    statements.jobEnds = MasonImporter::reduceAllByOne(getIndexed(a_parser, "V", nmbJobs, "the number of jobs"));
+    std::uint64_t const nmbOperations = MasonImporter::expectAndGet(a_parser, "O").size();
+    statements.nmbOperations = nmbOperations;
+    MasonImporter::expectAndSkip(a_parser, "job");
+    statements.processingDurations = toDurations(getIndexed(a_parser, "p", nmbOperations, "the number of operations"));
+    statements.toolGroups =
+        MasonImporter::reduceAllByOne(getIndexed(a_parser, "o", nmbOperations, "the number of operations"));
+    MasonImporter::expectAndSkip(a_parser, "G");
+    MasonImporter::expectAndSkip(a_parser, "A");
+    MasonImporter::expectAndSkip(a_parser, "b_min");
+    statements.maxBatchSizes = getIndexed(a_parser, "b_max");
+    for (int const operation : MasonImporter::reduceAllByOne(MasonImporter::expectAndGet(a_parser, "S"))) {
+        if (operation < 0 || static_cast<std::uint64_t>(operation) >= nmbOperations) {
+            a_parser.throwException(concat("Operation number ", std::int64_t{operation} + 1,
+                                           " of S is outside 1 to ", nmbOperations));
+        }
+        statements.batchingOperations.insert(operation);
+    }
+    statements.recipes = MasonImporter::reduceAllByOne(
+        getIndexed(a_parser, "recipe_number", nmbOperations, "the number of operations"));
+    statements.nmbRecipes = MasonImporter::expectAndGet(a_parser, "num_recipe").at(0);
+    statements.batchDurations = toDurations(getIndexed(a_parser, "delta"));
+    MasonImporter::expectAndSkip(a_parser, "recipe_toolgroup");
+    MasonImporter::expectAndSkip(a_parser, "BN");
+    MasonImporter::expectAndSkip(a_parser, "BN_recipe");
+    MasonImporter::expectAndSkip(a_parser, "BN_Rsub");
+    statements.nmbMachines = getIndexed(a_parser, "m_k");
+    std::uint64_t totalNmbMachines = 0;
+    for (std::size_t group = 0; group < statements.nmbMachines.size(); ++group) {
+        if (statements.nmbMachines[group] < 0) {
+            a_parser.throwException(
+                concat("m_k of tool group ", group + 1, " is negative: ", statements.nmbMachines[group]));
+        }
+        totalNmbMachines += static_cast<std::uint64_t>(statements.nmbMachines[group]);
+    }
+    assertWithinLimit(a_parser, totalNmbMachines, "Number of machines");
+    MasonImporter::expectAndSkip(a_parser, "batch_flag");
+    statements.setupRowMaxima = MasonImporter::getSetupRowMaxima(a_parser);
+    return statements;
+}
+
+// The number of machines of the operation's tool group.
+unsigned machinesOf(Statements const& a_statements, std::int64_t a_group, std::int64_t a_operation) {
+    if (a_group < 0) {
+        raiseInLine(LINE_O, concat("Tool group ", a_group + 1, " of operation ", a_operation + 1, " is below 1"));
+    }
+    return static_cast<unsigned>(
+        valueAt(a_statements.nmbMachines, a_group, LINE_M_K, "m_k", "tool group", a_group + 1));
+}
+
+// The machines of the batching tool groups, by which batch families are
+// numbered: by machine, then by recipe.
+struct BatchingMachines {
+    std::map<int, unsigned> machinesBefore;  // B(g): machines of the batching groups before g
+    std::uint64_t nmbMachines = 0;
+};
+
+BatchingMachines numberBatchingMachines(Statements const& a_statements, std::string const& a_fileName) {
+    std::set<int> batchingGroups;
+    for (int const operation : a_statements.batchingOperations) {
+        int const group =
+            valueAt(a_statements.toolGroups, operation, LINE_O, "o", "operation", std::int64_t{operation} + 1);
+        machinesOf(a_statements, group, operation);
+        batchingGroups.insert(group);
+    }
+    BatchingMachines batching;
+    for (int const group : batchingGroups) {
+        batching.machinesBefore[group] = static_cast<unsigned>(batching.nmbMachines);
+        batching.nmbMachines += static_cast<unsigned>(a_statements.nmbMachines[static_cast<std::size_t>(group)]);
+    }
+    if (!batchingGroups.empty()) {
+        std::vector<int> const& maxBatchSizes = a_statements.maxBatchSizes;
+        if (a_statements.nmbRecipes < 0 || static_cast<std::size_t>(a_statements.nmbRecipes) != maxBatchSizes.size()) {
+            raiseInLine(LINE_NUM_RECIPE, concat("num_recipe is ", a_statements.nmbRecipes, " but b_max has ",
+                                                maxBatchSizes.size(), " values"));
+        }
+        // One batch family per batching machine and recipe, all created later.
+        assertWithinLimit(a_fileName, batching.nmbMachines * maxBatchSizes.size(),
+                          concat(batching.nmbMachines, " batching machines and ", maxBatchSizes.size(),
+                                 " recipes need ", batching.nmbMachines * maxBatchSizes.size(), " batch families"));
+        for (std::size_t recipe = 0; recipe < maxBatchSizes.size(); ++recipe) {
+            if (maxBatchSizes[recipe] < 0) {
+                raiseInLine(LINE_B_MAX,
+                            concat("b_max of recipe ", recipe + 1, " is negative: ", maxBatchSizes[recipe]));
+            }
+        }
+    }
+    return batching;
+}
+
+// The machines of every tool group; returns the index of each group's first.
+std::vector<unsigned> addResources(std::vector<int> const& a_nmbMachines, scheduler::Scenario& a_scenario) {
+    std::vector<unsigned> firstResources;
+    for (std::size_t group = 0; group < a_nmbMachines.size(); ++group) {
+        firstResources.push_back(static_cast<unsigned>(a_scenario.m_resources.size()));
+        for (int machine = 1; machine <= a_nmbMachines[group]; ++machine) {
+            scheduler::Resource resource;
+            resource.m_initialSetupFamilyIndex = 0;
+            resource.m_identifier = concat("ToolGroup ", group + 1, " Machine ", machine);
+            a_scenario.m_resources.push_back(std::move(resource));
+        }
+    }
+    return firstResources;
+}
+
+// The dates and weight of each job and its steps, each step one
+// single-operation chain per machine of its tool group.
+void addJobs(Statements const& a_statements, BatchingMachines const& a_batching,
+             std::vector<unsigned> const& a_firstResources, std::string const& a_fileName,
+             scheduler::Scenario& a_scenario) {
+    int const nmbRecipes = a_statements.nmbRecipes;
+    std::int64_t position = 1;
+    std::uint64_t nmbAlternatives = 0;
+    for (int const job : a_statements.jobNumbers) {
+        std::size_t const jobIndex = static_cast<std::size_t>(job);
+        std::int64_t const jobNumber = std::int64_t{job} + 1;
+        scheduler::Job& schedulerJob = a_scenario.m_jobs[jobIndex];
+        schedulerJob.m_weight = valueAt(a_statements.weights, job, LINE_W, "w", "job", jobNumber);
+        schedulerJob.m_releaseDate =
+            base::PointInTime(valueAt(a_statements.releaseDates, job, LINE_R, "r", "job", jobNumber));
+        schedulerJob.m_initiationDate = schedulerJob.m_releaseDate;
+        int const jobEnd = valueAt(a_statements.jobEnds, job, LINE_V, "V", "job", jobNumber);
+        if (jobEnd < position) {
+            raiseInLine(LINE_V, concat("V of job ", jobNumber, " is ", std::int64_t{jobEnd} + 1, ", expected at least ",
+                                       position + 1));
+        }
+        OperationAppender appender(schedulerJob.m_operations);
+        appender.separate();
+        for (; position < jobEnd; ++position) {
+            std::int64_t const operationNumber = position + 1;
+            int const group = valueAt(a_statements.toolGroups, position, LINE_O, "o", "operation", operationNumber);
+            unsigned const nmbGroupMachines = machinesOf(a_statements, group, position);
+            bool const batching = a_statements.batchingOperations.count(static_cast<int>(position)) != 0;
+            scheduler::Operation operation;
+            unsigned recipe = 0;  // of a batching operation
+            if (batching) {
+                int const recipeIndex = valueAt(a_statements.recipes, position, LINE_RECIPE_NUMBER, "recipe_number",
+                                                "operation", operationNumber);
+                if (recipeIndex < 0 || recipeIndex >= nmbRecipes) {
+                    raiseInLine(LINE_RECIPE_NUMBER, concat("Recipe ", std::int64_t{recipeIndex} + 1, " of operation ",
+                                                           operationNumber, " is outside 1 to ", nmbRecipes));
+                }
+                recipe = static_cast<unsigned>(recipeIndex);
+                operation.m_processingDuration = valueAt(a_statements.batchDurations, recipeIndex, LINE_DELTA, "delta",
+                                                         "recipe", std::int64_t{recipeIndex} + 1);
+            } else {
+                operation.m_processingDuration =
+                    valueAt(a_statements.processingDurations, position, LINE_P, "p", "operation", operationNumber);
+            }
+            nmbAlternatives += nmbGroupMachines;
+            assertWithinLimit(a_fileName, nmbAlternatives,
+                              concat("The operations up to number ", operationNumber, " have ", nmbAlternatives,
+                                     " alternative machines"));
+            unsigned const firstResource = a_firstResources[static_cast<std::size_t>(group)];
+            for (unsigned machine = 0; machine < nmbGroupMachines; ++machine) {
+                scheduler::Operation machineOperation = operation;
+                scheduler::ResourceDemand demand(firstResource + machine, false);
+                if (batching) {
+                    machineOperation.m_batchFamilyIndex =
+                        (a_batching.machinesBefore.at(group) + machine) * static_cast<unsigned>(nmbRecipes) + recipe;
+                } else {
+                    demand.m_setupFamilyIndex = static_cast<unsigned>(operationNumber);
+                }
+                machineOperation.m_resources.push_back(demand);
+                appender.initializeMovableComponent();
+                appender.append(std::move(machineOperation));
+            }
+            appender.separate();
+        }
+        schedulerJob.m_dueDate = base::PointInTime(valueAt(a_statements.dueDates, job, LINE_D, "d", "job", jobNumber));
+        position = std::int64_t{jobEnd} + 1;
+    }
+}
+
+// One batch family per batching machine and recipe.
+void addBatchFamilies(std::uint64_t a_nmbBatchingMachines, std::vector<int> const& a_maxBatchSizes,
+                      scheduler::Scenario& a_scenario) {
+    for (std::uint64_t machine = 0; machine < a_nmbBatchingMachines; ++machine) {
+        for (int const maxBatchSize : a_maxBatchSizes) {
+            scheduler::BatchFamily batchFamily;
+            batchFamily.m_maxNmbJobsPerBatch = static_cast<unsigned>(maxBatchSize);
+            batchFamily.m_maxNmbItemsPerBatch = static_cast<unsigned>(maxBatchSize);
+            a_scenario.m_batchFamilies.push_back(std::move(batchFamily));
+        }
+    }
+}
+
+// Setup family 0 is the machines' initial state, family s belongs to
+// operation number s; none has constraints. Every non-batching operation is
+// lengthened by the largest setup time of its row.
+void addSetupTimes(std::uint64_t a_nmbOperations, std::vector<base::Duration> const& a_setupRowMaxima,
+                   scheduler::Scenario& a_scenario) {
+    a_scenario.m_setupFamilies.resize(a_nmbOperations + 1);
+    BASE_LOG(getLogger(), info) << "Patching processing durations to include setup times.";
+    for (scheduler::Job& job : a_scenario.m_jobs) {
+        for (scheduler::Operation& operation : job.m_operations) {
+            if (operation.m_resources.empty() || !operation.m_resources.front().m_setupFamilyIndex) {
+                continue;
+            }
+            unsigned const setupFamily = *operation.m_resources.front().m_setupFamilyIndex;
+            if (setupFamily >= 1 && setupFamily <= a_setupRowMaxima.size()) {
+                operation.m_processingDuration += a_setupRowMaxima[setupFamily - 1];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::string MasonImporter::getFileFilter() const { return "*.dat"; }
@@ -118,195 +362,13 @@ std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_strea
     scheduler::Scenario& scenario = request.m_scenario;
 
     LineParser parser(a_stream);
-    std::vector<int> const jobNumbers = reduceAllByOne(expectAndGet(parser, "N"));
-    std::uint64_t const nmbJobs = jobNumbers.size();
-    std::vector<bool> listed(jobNumbers.size(), false);
-    for (int const job : jobNumbers) {
-        if (job < 0 || static_cast<std::uint64_t>(job) >= nmbJobs) {
-            parser.throwException(concat("Job number ", std::int64_t{job} + 1, " is outside 1 to ", nmbJobs));
-        }
-        if (listed[static_cast<std::size_t>(job)]) {
-            parser.throwException(concat("Job number ", job + 1, " is listed twice"));
-        }
-        listed[static_cast<std::size_t>(job)] = true;
-    }
-    std::vector<int> const dueDates = getIndexed(parser, "d", nmbJobs, "the number of jobs");
-    std::vector<int> const releaseDates = getIndexed(parser, "r", nmbJobs, "the number of jobs");
-    std::vector<int> const weights = getIndexed(parser, "w", nmbJobs, "the number of jobs");
-    std::vector<int> const jobEnds = reduceAllByOne(getIndexed(parser, "V", nmbJobs, "the number of jobs"));
-    std::uint64_t const nmbOperations = expectAndGet(parser, "O").size();
-    expectAndSkip(parser, "job");
-    std::vector<base::Duration> const processingDurations =
-        toDurations(getIndexed(parser, "p", nmbOperations, "the number of operations"));
-    std::vector<int> const toolGroups =
-        reduceAllByOne(getIndexed(parser, "o", nmbOperations, "the number of operations"));
-    expectAndSkip(parser, "G");
-    expectAndSkip(parser, "A");
-    expectAndSkip(parser, "b_min");
-    std::vector<int> const maxBatchSizes = getIndexed(parser, "b_max");
-    std::set<int> batchingOperations;
-    for (int const operation : reduceAllByOne(expectAndGet(parser, "S"))) {
-        if (operation < 0 || static_cast<std::uint64_t>(operation) >= nmbOperations) {
-            parser.throwException(concat("Operation number ", std::int64_t{operation} + 1, " of S is outside 1 to ",
-                                         nmbOperations));
-        }
-        batchingOperations.insert(operation);
-    }
-    std::vector<int> const recipes =
-        reduceAllByOne(getIndexed(parser, "recipe_number", nmbOperations, "the number of operations"));
-    int const nmbRecipes = expectAndGet(parser, "num_recipe").at(0);
-    std::vector<base::Duration> const batchDurations = toDurations(getIndexed(parser, "delta"));
-    expectAndSkip(parser, "recipe_toolgroup");
-    expectAndSkip(parser, "BN");
-    expectAndSkip(parser, "BN_recipe");
-    expectAndSkip(parser, "BN_Rsub");
-    std::vector<int> const nmbMachines = getIndexed(parser, "m_k");
-    std::uint64_t totalNmbMachines = 0;
-    for (std::size_t group = 0; group < nmbMachines.size(); ++group) {
-        if (nmbMachines[group] < 0) {
-            parser.throwException(concat("m_k of tool group ", group + 1, " is negative: ", nmbMachines[group]));
-        }
-        totalNmbMachines += static_cast<std::uint64_t>(nmbMachines[group]);
-    }
-    assertWithinLimit(parser, totalNmbMachines, "Number of machines");
-    expectAndSkip(parser, "batch_flag");
-    std::vector<base::Duration> const setupRowMaxima = getSetupRowMaxima(parser);
-
-    scenario.m_jobs.resize(jobNumbers.size());
-
-    auto const machinesOf = [&nmbMachines](std::int64_t a_group, std::int64_t a_operation) {
-        if (a_group < 0) {
-            raiseInLine(LINE_O, concat("Tool group ", a_group + 1, " of operation ", a_operation + 1, " is below 1"));
-        }
-        return static_cast<unsigned>(valueAt(nmbMachines, a_group, LINE_M_K, "m_k", "tool group", a_group + 1));
-    };
-
-    // Batch families are numbered by machine of the batching tool groups, then
-    // by recipe; B(g) counts the machines of the batching groups before g.
-    std::set<int> batchingGroups;
-    for (int const operation : batchingOperations) {
-        int const group = valueAt(toolGroups, operation, LINE_O, "o", "operation", std::int64_t{operation} + 1);
-        machinesOf(group, operation);
-        batchingGroups.insert(group);
-    }
-    std::map<int, unsigned> machinesBefore;
-    std::uint64_t nmbBatchingMachines = 0;
-    for (int const group : batchingGroups) {
-        machinesBefore[group] = static_cast<unsigned>(nmbBatchingMachines);
-        nmbBatchingMachines += static_cast<unsigned>(nmbMachines[static_cast<std::size_t>(group)]);
-    }
-    if (!batchingGroups.empty()) {
-        if (nmbRecipes < 0 || static_cast<std::size_t>(nmbRecipes) != maxBatchSizes.size()) {
-            raiseInLine(LINE_NUM_RECIPE, concat("num_recipe is ", nmbRecipes, " but b_max has ",
-                                                maxBatchSizes.size(), " values"));
-        }
-        // One batch family per batching machine and recipe, all created below.
-        assertWithinLimit(a_fileName, nmbBatchingMachines * maxBatchSizes.size(),
-                          concat(nmbBatchingMachines, " batching machines and ", maxBatchSizes.size(), " recipes need ",
-                                 nmbBatchingMachines * maxBatchSizes.size(), " batch families"));
-        for (std::size_t recipe = 0; recipe < maxBatchSizes.size(); ++recipe) {
-            if (maxBatchSizes[recipe] < 0) {
-                raiseInLine(LINE_B_MAX,
-                            concat("b_max of recipe ", recipe + 1, " is negative: ", maxBatchSizes[recipe]));
-            }
-        }
-    }
-
-    std::vector<unsigned> firstResources;
-    for (std::size_t group = 0; group < nmbMachines.size(); ++group) {
-        firstResources.push_back(static_cast<unsigned>(scenario.m_resources.size()));
-        for (int machine = 1; machine <= nmbMachines[group]; ++machine) {
-            scheduler::Resource resource;
-            resource.m_initialSetupFamilyIndex = 0;
-            resource.m_identifier = concat("ToolGroup ", group + 1, " Machine ", machine);
-            scenario.m_resources.push_back(std::move(resource));
-        }
-    }
-    std::int64_t position = 1;
-    std::uint64_t nmbAlternatives = 0;
-    for (int const job : jobNumbers) {
-        std::size_t const jobIndex = static_cast<std::size_t>(job);
-        std::int64_t const jobNumber = std::int64_t{job} + 1;
-        scheduler::Job& schedulerJob = scenario.m_jobs[jobIndex];
-        schedulerJob.m_weight = valueAt(weights, job, LINE_W, "w", "job", jobNumber);
-        schedulerJob.m_releaseDate = base::PointInTime(valueAt(releaseDates, job, LINE_R, "r", "job", jobNumber));
-        schedulerJob.m_initiationDate = schedulerJob.m_releaseDate;
-        int const jobEnd = valueAt(jobEnds, job, LINE_V, "V", "job", jobNumber);
-        if (jobEnd < position) {
-            raiseInLine(LINE_V, concat("V of job ", jobNumber, " is ", std::int64_t{jobEnd} + 1, ", expected at least ",
-                                       position + 1));
-        }
-        OperationAppender appender(schedulerJob.m_operations);
-        appender.separate();
-        for (; position < jobEnd; ++position) {
-            std::int64_t const operationNumber = position + 1;
-            int const group = valueAt(toolGroups, position, LINE_O, "o", "operation", operationNumber);
-            unsigned const nmbGroupMachines = machinesOf(group, position);
-            bool const batching = batchingOperations.count(static_cast<int>(position)) != 0;
-            scheduler::Operation operation;
-            unsigned recipe = 0;  // of a batching operation
-            if (batching) {
-                int const recipeIndex =
-                    valueAt(recipes, position, LINE_RECIPE_NUMBER, "recipe_number", "operation", operationNumber);
-                if (recipeIndex < 0 || recipeIndex >= nmbRecipes) {
-                    raiseInLine(LINE_RECIPE_NUMBER, concat("Recipe ", std::int64_t{recipeIndex} + 1, " of operation ",
-                                                           operationNumber, " is outside 1 to ", nmbRecipes));
-                }
-                recipe = static_cast<unsigned>(recipeIndex);
-                operation.m_processingDuration =
-                    valueAt(batchDurations, recipeIndex, LINE_DELTA, "delta", "recipe", std::int64_t{recipeIndex} + 1);
-            } else {
-                operation.m_processingDuration =
-                    valueAt(processingDurations, position, LINE_P, "p", "operation", operationNumber);
-            }
-            nmbAlternatives += nmbGroupMachines;
-            assertWithinLimit(a_fileName, nmbAlternatives,
-                              concat("The operations up to number ", operationNumber, " have ", nmbAlternatives,
-                                     " alternative machines"));
-            unsigned const firstResource = firstResources[static_cast<std::size_t>(group)];
-            for (unsigned machine = 0; machine < nmbGroupMachines; ++machine) {
-                scheduler::Operation machineOperation = operation;
-                scheduler::ResourceDemand demand(firstResource + machine, false);
-                if (batching) {
-                    machineOperation.m_batchFamilyIndex =
-                        (machinesBefore[group] + machine) * static_cast<unsigned>(nmbRecipes) + recipe;
-                } else {
-                    demand.m_setupFamilyIndex = static_cast<unsigned>(operationNumber);
-                }
-                machineOperation.m_resources.push_back(demand);
-                appender.initializeMovableComponent();
-                appender.append(std::move(machineOperation));
-            }
-            appender.separate();
-        }
-        schedulerJob.m_dueDate = base::PointInTime(valueAt(dueDates, job, LINE_D, "d", "job", jobNumber));
-        position = std::int64_t{jobEnd} + 1;
-    }
-
-    for (std::uint64_t machine = 0; machine < nmbBatchingMachines; ++machine) {
-        for (int const maxBatchSize : maxBatchSizes) {
-            scheduler::BatchFamily batchFamily;
-            batchFamily.m_maxNmbJobsPerBatch = static_cast<unsigned>(maxBatchSize);
-            batchFamily.m_maxNmbItemsPerBatch = static_cast<unsigned>(maxBatchSize);
-            scenario.m_batchFamilies.push_back(std::move(batchFamily));
-        }
-    }
-
-    // Setup family 0 is the machines' initial state, family s belongs to
-    // operation number s; none has constraints.
-    scenario.m_setupFamilies.resize(nmbOperations + 1);
-    BASE_LOG(getLogger(), info) << "Patching processing durations to include setup times.";
-    for (scheduler::Job& job : scenario.m_jobs) {
-        for (scheduler::Operation& operation : job.m_operations) {
-            if (operation.m_resources.empty() || !operation.m_resources.front().m_setupFamilyIndex) {
-                continue;
-            }
-            unsigned const setupFamily = *operation.m_resources.front().m_setupFamilyIndex;
-            if (setupFamily >= 1 && setupFamily <= setupRowMaxima.size()) {
-                operation.m_processingDuration += setupRowMaxima[setupFamily - 1];
-            }
-        }
-    }
+    Statements const statements = readStatements(parser);
+    scenario.m_jobs.resize(statements.jobNumbers.size());
+    BatchingMachines const batching = numberBatchingMachines(statements, a_fileName);
+    std::vector<unsigned> const firstResources = addResources(statements.nmbMachines, scenario);
+    addJobs(statements, batching, firstResources, a_fileName, scenario);
+    addBatchFamilies(batching.nmbMachines, statements.maxBatchSizes, scenario);
+    addSetupTimes(statements.nmbOperations, statements.setupRowMaxima, scenario);
 
     for (std::size_t jobIndex = 0; jobIndex < scenario.m_jobs.size(); ++jobIndex) {
         scenario.m_jobs[jobIndex].m_identifier = concat("Job ", jobIndex + 1);

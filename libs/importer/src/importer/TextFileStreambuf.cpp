@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/regularFile.h"
 
 namespace importer {
 
@@ -31,31 +31,14 @@ bool TextFileStreambuf::open(boost::filesystem::path const& a_path) {
     m_notRegularFile = false;
     m_openError.clear();
 
-    // Without O_NONBLOCK, opening a FIFO waits for a writer.
-    int const descriptor = ::open(a_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        m_openError = std::generic_category().message(errno);
+    int error = 0;
+    bool isDirectory = false;
+    m_descriptor = base::openRegularFile(a_path.c_str(), error, isDirectory);
+    if (m_descriptor < 0) {
+        m_notRegularFile = error == 0;
+        m_openError = m_notRegularFile ? "not a regular file" : std::generic_category().message(error);
         return false;
     }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        m_openError = std::generic_category().message(errno);
-        ::close(descriptor);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        m_notRegularFile = true;
-        m_openError = "not a regular file";
-        ::close(descriptor);
-        return false;
-    }
-    int const flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        m_openError = std::generic_category().message(errno);
-        ::close(descriptor);
-        return false;
-    }
-    m_descriptor = descriptor;
     return true;
 }
 

@@ -6,10 +6,10 @@ namespace zqAdapter {
 
 InputChangeoverTime::InputChangeoverTime(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    ChangeoverTimeHardwareTypeID = attributes::required<std::string>(a, "ChangeoverTimeHardwareTypeID");
-    FromChangeoverTimeRecipeGroupID = attributes::required<std::string>(a, "FromChangeoverTimeRecipeGroupID");
-    ToChangeoverTimeRecipeGroupID = attributes::required<std::string>(a, "ToChangeoverTimeRecipeGroupID");
-    ChangeoverTime = attributes::required<Duration>(a, "ChangeoverTime");
+    m_changeoverTimeHardwareTypeID = attributes::required<std::string>(a, "ChangeoverTimeHardwareTypeID");
+    m_fromChangeoverTimeRecipeGroupID = attributes::required<std::string>(a, "FromChangeoverTimeRecipeGroupID");
+    m_toChangeoverTimeRecipeGroupID = attributes::required<std::string>(a, "ToChangeoverTimeRecipeGroupID");
+    m_changeoverTime = attributes::required<Duration>(a, "ChangeoverTime");
 }
 
 }  // namespace zqAdapter

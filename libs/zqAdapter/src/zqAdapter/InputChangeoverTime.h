@@ -11,10 +11,10 @@ namespace zqAdapter {
 // The changeover time on one hardware type from one recipe group to another.
 class InputChangeoverTime {
 public:
-    std::string ChangeoverTimeHardwareTypeID;
-    std::string FromChangeoverTimeRecipeGroupID;
-    std::string ToChangeoverTimeRecipeGroupID;
-    Duration ChangeoverTime;
+    std::string m_changeoverTimeHardwareTypeID;
+    std::string m_fromChangeoverTimeRecipeGroupID;
+    std::string m_toChangeoverTimeRecipeGroupID;
+    Duration m_changeoverTime;
 
     // Reads an "XmlInputChangeoverTime" element; every attribute is required.
     explicit InputChangeoverTime(boost::property_tree::ptree const& a_element);

@@ -6,11 +6,11 @@ namespace zqAdapter {
 
 InputControlRun::InputControlRun(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    ToolID = attributes::required<std::string>(a, "ToolID");
-    RecipeID = attributes::required<std::string>(a, "RecipeID");
-    RunCountBeforeControlRun = attributes::required<std::int32_t>(a, "RunCountBeforeControlRun");
-    DefaultCounterValue = attributes::required<std::int32_t>(a, "DefaultCounterValue");
-    ReportRunDateTime = attributes::required<DateTime>(a, "ReportRunDateTime");
+    m_toolID = attributes::required<std::string>(a, "ToolID");
+    m_recipeID = attributes::required<std::string>(a, "RecipeID");
+    m_runCountBeforeControlRun = attributes::required<std::int32_t>(a, "RunCountBeforeControlRun");
+    m_defaultCounterValue = attributes::required<std::int32_t>(a, "DefaultCounterValue");
+    m_reportRunDateTime = attributes::required<DateTime>(a, "ReportRunDateTime");
 }
 
 }  // namespace zqAdapter

@@ -10,18 +10,18 @@ InputLot::LotStatusTranslator::LotStatusTranslator() : EnumerationTranslator(lot
 
 InputLot::InputLot(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    m_lotRouteStepID.LotID = attributes::required<std::string>(a, "LotID");
-    m_lotRouteStepID.RouteStepID = attributes::required<std::string>(a, "RouteStepID");
-    ContainerID = attributes::required<std::string>(a, "ContainerID");
-    WafersCount = attributes::required<std::uint32_t>(a, "WafersCount");
-    Priority = attributes::required<std::int32_t>(a, "Priority");
-    Status = attributes::required<LotStatus>(a, "Status", LotStatusTranslator());
-    StepStartDateTime = attributes::required<DateTime>(a, "StepStartDateTime");
-    ProcessStartDateTime = attributes::withDefault<DateTime>(a, "ProcessStartDateTime", DateTime());
-    ToolID = attributes::withDefault<std::string>(a, "ToolID", std::string());
-    LoadPortID = attributes::withDefault<std::uint32_t>(a, "LoadPortID", 0);
-    Rank = attributes::withDefault<std::int32_t>(a, "Rank", 0);
-    ReportRunDateTime = attributes::required<DateTime>(a, "ReportRunDateTime");
+    m_lotRouteStepID.m_lotID = attributes::required<std::string>(a, "LotID");
+    m_lotRouteStepID.m_routeStepID = attributes::required<std::string>(a, "RouteStepID");
+    m_containerID = attributes::required<std::string>(a, "ContainerID");
+    m_wafersCount = attributes::required<std::uint32_t>(a, "WafersCount");
+    m_priority = attributes::required<std::int32_t>(a, "Priority");
+    m_status = attributes::required<LotStatus>(a, "Status", LotStatusTranslator());
+    m_stepStartDateTime = attributes::required<DateTime>(a, "StepStartDateTime");
+    m_processStartDateTime = attributes::withDefault<DateTime>(a, "ProcessStartDateTime", DateTime());
+    m_toolID = attributes::withDefault<std::string>(a, "ToolID", std::string());
+    m_loadPortID = attributes::withDefault<std::uint32_t>(a, "LoadPortID", 0);
+    m_rank = attributes::withDefault<std::int32_t>(a, "Rank", 0);
+    m_reportRunDateTime = attributes::required<DateTime>(a, "ReportRunDateTime");
 }
 
 std::string toString(InputLot::LotStatus a_status) {

@@ -21,16 +21,16 @@ public:
     };
 
     LotRouteStepID m_lotRouteStepID;
-    std::string ContainerID;
-    std::uint32_t WafersCount = 0;
-    std::int32_t Priority = 0;
-    LotStatus Status = LotStatus::Wait;
-    DateTime StepStartDateTime;
-    DateTime ProcessStartDateTime;
-    std::string ToolID;
-    std::uint32_t LoadPortID = 0;
-    std::int32_t Rank = 0;
-    DateTime ReportRunDateTime;
+    std::string m_containerID;
+    std::uint32_t m_wafersCount = 0;
+    std::int32_t m_priority = 0;
+    LotStatus m_status = LotStatus::Wait;
+    DateTime m_stepStartDateTime;
+    DateTime m_processStartDateTime;
+    std::string m_toolID;
+    std::uint32_t m_loadPortID = 0;
+    std::int32_t m_rank = 0;
+    DateTime m_reportRunDateTime;
 
     InputLot() = default;
     // Reads an "XmlInputLot" element; raises the property-tree library's errors.

@@ -11,7 +11,7 @@ namespace zqAdapter {
 class InputLotUnderTimeConstraint {
 public:
     LotUnderTimeConstraintKey m_key;
-    DateTime ConstraintStartDateTime;
+    DateTime m_constraintStartDateTime;
 
     // Reads an "XmlInputLotUnderTimeConstraint" or "XmlInputLotInQTime" element.
     explicit InputLotUnderTimeConstraint(boost::property_tree::ptree const& a_element);

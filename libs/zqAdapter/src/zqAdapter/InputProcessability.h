@@ -16,19 +16,19 @@ namespace zqAdapter {
 class InputProcessability {
 public:
     LotRouteStepID m_lotRouteStepID;
-    std::string ToolID;
-    std::string ComponentsSet;
-    std::string FamilyKey;
-    std::string ChangeoverTimeRecipeGroupID;
-    Duration PTime;
-    Duration CTime;
-    Duration BatchProcessingTime;
-    std::int32_t BatchWafersMin = 0;
-    std::int32_t BatchWafersMax = 0;
-    Duration InitialBathTime;
-    std::vector<std::string> FirstMasksList;
-    std::vector<std::string> SecondMasksList;
-    DateTime ReportRunDateTime;
+    std::string m_toolID;
+    std::string m_componentsSet;
+    std::string m_familyKey;
+    std::string m_changeoverTimeRecipeGroupID;
+    Duration m_pTime;
+    Duration m_cTime;
+    Duration m_batchProcessingTime;
+    std::int32_t m_batchWafersMin = 0;
+    std::int32_t m_batchWafersMax = 0;
+    Duration m_initialBathTime;
+    std::vector<std::string> m_firstMasksList;
+    std::vector<std::string> m_secondMasksList;
+    DateTime m_reportRunDateTime;
 
     // Reads an "XmlInputProcessability" element; every attribute is required.
     explicit InputProcessability(boost::property_tree::ptree const& a_element);

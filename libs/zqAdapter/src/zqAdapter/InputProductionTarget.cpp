@@ -10,13 +10,13 @@ InputProductionTarget::BehaviorTranslator::BehaviorTranslator() : EnumerationTra
 
 InputProductionTarget::InputProductionTarget(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    ProductionTargetID = attributes::required<std::string>(a, "ProductionTargetID");
-    MovesTargetMaximum = attributes::required<std::int32_t>(a, "MovesTargetMaximum");
-    MovesTargetMinimum = attributes::required<std::int32_t>(a, "MovesTargetMinimum");
-    EndDateTime = attributes::required<DateTime>(a, "EndDateTime");
-    Behavior = attributes::required<enum Behavior>(a, "Behavior", BehaviorTranslator());
-    SampleNumber = attributes::required<std::int32_t>(a, "SampleNumber");
-    ReportRunDateTime = attributes::required<DateTime>(a, "ReportRunDateTime");
+    m_productionTargetID = attributes::required<std::string>(a, "ProductionTargetID");
+    m_movesTargetMaximum = attributes::required<std::int32_t>(a, "MovesTargetMaximum");
+    m_movesTargetMinimum = attributes::required<std::int32_t>(a, "MovesTargetMinimum");
+    m_endDateTime = attributes::required<DateTime>(a, "EndDateTime");
+    m_behavior = attributes::required<Behavior>(a, "Behavior", BehaviorTranslator());
+    m_sampleNumber = attributes::required<std::int32_t>(a, "SampleNumber");
+    m_reportRunDateTime = attributes::required<DateTime>(a, "ReportRunDateTime");
 }
 
 }  // namespace zqAdapter

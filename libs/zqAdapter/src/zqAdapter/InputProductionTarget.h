@@ -19,13 +19,13 @@ public:
         BehaviorTranslator();
     };
 
-    std::string ProductionTargetID;
-    std::int32_t MovesTargetMaximum = 0;
-    std::int32_t MovesTargetMinimum = 0;
-    DateTime EndDateTime;
-    enum Behavior Behavior = Behavior::standard;
-    std::int32_t SampleNumber = 0;
-    DateTime ReportRunDateTime;
+    std::string m_productionTargetID;
+    std::int32_t m_movesTargetMaximum = 0;
+    std::int32_t m_movesTargetMinimum = 0;
+    DateTime m_endDateTime;
+    Behavior m_behavior = Behavior::standard;
+    std::int32_t m_sampleNumber = 0;
+    DateTime m_reportRunDateTime;
 
     // Reads an "XmlInputProductionTarget" element; every attribute is required.
     explicit InputProductionTarget(boost::property_tree::ptree const& a_element);

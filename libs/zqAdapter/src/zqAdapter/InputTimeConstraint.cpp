@@ -7,16 +7,16 @@ namespace zqAdapter {
 
 InputTimeConstraint::InputTimeConstraint(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    m_key.GenericTimeConstraintID = readTimeConstraintIdentifier(a);
-    m_key.StartRouteStepID = attributes::required<std::string>(a, "StartRouteStepID");
-    m_key.EndRouteStepID = attributes::required<std::string>(a, "EndRouteStepID");
-    StartBeforeProcessing = attributes::required<bool>(a, "StartBeforeProcessing");
-    EndAfterProcessing = attributes::required<bool>(a, "EndAfterProcessing");
-    ConstraintMinDuration = attributes::optional<Duration>(a, "ConstraintMinDuration");
-    ConstraintMaxDuration = attributes::optional<Duration>(a, "ConstraintMaxDuration");
-    ReworkPossible = attributes::withDefault<bool>(a, "ReworkPossible", false);
-    ConstraintViolationCost = attributes::withDefault<double>(a, "ConstraintViolationCost", 1.0);
-    DeadlineDuration = attributes::optional<Duration>(a, "DeadlineDuration");
+    m_key.m_genericTimeConstraintID = readTimeConstraintIdentifier(a);
+    m_key.m_startRouteStepID = attributes::required<std::string>(a, "StartRouteStepID");
+    m_key.m_endRouteStepID = attributes::required<std::string>(a, "EndRouteStepID");
+    m_startBeforeProcessing = attributes::required<bool>(a, "StartBeforeProcessing");
+    m_endAfterProcessing = attributes::required<bool>(a, "EndAfterProcessing");
+    m_constraintMinDuration = attributes::optional<Duration>(a, "ConstraintMinDuration");
+    m_constraintMaxDuration = attributes::optional<Duration>(a, "ConstraintMaxDuration");
+    m_reworkPossible = attributes::withDefault<bool>(a, "ReworkPossible", false);
+    m_constraintViolationCost = attributes::withDefault<double>(a, "ConstraintViolationCost", 1.0);
+    m_deadlineDuration = attributes::optional<Duration>(a, "DeadlineDuration");
 }
 
 }  // namespace zqAdapter

@@ -12,13 +12,13 @@ namespace zqAdapter {
 class InputTimeConstraint {
 public:
     TimeConstraintKey m_key;
-    bool StartBeforeProcessing = false;
-    bool EndAfterProcessing = false;
-    boost::optional<Duration> ConstraintMinDuration;
-    boost::optional<Duration> ConstraintMaxDuration;
-    bool ReworkPossible = false;
-    double ConstraintViolationCost = 1.0;
-    boost::optional<Duration> DeadlineDuration;
+    bool m_startBeforeProcessing = false;
+    bool m_endAfterProcessing = false;
+    boost::optional<Duration> m_constraintMinDuration;
+    boost::optional<Duration> m_constraintMaxDuration;
+    bool m_reworkPossible = false;
+    double m_constraintViolationCost = 1.0;
+    boost::optional<Duration> m_deadlineDuration;
 
     // Reads an "XmlInputTimeConstraint" or "XmlInputQTime" element.
     explicit InputTimeConstraint(boost::property_tree::ptree const& a_element);

@@ -15,21 +15,22 @@ InputTool::ProcessTimeModelTranslator::ProcessTimeModelTranslator() : Enumeratio
 
 InputTool::InputTool(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    ToolID = attributes::required<std::string>(a, "ToolID");
-    ParentToolID = attributes::withDefault<std::string>(a, "ParentToolID", std::string());
-    Type = attributes::required<enum Type>(a, "Type", TypeTranslator());
-    EqptProcessTimeModel = attributes::required<ProcessTimeModel>(a, "EqptProcessTimeModel", ProcessTimeModelTranslator());
-    ChangeoverTimeHardwareTypeID = attributes::required<std::string>(a, "ChangeoverTimeHardwareTypeID");
-    InternalBufferCapacity = attributes::withDefault<std::int32_t>(a, "InternalBufferCapacity", -1);
-    BatchCarriersMax = attributes::withDefault<std::int32_t>(a, "BatchCarriersMax", -1);
-    MaxParallelProcessingJobsCount = attributes::withDefault<std::int32_t>(a, "MaxParallelProcessingJobsCount", -1);
-    BatchLoadingTime = attributes::withDefault<Duration>(a, "BatchLoadingTime", Duration());
-    BatchUnloadingTime = attributes::withDefault<Duration>(a, "BatchUnloadingTime", Duration());
-    MinStandbyDuration = attributes::withDefault<Duration>(a, "MinStandbyDuration", Duration());
-    BoatCoolingTime = attributes::withDefault<Duration>(a, "BoatCoolingTime", Duration());
-    BoatSwapDuration = attributes::withDefault<Duration>(a, "BoatSwapDuration", Duration());
-    MasksLoadPortsCount = attributes::withDefault<std::int32_t>(a, "MasksLoadPortsCount", -1);
-    MasksLibrarySize = attributes::withDefault<std::int32_t>(a, "MasksLibrarySize", -1);
+    m_toolID = attributes::required<std::string>(a, "ToolID");
+    m_parentToolID = attributes::withDefault<std::string>(a, "ParentToolID", std::string());
+    m_type = attributes::required<Type>(a, "Type", TypeTranslator());
+    m_eqptProcessTimeModel =
+        attributes::required<ProcessTimeModel>(a, "EqptProcessTimeModel", ProcessTimeModelTranslator());
+    m_changeoverTimeHardwareTypeID = attributes::required<std::string>(a, "ChangeoverTimeHardwareTypeID");
+    m_internalBufferCapacity = attributes::withDefault<std::int32_t>(a, "InternalBufferCapacity", -1);
+    m_batchCarriersMax = attributes::withDefault<std::int32_t>(a, "BatchCarriersMax", -1);
+    m_maxParallelProcessingJobsCount = attributes::withDefault<std::int32_t>(a, "MaxParallelProcessingJobsCount", -1);
+    m_batchLoadingTime = attributes::withDefault<Duration>(a, "BatchLoadingTime", Duration());
+    m_batchUnloadingTime = attributes::withDefault<Duration>(a, "BatchUnloadingTime", Duration());
+    m_minStandbyDuration = attributes::withDefault<Duration>(a, "MinStandbyDuration", Duration());
+    m_boatCoolingTime = attributes::withDefault<Duration>(a, "BoatCoolingTime", Duration());
+    m_boatSwapDuration = attributes::withDefault<Duration>(a, "BoatSwapDuration", Duration());
+    m_masksLoadPortsCount = attributes::withDefault<std::int32_t>(a, "MasksLoadPortsCount", -1);
+    m_masksLibrarySize = attributes::withDefault<std::int32_t>(a, "MasksLibrarySize", -1);
 }
 
 }  // namespace zqAdapter

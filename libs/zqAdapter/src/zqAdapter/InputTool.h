@@ -31,21 +31,21 @@ public:
         ProcessTimeModelTranslator();
     };
 
-    std::string ToolID;
-    std::string ParentToolID;
-    enum Type Type = Type::parent;
-    ProcessTimeModel EqptProcessTimeModel = ProcessTimeModel::singlewaferserial;
-    std::string ChangeoverTimeHardwareTypeID;
-    std::int32_t InternalBufferCapacity = -1;
-    std::int32_t BatchCarriersMax = -1;
-    std::int32_t MaxParallelProcessingJobsCount = -1;
-    Duration BatchLoadingTime;
-    Duration BatchUnloadingTime;
-    Duration MinStandbyDuration;
-    Duration BoatCoolingTime;
-    Duration BoatSwapDuration;
-    std::int32_t MasksLoadPortsCount = -1;
-    std::int32_t MasksLibrarySize = -1;
+    std::string m_toolID;
+    std::string m_parentToolID;
+    Type m_type = Type::parent;
+    ProcessTimeModel m_eqptProcessTimeModel = ProcessTimeModel::singlewaferserial;
+    std::string m_changeoverTimeHardwareTypeID;
+    std::int32_t m_internalBufferCapacity = -1;
+    std::int32_t m_batchCarriersMax = -1;
+    std::int32_t m_maxParallelProcessingJobsCount = -1;
+    Duration m_batchLoadingTime;
+    Duration m_batchUnloadingTime;
+    Duration m_minStandbyDuration;
+    Duration m_boatCoolingTime;
+    Duration m_boatSwapDuration;
+    std::int32_t m_masksLoadPortsCount = -1;
+    std::int32_t m_masksLibrarySize = -1;
 
     // Reads an "XmlInputTool" element; raises the property-tree library's errors.
     explicit InputTool(boost::property_tree::ptree const& a_element);

@@ -17,14 +17,14 @@ InputToolState::BoatStateTranslator::BoatStateTranslator() : EnumerationTranslat
 
 InputToolState::InputToolState(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    ToolID = attributes::required<std::string>(a, "ToolID");
-    UnavailabilityType = attributes::withDefault<enum UnavailabilityType>(
+    m_toolID = attributes::required<std::string>(a, "ToolID");
+    m_unavailabilityType = attributes::withDefault<UnavailabilityType>(
         a, "UnavailabilityType", UnavailabilityType::alwaysavailable, UnavailabilityTypeTranslator());
-    UnavailabilityDateTime = attributes::withDefault<DateTime>(a, "UnavailabilityDateTime", DateTime());
-    CurrentBoatState = attributes::required<BoatState>(a, "CurrentBoatState", BoatStateTranslator());
-    InitialBoatStateEndDateTime = attributes::required<DateTime>(a, "InitialBoatStateEndDateTime");
-    InternalBufferCount = attributes::required<std::int32_t>(a, "InternalBufferCount");
-    ReportRunDateTime = attributes::required<DateTime>(a, "ReportRunDateTime");
+    m_unavailabilityDateTime = attributes::withDefault<DateTime>(a, "UnavailabilityDateTime", DateTime());
+    m_currentBoatState = attributes::required<BoatState>(a, "CurrentBoatState", BoatStateTranslator());
+    m_initialBoatStateEndDateTime = attributes::required<DateTime>(a, "InitialBoatStateEndDateTime");
+    m_internalBufferCount = attributes::required<std::int32_t>(a, "InternalBufferCount");
+    m_reportRunDateTime = attributes::required<DateTime>(a, "ReportRunDateTime");
 }
 
 }  // namespace zqAdapter

@@ -37,13 +37,13 @@ public:
         BoatStateTranslator();
     };
 
-    std::string ToolID;
-    enum UnavailabilityType UnavailabilityType = UnavailabilityType::alwaysavailable;
-    DateTime UnavailabilityDateTime;
-    BoatState CurrentBoatState = BoatState::standby;
-    DateTime InitialBoatStateEndDateTime;
-    std::int32_t InternalBufferCount = 0;
-    DateTime ReportRunDateTime;
+    std::string m_toolID;
+    UnavailabilityType m_unavailabilityType = UnavailabilityType::alwaysavailable;
+    DateTime m_unavailabilityDateTime;
+    BoatState m_currentBoatState = BoatState::standby;
+    DateTime m_initialBoatStateEndDateTime;
+    std::int32_t m_internalBufferCount = 0;
+    DateTime m_reportRunDateTime;
 
     // Reads an "XmlInputToolStatus" element; raises the property-tree library's errors.
     explicit InputToolState(boost::property_tree::ptree const& a_element);

@@ -6,9 +6,9 @@ namespace zqAdapter {
 
 InputTransportTime::InputTransportTime(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    FromToolID = attributes::required<std::string>(a, "FromToolID");
-    ToToolID = attributes::required<std::string>(a, "ToToolID");
-    TransportTime = attributes::required<Duration>(a, "TransportTime");
+    m_fromToolID = attributes::required<std::string>(a, "FromToolID");
+    m_toToolID = attributes::required<std::string>(a, "ToToolID");
+    m_transportTime = attributes::required<Duration>(a, "TransportTime");
 }
 
 }  // namespace zqAdapter

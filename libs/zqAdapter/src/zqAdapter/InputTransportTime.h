@@ -11,9 +11,9 @@ namespace zqAdapter {
 // The transport time from one tool to another.
 class InputTransportTime {
 public:
-    std::string FromToolID;
-    std::string ToToolID;
-    Duration TransportTime;
+    std::string m_fromToolID;
+    std::string m_toToolID;
+    Duration m_transportTime;
 
     // Reads an "XmlInputTransportTime" element; every attribute is required.
     explicit InputTransportTime(boost::property_tree::ptree const& a_element);

@@ -8,12 +8,12 @@ namespace zqAdapter {
 // A lot at one step of its route.
 class LotRouteStepID {
 public:
-    std::string LotID;
-    std::string RouteStepID;
+    std::string m_lotID;
+    std::string m_routeStepID;
 
     LotRouteStepID() = default;
     LotRouteStepID(std::string const& a_lotID, std::string const& a_routeStepID)
-        : LotID(a_lotID), RouteStepID(a_routeStepID) {}
+        : m_lotID(a_lotID), m_routeStepID(a_routeStepID) {}
 
     bool operator<(LotRouteStepID const& a_other) const;
     bool operator==(LotRouteStepID const& a_other) const;

@@ -3,8 +3,8 @@
 namespace zqAdapter {
 
 bool LotRouteStepToolID::operator<(LotRouteStepToolID const& a_other) const {
-    if (ToolID != a_other.ToolID) {
-        return ToolID < a_other.ToolID;
+    if (m_toolID != a_other.m_toolID) {
+        return m_toolID < a_other.m_toolID;
     }
     return m_lotRouteStepID < a_other.m_lotRouteStepID;
 }

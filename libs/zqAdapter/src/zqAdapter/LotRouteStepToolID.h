@@ -10,7 +10,7 @@ namespace zqAdapter {
 class LotRouteStepToolID {
 public:
     LotRouteStepID m_lotRouteStepID;
-    std::string ToolID;
+    std::string m_toolID;
 
     bool operator<(LotRouteStepToolID const& a_other) const;
 };

@@ -10,7 +10,7 @@ namespace zqAdapter {
 // One lot under one time constraint.
 class LotUnderTimeConstraintKey {
 public:
-    std::string LotID;
+    std::string m_lotID;
     TimeConstraintKey m_tcKey;
 
     bool operator<(LotUnderTimeConstraintKey const& a_other) const;

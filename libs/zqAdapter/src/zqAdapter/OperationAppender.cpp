@@ -19,21 +19,21 @@ bool OperationAppender::hasUnseparatedOperations() { return m_appender.hasUnsepa
 void OperationAppender::initializeMovableComponent() { m_appender.initializeMovableComponent(); }
 
 void OperationAppender::appendStartSeparator(std::string const& a_routeStepID) {
-    m_current.m_lotRouteStepID.RouteStepID = a_routeStepID;
+    m_current.m_lotRouteStepID.m_routeStepID = a_routeStepID;
     m_steps.push_back(StepInfo{a_routeStepID, size()});
     appendSeparator();
 }
 
 void OperationAppender::append(scheduler::Operation&& a_operation, std::string const& a_toolID) {
     m_appender.append(std::move(a_operation));
-    m_current.ToolID = a_toolID;
+    m_current.m_toolID = a_toolID;
     m_assignments.push_back(m_current);
 }
 
 void OperationAppender::appendEndSeparator() { appendSeparator(); }
 
 void OperationAppender::appendSeparator() {
-    m_current.ToolID.clear();
+    m_current.m_toolID.clear();
     ++m_nmbSeparators;
     m_appender.separate();
     m_assignments.push_back(m_current);

@@ -4,11 +4,11 @@ namespace zqAdapter {
 
 boost::property_tree::ptree OutputLotRouteStep::getPropertyTree() const {
     boost::property_tree::ptree tree;
-    tree.put("<xmlattr>.LotID", LotID);
-    tree.put("<xmlattr>.RouteStepID", RouteStepID);
-    tree.put("<xmlattr>.ToolID", ToolID);
-    tree.put("<xmlattr>.StartDateTime", StartDateTime, DateTime::Translator());
-    tree.put("<xmlattr>.EndDateTime", EndDateTime, DateTime::Translator());
+    tree.put("<xmlattr>.LotID", m_lotID);
+    tree.put("<xmlattr>.RouteStepID", m_routeStepID);
+    tree.put("<xmlattr>.ToolID", m_toolID);
+    tree.put("<xmlattr>.StartDateTime", m_startDateTime, DateTime::Translator());
+    tree.put("<xmlattr>.EndDateTime", m_endDateTime, DateTime::Translator());
     return tree;
 }
 

@@ -7,7 +7,7 @@
 namespace zqAdapter {
 
 bool Parameters::shouldImport(InputLot const& a_lot) const {
-    switch (a_lot.Status) {
+    switch (a_lot.m_status) {
         case InputLot::LotStatus::Running: return importLotStatusRunning;
         case InputLot::LotStatus::Frozen: return importLotStatusFrozen;
         case InputLot::LotStatus::Wait: return importLotStatusWait;

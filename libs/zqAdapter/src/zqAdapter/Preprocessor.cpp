@@ -23,7 +23,7 @@ Preprocessor::Preprocessor(Request const& a_request) {
     }
 
     for (unsigned i = 0; i < a_request.tools.size(); ++i) {
-        m_toolIndex[a_request.tools[i].ToolID] = i;
+        m_toolIndex[a_request.tools[i].m_toolID] = i;
     }
     if (m_toolIndex.size() < a_request.tools.size()) {
         BASE_LOG(getLogger(), warning) << "Duplicated ToolID in InputTools";
@@ -32,43 +32,44 @@ Preprocessor::Preprocessor(Request const& a_request) {
     for (std::size_t i = 0; i < a_request.tools.size(); ++i) {
         InputTool const& tool = a_request.tools[i];
         issueWarnings(tool);
-        bool const tubeModel = tool.EqptProcessTimeModel == InputTool::ProcessTimeModel::batchonetube ||
-                               tool.EqptProcessTimeModel == InputTool::ProcessTimeModel::batchtwotubes;
-        if (tool.Type != InputTool::Type::robot || !tubeModel) {
+        bool const tubeModel = tool.m_eqptProcessTimeModel == InputTool::ProcessTimeModel::batchonetube ||
+                               tool.m_eqptProcessTimeModel == InputTool::ProcessTimeModel::batchtwotubes;
+        if (tool.m_type != InputTool::Type::robot || !tubeModel) {
             continue;
         }
         std::string const where = a_request.origins.describe(RecordList::tools, i);
-        if (tool.ParentToolID.empty()) {
+        if (tool.m_parentToolID.empty()) {
             base::raise<Exception>(
-                locatedText("Empty parentToolID given for toolID " + tool.ToolID, where, "ParentToolID=\"\""));
+                locatedText("Empty parentToolID given for toolID " + tool.m_toolID, where, "ParentToolID=\"\""));
         }
-        if (m_robotIndex.count(tool.ParentToolID) != 0) {
-            base::raise<Exception>(locatedText("Only a single robot can belong to tool " + tool.ParentToolID, where,
-                                               attributes::shown("ParentToolID", tool.ParentToolID)));
+        if (m_robotIndex.count(tool.m_parentToolID) != 0) {
+            base::raise<Exception>(locatedText("Only a single robot can belong to tool " + tool.m_parentToolID, where,
+                                               attributes::shown("ParentToolID", tool.m_parentToolID)));
         }
-        if (tool.ToolID.empty()) {
+        if (tool.m_toolID.empty()) {
             base::raise<Exception>(locatedText("Empty toolID given in InputTool", where, "ToolID=\"\""));
         }
-        m_robotIndex[tool.ParentToolID] = getIndex(m_toolIndex, tool.ToolID, "ToolID");
+        m_robotIndex[tool.m_parentToolID] = getIndex(m_toolIndex, tool.m_toolID, "ToolID");
     }
 
     for (InputRoute const& route : a_request.routes) {
         if (route.isValid()) {
-            m_routeSuccessors[route.RouteStepID] = route.NextRouteStepID;
+            m_routeSuccessors[route.m_routeStepID] = route.m_nextRouteStepID;
         }
     }
 
     for (InputChangeoverTime const& changeover : a_request.changeoverTimes) {
         for (std::string const* group :
-             {&changeover.FromChangeoverTimeRecipeGroupID, &changeover.ToChangeoverTimeRecipeGroupID}) {
+             {&changeover.m_fromChangeoverTimeRecipeGroupID, &changeover.m_toChangeoverTimeRecipeGroupID}) {
             auto const size = static_cast<unsigned>(m_setupFamilyIndex.size());
-            m_setupFamilyIndex.emplace(std::make_pair(changeover.ChangeoverTimeHardwareTypeID, *group), size);
+            m_setupFamilyIndex.emplace(std::make_pair(changeover.m_changeoverTimeHardwareTypeID, *group), size);
         }
     }
 
     for (unsigned i = 0; i < a_request.timeConstraints.size(); ++i) {
         InputTimeConstraint const& constraint = a_request.timeConstraints[i];
-        if (static_cast<bool>(constraint.ConstraintMinDuration) == static_cast<bool>(constraint.ConstraintMaxDuration)) {
+        if (static_cast<bool>(constraint.m_constraintMinDuration) ==
+            static_cast<bool>(constraint.m_constraintMaxDuration)) {
             BASE_LOG(getLogger(), warning)
                 << "Skipped InputTimeConstraint since it must be either a minimum or a maximum constraint. "
                 << constraint.m_key;
@@ -78,7 +79,7 @@ Preprocessor::Preprocessor(Request const& a_request) {
             BASE_LOG(getLogger(), warning) << "Duplicated entry in InputTimeConstraints: " << constraint.m_key;
             continue;
         }
-        m_timeConstraintIdentifiers.push_back(TimeConstraintIdentifier{constraint.m_key.EndRouteStepID, i});
+        m_timeConstraintIdentifiers.push_back(TimeConstraintIdentifier{constraint.m_key.m_endRouteStepID, i});
     }
     std::sort(m_timeConstraintIdentifiers.begin(), m_timeConstraintIdentifiers.end());
 
@@ -95,21 +96,21 @@ Preprocessor::Preprocessor(Request const& a_request) {
 
 void Preprocessor::issueWarnings(InputTool const& a_tool) {
     using Model = InputTool::ProcessTimeModel;
-    bool const batch = a_tool.EqptProcessTimeModel == Model::batchsinglechamber ||
-                       a_tool.EqptProcessTimeModel == Model::wetbench;
+    bool const batch = a_tool.m_eqptProcessTimeModel == Model::batchsinglechamber ||
+                       a_tool.m_eqptProcessTimeModel == Model::wetbench;
     bool const tube =
-        a_tool.EqptProcessTimeModel == Model::batchonetube || a_tool.EqptProcessTimeModel == Model::batchtwotubes;
+        a_tool.m_eqptProcessTimeModel == Model::batchonetube || a_tool.m_eqptProcessTimeModel == Model::batchtwotubes;
     if (!batch && !tube) {
         return;
     }
-    if (a_tool.BatchLoadingTime.m_duration.getSeconds() == 0) {
-        BASE_LOG(getLogger(), warning) << "BatchLoadingTime is zero for tool " << a_tool.ToolID;
+    if (a_tool.m_batchLoadingTime.m_duration.getSeconds() == 0) {
+        BASE_LOG(getLogger(), warning) << "BatchLoadingTime is zero for tool " << a_tool.m_toolID;
     }
-    if (a_tool.BatchUnloadingTime.m_duration.getSeconds() == 0) {
-        BASE_LOG(getLogger(), warning) << "BatchUnloadingTime is zero for tool " << a_tool.ToolID;
+    if (a_tool.m_batchUnloadingTime.m_duration.getSeconds() == 0) {
+        BASE_LOG(getLogger(), warning) << "BatchUnloadingTime is zero for tool " << a_tool.m_toolID;
     }
-    if (tube && a_tool.Type == InputTool::Type::boat && a_tool.BoatCoolingTime.m_duration.getSeconds() == 0) {
-        BASE_LOG(getLogger(), warning) << "BoatCoolingTime is zero for tool " << a_tool.ToolID;
+    if (tube && a_tool.m_type == InputTool::Type::boat && a_tool.m_boatCoolingTime.m_duration.getSeconds() == 0) {
+        BASE_LOG(getLogger(), warning) << "BoatCoolingTime is zero for tool " << a_tool.m_toolID;
     }
 }
 

@@ -6,14 +6,14 @@
 namespace zqAdapter {
 
 bool TimeConstraintKey::operator<(TimeConstraintKey const& a_other) const {
-    return std::tie(GenericTimeConstraintID, StartRouteStepID, EndRouteStepID) <
-           std::tie(a_other.GenericTimeConstraintID, a_other.StartRouteStepID, a_other.EndRouteStepID);
+    return std::tie(m_genericTimeConstraintID, m_startRouteStepID, m_endRouteStepID) <
+           std::tie(a_other.m_genericTimeConstraintID, a_other.m_startRouteStepID, a_other.m_endRouteStepID);
 }
 
 std::ostream& operator<<(std::ostream& a_stream, TimeConstraintKey const& a_key) {
-    return a_stream << "GenericTimeConstraintID: " << a_key.GenericTimeConstraintID << ", "
-                    << "StartRouteStepID: " << a_key.StartRouteStepID << ", "
-                    << "EndRouteStepID: " << a_key.EndRouteStepID;
+    return a_stream << "GenericTimeConstraintID: " << a_key.m_genericTimeConstraintID << ", "
+                    << "StartRouteStepID: " << a_key.m_startRouteStepID << ", "
+                    << "EndRouteStepID: " << a_key.m_endRouteStepID;
 }
 
 }  // namespace zqAdapter

@@ -8,9 +8,9 @@ namespace zqAdapter {
 // One time constraint between two route steps.
 class TimeConstraintKey {
 public:
-    std::string GenericTimeConstraintID;
-    std::string StartRouteStepID;
-    std::string EndRouteStepID;
+    std::string m_genericTimeConstraintID;
+    std::string m_startRouteStepID;
+    std::string m_endRouteStepID;
 
     bool operator<(TimeConstraintKey const& a_other) const;
 };

@@ -1,24 +1,23 @@
 #include "zqAdapter/TransformationImpl.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <set>
 
 #include "base/AssertionChecker.h"
 #include "base/algorithm.h"
-#include "base/format.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
-#include "importer/scenarioUtilities.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"
 #include "zqAdapter/OperationAppender.h"
+#include "zqAdapter/anonymize.h"
 #include "zqAdapter/attributes.h"
+#include "zqAdapter/translateResponse.h"
 
 namespace zqAdapter {
 
@@ -41,20 +40,20 @@ std::string shown(char const* a_name, base::Duration a_duration) {
 std::string timesOf(ProcessabilityInfo const& a_info) {
     InputProcessability const& p = a_info.processability;
     InputTool const& tool = a_info.tool;
-    return concat(shown("PTime", p.PTime.m_duration), ", ", shown("CTime", p.CTime.m_duration), ", ",
-                  shown("BatchProcessingTime", p.BatchProcessingTime.m_duration), ", ",
-                  shown("InitialBathTime", p.InitialBathTime.m_duration), "; lot ", p.m_lotRouteStepID.LotID,
-                  ": WafersCount=", a_info.lot.WafersCount, "; tool ", tool.ToolID, ": ",
-                  shown("BatchLoadingTime", tool.BatchLoadingTime.m_duration), ", ",
-                  shown("BatchUnloadingTime", tool.BatchUnloadingTime.m_duration), ", ",
-                  shown("BoatCoolingTime", tool.BoatCoolingTime.m_duration));
+    return concat(shown("PTime", p.m_pTime.m_duration), ", ", shown("CTime", p.m_cTime.m_duration), ", ",
+                  shown("BatchProcessingTime", p.m_batchProcessingTime.m_duration), ", ",
+                  shown("InitialBathTime", p.m_initialBathTime.m_duration), "; lot ", p.m_lotRouteStepID.m_lotID,
+                  ": WafersCount=", a_info.lot.m_wafersCount, "; tool ", tool.m_toolID, ": ",
+                  shown("BatchLoadingTime", tool.m_batchLoadingTime.m_duration), ", ",
+                  shown("BatchUnloadingTime", tool.m_batchUnloadingTime.m_duration), ", ",
+                  shown("BoatCoolingTime", tool.m_boatCoolingTime.m_duration));
 }
 
-// A batched operation must have a finite duration: its family's.
-void assertFinite(base::Duration a_processingDuration, long a_line) {
-    if (base::AssertionChecker::isEnabled()) {
-        base::AssertionChecker::check(!a_processingDuration.isInfinite(), "processingDuration.isFinite()", __FILE__,
-                                      a_line);
+// Warns when a time of the processability is zero.
+void warnIfZero(char const* a_name, Duration const& a_time, InputProcessability const& a_processability) {
+    if (isZero(a_time)) {
+        BASE_LOG(getLogger(), warning) << a_name << " is zero for processability "
+                                       << a_processability.getLogIdentifier();
     }
 }
 
@@ -84,7 +83,8 @@ TransformationImpl::TransformationImpl(Parameters a_parameters, Request a_reques
     checkTransportTimes();
     addResources();
     if (m_parameters.model == Model::AcademicComplexJobShops) {
-        anonymize();
+        anonymize(m_schedulerRequest.m_scenario,
+                  [this](std::string const& a_lotID) { return whereOfLot(a_lotID); });
     } else {
         try {
             m_schedulerRequest.assertValid();
@@ -126,11 +126,11 @@ bool TransformationImpl::allowsBatching(ToolModel a_model) const {
 }
 
 bool TransformationImpl::allowsBatching(InputProcessability const& a_processability) const {
-    return !a_processability.FamilyKey.empty() && allowsBatching(getTool(a_processability).EqptProcessTimeModel);
+    return !a_processability.m_familyKey.empty() && allowsBatching(getTool(a_processability).m_eqptProcessTimeModel);
 }
 
 InputTool const& TransformationImpl::getTool(InputProcessability const& a_processability) const {
-    return m_request.tools[getToolIndex(a_processability.ToolID, RecordList::processabilities,
+    return m_request.tools[getToolIndex(a_processability.m_toolID, RecordList::processabilities,
                                         indexOf(a_processability), "ToolID")];
 }
 
@@ -145,7 +145,7 @@ std::size_t TransformationImpl::indexOf(InputProcessability const& a_processabil
 std::string TransformationImpl::whereOfLot(std::string const& a_lotID) const {
     for (std::size_t i = 0; i < m_request.lots.size(); ++i) {
         InputLot const& lot = m_request.lots[i];
-        if (lot.m_lotRouteStepID.LotID == a_lotID && m_parameters.shouldImport(lot)) {
+        if (lot.m_lotRouteStepID.m_lotID == a_lotID && m_parameters.shouldImport(lot)) {
             return where(RecordList::lots, i);
         }
     }
@@ -181,18 +181,18 @@ unsigned TransformationImpl::getBatchFamilyIndex(InputProcessability const& a_pr
 
 void TransformationImpl::addBatchFamilies() {
     for (InputProcessability const& processability : m_request.processabilities) {
-        if (processability.ToolID.empty()) {
+        if (processability.m_toolID.empty()) {
             base::raise<Exception>(locatedText("Empty toolID given in InputProcessabilities",
                                                where(RecordList::processabilities, indexOf(processability)),
                                                "ToolID=\"\""));
         }
-        if (!processability.FamilyKey.empty()) {
+        if (!processability.m_familyKey.empty()) {
             if (allowsBatching(processability)) {
                 m_familyKeyIndex.emplace(processability.getComposedFamilyKey(),
                                          static_cast<unsigned>(m_familyKeyIndex.size()));
             }
         } else if (m_parameters.model != Model::DetailedWithoutBatching) {
-            ToolModel const model = getTool(processability).EqptProcessTimeModel;
+            ToolModel const model = getTool(processability).m_eqptProcessTimeModel;
             if (model == ToolModel::batchsinglechamber || model == ToolModel::batchonetube ||
                 model == ToolModel::batchtwotubes || model == ToolModel::wetbench) {
                 BASE_LOG(getLogger(), warning) << "Batching not possible for processability "
@@ -211,14 +211,14 @@ void TransformationImpl::addBatchFamilies() {
 
     std::vector<std::string> inhomogenousProcessingTimes;
     for (InputProcessability const& processability : m_request.processabilities) {
-        if (processability.FamilyKey.empty() || !allowsBatching(processability)) {
+        if (processability.m_familyKey.empty() || !allowsBatching(processability)) {
             continue;
         }
         unsigned const index = getBatchFamilyIndex(processability);
         scheduler::BatchFamily& family = families[index];
         InputTool const& tool = getTool(processability);
 
-        auto const carriers = static_cast<unsigned>(tool.BatchCarriersMax);
+        auto const carriers = static_cast<unsigned>(tool.m_batchCarriersMax);
         if (family.m_maxNmbJobsPerBatch == UNSET_LIMIT) {
             family.m_maxNmbJobsPerBatch = carriers;
         } else if (family.m_maxNmbJobsPerBatch != carriers) {
@@ -229,30 +229,30 @@ void TransformationImpl::addBatchFamilies() {
             family.m_maxNmbJobsPerBatch = std::min(family.m_maxNmbJobsPerBatch, carriers);
         }
         if (family.m_maxNmbJobsPerBatch == 0) {
-            BASE_LOG(getLogger(), warning) << "Found BatchCarriersMax = 0 for tool " << processability.ToolID
+            BASE_LOG(getLogger(), warning) << "Found BatchCarriersMax = 0 for tool " << processability.m_toolID
                                            << ", using 4 instead.";
             family.m_maxNmbJobsPerBatch = 4;
         }
 
-        base::Duration const duration = processability.BatchProcessingTime.m_duration;
+        base::Duration const duration = processability.m_batchProcessingTime.m_duration;
         base::Duration& familyDuration = m_familyBatchProcessingDuration[index];
         if (familyDuration.isInfinite()) {
             familyDuration = duration;
         } else if (familyDuration != duration) {
-            inhomogenousProcessingTimes.push_back(processability.FamilyKey);
+            inhomogenousProcessingTimes.push_back(processability.m_familyKey);
             familyDuration = std::max(familyDuration, duration);
         }
 
-        auto const wafers = static_cast<unsigned>(processability.BatchWafersMax);
+        auto const wafers = static_cast<unsigned>(processability.m_batchWafersMax);
         if (family.m_maxNmbItemsPerBatch == UNSET_LIMIT) {
             family.m_maxNmbItemsPerBatch = wafers;
         } else if (family.m_maxNmbItemsPerBatch != wafers) {
             BASE_LOG(getLogger(), warning) << "Found inhomogenous values of BatchWafersMax for family "
-                                           << processability.FamilyKey << ", using minimum instead.";
+                                           << processability.m_familyKey << ", using minimum instead.";
             family.m_maxNmbItemsPerBatch = std::min(family.m_maxNmbItemsPerBatch, wafers);
         }
         if (family.m_maxNmbItemsPerBatch == 0) {
-            BASE_LOG(getLogger(), warning) << "Found BatchWafersMax = 0 for family " << processability.FamilyKey
+            BASE_LOG(getLogger(), warning) << "Found BatchWafersMax = 0 for family " << processability.m_familyKey
                                            << ", using 25 instead.";
             family.m_maxNmbItemsPerBatch = 25;
         }
@@ -281,15 +281,15 @@ void TransformationImpl::addSetupFamilies() {
         }
     }
     for (InputChangeoverTime const& changeover : m_request.changeoverTimes) {
-        unsigned const from = *m_preprocessor.getSetupFamily(changeover.ChangeoverTimeHardwareTypeID,
-                                                             changeover.FromChangeoverTimeRecipeGroupID);
-        unsigned const to = *m_preprocessor.getSetupFamily(changeover.ChangeoverTimeHardwareTypeID,
-                                                           changeover.ToChangeoverTimeRecipeGroupID);
-        families[to].m_setupConstraints[from].m_setupDuration = changeover.ChangeoverTime.m_duration;
+        unsigned const from = *m_preprocessor.getSetupFamily(changeover.m_changeoverTimeHardwareTypeID,
+                                                             changeover.m_fromChangeoverTimeRecipeGroupID);
+        unsigned const to = *m_preprocessor.getSetupFamily(changeover.m_changeoverTimeHardwareTypeID,
+                                                           changeover.m_toChangeoverTimeRecipeGroupID);
+        families[to].m_setupConstraints[from].m_setupDuration = changeover.m_changeoverTime.m_duration;
         families[from].m_identifier =
-            changeover.ChangeoverTimeHardwareTypeID + " - " + changeover.FromChangeoverTimeRecipeGroupID;
+            changeover.m_changeoverTimeHardwareTypeID + " - " + changeover.m_fromChangeoverTimeRecipeGroupID;
         families[to].m_identifier =
-            changeover.ChangeoverTimeHardwareTypeID + " - " + changeover.ToChangeoverTimeRecipeGroupID;
+            changeover.m_changeoverTimeHardwareTypeID + " - " + changeover.m_toChangeoverTimeRecipeGroupID;
     }
 }
 
@@ -301,7 +301,7 @@ void TransformationImpl::addResources() {
     for (InputTool const& tool : m_request.tools) {
         scheduler::Resource resource;
         resource.m_availabilityDate = availability;
-        resource.m_identifier = tool.ToolID;
+        resource.m_identifier = tool.m_toolID;
         m_schedulerRequest.m_scenario.m_resources.push_back(std::move(resource));
     }
 }
@@ -309,8 +309,8 @@ void TransformationImpl::addResources() {
 void TransformationImpl::checkTransportTimes() {
     std::vector<std::string> toolIDs;
     for (InputTransportTime const& transport : m_request.transportTimes) {
-        toolIDs.push_back(transport.FromToolID);
-        toolIDs.push_back(transport.ToToolID);
+        toolIDs.push_back(transport.m_fromToolID);
+        toolIDs.push_back(transport.m_toToolID);
     }
     base::algorithm::makeUnique(toolIDs, std::less<std::string>());
     for (std::string const& toolID : toolIDs) {
@@ -331,37 +331,38 @@ void TransformationImpl::addLots() {
 }
 
 void TransformationImpl::addLot(InputLot const& a_lot) {
-    if (a_lot.WafersCount == 0) {
-        base::raise<Exception>(locatedText("Lot " + a_lot.m_lotRouteStepID.LotID + " must not contain 0 wafers.",
+    if (a_lot.m_wafersCount == 0) {
+        base::raise<Exception>(locatedText("Lot " + a_lot.m_lotRouteStepID.m_lotID + " must not contain 0 wafers.",
                                            where(RecordList::lots,
                                                  static_cast<std::size_t>(&a_lot - m_request.lots.data())),
                                            "WafersCount=0"));
     }
     scheduler::Job job;
-    job.m_weight = static_cast<double>(a_lot.Priority);
-    job.m_initiationDate = a_lot.StepStartDateTime.m_pointInTime;
-    job.m_releaseDate = a_lot.Status == InputLot::LotStatus::Running
-                            ? a_lot.ProcessStartDateTime.m_pointInTime
-                            : std::max(a_lot.StepStartDateTime.m_pointInTime, a_lot.ReportRunDateTime.m_pointInTime);
-    job.m_nmbItems = a_lot.WafersCount;
-    job.m_identifier = a_lot.m_lotRouteStepID.LotID;
+    job.m_weight = static_cast<double>(a_lot.m_priority);
+    job.m_initiationDate = a_lot.m_stepStartDateTime.m_pointInTime;
+    job.m_releaseDate =
+        a_lot.m_status == InputLot::LotStatus::Running
+            ? a_lot.m_processStartDateTime.m_pointInTime
+            : std::max(a_lot.m_stepStartDateTime.m_pointInTime, a_lot.m_reportRunDateTime.m_pointInTime);
+    job.m_nmbItems = a_lot.m_wafersCount;
+    job.m_identifier = a_lot.m_lotRouteStepID.m_lotID;
 
     m_operationAssignment.emplace_back();
-    OperationAppender appender(job.m_operations, a_lot.m_lotRouteStepID.LotID, m_operationAssignment.back());
+    OperationAppender appender(job.m_operations, a_lot.m_lotRouteStepID.m_lotID, m_operationAssignment.back());
     LotRouteStepID step = a_lot.m_lotRouteStepID;
     if (!addStepToJob(appender, job, a_lot, step)) {
         m_operationAssignment.pop_back();
         return;
     }
     // A route that returns to a step it passed would repeat without end.
-    std::set<std::string> visited{step.RouteStepID};
-    while (boost::optional<std::string> const next = m_preprocessor.getRouteSuccessor(step.RouteStepID)) {
+    std::set<std::string> visited{step.m_routeStepID};
+    while (boost::optional<std::string> const next = m_preprocessor.getRouteSuccessor(step.m_routeStepID)) {
         if (!visited.insert(*next).second) {
-            BASE_LOG(getLogger(), warning) << "Route of lot " << step.LotID << " returns to routeStepID " << *next
+            BASE_LOG(getLogger(), warning) << "Route of lot " << step.m_lotID << " returns to routeStepID " << *next
                                            << "; the route ends there.";
             break;
         }
-        step.RouteStepID = *next;
+        step.m_routeStepID = *next;
         if (!addStepToJob(appender, job, a_lot, step)) {
             break;
         }
@@ -371,21 +372,22 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
 
 bool TransformationImpl::addStepToJob(OperationAppender& a_appender, scheduler::Job& a_job, InputLot const& a_lot,
                                       LotRouteStepID const& a_step) const {
-    a_appender.appendStartSeparator(a_step.RouteStepID);
-    bool const onItsTool = (a_lot.Status == InputLot::LotStatus::Running || a_lot.Status == InputLot::LotStatus::Frozen) &&
-                           m_parameters.model != Model::AcademicComplexJobShops && a_step == a_lot.m_lotRouteStepID;
+    a_appender.appendStartSeparator(a_step.m_routeStepID);
+    bool const onItsTool =
+        (a_lot.m_status == InputLot::LotStatus::Running || a_lot.m_status == InputLot::LotStatus::Frozen) &&
+        m_parameters.model != Model::AcademicComplexJobShops && a_step == a_lot.m_lotRouteStepID;
     auto const range = m_preprocessor.getProcessabilityIndices(a_step);
     for (auto it = range.first; it != range.second; ++it) {
         InputProcessability const& processability = m_request.processabilities[it->second];
         unsigned const toolIndex =
-            getToolIndex(processability.ToolID, RecordList::processabilities, it->second, "ToolID");
+            getToolIndex(processability.m_toolID, RecordList::processabilities, it->second, "ToolID");
         ProcessabilityInfo const info{processability, a_lot, m_request.tools[toolIndex], toolIndex};
-        if (onItsTool && processability.ToolID != a_lot.ToolID) {
+        if (onItsTool && processability.m_toolID != a_lot.m_toolID) {
             continue;
         }
         a_appender.initializeMovableComponent();
         try {
-            switch (info.tool.EqptProcessTimeModel) {
+            switch (info.tool.m_eqptProcessTimeModel) {
                 case ToolModel::singlewaferserial:
                 case ToolModel::singlewaferparalleldisjoint: appendSingleWaferMachine(info, a_appender); break;
                 case ToolModel::batchsinglechamber: appendBatchSingleChamberMachine(info, a_appender); break;
@@ -402,10 +404,10 @@ bool TransformationImpl::addStepToJob(OperationAppender& a_appender, scheduler::
         addTimeLags(a_appender, a_job, a_step);
         return true;
     }
-    std::string const text = concat("No processability found for lot ", a_step.LotID, " (Status: ",
-                                    toString(a_lot.Status), ")", " at routeStepID ", a_step.RouteStepID);
-    if (!a_lot.ToolID.empty()) {
-        BASE_LOG(getLogger(), warning) << text << " on ToolID '" << a_lot.ToolID << "'.";
+    std::string const text = concat("No processability found for lot ", a_step.m_lotID, " (Status: ",
+                                    toString(a_lot.m_status), ")", " at routeStepID ", a_step.m_routeStepID);
+    if (!a_lot.m_toolID.empty()) {
+        BASE_LOG(getLogger(), warning) << text << " on ToolID '" << a_lot.m_toolID << "'.";
     } else {
         BASE_LOG(getLogger(), warning) << text;
     }
@@ -414,8 +416,8 @@ bool TransformationImpl::addStepToJob(OperationAppender& a_appender, scheduler::
 
 boost::optional<unsigned> TransformationImpl::getRank(InputLot const& a_lot, OperationAppender const& a_appender) {
     if (!a_appender.hasEntirelyAppendedInitialStep() &&
-        (a_lot.Status == InputLot::LotStatus::Running || a_lot.Status == InputLot::LotStatus::Frozen)) {
-        return static_cast<unsigned>(a_lot.Rank);
+        (a_lot.m_status == InputLot::LotStatus::Running || a_lot.m_status == InputLot::LotStatus::Frozen)) {
+        return static_cast<unsigned>(a_lot.m_rank);
     }
     return boost::none;
 }
@@ -433,49 +435,62 @@ base::Duration TransformationImpl::getBatchTime(InputProcessability const& a_pro
     if (allowsBatching(a_processability)) {
         return m_familyBatchProcessingDuration[getBatchFamilyIndex(a_processability)];
     }
-    return a_processability.BatchProcessingTime.m_duration;
+    return a_processability.m_batchProcessingTime.m_duration;
+}
+
+bool TransformationImpl::isWholeBatch(InputProcessability const& a_processability) const {
+    return allowsBatching(a_processability) || m_parameters.model == Model::AcademicComplexJobShops;
+}
+
+base::Duration TransformationImpl::appendWholeBatch(ProcessabilityInfo const& a_info, OperationAppender& a_appender,
+                                                    unsigned a_resourceIndex, base::Duration a_total,
+                                                    std::string const& a_toolID) const {
+    scheduler::Operation operation = makeOperation(a_info, a_appender, a_total);
+    operation.m_resources.emplace_back(a_resourceIndex, false);
+    if (allowsBatching(a_info.processability)) {
+        // A batched operation must have a finite duration: its family's.
+        if (base::AssertionChecker::isEnabled()) {
+            base::AssertionChecker::check(!operation.m_processingDuration.isInfinite(),
+                                          "processingDuration.isFinite()", __FILE__, __LINE__);
+        }
+        operation.m_batchFamilyIndex = getBatchFamilyIndex(a_info.processability);
+    }
+    a_appender.append(std::move(operation), a_toolID);
+    return a_total;
 }
 
 base::Duration TransformationImpl::appendSingleWaferMachine(ProcessabilityInfo const& a_info,
                                                             OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
     base::Duration const duration =
-        p.PTime.m_duration * (static_cast<std::int64_t>(a_info.lot.WafersCount) - 1) + p.CTime.m_duration;
+        p.m_pTime.m_duration * (static_cast<std::int64_t>(a_info.lot.m_wafersCount) - 1) + p.m_cTime.m_duration;
     scheduler::Operation operation = makeOperation(a_info, a_appender, duration);
     scheduler::ResourceDemand demand(a_info.toolIndex, false);
-    if (auto const family =
-            m_preprocessor.getSetupFamily(a_info.tool.ChangeoverTimeHardwareTypeID, p.ChangeoverTimeRecipeGroupID)) {
+    if (auto const family = m_preprocessor.getSetupFamily(a_info.tool.m_changeoverTimeHardwareTypeID,
+                                                          p.m_changeoverTimeRecipeGroupID)) {
         demand.m_setupFamilyIndex = *family;
     }
     operation.m_resources.push_back(demand);
-    a_appender.append(std::move(operation), p.ToolID);
+    a_appender.append(std::move(operation), p.m_toolID);
     return duration;
 }
 
 base::Duration TransformationImpl::appendBatchSingleChamberMachine(ProcessabilityInfo const& a_info,
                                                                    OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
-    if (isZero(p.BatchProcessingTime)) {
-        BASE_LOG(getLogger(), warning) << "BatchProcessingTime is zero for processability " << p.getLogIdentifier();
-    }
-    base::Duration const load = a_info.tool.BatchLoadingTime.m_duration;
-    base::Duration const unload = a_info.tool.BatchUnloadingTime.m_duration;
+    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p);
+    base::Duration const load = a_info.tool.m_batchLoadingTime.m_duration;
+    base::Duration const unload = a_info.tool.m_batchUnloadingTime.m_duration;
     base::Duration const batchTime = getBatchTime(p);
     base::Duration const total = load + batchTime + unload;
-    if (allowsBatching(p) || m_parameters.model == Model::AcademicComplexJobShops) {
-        scheduler::Operation operation = makeOperation(a_info, a_appender, total);
-        operation.m_resources.emplace_back(a_info.toolIndex, false);
-        if (allowsBatching(p)) {
-            operation.m_batchFamilyIndex = getBatchFamilyIndex(p);
-        }
-        a_appender.append(std::move(operation), p.ToolID);
-        return total;
+    if (isWholeBatch(p)) {
+        return appendWholeBatch(a_info, a_appender, a_info.toolIndex, total, p.m_toolID);
     }
-    a_appender.append(makeOperation(a_info, a_appender, load), p.ToolID);
+    a_appender.append(makeOperation(a_info, a_appender, load), p.m_toolID);
     scheduler::Operation processing = makeOperation(a_info, a_appender, batchTime);
     processing.m_resources.emplace_back(a_info.toolIndex, false);
-    a_appender.append(std::move(processing), p.ToolID);
-    a_appender.append(makeOperation(a_info, a_appender, unload), p.ToolID);
+    a_appender.append(std::move(processing), p.m_toolID);
+    a_appender.append(makeOperation(a_info, a_appender, unload), p.m_toolID);
     return total;
 }
 
@@ -483,114 +498,94 @@ base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo con
                                                           OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
     InputTool const& boat = a_info.tool;
-    if (boat.Type != InputTool::Type::boat) {
+    if (boat.m_type != InputTool::Type::boat) {
         base::raise<Exception>(locatedText(concat("Processability '", p.m_lotRouteStepID, "' must refer to a boat."),
                                            where(RecordList::processabilities, indexOf(p)),
-                                           attributes::shown("ToolID", p.ToolID) + " names no boat"));
+                                           attributes::shown("ToolID", p.m_toolID) + " names no boat"));
     }
-    if (boat.ParentToolID.empty()) {
-        base::raise<Exception>(locatedText("Empty parentToolID for toolID " + boat.ToolID,
+    if (boat.m_parentToolID.empty()) {
+        base::raise<Exception>(locatedText("Empty parentToolID for toolID " + boat.m_toolID,
                                            where(RecordList::tools, a_info.toolIndex), "ParentToolID=\"\""));
     }
-    unsigned const tubeIndex = getToolIndex(boat.ParentToolID, RecordList::tools, a_info.toolIndex, "ParentToolID");
+    unsigned const tubeIndex = getToolIndex(boat.m_parentToolID, RecordList::tools, a_info.toolIndex, "ParentToolID");
     InputTool const& tube = m_request.tools[tubeIndex];
-    if (tube.ParentToolID.empty()) {
-        base::raise<Exception>(locatedText("Empty parentToolID for toolID " + tube.ToolID,
+    if (tube.m_parentToolID.empty()) {
+        base::raise<Exception>(locatedText("Empty parentToolID for toolID " + tube.m_toolID,
                                            where(RecordList::tools, tubeIndex), "ParentToolID=\"\""));
     }
-    unsigned const furnaceIndex = getToolIndex(tube.ParentToolID, RecordList::tools, tubeIndex, "ParentToolID");
+    unsigned const furnaceIndex = getToolIndex(tube.m_parentToolID, RecordList::tools, tubeIndex, "ParentToolID");
     unsigned robotIndex = 0;
     try {
-        robotIndex = m_preprocessor.getRobotToolIndex(m_request.tools[furnaceIndex].ToolID);
+        robotIndex = m_preprocessor.getRobotToolIndex(m_request.tools[furnaceIndex].m_toolID);
     } catch (...) {
         rethrowLocated(where(RecordList::tools, furnaceIndex), "no robot names it as its ParentToolID");
     }
 
-    base::Duration const load = boat.BatchLoadingTime.m_duration;
-    base::Duration const unload = boat.BatchUnloadingTime.m_duration;
-    base::Duration const cooling = boat.BoatCoolingTime.m_duration;
-    if (isZero(p.BatchProcessingTime)) {
-        BASE_LOG(getLogger(), warning) << "BatchProcessingTime is zero for processability " << p.getLogIdentifier();
-    }
+    base::Duration const load = boat.m_batchLoadingTime.m_duration;
+    base::Duration const unload = boat.m_batchUnloadingTime.m_duration;
+    base::Duration const cooling = boat.m_boatCoolingTime.m_duration;
+    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p);
     base::Duration const batchTime = getBatchTime(p);
     base::Duration const total = load + batchTime + cooling + unload;
-    if (allowsBatching(p) || m_parameters.model == Model::AcademicComplexJobShops) {
-        scheduler::Operation operation = makeOperation(a_info, a_appender, total);
-        operation.m_resources.emplace_back(tubeIndex, false);
-        if (allowsBatching(p)) {
-            assertFinite(operation.m_processingDuration, __LINE__);
-            operation.m_batchFamilyIndex = getBatchFamilyIndex(p);
-        }
-        a_appender.append(std::move(operation), tube.ToolID);
-        return total;
+    if (isWholeBatch(p)) {
+        return appendWholeBatch(a_info, a_appender, tubeIndex, total, tube.m_toolID);
     }
     scheduler::Operation loading = makeOperation(a_info, a_appender, load);
     loading.m_resources.emplace_back(a_info.toolIndex, true);
     loading.m_resources.emplace_back(robotIndex, false);
-    a_appender.append(std::move(loading), boat.ToolID);
+    a_appender.append(std::move(loading), boat.m_toolID);
     scheduler::Operation processing = makeOperation(a_info, a_appender, batchTime);
     processing.m_resources.emplace_back(tubeIndex, false);
-    a_appender.append(std::move(processing), boat.ToolID);
-    a_appender.append(makeOperation(a_info, a_appender, cooling), boat.ToolID);
+    a_appender.append(std::move(processing), boat.m_toolID);
+    a_appender.append(makeOperation(a_info, a_appender, cooling), boat.m_toolID);
     scheduler::Operation unloading = makeOperation(a_info, a_appender, unload);
     unloading.m_resources.emplace_back(a_info.toolIndex, false);
     unloading.m_resources.emplace_back(robotIndex, false);
-    a_appender.append(std::move(unloading), boat.ToolID);
+    a_appender.append(std::move(unloading), boat.m_toolID);
     return total;
 }
 
 base::Duration TransformationImpl::appendWetBenchMachine(ProcessabilityInfo const& a_info,
                                                          OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
-    base::Duration const initialBath = p.InitialBathTime.m_duration;
-    if (p.BatchProcessingTime.m_duration < initialBath) {
+    base::Duration const initialBath = p.m_initialBathTime.m_duration;
+    if (p.m_batchProcessingTime.m_duration < initialBath) {
         base::raise<Exception>(locatedText("Initial bath time must not be larger than the overall processing time.",
                                            where(RecordList::processabilities, indexOf(p)),
                                            concat(shown("InitialBathTime", initialBath), ", ",
-                                                  shown("BatchProcessingTime", p.BatchProcessingTime.m_duration))));
+                                                  shown("BatchProcessingTime", p.m_batchProcessingTime.m_duration))));
     }
-    if (isZero(p.InitialBathTime)) {
-        BASE_LOG(getLogger(), warning) << "InitialBathTime is zero for processability " << p.getLogIdentifier();
-    }
-    if (isZero(p.BatchProcessingTime)) {
-        BASE_LOG(getLogger(), warning) << "BatchProcessingTime is zero for processability " << p.getLogIdentifier();
-    }
-    base::Duration const load = a_info.tool.BatchLoadingTime.m_duration;
-    base::Duration const unload = a_info.tool.BatchUnloadingTime.m_duration;
+    warnIfZero("InitialBathTime", p.m_initialBathTime, p);
+    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p);
+    base::Duration const load = a_info.tool.m_batchLoadingTime.m_duration;
+    base::Duration const unload = a_info.tool.m_batchUnloadingTime.m_duration;
     base::Duration const batchTime = getBatchTime(p);
     base::Duration const total = load + batchTime + unload;
-    if (allowsBatching(p) || m_parameters.model == Model::AcademicComplexJobShops) {
-        scheduler::Operation operation = makeOperation(a_info, a_appender, total);
-        operation.m_resources.emplace_back(a_info.toolIndex, false);
-        if (allowsBatching(p)) {
-            assertFinite(operation.m_processingDuration, __LINE__);
-            operation.m_batchFamilyIndex = getBatchFamilyIndex(p);
-        }
-        a_appender.append(std::move(operation), p.ToolID);
-        return total;
+    if (isWholeBatch(p)) {
+        return appendWholeBatch(a_info, a_appender, a_info.toolIndex, total, p.m_toolID);
     }
-    a_appender.append(makeOperation(a_info, a_appender, load), p.ToolID);
+    a_appender.append(makeOperation(a_info, a_appender, load), p.m_toolID);
     scheduler::Operation bath = makeOperation(a_info, a_appender, initialBath);
     bath.m_resources.emplace_back(a_info.toolIndex, false);
-    a_appender.append(std::move(bath), p.ToolID);
-    a_appender.append(makeOperation(a_info, a_appender, batchTime - initialBath), p.ToolID);
-    a_appender.append(makeOperation(a_info, a_appender, unload), p.ToolID);
+    a_appender.append(std::move(bath), p.m_toolID);
+    a_appender.append(makeOperation(a_info, a_appender, batchTime - initialBath), p.m_toolID);
+    a_appender.append(makeOperation(a_info, a_appender, unload), p.m_toolID);
     return total;
 }
 
 void TransformationImpl::addTimeLags(OperationAppender const& a_appender, scheduler::Job& a_job,
                                      LotRouteStepID const& a_step) const {
     bool const academic = m_parameters.model == Model::AcademicComplexJobShops;
-    for (unsigned const index : m_preprocessor.getTimeConstraintsIndicesEndingAt(a_step.RouteStepID)) {
+    for (unsigned const index : m_preprocessor.getTimeConstraintsIndicesEndingAt(a_step.m_routeStepID)) {
         InputTimeConstraint const& constraint = m_request.timeConstraints[index];
-        if (!constraint.ConstraintMaxDuration) {
+        if (!constraint.m_constraintMaxDuration) {
             continue;
         }
-        LotUnderTimeConstraintKey const key{a_step.LotID, constraint.m_key};
+        LotUnderTimeConstraintKey const key{a_step.m_lotID, constraint.m_key};
         scheduler::MaximumTimeLag lag;
         lag.m_violationCost = 1.0;
         if (auto const lotIndex = m_preprocessor.getLotUnderTimeConstraintIndex(key)) {
-            lag.m_startDate = m_request.lotsUnderTimeConstraint[*lotIndex].ConstraintStartDateTime.m_pointInTime;
+            lag.m_startDate = m_request.lotsUnderTimeConstraint[*lotIndex].m_constraintStartDateTime.m_pointInTime;
             if (a_job.m_releaseDate < *lag.m_startDate) {
                 BASE_LOG(getLogger(), warning)
                     << "Set InputTimeConstraint::ConstraintStartDateTime to InputLot::StepStartDateTime for " << key
@@ -599,30 +594,31 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
             }
         } else {
             boost::optional<unsigned> const start =
-                constraint.StartBeforeProcessing || academic
-                    ? a_appender.getSeparatorBeforeStep(constraint.m_key.StartRouteStepID)
-                    : a_appender.getSeparatorAfterStep(constraint.m_key.StartRouteStepID);
+                constraint.m_startBeforeProcessing || academic
+                    ? a_appender.getSeparatorBeforeStep(constraint.m_key.m_startRouteStepID)
+                    : a_appender.getSeparatorAfterStep(constraint.m_key.m_startRouteStepID);
             if (!start) {
                 BASE_LOG(getLogger(), warning)
-                    << "For lot " << a_step.LotID << ", " << "only the end step (not the start step) of TC "
+                    << "For lot " << a_step.m_lotID << ", " << "only the end step (not the start step) of TC "
                     << constraint.m_key << " " << "is scheduled, but no corresponding entry is found in "
                     << "InputLotsUnderTimeConstraintList.";
                 continue;
             }
             lag.m_startOperationIndex = *start;
         }
-        base::Duration const maximum = constraint.ConstraintMaxDuration->m_duration;
+        base::Duration const maximum = constraint.m_constraintMaxDuration->m_duration;
         lag.m_maximumDuration = maximum;
         try {
             lag.m_ultimateDuration =
-                constraint.DeadlineDuration ? constraint.DeadlineDuration->m_duration : sixFifths(maximum);
+                constraint.m_deadlineDuration ? constraint.m_deadlineDuration->m_duration : sixFifths(maximum);
         } catch (base::Duration::OverflowException const&) {
             rethrowLocated(where(RecordList::timeConstraints, index), shown("ConstraintMaxDuration", maximum));
         }
-        lag.m_violationCost = constraint.ConstraintViolationCost;
-        boost::optional<unsigned> const end = constraint.EndAfterProcessing && !academic
-                                                  ? a_appender.getSeparatorAfterStep(constraint.m_key.EndRouteStepID)
-                                                  : a_appender.getSeparatorBeforeStep(constraint.m_key.EndRouteStepID);
+        lag.m_violationCost = constraint.m_constraintViolationCost;
+        boost::optional<unsigned> const end =
+            constraint.m_endAfterProcessing && !academic
+                ? a_appender.getSeparatorAfterStep(constraint.m_key.m_endRouteStepID)
+                : a_appender.getSeparatorBeforeStep(constraint.m_key.m_endRouteStepID);
         lag.m_endOperationIndex = *end;
         a_job.m_maximumTimeLags.push_back(lag);
     }
@@ -638,48 +634,7 @@ void TransformationImpl::setSchedulerResponse(scheduler::Request const& a_reques
         m_response.reset();
         return;
     }
-    Response response;
-    response.m_computationDateTime =
-        base::format::asISO8601(std::chrono::system_clock::now(), ":", ".", true);
-
-    std::map<LotRouteStepToolID, base::Interval> intervals;
-    for (std::size_t jobIndex = 0; jobIndex < a_response.m_jobs.size(); ++jobIndex) {
-        BASE_ASSERT(jobIndex < m_operationAssignment.size());
-        for (scheduler::ScheduledOperation const& operation : a_response.m_jobs[jobIndex].m_operations) {
-            BASE_ASSERT(operation.m_originalIndex < m_operationAssignment[jobIndex].size());
-            LotRouteStepToolID const& key = m_operationAssignment.at(jobIndex).at(operation.m_originalIndex);
-            auto const found = intervals.find(key);
-            if (found == intervals.end()) {
-                intervals.emplace(key, operation.m_processingInterval);
-            } else {
-                base::Interval& interval = found->second;
-                interval = base::Interval(std::min(interval.getBegin(), operation.m_processingInterval.getBegin()),
-                                          std::max(interval.getEnd(), operation.m_processingInterval.getEnd()));
-            }
-        }
-    }
-    for (auto const& entry : intervals) {
-        LotRouteStepToolID const& key = entry.first;
-        if (key.ToolID.empty()) {
-            continue;
-        }
-        base::Interval const& interval = entry.second;
-        if (interval.getBegin() == interval.getEnd()) {
-            BASE_LOG(getLogger(), warning) << "Detected an OutputLotRouteStep that has an empty time interval ("
-                                           << key.m_lotRouteStepID << ", " << "ToolID: " << key.ToolID << ")";
-        }
-        OutputLotRouteStep step;
-        step.LotID = key.m_lotRouteStepID.LotID;
-        step.RouteStepID = key.m_lotRouteStepID.RouteStepID;
-        step.ToolID = key.ToolID;
-        step.StartDateTime = DateTime(interval.getBegin());
-        step.EndDateTime = DateTime(interval.getEnd());
-        response.m_outputLotRouteSteps.push_back(std::move(step));
-    }
-    response.m_schedulerRequest = a_request;
-    response.m_indicators = a_response.m_indicators;
-    response.m_statistics = a_response.m_statistics;
-    m_response = std::move(response);
+    m_response = translateResponse(a_request, a_response, m_operationAssignment);
 }
 
 Response TransformationImpl::getResponse() const {
@@ -687,91 +642,6 @@ Response TransformationImpl::getResponse() const {
         base::raise<Exception>("No ZQ response is available.");
     }
     return *m_response;
-}
-
-}  // namespace zqAdapter
-
-namespace zqAdapter {
-
-namespace {
-
-// 200 s of fab time become one unit; positive durations stay at least 1.
-base::Duration scaled(base::Duration a_duration) {
-    base::Duration::Rep const seconds = a_duration.getSeconds();
-    return base::Duration(seconds > 0 ? std::max<base::Duration::Rep>(seconds / 200, 1) : 0);
-}
-
-}  // namespace
-
-void TransformationImpl::anonymize() {
-    scheduler::Scenario& scenario = m_schedulerRequest.m_scenario;
-    importer::removeUnreferencedResources(scenario);
-
-    std::int64_t reference = 0;
-    if (!scenario.m_jobs.empty()) {
-        std::vector<base::PointInTime::Rep> initiationDates;
-        for (scheduler::Job const& job : scenario.m_jobs) {
-            initiationDates.push_back(job.m_initiationDate.getSeconds());
-        }
-        std::sort(initiationDates.begin(), initiationDates.end());
-        reference = initiationDates[initiationDates.size() / 3];
-    }
-    // Whole units after the reference date, cut toward zero.
-    auto const offset = [reference](base::PointInTime a_point) {
-        return (std::int64_t{a_point.getSeconds()} - reference) / 200;
-    };
-
-    for (std::size_t i = 0; i < scenario.m_jobs.size(); ++i) {
-        scheduler::Job& job = scenario.m_jobs[i];
-        std::string const lotID = job.m_identifier;
-        try {
-            job.m_identifier = "Job " + std::to_string(i);
-            job.m_weight /= 10;
-            for (scheduler::Operation& operation : job.m_operations) {
-                operation.m_processingDuration = scaled(operation.m_processingDuration);
-            }
-            job.m_initiationDate = base::PointInTime(
-                static_cast<base::PointInTime::Rep>(std::max<std::int64_t>(offset(job.m_initiationDate), 0)));
-            job.m_releaseDate = job.m_initiationDate;
-            for (scheduler::MaximumTimeLag& lag : job.m_maximumTimeLags) {
-                lag.m_violationCost *= job.m_weight;
-                lag.m_maximumDuration = scaled(lag.m_maximumDuration);
-                lag.m_ultimateDuration = scaled(lag.m_ultimateDuration);
-                if (lag.m_startDate) {
-                    base::Duration const gap = lag.m_ultimateDuration - lag.m_maximumDuration;
-                    std::int64_t const start = offset(*lag.m_startDate);
-                    if (start < 0) {
-                        std::int64_t const cut = std::min<std::int64_t>(-start, lag.m_maximumDuration.getSeconds());
-                        lag.m_maximumDuration =
-                            lag.m_maximumDuration - base::Duration(static_cast<base::Duration::Rep>(cut));
-                    } else if (start > 0) {
-                        lag.m_maximumDuration += base::Duration(static_cast<base::Duration::Rep>(start));
-                    }
-                    lag.m_ultimateDuration = lag.m_maximumDuration + gap;
-                    lag.m_startDate = base::PointInTime(0);
-                }
-            }
-            job.m_dueDate = job.m_releaseDate + job.getTheoreticalRouteDuration();
-        } catch (base::Duration::OverflowException const&) {
-            rethrowLocated(whereOfLot(lotID));
-        } catch (base::PointInTime::OverflowException const&) {
-            rethrowLocated(whereOfLot(lotID));
-        }
-    }
-
-    for (std::size_t i = 0; i < scenario.m_resources.size(); ++i) {
-        scenario.m_resources[i].m_identifier = "Machine " + std::to_string(i);
-        scenario.m_resources[i].m_availabilityDate = base::PointInTime(0);
-    }
-    for (scheduler::SetupFamily& family : scenario.m_setupFamilies) {
-        family.m_identifier.clear();
-        for (scheduler::SetupConstraint& constraint : family.m_setupConstraints) {
-            constraint.m_setupDuration = scaled(constraint.m_setupDuration);
-        }
-    }
-    for (scheduler::BatchFamily& family : scenario.m_batchFamilies) {
-        family.m_identifier.clear();
-    }
 }
 
 }  // namespace zqAdapter

@@ -57,6 +57,14 @@ private:
     void addLot(InputLot const& a_lot);
     bool addStepToJob(OperationAppender& a_appender, scheduler::Job& a_job, InputLot const& a_lot,
                       LotRouteStepID const& a_step) const;
+    // Whether the step becomes one operation for the whole batch: when it
+    // batches, and always under the academic model.
+    bool isWholeBatch(InputProcessability const& a_processability) const;
+    // Appends the step as that one operation on the resource, with the
+    // family of its batch when it batches; returns its duration.
+    base::Duration appendWholeBatch(ProcessabilityInfo const& a_info, OperationAppender& a_appender,
+                                    unsigned a_resourceIndex, base::Duration a_total,
+                                    std::string const& a_toolID) const;
     base::Duration appendSingleWaferMachine(ProcessabilityInfo const& a_info, OperationAppender& a_appender) const;
     base::Duration appendBatchSingleChamberMachine(ProcessabilityInfo const& a_info,
                                                    OperationAppender& a_appender) const;
@@ -69,8 +77,6 @@ private:
                                        base::Duration a_duration) const;
     // The batch time of the processability: the family's when it batches.
     base::Duration getBatchTime(InputProcessability const& a_processability) const;
-
-    void anonymize();
 
     // Where a record of the adapter request was read (empty when it was not).
     std::string where(RecordList a_list, std::size_t a_index) const;

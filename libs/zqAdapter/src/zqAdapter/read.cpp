@@ -35,40 +35,40 @@ using Kind = XmlScanner::Token::Kind;
 using KeyFields = boost::container::static_vector<std::pair<char const*, std::string const*>, 4>;
 
 KeyFields keyOf(InputChangeoverTime const& a_record) {
-    return {{"ChangeoverTimeHardwareTypeID", &a_record.ChangeoverTimeHardwareTypeID},
-            {"FromChangeoverTimeRecipeGroupID", &a_record.FromChangeoverTimeRecipeGroupID},
-            {"ToChangeoverTimeRecipeGroupID", &a_record.ToChangeoverTimeRecipeGroupID}};
+    return {{"ChangeoverTimeHardwareTypeID", &a_record.m_changeoverTimeHardwareTypeID},
+            {"FromChangeoverTimeRecipeGroupID", &a_record.m_fromChangeoverTimeRecipeGroupID},
+            {"ToChangeoverTimeRecipeGroupID", &a_record.m_toChangeoverTimeRecipeGroupID}};
 }
 KeyFields keyOf(InputControlRun const& a_record) {
-    return {{"ToolID", &a_record.ToolID}, {"RecipeID", &a_record.RecipeID}};
+    return {{"ToolID", &a_record.m_toolID}, {"RecipeID", &a_record.m_recipeID}};
 }
 KeyFields keyOf(InputLot const& a_record) {
-    return {{"LotID", &a_record.m_lotRouteStepID.LotID}, {"RouteStepID", &a_record.m_lotRouteStepID.RouteStepID}};
+    return {{"LotID", &a_record.m_lotRouteStepID.m_lotID}, {"RouteStepID", &a_record.m_lotRouteStepID.m_routeStepID}};
 }
 KeyFields keyOf(TimeConstraintKey const& a_key) {
-    return {{"GenericTimeConstraintID", &a_key.GenericTimeConstraintID},
-            {"StartRouteStepID", &a_key.StartRouteStepID},
-            {"EndRouteStepID", &a_key.EndRouteStepID}};
+    return {{"GenericTimeConstraintID", &a_key.m_genericTimeConstraintID},
+            {"StartRouteStepID", &a_key.m_startRouteStepID},
+            {"EndRouteStepID", &a_key.m_endRouteStepID}};
 }
 KeyFields keyOf(InputLotUnderTimeConstraint const& a_record) {
     KeyFields fields = keyOf(a_record.m_key.m_tcKey);
-    fields.insert(fields.begin(), {"LotID", &a_record.m_key.LotID});
+    fields.insert(fields.begin(), {"LotID", &a_record.m_key.m_lotID});
     return fields;
 }
 KeyFields keyOf(InputProcessability const& a_record) {
-    return {{"LotID", &a_record.m_lotRouteStepID.LotID},
-            {"RouteStepID", &a_record.m_lotRouteStepID.RouteStepID},
-            {"ToolID", &a_record.ToolID}};
+    return {{"LotID", &a_record.m_lotRouteStepID.m_lotID},
+            {"RouteStepID", &a_record.m_lotRouteStepID.m_routeStepID},
+            {"ToolID", &a_record.m_toolID}};
 }
 KeyFields keyOf(InputTimeConstraint const& a_record) { return keyOf(a_record.m_key); }
 KeyFields keyOf(InputProductionTarget const& a_record) {
-    return {{"ProductionTargetID", &a_record.ProductionTargetID}};
+    return {{"ProductionTargetID", &a_record.m_productionTargetID}};
 }
-KeyFields keyOf(InputRoute const& a_record) { return {{"RouteStepID", &a_record.RouteStepID}}; }
-KeyFields keyOf(InputTool const& a_record) { return {{"ToolID", &a_record.ToolID}}; }
-KeyFields keyOf(InputToolState const& a_record) { return {{"ToolID", &a_record.ToolID}}; }
+KeyFields keyOf(InputRoute const& a_record) { return {{"RouteStepID", &a_record.m_routeStepID}}; }
+KeyFields keyOf(InputTool const& a_record) { return {{"ToolID", &a_record.m_toolID}}; }
+KeyFields keyOf(InputToolState const& a_record) { return {{"ToolID", &a_record.m_toolID}}; }
 KeyFields keyOf(InputTransportTime const& a_record) {
-    return {{"FromToolID", &a_record.FromToolID}, {"ToToolID", &a_record.ToToolID}};
+    return {{"FromToolID", &a_record.m_fromToolID}, {"ToToolID", &a_record.m_toToolID}};
 }
 
 // `<field>="<text>", ...` of the key fields.

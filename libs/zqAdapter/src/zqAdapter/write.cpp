@@ -1,13 +1,13 @@
 #include "zqAdapter/write.h"
 
-#include "zqAdapter/ReplacingFile.h"
+#include "base/TemporaryFile.h"
 
 namespace zqAdapter {
 
 void write(Response const& a_response, boost::filesystem::path const& a_file) {
-    ReplacingFile file(a_file);
+    base::TemporaryFile file(a_file);
     try {
-        a_response.writeXml(file.stream());
+        a_response.writeXml(file.getStream());
     } catch (...) {
         file.checkWrites();  // a failed write is the cause
         throw;

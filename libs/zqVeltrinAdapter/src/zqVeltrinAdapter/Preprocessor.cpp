@@ -39,6 +39,22 @@ void indexByKey(Rows const& a_rows, Map& a_map, KeyOf a_keyOf, char const* a_dup
     }
 }
 
+// The rows of the frozen lots in the order of placement: by rank, then by
+// date (stable, so that messages can name the rows).
+std::vector<unsigned> getPlacementOrder(std::vector<InputFrozenLot> const& a_frozenLots) {
+    std::vector<unsigned> order(a_frozenLots.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&a_frozenLots](unsigned a_lhs, unsigned a_rhs) {
+        InputFrozenLot const& lhs = a_frozenLots[a_lhs];
+        InputFrozenLot const& rhs = a_frozenLots[a_rhs];
+        if (lhs.m_rank != rhs.m_rank) {
+            return lhs.m_rank < rhs.m_rank;
+        }
+        return lhs.m_inst.get() < rhs.m_inst.get();
+    });
+    return order;
+}
+
 }  // namespace
 
 Preprocessor::Preprocessor(Request const& a_request) {
@@ -220,139 +236,145 @@ void Preprocessor::initializeFrozenLotsScheduling(Request const& a_request) {
 
 void Preprocessor::scheduleFrozenLots(Request const& a_request) {
     initializeFrozenLotsScheduling(a_request);
-    // Row indices in the order of placement, so that messages can name the rows.
-    std::vector<InputFrozenLot> const& frozenLots = a_request.m_frozenLots;
-    std::vector<unsigned> order(frozenLots.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&frozenLots](unsigned a_lhs, unsigned a_rhs) {
-        InputFrozenLot const& lhs = frozenLots[a_lhs];
-        InputFrozenLot const& rhs = frozenLots[a_rhs];
-        if (lhs.m_rank != rhs.m_rank) {
-            return lhs.m_rank < rhs.m_rank;
-        }
-        return lhs.m_inst.get() < rhs.m_inst.get();
-    });
-    Request::Origins const& origins = a_request.m_origins;
+    std::vector<unsigned> const order = getPlacementOrder(a_request.m_frozenLots);
     for (unsigned position = 0; position < order.size(); ++position) {
-        InputFrozenLot const& frozen = frozenLots[order[position]];
-        LotRouteStepID const& step = frozen.m_lotRouteStepID;
-        auto const processabilityIndex = getProcessabilityInputIndex(step, frozen.m_toolID);
-        if (!processabilityIndex) {
-            BASE_LOG(getLogger(), warning) << step << " which is frozen is not given any processability.";
-            continue;
-        }
-        auto const lotIndex = getLotInputIndex(step);
-        if (!lotIndex) {
-            BASE_LOG(getLogger(), warning) << step << " which is frozen is not given InputLots.";
-            continue;
-        }
-        if (!m_frozenLotRouteSteps.emplace(step, position).second) {
-            BASE_LOG(getLogger(), warning) << step << " is given more than one time in the list of frozen lots.";
-        }
-        auto const toolIndex = getToolInputIndex(frozen.m_toolID);
-        if (!toolIndex) {
-            BASE_LOG(getLogger(), warning) << frozen.m_toolID << " given as the assigned tool of the frozen lot "
-                                           << step << " is not given in InputTools";
-            continue;
-        }
-        InputLot const& lot = a_request.m_lots[*lotIndex];
-        auto const toolDataIndex = getSchedulerRequestToolIndex(frozen.m_toolID);
-        BASE_ASSERT(toolDataIndex && toolDataIndex.get() < m_toolData.size());
-        auto const maskDataIndex = getUsedMaskIndex(lot.m_maskID);
-        if (!maskDataIndex) {
-            // The lot stays frozen; without a mask row it cannot be placed.
-            BASE_LOG(getLogger(), warning) << lot.m_maskID << " given as the mask of the frozen lot " << step
-                                           << " is not given in InputMask";
-            continue;
-        }
-        ToolData& toolData = m_toolData[*toolDataIndex];
-        MaskData& maskData = m_maskData[*maskDataIndex];
-        InputProcessability const& processability = a_request.m_processabilities[*processabilityIndex];
-        InputTool const& tool = a_request.m_tools[*toolIndex];
-
-        // A failing step names the frozen row and the rows whose values it used.
-        auto const frozenRow = [&, row = order[position]] {
-            return rowLocation::ofRow(origins.m_frozenLots, row, {"LotId", "RouteStepId", "ToolId"});
-        };
-        auto const changeoverIndex = getChangeoverInputIndex(
-            tool.m_changeoverTimeHardwareType, toolData.m_changeoverTimeRecipeGroup,
-            processability.m_changeoverTimeRecipeGroup);
-        auto const changeoverRow = [&] {
-            return frozenRow() + (changeoverIndex ? rowLocation::ofRow(origins.m_changeoverTimes, *changeoverIndex,
-                                                                       {"ChangeoverTime"})
-                                                  : std::string());
-        };
-        auto const transportIndex = getTransportTimeInputIndex(maskData.m_location, frozen.m_toolID);
-        auto const transportRow = [&] {
-            return frozenRow() + (transportIndex ? rowLocation::ofRow(origins.m_transportTimes, *transportIndex,
-                                                                      {"TransportTime"})
-                                                 : std::string());
-        };
-        auto const lotRows = [&] {
-            return frozenRow() +
-                   rowLocation::ofRow(origins.m_processabilities, *processabilityIndex, {"PTime", "CTime"}) +
-                   rowLocation::ofRow(origins.m_lots, *lotIndex, {"WafersCount", "OperationStartDateTime"});
-        };
-
-        base::Duration changeover;
-        if (changeoverIndex) {
-            changeover = a_request.m_changeoverTimes[*changeoverIndex].m_changeoverTime;
-        } else {
-            BASE_LOG(getLogger(), warning)
-                << tool.m_changeoverTimeHardwareType << " from " << toolData.m_changeoverTimeRecipeGroup << " to "
-                << processability.m_changeoverTimeRecipeGroup << " is not found in InputChangeoverTimes for frozen lot "
-                << step << ". By default, changeover duration is considered equal to 0";
-        }
-        base::Duration transport;
-        if (transportIndex) {
-            transport = a_request.m_transportTimes[*transportIndex].m_transportTime;
-        } else {
-            BASE_LOG(getLogger(), warning) << "From " << maskData.m_location << " to " << frozen.m_toolID
-                                           << " is not found in InputTransportTimes for frozen lot " << step
-                                           << ". By default, transport duration is considered equal to 0";
-        }
-
-        base::PointInTime const maskReady =
-            rowLocation::located([&] { return maskData.m_availabilityDate + transport; }, transportRow);
-        base::PointInTime const toolReady =
-            rowLocation::located([&] { return toolData.m_availabilityDate + changeover; }, changeoverRow);
-        base::PointInTime const start =
-            std::max({maskReady, toolReady, lot.m_operationStartDateTime.get()},
-                     [](base::PointInTime a_lhs, base::PointInTime a_rhs) { return a_lhs < a_rhs; });
-        base::PointInTime end;
-        base::PointInTime release;
-        rowLocation::located(
-            [&] {
-                base::Duration const processing = processability.m_pTime.get() * lot.m_wafersCount;
-                end = start + processing + processability.m_cTime.get() - processability.m_pTime.get();
-                release = start + processing;
-            },
-            lotRows);
-
-        addToFrozenOutputLotRouteStepList(a_request, lot, frozen.m_toolID, start, end);
-        rowLocation::located(
-            [&] {
-                addToFrozenSetupList(m_maskFrozenTransfers, lot.m_maskID, maskData.m_location, frozen.m_toolID,
-                                     maskData.m_availabilityDate, transport);
-            },
-            transportRow);
-        std::string const& hardwareType = toolData.m_changeoverTimeHardwareType;
-        rowLocation::located(
-            [&] {
-                addToFrozenSetupList(m_toolFrozenSetupIntervals, processability.m_toolID,
-                                     hardwareType + " - " + toolData.m_changeoverTimeRecipeGroup,
-                                     hardwareType + " - " + processability.m_changeoverTimeRecipeGroup,
-                                     toolData.m_availabilityDate, changeover);
-            },
-            changeoverRow);
-        rowLocation::located([&] { addFrozenLotContributionToTargets(lot, base::Interval(start, end)); }, lotRows);
-
-        maskData.m_availabilityDate = release;
-        maskData.m_location = frozen.m_toolID;
-        toolData.m_availabilityDate = release;
-        toolData.m_changeoverTimeRecipeGroup = processability.m_changeoverTimeRecipeGroup;
+        placeFrozenLot(a_request, position, order[position]);
     }
     BASE_LOG(getLogger(), info) << "End precomputation of frozen lot list";
+}
+
+void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position, unsigned a_row) {
+    Request::Origins const& origins = a_request.m_origins;
+    InputFrozenLot const& frozen = a_request.m_frozenLots[a_row];
+    LotRouteStepID const& step = frozen.m_lotRouteStepID;
+    auto const processabilityIndex = getProcessabilityInputIndex(step, frozen.m_toolID);
+    if (!processabilityIndex) {
+        BASE_LOG(getLogger(), warning) << step << " which is frozen is not given any processability.";
+        return;
+    }
+    auto const lotIndex = getLotInputIndex(step);
+    if (!lotIndex) {
+        BASE_LOG(getLogger(), warning) << step << " which is frozen is not given InputLots.";
+        return;
+    }
+    if (!m_frozenLotRouteSteps.emplace(step, a_position).second) {
+        BASE_LOG(getLogger(), warning) << step << " is given more than one time in the list of frozen lots.";
+    }
+    auto const toolIndex = getToolInputIndex(frozen.m_toolID);
+    if (!toolIndex) {
+        BASE_LOG(getLogger(), warning) << frozen.m_toolID << " given as the assigned tool of the frozen lot "
+                                       << step << " is not given in InputTools";
+        return;
+    }
+    InputLot const& lot = a_request.m_lots[*lotIndex];
+    auto const toolDataIndex = getSchedulerRequestToolIndex(frozen.m_toolID);
+    BASE_ASSERT(toolDataIndex && toolDataIndex.get() < m_toolData.size());
+    auto const maskDataIndex = getUsedMaskIndex(lot.m_maskID);
+    if (!maskDataIndex) {
+        // The lot stays frozen; without a mask row it cannot be placed.
+        BASE_LOG(getLogger(), warning) << lot.m_maskID << " given as the mask of the frozen lot " << step
+                                       << " is not given in InputMask";
+        return;
+    }
+    ToolData& toolData = m_toolData[*toolDataIndex];
+    MaskData& maskData = m_maskData[*maskDataIndex];
+    InputProcessability const& processability = a_request.m_processabilities[*processabilityIndex];
+    InputTool const& tool = a_request.m_tools[*toolIndex];
+
+    // A failing step names the frozen row and the rows whose values it used.
+    auto const frozenRow = [&] {
+        return rowLocation::ofRow(origins.m_frozenLots, a_row, {"LotId", "RouteStepId", "ToolId"});
+    };
+    auto const changeoverIndex = getChangeoverInputIndex(
+        tool.m_changeoverTimeHardwareType, toolData.m_changeoverTimeRecipeGroup,
+        processability.m_changeoverTimeRecipeGroup);
+    auto const changeoverRow = [&] {
+        return frozenRow() + (changeoverIndex ? rowLocation::ofRow(origins.m_changeoverTimes, *changeoverIndex,
+                                                                   {"ChangeoverTime"})
+                                              : std::string());
+    };
+    auto const transportIndex = getTransportTimeInputIndex(maskData.m_location, frozen.m_toolID);
+    auto const transportRow = [&] {
+        return frozenRow() + (transportIndex ? rowLocation::ofRow(origins.m_transportTimes, *transportIndex,
+                                                                  {"TransportTime"})
+                                             : std::string());
+    };
+    auto const lotRows = [&] {
+        return frozenRow() +
+               rowLocation::ofRow(origins.m_processabilities, *processabilityIndex, {"PTime", "CTime"}) +
+               rowLocation::ofRow(origins.m_lots, *lotIndex, {"WafersCount", "OperationStartDateTime"});
+    };
+
+    base::Duration const changeover =
+        getFrozenChangeover(a_request, changeoverIndex, tool, toolData, processability, step);
+    base::Duration const transport = getFrozenTransport(a_request, transportIndex, maskData, frozen);
+
+    base::PointInTime const maskReady =
+        rowLocation::located([&] { return maskData.m_availabilityDate + transport; }, transportRow);
+    base::PointInTime const toolReady =
+        rowLocation::located([&] { return toolData.m_availabilityDate + changeover; }, changeoverRow);
+    base::PointInTime const start =
+        std::max({maskReady, toolReady, lot.m_operationStartDateTime.get()},
+                 [](base::PointInTime a_lhs, base::PointInTime a_rhs) { return a_lhs < a_rhs; });
+    base::PointInTime end;
+    base::PointInTime release;
+    rowLocation::located(
+        [&] {
+            base::Duration const processing = processability.m_pTime.get() * lot.m_wafersCount;
+            end = start + processing + processability.m_cTime.get() - processability.m_pTime.get();
+            release = start + processing;
+        },
+        lotRows);
+
+    addToFrozenOutputLotRouteStepList(a_request, lot, frozen.m_toolID, start, end);
+    rowLocation::located(
+        [&] {
+            addToFrozenSetupList(m_maskFrozenTransfers, lot.m_maskID, maskData.m_location, frozen.m_toolID,
+                                 maskData.m_availabilityDate, transport);
+        },
+        transportRow);
+    std::string const& hardwareType = toolData.m_changeoverTimeHardwareType;
+    rowLocation::located(
+        [&] {
+            addToFrozenSetupList(m_toolFrozenSetupIntervals, processability.m_toolID,
+                                 hardwareType + " - " + toolData.m_changeoverTimeRecipeGroup,
+                                 hardwareType + " - " + processability.m_changeoverTimeRecipeGroup,
+                                 toolData.m_availabilityDate, changeover);
+        },
+        changeoverRow);
+    rowLocation::located([&] { addFrozenLotContributionToTargets(lot, base::Interval(start, end)); }, lotRows);
+
+    maskData.m_availabilityDate = release;
+    maskData.m_location = frozen.m_toolID;
+    toolData.m_availabilityDate = release;
+    toolData.m_changeoverTimeRecipeGroup = processability.m_changeoverTimeRecipeGroup;
+}
+
+base::Duration Preprocessor::getFrozenChangeover(Request const& a_request, Index a_changeoverIndex,
+                                                 InputTool const& a_tool, ToolData const& a_toolData,
+                                                 InputProcessability const& a_processability,
+                                                 LotRouteStepID const& a_step) {
+    if (a_changeoverIndex) {
+        return a_request.m_changeoverTimes[*a_changeoverIndex].m_changeoverTime;
+    }
+    BASE_LOG(getLogger(), warning) << a_tool.m_changeoverTimeHardwareType << " from "
+                                   << a_toolData.m_changeoverTimeRecipeGroup << " to "
+                                   << a_processability.m_changeoverTimeRecipeGroup
+                                   << " is not found in InputChangeoverTimes for frozen lot " << a_step
+                                   << ". By default, changeover duration is considered equal to 0";
+    return base::Duration();
+}
+
+base::Duration Preprocessor::getFrozenTransport(Request const& a_request, Index a_transportIndex,
+                                                MaskData const& a_maskData, InputFrozenLot const& a_frozen) {
+    if (a_transportIndex) {
+        return a_request.m_transportTimes[*a_transportIndex].m_transportTime;
+    }
+    BASE_LOG(getLogger(), warning) << "From " << a_maskData.m_location << " to " << a_frozen.m_toolID
+                                   << " is not found in InputTransportTimes for frozen lot "
+                                   << a_frozen.m_lotRouteStepID
+                                   << ". By default, transport duration is considered equal to 0";
+    return base::Duration();
 }
 
 void Preprocessor::addToFrozenOutputLotRouteStepList(Request const& a_request, InputLot const& a_lot,

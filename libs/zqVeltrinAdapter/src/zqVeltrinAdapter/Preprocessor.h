@@ -121,6 +121,17 @@ private:
     void numberUsedTools(Request const& a_request);
     void initializeFrozenLotsScheduling(Request const& a_request);
     void scheduleFrozenLots(Request const& a_request);
+    // Places the frozen lot of the row, the a_position-th placed, on its tool
+    // after the tool's and its mask's earlier work; a lot that cannot be placed
+    // is left out with a warning.
+    void placeFrozenLot(Request const& a_request, unsigned a_position, unsigned a_row);
+    // The changeover (transport) time of the row, if there is one; else zero, with a warning.
+    static base::Duration getFrozenChangeover(Request const& a_request, Index a_changeoverIndex,
+                                              InputTool const& a_tool, ToolData const& a_toolData,
+                                              InputProcessability const& a_processability,
+                                              LotRouteStepID const& a_step);
+    static base::Duration getFrozenTransport(Request const& a_request, Index a_transportIndex,
+                                             MaskData const& a_maskData, InputFrozenLot const& a_frozen);
     void addToFrozenOutputLotRouteStepList(Request const& a_request, InputLot const& a_lot,
                                            std::string const& a_toolID, base::PointInTime const& a_start,
                                            base::PointInTime const& a_end);

@@ -12,6 +12,7 @@
 #include "zqVeltrinAdapter/Preprocessor.h"
 #include "zqVeltrinAdapter/Request.h"
 #include "zqVeltrinAdapter/Response.h"
+#include "zqVeltrinAdapter/ResponseTranslator.h"
 
 namespace zqVeltrinAdapter {
 
@@ -22,7 +23,7 @@ namespace zqVeltrinAdapter {
 class TransformationImpl {
 public:
     // For each job, the lot route step and tool behind each of its operations.
-    using OperationAssignment = std::vector<std::vector<LotRouteStepToolID>>;
+    using OperationAssignment = ResponseTranslator::OperationAssignment;
 
     explicit TransformationImpl(Request a_request);
     TransformationImpl(TransformationImpl const&) = delete;
@@ -58,11 +59,6 @@ private:
     void addLots();
     void addLot(InputLot const& a_lot);
     bool addJobOperations(scheduler::Job& a_job, InputLot const& a_lot, LotRouteStepID const& a_lotRouteStepID);
-    void addScheduledLotRouteSteps(scheduler::Response const& a_schedulerResponse, Response& a_response) const;
-    void addSetupIntervals(scheduler::Response const& a_schedulerResponse, Response& a_response) const;
-    void recomputeIndicatorsToConsiderFrozenLots(Response& a_response) const;
-    // Where the lot's row lies, with the named columns, for messages.
-    std::string ofLotRow(InputLot const& a_lot, std::vector<std::string> const& a_columns) const;
 
     // Every stored response's request has the built scenario, so the request
     // file changes only with the rest of the request: a save whose request has

@@ -54,6 +54,10 @@ std::string ofRow(RowOrigins const& a_origins, std::size_t a_row, std::vector<st
     return text.str();
 }
 
+std::string ofLotRow(Request const& a_request, InputLot const& a_lot, std::vector<std::string> const& a_columns) {
+    return ofRow(a_request.m_origins.m_lots, static_cast<std::size_t>(&a_lot - a_request.m_lots.data()), a_columns);
+}
+
 std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_key) {
     std::istringstream contents = openText(a_file);
     LineParser lines(contents);

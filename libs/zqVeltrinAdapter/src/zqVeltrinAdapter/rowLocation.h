@@ -22,6 +22,9 @@ std::string ofCurrentField(boost::filesystem::path const& a_file, CSVParser cons
 // empty when the row's origin is not known (a request not read from files).
 std::string ofRow(RowOrigins const& a_origins, std::size_t a_row, std::vector<std::string> const& a_columns);
 
+// The row of a lot of the request, as ofRow gives it.
+std::string ofLotRow(Request const& a_request, InputLot const& a_lot, std::vector<std::string> const& a_columns);
+
 // A key of the site configuration file with its value, from the last line
 // that sets it; empty when the file does not set it.
 std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_key);

@@ -11,6 +11,8 @@
 #include "base/pathChecks.h"
 #include "dorvan/Logging.h"
 
+namespace dorvan {
+
 namespace po = boost::program_options;
 
 namespace {
@@ -111,3 +113,5 @@ Arguments::Arguments(int a_argc, char const* const a_argv[]) {
         base::AssertionFailedException::disconnect();
     }
 }
+
+}  // namespace dorvan

@@ -6,6 +6,8 @@
 
 #include "base/OutputDirectoryLock.h"
 
+namespace dorvan {
+
 // The parsed command line of the batch runner; read, unchanged, by the run
 // driver and the result-storing callbacks.
 class Arguments {
@@ -34,3 +36,5 @@ public:
     bool m_generateRandomSeeds = false;
     base::OutputDirectoryLock m_outLock;
 };
+
+}  // namespace dorvan

@@ -30,6 +30,8 @@
 #include "importer/Collection.h"
 #include "scheduler/schedule.h"
 
+namespace dorvan {
+
 namespace fs = boost::filesystem;
 
 namespace {
@@ -352,3 +354,5 @@ bool Dorvan::isReadable(fs::path const& a_entry) {
     m_failures.add(base::stringtools::concat(a_entry), "Skipped: " + reason);
     return false;
 }
+
+}  // namespace dorvan

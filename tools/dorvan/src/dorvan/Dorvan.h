@@ -11,6 +11,8 @@
 #include "dorvan/OutputNames.h"
 #include "scheduler/model/Request.h"
 
+namespace dorvan {
+
 class Arguments;
 
 // The batch runner's driver: walks the input tree, optionally crosses every
@@ -69,3 +71,5 @@ private:
     OutputNames m_outputNames;
     dorvan::FailureList m_failures;
 };
+
+}  // namespace dorvan

@@ -6,6 +6,8 @@
 #include "base/raise.h"
 #include "base/stringtools.h"
 
+namespace dorvan {
+
 namespace {
 
 std::string const REQUEST_SUFFIX = ".request";
@@ -78,3 +80,5 @@ boost::filesystem::path OutputNames::claim(boost::filesystem::path const& a_outp
         }
     }
 }
+
+}  // namespace dorvan

@@ -5,6 +5,8 @@
 
 #include <boost/filesystem/path.hpp>
 
+namespace dorvan {
+
 // Output paths of one run. Names built from file contents (request
 // identifiers) become single safe path elements, and every output path is
 // handed out once, so no two requests of a run write to the same files.
@@ -36,3 +38,5 @@ public:
 private:
     std::set<std::string> m_claimed;
 };
+
+}  // namespace dorvan

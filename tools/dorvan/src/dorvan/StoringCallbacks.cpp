@@ -13,6 +13,8 @@
 #include "dorvan/Summary.h"
 #include "dorvan/newFile.h"
 
+namespace dorvan {
+
 StoringCallbacks::StoringCallbacks(scheduler::Request const& a_request, boost::filesystem::path const& a_resultsBase,
                                    Arguments const& a_arguments)
     : m_request(a_request),
@@ -125,3 +127,5 @@ void StoringCallbacks::waitForWrites() noexcept {
 std::int64_t StoringCallbacks::getElapsedMilliseconds() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - m_updateStart).count() / 1000000;
 }
+
+}  // namespace dorvan

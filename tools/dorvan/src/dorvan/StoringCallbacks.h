@@ -13,6 +13,8 @@
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 
+namespace dorvan {
+
 class Arguments;
 
 // Callbacks of one scheduling call of the batch runner: stop at the time
@@ -74,3 +76,5 @@ private:
     unsigned m_nmbWrittenFiles = 0;
     std::vector<FailedWrite> m_failedWrites;
 };
+
+}  // namespace dorvan

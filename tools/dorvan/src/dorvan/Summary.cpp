@@ -3,6 +3,8 @@
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 
+namespace dorvan {
+
 Summary::Summary(scheduler::Request const& a_request, scheduler::Response const& a_response)
     : m_requestIdentifier(a_request.m_identifier),
       m_parameters(a_request.m_parameters),
@@ -11,3 +13,5 @@ Summary::Summary(scheduler::Request const& a_request, scheduler::Response const&
       m_indicators(a_response.m_indicators),
       m_utopiaIndicators(a_response.m_utopiaIndicators),
       m_statistics(a_response.m_statistics) {}
+
+}  // namespace dorvan

@@ -18,6 +18,8 @@ class Request;
 class Response;
 }  // namespace scheduler
 
+namespace dorvan {
+
 // The short form of a response that is stored in place of the full response:
 // what was asked and how good the answer was, without the schedule.
 class Summary {
@@ -48,4 +50,6 @@ public:
     }
 };
 
-BOOST_CLASS_VERSION(Summary, 0)
+}  // namespace dorvan
+
+BOOST_CLASS_VERSION(dorvan::Summary, 0)

@@ -6,6 +6,8 @@
 #include "zqVeltrinAdapter/read.h"
 #include "zqVeltrinRunner/Logging.h"
 
+namespace zqVeltrinRunner {
+
 InteractiveCallbacks::InteractiveCallbacks(RunRequest const& a_runRequest)
     : m_startTime(std::chrono::system_clock::now()), m_deadline() {
     m_transformation.setRequest(zqVeltrinAdapter::read(a_runRequest.m_path));
@@ -76,3 +78,5 @@ void InteractiveCallbacks::save() {
 void InteractiveCallbacks::stop() { m_continue.store(false); }
 
 scheduler::Request InteractiveCallbacks::getSchedulerRequest() const { return m_request; }
+
+}  // namespace zqVeltrinRunner

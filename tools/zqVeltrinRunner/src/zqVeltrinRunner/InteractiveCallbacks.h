@@ -10,6 +10,8 @@
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinRunner/RunRequest.h"
 
+namespace zqVeltrinRunner {
+
 // The runner's callbacks: reads and translates the site data, stops at the
 // configured solving duration, keeps the latest Initial or Improved response
 // and writes it through the adapter (at once for the first, otherwise on save).
@@ -50,3 +52,5 @@ private:
     zqVeltrinAdapter::Transformation m_transformation;
     std::mutex m_mutex;
 };
+
+}  // namespace zqVeltrinRunner

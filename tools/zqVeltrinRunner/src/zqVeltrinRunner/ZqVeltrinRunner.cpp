@@ -20,6 +20,8 @@
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
 #include "zqVeltrinRunner/Logging.h"
 
+namespace zqVeltrinRunner {
+
 namespace po = boost::program_options;
 
 namespace {
@@ -143,3 +145,5 @@ bool ZqVeltrinRunner::compute() {
     }
     return !taskFailed.load();
 }
+
+}  // namespace zqVeltrinRunner

@@ -2,6 +2,8 @@
 
 #include "zqVeltrinRunner/RunRequest.h"
 
+namespace zqVeltrinRunner {
+
 // The Veltrin runner: command line, licence output, and the computation with
 // its console loop (s: save and continue, x: save and exit).
 class ZqVeltrinRunner {
@@ -20,3 +22,5 @@ private:
     RunRequest m_runRequest;
     bool m_license = false;
 };
+
+}  // namespace zqVeltrinRunner

@@ -11,6 +11,7 @@
 #include <boost/serialization/version.hpp>
 
 #include "base/PointInTime.h"
+#include "scheduler/model/loadIntoCopy.h"
 
 namespace scheduler {
 
@@ -42,9 +43,7 @@ public:
     // Reads into a copy, so a failing document leaves this object unchanged.
     template <class Archive>
     void load(Archive& a_archive, unsigned int a_version) {
-        Indicators loaded(*this);
-        loaded.serializeMembers(a_archive, a_version);
-        *this = loaded;
+        loadIntoCopy(*this, [&](Indicators& a_loaded) { a_loaded.serializeMembers(a_archive, a_version); });
     }
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 

@@ -14,6 +14,7 @@
 #include "base/cmp/EqualityComparable.h"
 #include "base/persistenceFwd.h"
 #include "scheduler/model/CriterionImpact.h"
+#include "scheduler/model/loadIntoCopy.h"
 
 namespace scheduler {
 
@@ -78,9 +79,7 @@ public:
     // Reads into a copy, so a failing document leaves this object unchanged.
     template <class Archive>
     void load(Archive& a_archive, unsigned int a_version) {
-        ObjectiveFunction loaded(*this);
-        loaded.serializeMembers(a_archive, a_version);
-        *this = loaded;
+        loadIntoCopy(*this, [&](ObjectiveFunction& a_loaded) { a_loaded.serializeMembers(a_archive, a_version); });
     }
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 

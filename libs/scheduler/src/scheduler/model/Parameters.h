@@ -12,6 +12,7 @@
 #include "scheduler/model/ConstructionHeuristicParameters.h"
 #include "scheduler/model/HillClimbingParameters.h"
 #include "scheduler/model/SimulatedAnnealingParameters.h"
+#include "scheduler/model/loadIntoCopy.h"
 #include "scheduler/model/serializeEnumeration.h"
 
 namespace scheduler {
@@ -43,9 +44,7 @@ public:
     // Reads into a copy, so a failing document leaves this object unchanged.
     template <class Archive>
     void load(Archive& a_archive, unsigned int a_version) {
-        Parameters loaded(*this);
-        loaded.serializeMembers(a_archive, a_version);
-        *this = loaded;
+        loadIntoCopy(*this, [&](Parameters& a_loaded) { a_loaded.serializeMembers(a_archive, a_version); });
     }
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 

@@ -12,6 +12,7 @@
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Parameters.h"
 #include "scheduler/model/Scenario.h"
+#include "scheduler/model/loadIntoCopy.h"
 
 namespace scheduler {
 
@@ -43,12 +44,12 @@ public:
     // Reads into a copy, so a failing document leaves this object unchanged.
     template <class Archive>
     void load(Archive& a_archive, unsigned int a_version) {
-        Request loaded(*this);
-        loaded.serializeMembers(a_archive, a_version);
-        if (a_version <= 6) {
-            loaded.convertLookahead();
-        }
-        *this = std::move(loaded);
+        loadIntoCopy(*this, [&](Request& a_loaded) {
+            a_loaded.serializeMembers(a_archive, a_version);
+            if (a_version <= 6) {
+                a_loaded.convertLookahead();
+            }
+        });
     }
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 

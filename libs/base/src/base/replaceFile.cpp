@@ -1,0 +1,36 @@
+#include "base/persistence.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include "base/Exception.h"
+#include "base/filename.h"
+#include "base/stringtools.h"
+
+namespace base::persistence {
+
+namespace detail {
+
+void writeTo(TemporaryFile& a_file, std::function<void(std::ostream&)> const& a_write) {
+    try {
+        a_write(a_file.getStream());
+    } catch (boost::archive::archive_exception const& exception) {
+        a_file.checkWrites();  // a failed write is the cause
+        raise<Exception>(stringtools::concat("Cannot save '", a_file.getTarget().string(), "': ", exception.what()));
+    }
+}
+
+}  // namespace detail
+
+void replaceFile(std::wstring const& a_path, std::function<void(std::ostream&)> const& a_write) {
+    TemporaryFile file{boost::filesystem::path(filename::toFsString(a_path))};
+    detail::writeTo(file, a_write);
+    file.commit();
+}
+
+void replaceFile(std::wstring const& a_path, std::string const& a_contents) {
+    replaceFile(a_path, [&a_contents](std::ostream& a_stream) {
+        a_stream.write(a_contents.data(), static_cast<std::streamsize>(a_contents.size()));
+    });
+}
+
+}  // namespace base::persistence
