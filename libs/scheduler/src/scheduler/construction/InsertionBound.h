@@ -72,6 +72,17 @@ public:
     bool computeBound(ConjunctiveGraph const& a_cg, RouteMove const& a_move, Indicators& a_bound);
     // A trial bounded by a_bound is worse than a schedule rated a_reference.
     bool losesTo(Indicators const& a_bound, Indicators const& a_reference) const;
+    // The same with the levels of the bound and those of the reference and
+    // their magnitudes computed already (the magnitudes of the bound are
+    // computed where needed).
+    struct Reference {
+        Indicators m_indicators;
+        IndicatorComparator::Rating m_levels;
+        IndicatorComparator::Rating m_magnitudes;
+    };
+    Reference makeReference(Indicators const& a_reference) const;
+    bool losesTo(Indicators const& a_bound, IndicatorComparator::Rating const& a_boundLevels,
+                 Reference const& a_reference) const;
 
     // Longest path from each scheduled node to the final node (in seconds,
     // over enabled edges), as the graph is now.
