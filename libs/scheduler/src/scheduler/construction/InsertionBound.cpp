@@ -315,10 +315,6 @@ InsertionBound::Reference InsertionBound::makeReference(Indicators const& a_refe
     return Reference{a_reference, m_comparator.getRating(a_reference), m_comparator.getMagnitudes(a_reference)};
 }
 
-bool InsertionBound::losesTo(Indicators const& a_bound, Indicators const& a_reference) const {
-    return losesTo(a_bound, m_comparator.getRating(a_bound), makeReference(a_reference));
-}
-
 bool InsertionBound::losesTo(Indicators const& a_bound, IndicatorComparator::Rating const& a_boundLevels,
                              Reference const& a_reference) const {
     if (a_boundLevels.empty()) {
