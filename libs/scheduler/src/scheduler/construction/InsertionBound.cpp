@@ -311,25 +311,28 @@ bool InsertionBound::computeBound(ConjunctiveGraph const& a_cg, RouteMove const&
     }
 }
 
-bool InsertionBound::losesTo(Indicators const& a_bound, Indicators const& a_reference) const {
-    IndicatorComparator::Rating const bound = m_comparator.getRating(a_bound);
-    IndicatorComparator::Rating const reference = m_comparator.getRating(a_reference);
-    if (bound.empty()) {
+InsertionBound::Reference InsertionBound::makeReference(Indicators const& a_reference) const {
+    return Reference{a_reference, m_comparator.getRating(a_reference), m_comparator.getMagnitudes(a_reference)};
+}
+
+bool InsertionBound::losesTo(Indicators const& a_bound, IndicatorComparator::Rating const& a_boundLevels,
+                             Reference const& a_reference) const {
+    if (a_boundLevels.empty()) {
         return false;
     }
-    IndicatorComparator::Rating const boundScale = m_comparator.getMagnitudes(a_bound);
-    IndicatorComparator::Rating const referenceScale = m_comparator.getMagnitudes(a_reference);
     // Worse by far more than the rounding of a bound's few sums and differences.
     auto clearlyWorse = [&](std::size_t a_level) {
-        double const margin = 1e-12 * std::max({1.0, boundScale[a_level], referenceScale[a_level]});
-        return bound[a_level] > reference[a_level] + margin;
+        double const boundScale = m_comparator.getMagnitudes(a_bound)[a_level];
+        double const margin = 1e-12 * std::max({1.0, boundScale, a_reference.m_magnitudes[a_level]});
+        return a_boundLevels[a_level] > a_reference.m_levels[a_level] + margin;
     };
     if (m_makespanFirst) {
         // The first level is the makespan alone, compared exactly.
-        if (a_reference.m_makespan < a_bound.m_makespan) {
+        if (a_reference.m_indicators.m_makespan < a_bound.m_makespan) {
             return true;
         }
-        return bound.size() > 1 && !(a_bound.m_makespan < a_reference.m_makespan) && clearlyWorse(1);
+        return a_boundLevels.size() > 1 && !(a_bound.m_makespan < a_reference.m_indicators.m_makespan) &&
+               clearlyWorse(1);
     }
     return clearlyWorse(0);
 }
@@ -362,11 +365,11 @@ bool InsertionBound::findBest(ConjunctiveGraph& a_cg, std::vector<RouteMove> con
     constexpr unsigned pollInterval = 8;
     m_ratings.resize(nmbCandidates);
     m_isRated.assign(nmbCandidates, 0);
-    Indicators incumbent;
+    Reference incumbent;
     bool hasIncumbent = false;
     m_nmbTrials = 0;
     for (std::size_t const i : m_order) {
-        if (m_hasBound[i] != 0 && hasIncumbent && losesTo(m_bounds[i], incumbent)) {
+        if (m_hasBound[i] != 0 && hasIncumbent && losesTo(m_bounds[i], m_boundLevels[i], incumbent)) {
             continue;
         }
         if (++m_nmbTrials % pollInterval == 0 && !a_shouldContinue()) {
@@ -377,8 +380,8 @@ bool InsertionBound::findBest(ConjunctiveGraph& a_cg, std::vector<RouteMove> con
             m_ratings[i] = a_cg.computeIndicators();
         }
         m_isRated[i] = 1;
-        if (!hasIncumbent || m_comparator.isBetter(m_ratings[i], incumbent)) {
-            incumbent = m_ratings[i];
+        if (!hasIncumbent || m_comparator.isBetter(m_ratings[i], incumbent.m_indicators)) {
+            incumbent = makeReference(m_ratings[i]);
             hasIncumbent = true;
         }
     }

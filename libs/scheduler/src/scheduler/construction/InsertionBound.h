@@ -70,8 +70,6 @@ public:
     // Indicators that the trial of a_move cannot beat: each cost no higher and
     // each gain no lower than the trial's. False where no bound is known.
     bool computeBound(ConjunctiveGraph const& a_cg, RouteMove const& a_move, Indicators& a_bound);
-    // A trial bounded by a_bound is worse than a schedule rated a_reference.
-    bool losesTo(Indicators const& a_bound, Indicators const& a_reference) const;
 
     // Longest path from each scheduled node to the final node (in seconds,
     // over enabled edges), as the graph is now.
@@ -79,6 +77,17 @@ public:
     static constexpr std::int64_t noLength = INT64_MIN;
 
 private:
+    // A rated schedule with its levels and their magnitudes.
+    struct Reference {
+        Indicators m_indicators;
+        IndicatorComparator::Rating m_levels;
+        IndicatorComparator::Rating m_magnitudes;
+    };
+    Reference makeReference(Indicators const& a_reference) const;
+    // A trial bounded by a_bound (levels a_boundLevels) is worse than
+    // a_reference; the bound's magnitudes are computed only where needed.
+    bool losesTo(Indicators const& a_bound, IndicatorComparator::Rating const& a_boundLevels,
+                 Reference const& a_reference) const;
     void computeTailLengths(ConjunctiveGraph const& a_cg);
     void updateTailLengths(ConjunctiveGraph const& a_cg);
     std::int64_t computeTailLength(ConjunctiveGraph const& a_cg, unsigned a_node) const;
