@@ -13,7 +13,9 @@ namespace scheduler {
 // Operations of one batch family may be processed together, up to these limits.
 class BatchFamily {
 public:
+    // Most jobs in one batch (a count; the default means no limit).
     unsigned m_maxNmbJobsPerBatch = std::numeric_limits<unsigned>::max();
+    // Most items in one batch, each job counting with its nmbItems (the default means no limit).
     unsigned m_maxNmbItemsPerBatch = std::numeric_limits<unsigned>::max();
     std::string m_identifier;
 

@@ -19,8 +19,13 @@ class ConstructionHeuristicParameters {
 public:
     enum class Method { GreedyJobInsertions = 0, ListScheduling = 1 };
 
+    // Randomized greedy job insertion or list scheduling (by operation rank).
     Method m_method = Method::GreedyJobInsertions;
+    // Greedy insertion picks the next job at random among this share of the jobs
+    // (between 0 and 1; rounded, at least one job).
     float m_relativeRCLSize = 0.1f;
+    // When set, greedy insertion places each operation at the best of this many randomly
+    // drawn insertion positions instead of the best of all (a count, not 0).
     boost::optional<unsigned> m_tournamentSize;
     // Only filled from old documents, where it is converted into m_relativeRCLSize.
     unsigned m_lookahead = 0;

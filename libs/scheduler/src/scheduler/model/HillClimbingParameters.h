@@ -22,9 +22,16 @@ class HillClimbingParameters : public LocalSearchParameters {
 public:
     enum class Strategy { BestImprovement = 0, FirstImprovement = 1, Stochastic = 2 };
 
+    // Stochastic: late-acceptance hill climbing over random moves; the others search the
+    // neighbourhood deterministically for the best or the first improving move.
     Strategy m_strategy = Strategy::Stochastic;
+    // Length of the late-acceptance history of run 0 (a count of schedules; Stochastic only).
+    // 0 accepts only non-deteriorating moves.
     unsigned m_historyLength = 1;
+    // Run r uses historyLength * growthFactor^r as its history length; at least 1, exactly 1
+    // when historyLength is 0.
     double m_growthFactor = 1.25;
+    // Consecutive non-improving moves allowed per history entry before a run stops (a count).
     unsigned m_relativeIterationLimit = 10000;
 
     // Writes a warning record when historyLength is 0.

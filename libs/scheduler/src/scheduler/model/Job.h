@@ -40,12 +40,18 @@ public:
         bool operator!=(ResourceDemandHandler const& a_other) const { return !(*this == a_other); }
     };
 
+    // Weight of the job in the weighted criteria of the objective function.
     double m_weight = 1.0;
+    // When the job came into being; its flow time counts from here (seconds since 1970 UTC).
     base::PointInTime m_initiationDate{0};
+    // Earliest start of the job (seconds since 1970 UTC).
     base::PointInTime m_releaseDate{0};
+    // Due date (seconds since 1970 UTC); without one the job has no tardiness or lateness.
     boost::optional<base::PointInTime> m_dueDate;
+    // Items the job brings into a batch (a count, against the batch family's item limit).
     unsigned m_nmbItems = 1;
     std::vector<Operation> m_operations;
+    // Bounds on the time between points of the route.
     std::vector<MaximumTimeLag> m_maximumTimeLags;
     std::string m_identifier;
 

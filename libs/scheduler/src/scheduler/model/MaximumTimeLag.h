@@ -18,11 +18,17 @@ namespace scheduler {
 // Bounds the time from a fixed date or a start operation to an end operation of a job.
 class MaximumTimeLag {
 public:
+    // Fixed moment the lag is measured from (seconds since 1970 UTC); or else startOperationIndex.
     boost::optional<base::PointInTime> m_startDate;
+    // Separator operation of the job the lag is measured from.
     boost::optional<unsigned> m_startOperationIndex;
+    // Separator operation of the job at which the lag ends.
     unsigned m_endOperationIndex = INVALID_INDEX;
+    // Longest lag that is no violation (seconds).
     base::Duration m_maximumDuration;
+    // Lag at which a violation costs fully; the cost grows quadratically up to it (seconds).
     base::Duration m_ultimateDuration;
+    // Cost of a full violation (above 0).
     double m_violationCost = 1.0;
 
     // The lag's own rules; messages are prefixed with the job identifier when it is not empty.

@@ -20,12 +20,18 @@ namespace scheduler {
 // One step of a job's route. An operation without resource demands is a separator.
 class Operation {
 public:
+    // Time the operation occupies its resources (seconds).
     base::Duration m_processingDuration;
+    // Index into the scenario's batch families: the operation may share a batch with that family.
     boost::optional<unsigned> m_batchFamilyIndex;
+    // Dispatching priority in list scheduling: a smaller rank goes first, no rank last.
     boost::optional<unsigned> m_rank;
+    // Gain the operation adds to the total score criterion when it is scheduled.
     double m_score = 0.0;
     std::vector<ResourceDemand> m_resources;
+    // Volumes the operation adds to production targets.
     std::vector<TargetContribution> m_targetContributions;
+    // Indices, within the job, of the operations that follow this one.
     std::vector<unsigned> m_successorOperations;
 
     // Unique target indices and valid contributions.

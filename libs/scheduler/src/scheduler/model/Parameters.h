@@ -22,14 +22,20 @@ class Parameters {
 public:
     enum class StartDatePolicy { Earliest = 0, Latest = 1, ELBest = 2 };
 
+    // Which start dates a schedule uses: the earliest, the latest, or the better of both.
     StartDatePolicy m_startDatePolicy = StartDatePolicy::Latest;
+    // Number of runs; each constructs one initial schedule and improves it. At least 1.
     unsigned m_nmbInitialSolutions = 1;
+    // Most worker threads; 1 runs everything in the calling thread. At least 1.
     unsigned m_maxNmbThreads = 1;
     ConstructionHeuristicParameters m_constructionHeuristicParameters;
+    // Whether each run improves its initial schedule by hill climbing.
     bool m_performHillClimbing = true;
     HillClimbingParameters m_hillClimbingParameters;
+    // Whether simulated annealing follows hill climbing in each run.
     bool m_performSimulatedAnnealing = false;
     SimulatedAnnealingParameters m_simulatedAnnealingParameters;
+    // Added to the run number to seed each run's random generators.
     unsigned m_randomSeed = 0;
 
     void assertValid() const;

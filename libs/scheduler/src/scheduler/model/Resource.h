@@ -20,8 +20,11 @@ namespace scheduler {
 // A machine. Its rules are checked by Scenario::assertValid.
 class Resource {
 public:
+    // First moment the resource can work (seconds since 1970 UTC).
     base::PointInTime m_availabilityDate{0};
+    // Setup family the resource is in at its availability date; empty for none.
     boost::optional<unsigned> m_initialSetupFamilyIndex;
+    // Periods the resource cannot work, by increasing begin, neither overlapping nor touching.
     std::vector<UnavailabilityPeriod> m_unavailabilityPeriods;
     std::string m_identifier;
 

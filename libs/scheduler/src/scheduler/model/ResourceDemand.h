@@ -18,8 +18,12 @@ namespace scheduler {
 // the operation until a later operation of the route that demands it releases it.
 class ResourceDemand {
 public:
+    // Index into the scenario's resources.
     unsigned m_resourceIndex = INVALID_INDEX;
+    // True: the resource stays occupied after the operation until a later operation of the
+    // route that demands it releases it; false: the demand ends with the operation.
     bool m_acquire = false;
+    // Setup family the resource must be in for this operation; empty for none.
     boost::optional<unsigned> m_setupFamilyIndex;
 
     ResourceDemand() = default;

@@ -20,6 +20,7 @@ namespace scheduler {
 // What is scheduled: the jobs and the shop they pass through.
 class Scenario {
 public:
+    // The period the schedule covers (seconds since 1970 UTC); no job is released before its begin.
     base::Interval m_schedulingHorizon{base::PointInTime(0), base::PointInTime::infinity()};
     std::vector<Job> m_jobs;
     std::vector<Resource> m_resources;

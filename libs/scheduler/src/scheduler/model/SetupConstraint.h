@@ -11,7 +11,9 @@ namespace scheduler {
 // The setup needed to reach the owning family's state from the preceding family.
 class SetupConstraint {
 public:
+    // Setup family the resource changes from.
     unsigned m_precedingFamilyIndex = 0;
+    // Time the resource needs for the change to the owning family (seconds).
     base::Duration m_setupDuration;
 
     SetupConstraint() = default;

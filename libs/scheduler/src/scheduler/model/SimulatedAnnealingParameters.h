@@ -14,9 +14,13 @@ namespace scheduler {
 // Settings of simulated annealing.
 class SimulatedAnnealingParameters : public LocalSearchParameters {
 public:
+    // Number of random neighbours sampled to set the initial temperature (at least 1).
     unsigned m_initialTemperatureNmbSamples = 100;
+    // The initial temperature is this quantile (0 to 1) of the samples' worsening of the rating.
     double m_initialTemperatureQuantile = 0.1;
+    // The temperature is multiplied by it after every iteration; strictly between 0 and 1.
     double m_coolingFactor = 0.9995;
+    // Consecutive non-improving moves after which the search stops; the default means no limit.
     unsigned m_maxNmbOfNonimprovingMoves = std::numeric_limits<unsigned>::max();
 
     void assertValid() const;

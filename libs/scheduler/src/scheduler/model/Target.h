@@ -12,8 +12,11 @@ namespace scheduler {
 // A production target that operations contribute volume to.
 class Target {
 public:
+    // Share of the target in the overall target satisfaction (above 0; all weights sum to 1).
     double m_weight = 1.0;
+    // Volume already produced (not negative).
     double m_initialVolume = 0.0;
+    // Total volume requested (above 0).
     double m_requestedVolume = 1.0;
     std::string m_identifier;
 

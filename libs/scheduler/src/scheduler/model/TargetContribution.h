@@ -12,7 +12,9 @@ namespace scheduler {
 // The volume an operation contributes to a target.
 class TargetContribution : public base::cmp::EqualityComparable<TargetContribution> {
 public:
+    // Index into the scenario's targets.
     unsigned m_targetIndex = 0;
+    // Volume added to that target (above 0).
     double m_volume = 0.0;
 
     TargetContribution() = default;

@@ -15,6 +15,7 @@ namespace scheduler {
 // The production targets of a scenario and the exponent that combines their completion rates.
 class TargetDemand {
 public:
+    // Exponent of the weighted power mean of the completion rates; 0 gives the geometric mean.
     double m_alpha = 1.0;
     std::vector<Target> m_targets;
 
