@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -427,25 +428,40 @@ void MainWindow::createRandomSchedule() {
         setMenusEnabled(false);
         auto const configuration = std::make_shared<RandomRequestGeneratorConfiguration const>(
             m_configurationModel.m_generatorConfiguration);
-        auto const result = std::make_shared<std::optional<scheduler::Request>>();
-        auto const failure = std::make_shared<std::exception_ptr>();
-        QThread* const thread = QThread::create([configuration, result, failure]() {
+        // The thread's end reaches this thread through Qt's event queue; the
+        // mutex orders the outcome's hand-over where tools that check threads
+        // cannot see into Qt. It is never contended.
+        struct Outcome {
+            std::mutex m_mutex;
+            std::optional<scheduler::Request> m_request;
+            std::exception_ptr m_failure;
+        };
+        auto const outcome = std::make_shared<Outcome>();
+        QThread* const thread = QThread::create([configuration, outcome]() {
+            std::lock_guard<std::mutex> const lock(outcome->m_mutex);
             try {
-                *result = RandomRequestGenerator::generate(*configuration);
+                outcome->m_request = RandomRequestGenerator::generate(*configuration);
             } catch (...) {
-                *failure = std::current_exception();
+                outcome->m_failure = std::current_exception();
             }
         });
-        connect(thread, &QThread::finished, this, [this, thread, result, failure]() {
+        connect(thread, &QThread::finished, this, [this, thread, outcome]() {
             thread->deleteLater();
             m_generationThread = nullptr;
             m_generating = false;
             setMenusEnabled(true);
+            std::optional<scheduler::Request> request;
+            std::exception_ptr failure;
+            {
+                std::lock_guard<std::mutex> const lock(outcome->m_mutex);
+                request = std::move(outcome->m_request);
+                failure = outcome->m_failure;
+            }
             CalvoraApp::guard([&]() {
-                if (*failure) {
-                    std::rethrow_exception(*failure);
+                if (failure) {
+                    std::rethrow_exception(failure);
                 }
-                setRequest(**result);
+                setRequest(*request);
                 BASE_LOG(calvora::getLogger(), info) << "Created random schedule.";
                 calculateImpl();
             });
