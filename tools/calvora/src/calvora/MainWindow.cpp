@@ -237,6 +237,19 @@ void MainWindow::updateScene() {
 }
 
 void MainWindow::updateSceneImpl() {
+    if (m_runScenario) {
+        // During a run the chart is built off this thread, from the run's copy of the scenario.
+        m_mainScene.updateSceneLater(m_runScenario, m_masterModel.getResponse(), *m_rowLabelDecorator,
+                                     *m_horizonDecorator, [this](std::exception_ptr a_error) {
+                                         CalvoraApp::guard([this, a_error]() {
+                                             if (a_error) {
+                                                 std::rethrow_exception(a_error);
+                                             }
+                                             m_ui->graphicsView->fitSceneIfAppropriate();
+                                         });
+                                     });
+        return;
+    }
     m_mainScene.updateScene(m_masterModel.getRequest().m_scenario, m_masterModel.getResponse(),
                             *m_rowLabelDecorator, *m_horizonDecorator);
     m_ui->graphicsView->fitSceneIfAppropriate();
@@ -329,6 +342,7 @@ void MainWindow::calculateImpl() {
         m_masterModel.setRequest(request);
     }
     m_computationRunning = true;
+    m_runScenario = std::make_shared<scheduler::Scenario const>(m_masterModel.getRequest().m_scenario);
     m_completeScheduleShown = false;
     m_computationFailed = false;
     setMenusEnabled(false);
@@ -420,6 +434,7 @@ void MainWindow::computationFinishedImpl() {
     std::int64_t const milliSeconds = std::max<std::int64_t>(0, m_timer.elapsedMilliSeconds());
     // The last response (normally the Final one) is shown before the run ends.
     showPendingResponse();
+    m_runScenario.reset();
     m_ui->progressInfoSlider->setEnabled(true);
     m_ui->progressInfoStopRun->setIcon(m_playIcon);
     m_computationRunning = false;
