@@ -342,7 +342,6 @@ void MainWindow::calculateImpl() {
         m_masterModel.setRequest(request);
     }
     m_computationRunning = true;
-    m_runScenario = std::make_shared<scheduler::Scenario const>(m_masterModel.getRequest().m_scenario);
     m_completeScheduleShown = false;
     m_computationFailed = false;
     setMenusEnabled(false);
@@ -356,9 +355,11 @@ void MainWindow::calculateImpl() {
 
     m_stopFlag = std::make_shared<std::atomic<bool>>(false);
     auto* const thread = new QThread;
-    auto* const worker =
-        new SchedulingWorker(m_masterModel.getRequest(), m_responseBuffer, behaviour.showConstructionSteps,
-                             behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
+    // One copy of the request for the run, shared by the worker and the chart.
+    auto const request = std::make_shared<scheduler::Request const>(m_masterModel.getRequest());
+    m_runScenario = std::shared_ptr<scheduler::Scenario const>(request, &request->m_scenario);
+    auto* const worker = new SchedulingWorker(request, m_responseBuffer, behaviour.showConstructionSteps,
+                                              behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
     worker->setRequestFile(L"lastRequest.request.xml");
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &SchedulingWorker::process);
