@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include <QGraphicsLineItem>
-#include <QMetaObject>
 #include <QString>
 #include <QTransform>
 
@@ -182,6 +181,7 @@ MainScene::MainScene(drawer::VisualizationConfiguration const& a_configuration)
       m_boundingRect(0, 0, 0, 0),
       m_offset(0) {
     setItemIndexMethod(QGraphicsScene::NoIndex);
+    connect(this, &MainScene::chartBuilt, this, &MainScene::showBuiltChart, Qt::QueuedConnection);
 }
 
 MainScene::Chart MainScene::makeChart(scheduler::Scenario const& a_scenario, scheduler::Response const& a_response,
@@ -252,32 +252,42 @@ void MainScene::updateSceneLater(std::shared_ptr<scheduler::Scenario const> a_sc
                                  std::function<void(std::exception_ptr)> a_then) {
     std::uint64_t const request = ++m_requests;
     m_pending = true;
-    auto const deliver = [this, request, &a_rowLabelDecorator, &a_horizonDecorator, a_then](
-                             std::shared_ptr<Chart const> a_chart, std::exception_ptr a_error) {
-        if (request != m_requests) {
-            return;  // a newer request replaced this one
-        }
-        m_pending = false;
-        if (a_error) {
-            clear();
-            m_bars.reset();
-        } else {
-            show(*a_chart, a_rowLabelDecorator, a_horizonDecorator);
-        }
-        a_then(a_error);
-    };
-    m_builder.post([this, deliver, scenario = std::move(a_scenario), response = std::move(a_response),
+    m_later = Later{&a_rowLabelDecorator, &a_horizonDecorator, std::move(a_then)};
+    m_builder.post([this, request, scenario = std::move(a_scenario), response = std::move(a_response),
                     configuration = m_configuration]() {
-        std::shared_ptr<Chart const> chart;
-        std::exception_ptr error;
+        Built built{request, nullptr, nullptr};
         try {
-            chart = std::make_shared<Chart const>(makeChart(*scenario, response, configuration));
+            built.m_chart = std::make_shared<Chart const>(makeChart(*scenario, response, configuration));
         } catch (...) {
-            error = std::current_exception();
+            built.m_error = std::current_exception();
         }
-        QMetaObject::invokeMethod(
-            this, [deliver, chart, error]() { deliver(chart, error); }, Qt::QueuedConnection);
+        // Handed over under the lock; the signal only tells this object's thread.
+        {
+            std::lock_guard<std::mutex> const lock(m_builtMutex);
+            m_built = std::move(built);
+        }
+        emit chartBuilt();
     });
+}
+
+void MainScene::showBuiltChart() {
+    std::optional<Built> built;
+    {
+        std::lock_guard<std::mutex> const lock(m_builtMutex);
+        built.swap(m_built);
+    }
+    if (!built || built->m_request != m_requests) {
+        return;  // taken already, or a newer request replaced this one
+    }
+    m_pending = false;
+    Later const later = std::move(m_later);
+    if (built->m_error) {
+        clear();
+        m_bars.reset();
+    } else {
+        show(*built->m_chart, *later.m_rowLabelDecorator, *later.m_horizonDecorator);
+    }
+    later.m_then(built->m_error);
 }
 
 void MainScene::show(Chart const& a_chart, cute::RowLabelDecorator& a_rowLabelDecorator,

@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -101,7 +102,24 @@ public:
     int getMinimumGraduation() const override;
     int getOffset() const override;
 
+signals:
+    // A chart asked for through updateSceneLater is built (on the builder's thread).
+    void chartBuilt();
+
 private:
+    // What a build hands over, and what the newest request shows it with.
+    struct Built {
+        std::uint64_t m_request = 0;
+        std::shared_ptr<Chart const> m_chart;
+        std::exception_ptr m_error;
+    };
+    struct Later {
+        cute::RowLabelDecorator* m_rowLabelDecorator = nullptr;
+        cute::HorizonDecorator* m_horizonDecorator = nullptr;
+        std::function<void(std::exception_ptr)> m_then;
+    };
+
+    void showBuiltChart();
     void show(Chart const& a_chart, cute::RowLabelDecorator& a_rowLabelDecorator,
               cute::HorizonDecorator& a_horizonDecorator);
 
@@ -112,6 +130,9 @@ private:
     // Each request counts up; only the newest one's chart is shown.
     std::uint64_t m_requests = 0;
     bool m_pending = false;
+    Later m_later;
+    std::mutex m_builtMutex;
+    std::optional<Built> m_built;
     // Last: waits for a running build, which refers to this scene, when destroyed.
     cute::LatestJobRunner m_builder;
 };
