@@ -103,7 +103,9 @@ int runWorkbench(std::function<void(MainWindow&)> const& a_script, int a_limitMs
 bool waitUntil(std::function<bool()> const& a_done, int a_limitMs) { return QTest::qWaitFor(a_done, a_limitMs); }
 
 bool waitForIdle(MainWindow& a_window, int a_limitMs) {
-    return waitUntil([&a_window] { return !a_window.isComputationRunning(); }, a_limitMs);
+    return waitUntil(
+        [&a_window] { return !a_window.isComputationRunning() && !a_window.getMainScene().isUpdatePending(); },
+        a_limitMs);
 }
 
 QAction* action(MainWindow& a_window, char const* a_name) { return child<QAction>(a_window, a_name); }

@@ -63,7 +63,7 @@ int runWorkbench(std::function<void(MainWindow&)> const& a_script, int a_limitMs
 // only guards against hangs.
 bool waitUntil(std::function<bool()> const& a_done, int a_limitMs = 60000);
 
-// Waits until no computation runs; false after the limit.
+// Waits until no computation runs and the chart shows its last response; false after the limit.
 bool waitForIdle(MainWindow& a_window, int a_limitMs = 120000);
 
 // The child of the main window with that object name; fails the test when missing.

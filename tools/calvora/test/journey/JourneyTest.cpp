@@ -218,7 +218,8 @@ TEST(CalvoraJourney, ImportRunToFinalSaveAndReopenTheTestcase) {
         EXPECT_EQ(model.getRequest(), request);
         EXPECT_GE(countResponses(a_window), 2);  // Initial and Final at least
         // One bar per operation at least, all in sight.
-        EXPECT_GE(a_window.getMainScene().items().size(), 225);
+        ASSERT_NE(a_window.getMainScene().getBars(), nullptr);
+        EXPECT_GE(a_window.getMainScene().getBars()->getNmbBars(), 225u);
         expectChartShowsItsBars(a_window);
         EXPECT_EQ(rootElement(directory.path("lastRequest.request.xml")), "Request");
         EXPECT_EQ(loadRequest(directory.path("lastRequest.request.xml")), request);

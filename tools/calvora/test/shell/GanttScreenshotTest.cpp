@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGraphicsRectItem>
 #include <QImage>
 #include <QTimer>
 
+#include "SceneItems.h"
 #include "calvora/shell/MainScene.h"
 #include "cute/DecorableView.h"
 #include "cute/HorizonDecorator.h"
@@ -111,31 +113,27 @@ TEST(CalvoraScreenshot, GanttChartShowsBarsHatchingAndHorizon) {
     ASSERT_TRUE(image.save("calvoraScreenshot.png"));
 
     QRect const viewport = view.viewport()->rect();
-    QGraphicsRectItem const* job0Bar = nullptr;
-    QGraphicsRectItem const* setupBar = nullptr;
-    for (QGraphicsItem const* const item : scene.items(Qt::AscendingOrder)) {
-        auto const* const bar = dynamic_cast<QGraphicsRectItem const*>(item);
-        if (bar == nullptr) {
-            continue;
-        }
-        QRect const pixels = view.mapFromScene(bar->rect()).boundingRect();
+    std::optional<calvora::test::Bar> job0Bar;
+    std::optional<calvora::test::Bar> setupBar;
+    for (calvora::test::Bar const& bar : calvora::test::barsOf(scene)) {
+        QRect const pixels = view.mapFromScene(bar.rect).boundingRect();
         EXPECT_TRUE(viewport.contains(pixels)) << "bar outside the fitted view";
-        if (job0Bar == nullptr && bar->toolTip().startsWith("J0")) {
+        if (!job0Bar && bar.toolTip.startsWith("J0")) {
             job0Bar = bar;
         }
-        if (setupBar == nullptr && bar->brush().style() == Qt::FDiagPattern) {
+        if (!setupBar && bar.brush.style() == Qt::FDiagPattern) {
             setupBar = bar;
         }
     }
-    ASSERT_NE(job0Bar, nullptr);
-    ASSERT_NE(setupBar, nullptr);
+    ASSERT_TRUE(job0Bar);
+    ASSERT_TRUE(setupBar);
 
-    QPoint const job0Centre = view.mapFromScene(job0Bar->rect().center());
+    QPoint const job0Centre = view.mapFromScene(job0Bar->rect.center());
     QRgb const job0Pixel = image.pixel(job0Centre);
     EXPECT_TRUE(isColor(job0Pixel, 141, 211, 199))
         << qRed(job0Pixel) << ", " << qGreen(job0Pixel) << ", " << qBlue(job0Pixel);
 
-    QRect const setupPixels = view.mapFromScene(setupBar->rect()).boundingRect().adjusted(2, 2, -2, -2);
+    QRect const setupPixels = view.mapFromScene(setupBar->rect).boundingRect().adjusted(2, 2, -2, -2);
     int hatch = 0;
     int other = 0;
     for (int y = setupPixels.top(); y <= setupPixels.bottom(); ++y) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 
 #include <initializer_list>
 #include <limits>
@@ -11,7 +13,9 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QImage>
+#include <QGraphicsView>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 #include "SceneItems.h"
 #include "calvora/shell/ColorBrewer.h"
@@ -30,6 +34,7 @@
 
 namespace {
 
+using calvora::test::barsOf;
 using calvora::test::itemsOf;
 
 using ColorCriterion = drawer::VisualizationConfiguration::ColorCriterion;
@@ -123,18 +128,18 @@ TEST_F(CalvoraGanttScene, BarsLieRelativeToTheEarliestTimeWithTheirToolTips) {
     EXPECT_EQ(m_scene.getOffset(), 1000000);
     EXPECT_EQ(m_scene.getMinimumGraduation(), -537870912);
     EXPECT_EQ(m_scene.getMaximumGraduation(), 1073741823);
-    std::vector<QGraphicsRectItem*> const bars = itemsOf<QGraphicsRectItem>(m_scene);
+    std::vector<calvora::test::Bar> const bars = barsOf(m_scene);
     ASSERT_EQ(bars.size(), 2u);
     ASSERT_EQ(drawing.m_rows.size(), 1u);
     for (std::size_t i = 0; i < bars.size(); ++i) {
         drawer::Interval const& bar = drawing.m_rows[0].m_intervals[i];
-        EXPECT_EQ(bars[i]->rect(), QRectF(bar.m_begin.getSeconds() - 1000000, bar.m_top,
+        EXPECT_EQ(bars[i].rect, QRectF(bar.m_begin.getSeconds() - 1000000, bar.m_top,
                                           bar.m_end.getSeconds() - bar.m_begin.getSeconds(), bar.m_height));
-        EXPECT_EQ(bars[i]->toolTip().toStdString(), bar.m_text);
-        EXPECT_EQ(bars[i]->brush().style(), Qt::SolidPattern);
-        EXPECT_TRUE(bars[i]->pen().isCosmetic());
+        EXPECT_EQ(bars[i].toolTip.toStdString(), bar.m_text);
+        EXPECT_EQ(bars[i].brush.style(), Qt::SolidPattern);
+        EXPECT_TRUE(bars[i].pen.isCosmetic());
     }
-    EXPECT_EQ(bars[0]->rect().united(bars[1]->rect()), QRectF(100, 0, 130, 1));
+    EXPECT_EQ(bars[0].rect.united(bars[1].rect), QRectF(100, 0, 130, 1));
     // the drawing's height from 0, the bars' extent from 0 on the left
     EXPECT_EQ(m_scene.getBoundingRect(), QRectF(0, 0, 230, drawing.m_totalHeight));
 }
@@ -160,24 +165,24 @@ TEST_F(CalvoraGanttScene, SetupAndUnavailabilityBarsAreHatchedAndStayOutOfTheCol
     setup.m_interval = base::Interval(base::PointInTime(10), base::PointInTime(20));
     update();
 
-    std::vector<QGraphicsRectItem*> const bars = itemsOf<QGraphicsRectItem>(m_scene);
+    std::vector<calvora::test::Bar> const bars = barsOf(m_scene);
     ASSERT_EQ(bars.size(), 4u);
-    auto const barAt = [&bars](double a_left) -> QGraphicsRectItem const& {
-        for (QGraphicsRectItem const* const bar : bars) {
-            if (bar->rect().left() == a_left) {
-                return *bar;
+    auto const barAt = [&bars](double a_left) -> calvora::test::Bar const& {
+        for (calvora::test::Bar const& bar : bars) {
+            if (bar.rect.left() == a_left) {
+                return bar;
             }
         }
         throw std::runtime_error("no bar at " + std::to_string(a_left));
     };
     // the extreme weights give the ends of the blue scale: setups and
     // unavailabilities (colour value -1) did not widen the range
-    EXPECT_EQ(barAt(0).brush().color(), QColor(255, 255, 255, 255));
-    EXPECT_EQ(barAt(20).brush().color(), QColor(57, 96, 142, 255));
-    EXPECT_EQ(barAt(10).brush().style(), Qt::FDiagPattern);
-    EXPECT_EQ(barAt(10).brush().color(), QColor(64, 64, 0, 255));
-    EXPECT_EQ(barAt(50).brush().style(), Qt::Dense6Pattern);
-    EXPECT_EQ(barAt(50).brush().color(), QColor(192, 0, 0, 255));
+    EXPECT_EQ(barAt(0).brush.color(), QColor(255, 255, 255, 255));
+    EXPECT_EQ(barAt(20).brush.color(), QColor(57, 96, 142, 255));
+    EXPECT_EQ(barAt(10).brush.style(), Qt::FDiagPattern);
+    EXPECT_EQ(barAt(10).brush.color(), QColor(64, 64, 0, 255));
+    EXPECT_EQ(barAt(50).brush.style(), Qt::Dense6Pattern);
+    EXPECT_EQ(barAt(50).brush.color(), QColor(192, 0, 0, 255));
 }
 
 TEST_F(CalvoraGanttScene, HatchingShowsWhenPainted) {
@@ -284,22 +289,22 @@ TEST_F(CalvoraGanttScene, CriticalBarsGetAnOverlayOnlyWhileHighlighting) {
     addResources(1);
     addJob("J0", {operation({0}), operation({0})}, {scheduled(0, 0, 10, true), scheduled(1, 10, 20, false)});
     update();
-    EXPECT_EQ(itemsOf<QGraphicsRectItem>(m_scene).size(), 2u);
+    EXPECT_EQ(barsOf(m_scene).size(), 2u);
 
     m_configuration.m_highlightCriticalOperations = true;
     update();
-    std::vector<QGraphicsRectItem*> const bars = itemsOf<QGraphicsRectItem>(m_scene);
+    std::vector<calvora::test::Bar> const bars = barsOf(m_scene);
     ASSERT_EQ(bars.size(), 3u);
     // the overlay follows its bar
-    std::size_t const critical = bars[0]->rect().left() == 0 ? 0 : 1;
-    ASSERT_EQ(bars[critical]->rect().left(), 0);
-    EXPECT_EQ(bars[critical]->brush().style(), Qt::SolidPattern);
-    QGraphicsRectItem const& overlay = *bars[critical + 1];
-    EXPECT_EQ(overlay.rect(), bars[critical]->rect());
-    EXPECT_EQ(overlay.brush().style(), Qt::DiagCrossPattern);
-    EXPECT_EQ(overlay.pen().style(), Qt::DotLine);
-    EXPECT_EQ(overlay.pen().color(), QColor(254, 254, 254, 96));
-    EXPECT_EQ(bars[critical == 0 ? 2 : 0]->brush().style(), Qt::SolidPattern);
+    std::size_t const critical = bars[0].rect.left() == 0 ? 0 : 1;
+    ASSERT_EQ(bars[critical].rect.left(), 0);
+    EXPECT_EQ(bars[critical].brush.style(), Qt::SolidPattern);
+    calvora::test::Bar const& overlay = bars[critical + 1];
+    EXPECT_EQ(overlay.rect, bars[critical].rect);
+    EXPECT_EQ(overlay.brush.style(), Qt::DiagCrossPattern);
+    EXPECT_EQ(overlay.pen.style(), Qt::DotLine);
+    EXPECT_EQ(overlay.pen.color(), QColor(254, 254, 254, 96));
+    EXPECT_EQ(bars[critical == 0 ? 2 : 0].brush.style(), Qt::SolidPattern);
 }
 
 TEST_F(CalvoraGanttScene, HorizonIsHandedOverRelativeToTheOffset) {
@@ -373,6 +378,187 @@ TEST_F(CalvoraGanttScene, FailedDrawingLeavesAnEmptySceneAndTheLastValues) {
     EXPECT_EQ(m_scene.getBoundingRect(), boundingRect);
     EXPECT_EQ(shading(), shaded);
 }
+
+// The chart as it was drawn before the bars became one item: a rectangle
+// item per bar (its border only while the bar is 4 pixels wide on screen),
+// the critical overlay after its bar, then the row's markers and time lags.
+class OldBarItem : public QGraphicsRectItem {
+public:
+    OldBarItem(QRectF const& a_rectangle, QPen const& a_pen, QBrush const& a_brush) : QGraphicsRectItem(a_rectangle) {
+        setPen(a_pen);
+        setBrush(a_brush);
+    }
+
+    void paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget* a_widget) override {
+        QTransform const& transform = a_painter->worldTransform();
+        if (rect().width() * std::hypot(transform.m11(), transform.m12()) >= 4.0) {
+            QGraphicsRectItem::paint(a_painter, a_option, a_widget);
+            return;
+        }
+        a_painter->setPen(Qt::NoPen);
+        a_painter->setBrush(brush());
+        a_painter->drawRect(rect());
+    }
+};
+
+void drawAsBefore(QGraphicsScene& a_scene, drawer::Response const& a_drawing, bool a_highlight) {
+    using Style = cute::PointInTimeIndicator::Style;
+    QPen borderPen;
+    borderPen.setWidth(1);
+    borderPen.setCosmetic(true);
+    QPen lagPen(QColor(0, 0, 0, 127));
+    lagPen.setWidth(1);
+    lagPen.setCosmetic(true);
+    ColorBrewer colorBrewer;  // coloured by job
+    for (drawer::Row const& row : a_drawing.m_rows) {
+        for (drawer::Interval const& bar : row.m_intervals) {
+            if (!bar.m_setup && !bar.m_unavailability) {
+                colorBrewer.prepare(bar.m_color);
+            }
+        }
+    }
+    double const offset = a_drawing.m_earliest.getSeconds();
+    auto const x = [offset](base::PointInTime a_time) { return a_time.getSeconds() - offset; };
+    auto const marker = [&a_scene, &x](base::PointInTime a_time, double a_y, Style a_style, QColor a_color) {
+        auto* const indicator = new cute::PointInTimeIndicator(a_style, a_color);
+        indicator->setPos(x(a_time), a_y);
+        a_scene.addItem(indicator);
+    };
+    for (drawer::Row const& row : a_drawing.m_rows) {
+        for (drawer::Interval const& bar : row.m_intervals) {
+            QRectF const rectangle(x(bar.m_begin), bar.m_top, x(bar.m_end) - x(bar.m_begin), bar.m_height);
+            QBrush const brush = bar.m_setup            ? MainScene::getSetupDurationBrush()
+                                 : bar.m_unavailability ? MainScene::getUnavailabilityIntervalBrush()
+                                                        : QBrush(colorBrewer.getColor(ColorBrewer::Mode::Qualitative,
+                                                                                      bar.m_color));
+            a_scene.addItem(new OldBarItem(rectangle, borderPen, brush));
+            if (a_highlight && bar.m_critical) {
+                a_scene.addItem(new OldBarItem(rectangle, MainScene::getCriticalPathPen(),
+                                               MainScene::getCriticalPathBrush()));
+            }
+        }
+        double const y = row.m_top + 0.5 * row.m_height;
+        marker(row.m_initiationDate, y, Style::PointingRight, QColor(0, 132, 180));
+        marker(row.m_releaseDate, y, Style::PointingRight, QColor(69, 163, 31));
+        if (row.m_dueDate) {
+            marker(*row.m_dueDate, y, Style::PointingLeft, QColor(216, 31, 42));
+        }
+        double const step = 0.5 * row.m_height / static_cast<double>(row.m_maximumTimeLags.size() + 1);
+        for (std::size_t k = 1; k <= row.m_maximumTimeLags.size(); ++k) {
+            drawer::MaximumTimeLag const& lag = row.m_maximumTimeLags[k - 1];
+            double const lagY = y + static_cast<double>(k) * step;
+            a_scene.addLine(x(lag.m_anchor), lagY, x(std::max(lag.m_ultimate, lag.m_endOperationStart)), lagY,
+                            lagPen);
+            marker(lag.m_anchor, lagY, lag.m_anchoredAtOperation ? Style::PointingDown : Style::WedgeRight,
+                   QColor(69, 163, 31));
+            marker(lag.m_maximum, lagY, Style::WedgeLeft, QColor(216, 31, 42));
+            marker(lag.m_ultimate, lagY, Style::WedgeLeft, QColor(0, 0, 0));
+            marker(lag.m_endOperationStart, lagY, Style::PointingDown, QColor(0, 132, 180));
+        }
+    }
+}
+
+// What a view of 400 x 300 pixels shows of the scene at the scale, centred on the point.
+QImage viewImage(QGraphicsScene& a_scene, QTransform const& a_scale, QPointF const& a_centre) {
+    QGraphicsView view(&a_scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setSceneRect(-1000000.0, -1000000.0, 2000000.0, 2000000.0);
+    view.resize(400, 300);
+    view.setTransform(a_scale);
+    view.centerOn(a_centre);
+    view.show();
+    QCoreApplication::processEvents();
+    return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+struct PaintCase {
+    std::string name;
+    Mode mode;
+    double scaleX;  // pixels per second
+    double scaleY;  // pixels per row unit
+    double centreX;  // share of the chart's width
+};
+
+void PrintTo(PaintCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class CalvoraGanttScenePaint : public CalvoraGanttScene, public ::testing::WithParamInterface<PaintCase> {};
+
+// The bars painted as one item give the same pixels as a rectangle item per
+// bar did, fitted and zoomed, at the edges of the view as in its middle.
+TEST_P(CalvoraGanttScenePaint, SamePixelsAsOneItemPerBar) {
+    PaintCase const& c = GetParam();
+    m_configuration.m_mode = c.mode;
+    m_configuration.m_highlightCriticalOperations = true;
+    addResources(4);
+    m_scenario.m_resources[3].m_unavailabilityPeriods.emplace_back().m_interval =
+        base::Interval(base::PointInTime(300), base::PointInTime(420));
+    std::mt19937 random(5);
+    for (unsigned j = 0; j < 24; ++j) {
+        std::vector<scheduler::Operation> operations;
+        std::vector<scheduler::ScheduledOperation> bars;
+        int time = static_cast<int>(random() % 400);
+        for (unsigned k = 0; k < 4; ++k) {
+            int const duration = 1 + static_cast<int>(random() % 60);
+            operations.push_back(operation({static_cast<unsigned>(random() % 4)}, duration));
+            bars.push_back(scheduled(k, time, time + duration, random() % 3 == 0));
+            time += duration + static_cast<int>(random() % 20);
+        }
+        scheduler::Job& job = addJob("J" + std::to_string(j), operations, bars, static_cast<int>(random() % 100));
+        job.m_dueDate = base::PointInTime(time - 30);
+        if (j % 5 == 0) {
+            scheduler::MaximumTimeLag& lag = job.m_maximumTimeLags.emplace_back();
+            lag.m_startOperationIndex = 0;
+            lag.m_endOperationIndex = 2;
+            lag.m_maximumDuration = base::Duration(40);
+            lag.m_ultimateDuration = base::Duration(90);
+        }
+    }
+    for (unsigned s = 0; s < 6; ++s) {
+        scheduler::ScheduledSetupInterval& setup = m_response.m_setupIntervals.emplace_back();
+        setup.m_resourceIndex = s % 4;
+        setup.m_interval = base::Interval(base::PointInTime(100 * s), base::PointInTime(100 * s + 15));
+    }
+    update();
+    drawer::Response const drawing = draw();
+    QGraphicsScene before;
+    drawAsBefore(before, drawing, true);
+    ASSERT_NE(m_scene.getBars(), nullptr);
+    ASSERT_GT(m_scene.getBars()->getNmbBars(), 96u);
+
+    QRectF const chart = m_scene.getBoundingRect();
+    QTransform const scale = QTransform::fromScale(c.scaleX, c.scaleY);
+    QPointF const centre(chart.left() + c.centreX * chart.width(), chart.center().y());
+    // The markers' size follows the first view's scale: the fixture's view here.
+    m_view.setTransform(scale);
+    QImage const expected = viewImage(before, scale, centre);
+    QImage const actual = viewImage(m_scene, scale, centre);
+    ASSERT_EQ(actual.size(), expected.size());
+    int different = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            different += actual.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(different, 0);
+    int coloured = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            coloured += actual.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(coloured, 2000) << "the view shows the chart";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CalvoraGanttScene, CalvoraGanttScenePaint,
+    ::testing::Values(PaintCase{"ResourcesFitted", Mode::Resources, 0.3, 50, 0.5},
+                      PaintCase{"ResourcesZoomed", Mode::Resources, 6, 60, 0.4},
+                      PaintCase{"ResourcesZoomedAtTheEnd", Mode::Resources, 12, 80, 0.95},
+                      PaintCase{"JobsFitted", Mode::Jobs, 0.3, 11, 0.5},
+                      PaintCase{"JobsZoomed", Mode::Jobs, 5, 40, 0.3}),
+    [](::testing::TestParamInfo<PaintCase> const& a_info) { return a_info.param.name; });
 
 struct ColorCase {
     std::string name;

@@ -42,7 +42,8 @@ protected:
 
     Ui_MainWindow& ui() { return m_window.getUi(); }
     bool waitUntilIdle() {
-        return processEventsUntil([this] { return !m_window.isComputationRunning(); });
+        return processEventsUntil(
+            [this] { return !m_window.isComputationRunning() && !m_window.getMainScene().isUpdatePending(); });
     }
     QModelIndex requestIdentifierValue() {
         return m_window.getMasterModel().getRequestItemsToExpand()[1].sibling(

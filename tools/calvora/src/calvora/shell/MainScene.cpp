@@ -7,14 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include <unordered_map>
+
 #include <QGraphicsLineItem>
-#include <QGraphicsRectItem>
-#include <QPainter>
 #include <QString>
 #include <QTransform>
 
 #include "base/AssertionChecker.h"
 #include "calvora/shell/ColorBrewer.h"
+#include "cute/BarChartItem.h"
 #include "cute/HorizonDecorator.h"
 #include "cute/RowLabelDecorator.h"
 #include "drawer/Interval.h"
@@ -55,31 +56,6 @@ QBrush makePatternBrush(QColor const& a_color, Qt::BrushStyle a_style) {
     return brush;
 }
 
-// A bar of the chart. Its border is drawn only while the bar is at least this
-// many pixels wide on screen; a narrower bar is its fill alone, so that a
-// fitted chart of many thin bars shows their colours and not their borders.
-constexpr double MIN_BORDERED_WIDTH = 4.0;
-
-class BarItem : public QGraphicsRectItem {
-public:
-    BarItem(QRectF const& a_rectangle, QPen const& a_pen, QBrush const& a_brush) : QGraphicsRectItem(a_rectangle) {
-        setPen(a_pen);
-        setBrush(a_brush);
-    }
-
-    void paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget* a_widget) override {
-        QTransform const& transform = a_painter->worldTransform();
-        double const pixels = rect().width() * std::hypot(transform.m11(), transform.m12());
-        if (pixels >= MIN_BORDERED_WIDTH) {
-            QGraphicsRectItem::paint(a_painter, a_option, a_widget);
-            return;
-        }
-        a_painter->setPen(Qt::NoPen);
-        a_painter->setBrush(brush());
-        a_painter->drawRect(rect());
-    }
-};
-
 // The colour scale of a criterion, and whether 0 always lies in its range.
 std::pair<ColorBrewer::Mode, bool> getScale(ColorCriterion a_criterion) {
     using Mode = ColorBrewer::Mode;
@@ -109,6 +85,94 @@ std::pair<ColorBrewer::Mode, bool> getScale(ColorCriterion a_criterion) {
     return {Mode::Qualitative, false};
 }
 
+QPen const& getBorderPen() {
+    static QPen const pen = [] {
+        QPen result;
+        result.setWidth(1);
+        result.setCosmetic(true);
+        return result;
+    }();
+    return pen;
+}
+
+QPen const& getTimeLagPen() {
+    static QPen const pen = [] {
+        QPen result(QColor(0, 0, 0, 127));
+        result.setWidth(1);
+        result.setCosmetic(true);
+        return result;
+    }();
+    return pen;
+}
+
+// Builds a chart's bars and marks, with x the seconds after the offset.
+class ChartBuilder {
+public:
+    ChartBuilder(MainScene::Chart& a_chart, bool a_highlightCritical)
+        : m_chart(a_chart),
+          m_highlightCritical(a_highlightCritical),
+          m_setupStyle(m_bars.addStyle(getBorderPen(), MainScene::getSetupDurationBrush())),
+          m_unavailabilityStyle(m_bars.addStyle(getBorderPen(), MainScene::getUnavailabilityIntervalBrush())),
+          m_criticalStyle(m_bars.addStyle(MainScene::getCriticalPathPen(), MainScene::getCriticalPathBrush())) {}
+
+    double x(base::PointInTime a_time) const {
+        return static_cast<double>(std::int64_t{a_time.getSeconds()} - m_chart.m_offset.getSeconds());
+    }
+
+    void addRow() { m_bars.addRow(); }
+
+    void addInterval(drawer::Interval const& a_interval, QColor const& a_color) {
+        unsigned style = m_setupStyle;
+        if (a_interval.m_unavailability) {
+            style = m_unavailabilityStyle;
+        } else if (!a_interval.m_setup) {
+            auto const [place, added] = m_colorStyles.try_emplace(a_color.rgba(), 0u);
+            if (added) {
+                place->second = m_bars.addStyle(getBorderPen(), QBrush(a_color, Qt::SolidPattern));
+            }
+            style = place->second;
+        }
+        double const left = x(a_interval.m_begin);
+        QRectF const rectangle(left, a_interval.m_top, x(a_interval.m_end) - left, a_interval.m_height);
+        m_chart.m_boundingRect = m_chart.m_boundingRect.united(rectangle);
+        m_bars.addBar(rectangle, style, a_interval.m_text);
+        if (m_highlightCritical && a_interval.m_critical) {
+            m_bars.addBar(rectangle, m_criticalStyle, {});
+        }
+    }
+
+    void addIndicator(base::PointInTime a_time, double a_y, Style a_style, QColor const& a_color) {
+        m_chart.m_marks.push_back({QPointF(x(a_time), a_y), a_style, a_color, std::nullopt});
+    }
+
+    void addMaximumTimeLag(drawer::MaximumTimeLag const& a_timeLag, double a_y) {
+        static QColor const black(0, 0, 0, 255);
+        base::PointInTime const lineEnd = std::max(a_timeLag.m_ultimate, a_timeLag.m_endOperationStart);
+        m_chart.m_marks.push_back(
+            {QPointF(), Style::PointingRight, QColor(), QLineF(x(a_timeLag.m_anchor), a_y, x(lineEnd), a_y)});
+        addIndicator(a_timeLag.m_anchor, a_y,
+                     a_timeLag.m_anchoredAtOperation ? Style::PointingDown : Style::WedgeRight,
+                     getReleaseDateColor());
+        addIndicator(a_timeLag.m_maximum, a_y, Style::WedgeLeft, getDueDateColor());
+        addIndicator(a_timeLag.m_ultimate, a_y, Style::WedgeLeft, black);
+        addIndicator(a_timeLag.m_endOperationStart, a_y, Style::PointingDown, getInitiationDateColor());
+    }
+
+    void finish() {
+        m_bars.finish();
+        m_chart.m_bars = std::make_shared<cute::BarChart const>(std::move(m_bars));
+    }
+
+private:
+    MainScene::Chart& m_chart;
+    bool const m_highlightCritical;
+    cute::BarChart m_bars;
+    unsigned const m_setupStyle;
+    unsigned const m_unavailabilityStyle;
+    unsigned const m_criticalStyle;
+    std::unordered_map<QRgb, unsigned> m_colorStyles;
+};
+
 }  // namespace
 
 MainScene::MainScene(drawer::VisualizationConfiguration const& a_configuration)
@@ -117,18 +181,18 @@ MainScene::MainScene(drawer::VisualizationConfiguration const& a_configuration)
       m_boundingRect(0, 0, 0, 0),
       m_offset(0) {
     setItemIndexMethod(QGraphicsScene::NoIndex);
+    connect(this, &MainScene::chartBuilt, this, &MainScene::showBuiltChart, Qt::QueuedConnection);
 }
 
-void MainScene::updateScene(scheduler::Scenario const& a_scenario, scheduler::Response const& a_response,
-                            cute::RowLabelDecorator& a_rowLabelDecorator,
-                            cute::HorizonDecorator& a_horizonDecorator) {
-    clear();
-    drawer::Response const drawing = drawer::draw(drawer::Request{&a_scenario, &a_response, &m_configuration});
-    m_offset = drawing.m_earliest;
-    m_boundingRect = QRectF(0, 0, 0, drawing.m_totalHeight);
+MainScene::Chart MainScene::makeChart(scheduler::Scenario const& a_scenario, scheduler::Response const& a_response,
+                                      drawer::VisualizationConfiguration const& a_configuration) {
+    drawer::Response const drawing = drawer::draw(drawer::Request{&a_scenario, &a_response, &a_configuration});
+    Chart chart;
+    chart.m_offset = drawing.m_earliest;
+    chart.m_boundingRect = QRectF(0, 0, 0, drawing.m_totalHeight);
 
     ColorBrewer colorBrewer;
-    auto const [mode, withZero] = getScale(m_configuration.m_colorCriterion);
+    auto const [mode, withZero] = getScale(a_configuration.m_colorCriterion);
     if (withZero) {
         colorBrewer.prepare(0.0);
     }
@@ -140,38 +204,113 @@ void MainScene::updateScene(scheduler::Scenario const& a_scenario, scheduler::Re
         }
     }
 
-    std::vector<cute::RowLabelDecorator::Label> labels;
-    labels.reserve(drawing.m_rows.size());
+    ChartBuilder builder(chart, a_configuration.m_highlightCriticalOperations);
+    chart.m_labels.reserve(drawing.m_rows.size());
     for (drawer::Row const& row : drawing.m_rows) {
+        builder.addRow();
         for (drawer::Interval const& bar : row.m_intervals) {
-            if (bar.m_setup) {
-                addInterval(bar, getSetupDurationBrush());
-            } else if (bar.m_unavailability) {
-                addInterval(bar, getUnavailabilityIntervalBrush());
-            } else {
-                addInterval(bar, QBrush(colorBrewer.getColor(mode, bar.m_color), Qt::SolidPattern));
-            }
+            bool const coloured = !bar.m_setup && !bar.m_unavailability;
+            builder.addInterval(bar, coloured ? colorBrewer.getColor(mode, bar.m_color) : QColor());
         }
         BASE_ASSERT(row.m_height >= 0.0);
-        labels.push_back({row.m_label, row.m_top, row.m_top + row.m_height});
+        chart.m_labels.push_back({row.m_label, row.m_top, row.m_top + row.m_height});
         double const y = row.m_top + 0.5 * row.m_height;
-        addIndicator(row.m_initiationDate, y, Style::PointingRight, getInitiationDateColor());
-        addIndicator(row.m_releaseDate, y, Style::PointingRight, getReleaseDateColor());
+        builder.addIndicator(row.m_initiationDate, y, Style::PointingRight, getInitiationDateColor());
+        builder.addIndicator(row.m_releaseDate, y, Style::PointingRight, getReleaseDateColor());
         if (row.m_dueDate) {
-            addIndicator(*row.m_dueDate, y, Style::PointingLeft, getDueDateColor());
-            m_boundingRect = m_boundingRect.united(QRectF(fromPointInTime(*row.m_dueDate) - 1, y, 2, 0));
+            builder.addIndicator(*row.m_dueDate, y, Style::PointingLeft, getDueDateColor());
+            chart.m_boundingRect = chart.m_boundingRect.united(QRectF(builder.x(*row.m_dueDate) - 1, y, 2, 0));
         }
         std::size_t const nmbTimeLags = row.m_maximumTimeLags.size();
         double const step = 0.5 * row.m_height / static_cast<double>(nmbTimeLags + 1);
         for (std::size_t k = 1; k <= nmbTimeLags; ++k) {
-            addMaximumTimeLag(row.m_maximumTimeLags[k - 1], y + static_cast<double>(k) * step);
+            builder.addMaximumTimeLag(row.m_maximumTimeLags[k - 1], y + static_cast<double>(k) * step);
         }
     }
+    builder.finish();
 
-    a_rowLabelDecorator.setLabels(std::move(labels));
-    if (m_boundingRect.width() > 0.0) {
+    if (chart.m_boundingRect.width() > 0.0) {
         base::Interval const& horizon = a_scenario.m_schedulingHorizon;
-        a_horizonDecorator.setHorizon(fromPointInTime(horizon.getBegin()), fromPointInTime(horizon.getEnd()));
+        chart.m_horizon = std::make_pair(builder.x(horizon.getBegin()), builder.x(horizon.getEnd()));
+    }
+    return chart;
+}
+
+void MainScene::updateScene(scheduler::Scenario const& a_scenario, scheduler::Response const& a_response,
+                            cute::RowLabelDecorator& a_rowLabelDecorator,
+                            cute::HorizonDecorator& a_horizonDecorator) {
+    ++m_requests;
+    m_pending = false;
+    clear();
+    m_bars.reset();
+    show(makeChart(a_scenario, a_response, m_configuration), a_rowLabelDecorator, a_horizonDecorator);
+}
+
+void MainScene::updateSceneLater(std::shared_ptr<scheduler::Scenario const> a_scenario,
+                                 scheduler::Response a_response, cute::RowLabelDecorator& a_rowLabelDecorator,
+                                 cute::HorizonDecorator& a_horizonDecorator,
+                                 std::function<void(std::exception_ptr)> a_then) {
+    std::uint64_t const request = ++m_requests;
+    m_pending = true;
+    m_later = Later{&a_rowLabelDecorator, &a_horizonDecorator, std::move(a_then)};
+    m_builder.post([this, request, scenario = std::move(a_scenario), response = std::move(a_response),
+                    configuration = m_configuration]() {
+        Built built{request, nullptr, nullptr};
+        try {
+            built.m_chart = std::make_shared<Chart const>(makeChart(*scenario, response, configuration));
+        } catch (...) {
+            built.m_error = std::current_exception();
+        }
+        // Handed over under the lock; the signal only tells this object's thread.
+        {
+            std::lock_guard<std::mutex> const lock(m_builtMutex);
+            m_built = std::move(built);
+        }
+        emit chartBuilt();
+    });
+}
+
+void MainScene::showBuiltChart() {
+    std::optional<Built> built;
+    {
+        std::lock_guard<std::mutex> const lock(m_builtMutex);
+        built.swap(m_built);
+    }
+    if (!built || built->m_request != m_requests) {
+        return;  // taken already, or a newer request replaced this one
+    }
+    m_pending = false;
+    Later const later = std::move(m_later);
+    if (built->m_error) {
+        clear();
+        m_bars.reset();
+    } else {
+        show(*built->m_chart, *later.m_rowLabelDecorator, *later.m_horizonDecorator);
+    }
+    later.m_then(built->m_error);
+}
+
+void MainScene::show(Chart const& a_chart, cute::RowLabelDecorator& a_rowLabelDecorator,
+                     cute::HorizonDecorator& a_horizonDecorator) {
+    clear();
+    m_offset = a_chart.m_offset;
+    m_boundingRect = a_chart.m_boundingRect;
+    m_bars = a_chart.m_bars;
+    if (m_bars->getNmbBars() > 0) {
+        addItem(new cute::BarChartItem(m_bars));
+    }
+    for (Chart::Mark const& mark : a_chart.m_marks) {
+        if (mark.m_line) {
+            addLine(*mark.m_line, getTimeLagPen());
+            continue;
+        }
+        auto* const indicator = new cute::PointInTimeIndicator(mark.m_style, mark.m_color);
+        indicator->setPos(mark.m_position);
+        addItem(indicator);
+    }
+    a_rowLabelDecorator.setLabels(std::vector<cute::RowLabelDecorator::Label>(a_chart.m_labels));
+    if (a_chart.m_horizon) {
+        a_horizonDecorator.setHorizon(a_chart.m_horizon->first, a_chart.m_horizon->second);
     } else {
         // Nothing in time to set the horizon against: the empty chart stays
         // white, as before the first drawing.
@@ -179,48 +318,7 @@ void MainScene::updateScene(scheduler::Scenario const& a_scenario, scheduler::Re
     }
 }
 
-void MainScene::addInterval(drawer::Interval const& a_interval, QBrush const& a_brush) {
-    static QPen const borderPen = [] {
-        QPen pen;
-        pen.setWidth(1);
-        pen.setCosmetic(true);
-        return pen;
-    }();
-    double const x = fromPointInTime(a_interval.m_begin);
-    QRectF const rectangle(x, a_interval.m_top, fromPointInTime(a_interval.m_end) - x, a_interval.m_height);
-    m_boundingRect = m_boundingRect.united(rectangle);
-    auto* const item = new BarItem(rectangle, borderPen, a_brush);
-    item->setToolTip(QString::fromStdString(a_interval.m_text));
-    addItem(item);
-    if (m_configuration.m_highlightCriticalOperations && a_interval.m_critical) {
-        addItem(new BarItem(rectangle, getCriticalPathPen(), getCriticalPathBrush()));
-    }
-}
-
-void MainScene::addMaximumTimeLag(drawer::MaximumTimeLag const& a_timeLag, double a_y) {
-    static QPen const borderPen = [] {
-        QPen pen(QColor(0, 0, 0, 127));
-        pen.setWidth(1);
-        pen.setCosmetic(true);
-        return pen;
-    }();
-    static QColor const black(0, 0, 0, 255);
-    base::PointInTime const lineEnd = std::max(a_timeLag.m_ultimate, a_timeLag.m_endOperationStart);
-    addLine(fromPointInTime(a_timeLag.m_anchor), a_y, fromPointInTime(lineEnd), a_y, borderPen);
-    addIndicator(a_timeLag.m_anchor, a_y, a_timeLag.m_anchoredAtOperation ? Style::PointingDown : Style::WedgeRight,
-                 getReleaseDateColor());
-    addIndicator(a_timeLag.m_maximum, a_y, Style::WedgeLeft, getDueDateColor());
-    addIndicator(a_timeLag.m_ultimate, a_y, Style::WedgeLeft, black);
-    addIndicator(a_timeLag.m_endOperationStart, a_y, Style::PointingDown, getInitiationDateColor());
-}
-
-cute::PointInTimeIndicator* MainScene::addIndicator(base::PointInTime a_time, double a_y, Style a_style,
-                                                    QColor const& a_color) {
-    auto* const indicator = new cute::PointInTimeIndicator(a_style, a_color);
-    indicator->setPos(fromPointInTime(a_time), a_y);
-    addItem(indicator);
-    return indicator;
-}
+cute::BarChart const* MainScene::getBars() const { return m_bars.get(); }
 
 double MainScene::fromPointInTime(base::PointInTime a_time) const {
     return static_cast<double>(std::int64_t{a_time.getSeconds()} - m_offset.getSeconds());

@@ -203,6 +203,19 @@ void MainWindow::updateScene() {
 }
 
 void MainWindow::updateSceneImpl() {
+    if (m_runScenario) {
+        // During a run the chart is built off this thread, from the run's copy of the scenario.
+        m_mainScene.updateSceneLater(m_runScenario, m_masterModel.getResponse(), *m_rowLabelDecorator,
+                                     *m_horizonDecorator, [this](std::exception_ptr a_error) {
+                                         CalvoraApp::guard([this, a_error]() {
+                                             if (a_error) {
+                                                 std::rethrow_exception(a_error);
+                                             }
+                                             m_ui->graphicsView->fitSceneIfAppropriate();
+                                         });
+                                     });
+        return;
+    }
     m_mainScene.updateScene(m_masterModel.getRequest().m_scenario, m_masterModel.getResponse(),
                             *m_rowLabelDecorator, *m_horizonDecorator);
     m_ui->graphicsView->fitSceneIfAppropriate();
@@ -308,9 +321,11 @@ void MainWindow::calculateImpl() {
 
     m_stopFlag = std::make_shared<std::atomic<bool>>(false);
     auto* const thread = new QThread;
-    auto* const worker =
-        new SchedulingWorker(m_masterModel.getRequest(), m_responseBuffer, behaviour.showConstructionSteps,
-                             behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
+    // One copy of the request for the run, shared by the worker and the chart.
+    auto const request = std::make_shared<scheduler::Request const>(m_masterModel.getRequest());
+    m_runScenario = std::shared_ptr<scheduler::Scenario const>(request, &request->m_scenario);
+    auto* const worker = new SchedulingWorker(request, m_responseBuffer, behaviour.showConstructionSteps,
+                                              behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
     worker->setRequestFile(L"lastRequest.request.xml");
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &SchedulingWorker::process);
@@ -386,6 +401,7 @@ void MainWindow::computationFinishedImpl() {
     std::int64_t const milliSeconds = std::max<std::int64_t>(0, m_timer.elapsedMilliSeconds());
     // The last response (normally the Final one) is shown before the run ends.
     showPendingResponse();
+    m_runScenario.reset();
     m_ui->progressInfoSlider->setEnabled(true);
     m_ui->progressInfoStopRun->setIcon(m_playIcon);
     m_computationRunning = false;

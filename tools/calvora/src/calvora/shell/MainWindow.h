@@ -133,6 +133,8 @@ private:
     QIcon m_playIcon;
     QIcon m_stopIcon;
     bool m_computationRunning = false;
+    // The running computation's scenario, from which the chart is built in the background.
+    std::shared_ptr<scheduler::Scenario const> m_runScenario;
     // The running or last computation handed over its Final response; it failed.
     bool m_completeScheduleShown = false;
     bool m_computationFailed = false;

@@ -13,7 +13,15 @@
 SchedulingWorker::SchedulingWorker(scheduler::Request const& a_request, ResponseBuffer& a_responseBuffer,
                                    bool a_showConstructionSteps, bool a_showEachStep,
                                    bool a_showIntermediateSteps, StopFlag a_stopRequested, Clock a_clock)
-    : m_request(a_request),
+    : SchedulingWorker(std::make_shared<scheduler::Request const>(a_request), a_responseBuffer,
+                       a_showConstructionSteps, a_showEachStep, a_showIntermediateSteps, std::move(a_stopRequested),
+                       std::move(a_clock)) {}
+
+SchedulingWorker::SchedulingWorker(std::shared_ptr<scheduler::Request const> a_request,
+                                   ResponseBuffer& a_responseBuffer, bool a_showConstructionSteps,
+                                   bool a_showEachStep, bool a_showIntermediateSteps, StopFlag a_stopRequested,
+                                   Clock a_clock)
+    : m_request(std::move(a_request)),
       m_responseBuffer(a_responseBuffer),
       m_showConstructionSteps(a_showConstructionSteps),
       m_showEachStep(a_showEachStep),
@@ -25,9 +33,9 @@ SchedulingWorker::SchedulingWorker(scheduler::Request const& a_request, Response
 void SchedulingWorker::process() {
     try {
         if (!m_requestFile.empty()) {
-            base::persistence::saveToFile(m_requestFile, m_request);
+            base::persistence::saveToFile(m_requestFile, *m_request);
         }
-        scheduler::schedule(m_request, *this);
+        scheduler::schedule(*m_request, *this);
     } catch (base::Exception const& exception) {
         emit exceptionThrown("Exception", QString::fromStdString(exception.what()));
     } catch (std::exception const& exception) {
@@ -73,7 +81,7 @@ void SchedulingWorker::set(scheduler::Response&& a_response) {
         m_initialResponseSeen.exchange(true);
     }
     m_lastEmission.store(getElapsedMilliSeconds());
-    a_response.assertValid(m_request);
+    a_response.assertValid(*m_request);
     m_responseBuffer.produce(std::move(a_response));
 }
 

@@ -38,6 +38,10 @@ public:
     SchedulingWorker(scheduler::Request const& a_request, ResponseBuffer& a_responseBuffer,
                      bool a_showConstructionSteps, bool a_showEachStep, bool a_showIntermediateSteps,
                      StopFlag a_stopRequested = nullptr, Clock a_clock = nullptr);
+    // Shares the request, which nobody changes while the worker lives.
+    SchedulingWorker(std::shared_ptr<scheduler::Request const> a_request, ResponseBuffer& a_responseBuffer,
+                     bool a_showConstructionSteps, bool a_showEachStep, bool a_showIntermediateSteps,
+                     StopFlag a_stopRequested = nullptr, Clock a_clock = nullptr);
 
     StopFlag const& getStopFlag() const { return m_stopRequested; }
     // process() first writes the request to this file (whole or not at all);
@@ -65,7 +69,7 @@ private:
     // the last emission by a_period.
     bool timeRule(std::int64_t a_period) const;
 
-    scheduler::Request const m_request;
+    std::shared_ptr<scheduler::Request const> const m_request;
     ResponseBuffer& m_responseBuffer;
     bool const m_showConstructionSteps;
     bool const m_showEachStep;
