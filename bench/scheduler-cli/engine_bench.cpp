@@ -33,6 +33,7 @@
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
 #include "base/Logging.h"
+#include "common/forEachOption.h"
 #include "common/parseUnsigned.h"
 #include "importer/Collection.h"
 #include "scheduler/model/IndicatorComparator.h"
@@ -61,15 +62,7 @@ struct Options {
 
 Options parse(int a_argc, char** a_argv) {
     Options options;
-    std::vector<std::string> const arguments(a_argv + 1, a_argv + a_argc);
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string const& option = arguments[i];
-        auto value = [&]() -> std::string const& {
-            if (i + 1 >= arguments.size()) {
-                throw std::invalid_argument(option + ": value missing");
-            }
-            return arguments[++i];
-        };
+    bench::forEachOption(a_argc, a_argv, [&options](std::string const& option, auto const& value) {
         if (option == "--jobs") {
             options.m_nmbJobs = bench::parseUnsigned(option, value());
         } else if (option == "--machines") {
@@ -112,7 +105,7 @@ Options parse(int a_argc, char** a_argv) {
         } else {
             throw std::invalid_argument("unknown option '" + option + "'");
         }
-    }
+    });
     if (options.m_nmbMachines == 0) {
         throw std::invalid_argument("--machines: at least 1 needed");
     }

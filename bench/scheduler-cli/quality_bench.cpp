@@ -42,6 +42,7 @@
 #include <boost/filesystem.hpp>
 
 #include "base/Logging.h"
+#include "common/forEachOption.h"
 #include "common/parseUnsigned.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
@@ -78,15 +79,7 @@ std::vector<std::string> split(std::string const& a_text, char a_separator) {
 
 Options parse(int a_argc, char** a_argv) {
     Options options;
-    std::vector<std::string> const arguments(a_argv + 1, a_argv + a_argc);
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string const& option = arguments[i];
-        auto value = [&]() -> std::string const& {
-            if (i + 1 >= arguments.size()) {
-                throw std::invalid_argument(option + ": value missing");
-            }
-            return arguments[++i];
-        };
+    bench::forEachOption(a_argc, a_argv, [&options](std::string const& option, auto const& value) {
         if (option == "--seeds") {
             options.m_nmbSeeds = bench::parseUnsigned(option, value());
         } else if (option == "--first-seed") {
@@ -108,7 +101,7 @@ Options parse(int a_argc, char** a_argv) {
         } else {
             options.m_instances.push_back(option);
         }
-    }
+    });
     if (options.m_compare.empty() && options.m_instances.empty()) {
         throw std::invalid_argument("no instance given");
     }
