@@ -273,7 +273,10 @@ public:
         guard.start(120000);
         poll.start(5);
         loop.exec();
+        // The thread's quit is queued to this thread behind the worker's
+        // finished signal and may not have been delivered yet: ask directly.
         if (m_finished && m_thread) {
+            m_thread->quit();
             m_thread->wait();
         }
         return m_finished;
