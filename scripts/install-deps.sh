@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qtbase5-dev qtbase5-dev-tools
   xvfb xauth
+  xz-utils
   fonts-material-design-icons-iconfont
 )
 
