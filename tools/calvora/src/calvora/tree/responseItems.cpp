@@ -81,26 +81,31 @@ Item createItemImpl(Item const& a_parent, ResponseRef a_reference, scheduler::Re
         }));
     }
 
+    // Setup intervals and target satisfactions come by the thousand as well.
     auto setupIntervalsReference = member(a_reference, &Response::m_setupIntervals);
+    using IntervalReference = ListObjectReference<decltype(setupIntervalsReference)>;
     Item const setupIntervals = count(heading, "SetupIntervals", setupIntervalsReference);
     for (unsigned k = 0; k < a_object.m_setupIntervals.size(); ++k) {
-        ListObjectReference<decltype(setupIntervalsReference)> const interval(setupIntervalsReference, k);
-        Item const row = element(setupIntervals, "SetupInterval", interval);
-        setupIntervals->addChild(row);
-        value(row, "resourceIndex", member(interval, &ScheduledSetupInterval::m_resourceIndex));
-        value(row, "interval", member(interval, &ScheduledSetupInterval::m_interval));
-        value(row, "precedingFamilyIndex", member(interval, &ScheduledSetupInterval::m_precedingFamilyIndex));
-        value(row, "succeedingFamilyIndex", member(interval, &ScheduledSetupInterval::m_succeedingFamilyIndex));
+        IntervalReference const interval(setupIntervalsReference, k);
+        setupIntervals->addChild(lazyElement(setupIntervals, "SetupInterval", interval,
+                                             [](Item const& a_row, IntervalReference const& a_interval) {
+            value(a_row, "resourceIndex", member(a_interval, &ScheduledSetupInterval::m_resourceIndex));
+            value(a_row, "interval", member(a_interval, &ScheduledSetupInterval::m_interval));
+            value(a_row, "precedingFamilyIndex", member(a_interval, &ScheduledSetupInterval::m_precedingFamilyIndex));
+            value(a_row, "succeedingFamilyIndex", member(a_interval, &ScheduledSetupInterval::m_succeedingFamilyIndex));
+        }));
     }
 
     auto satisfactionsReference = member(a_reference, &Response::m_targetSatisfactions);
+    using SatisfactionReference = ListObjectReference<decltype(satisfactionsReference)>;
     Item const satisfactions = count(heading, "TargetSatisfactions", satisfactionsReference);
     for (unsigned t = 0; t < a_object.m_targetSatisfactions.size(); ++t) {
-        ListObjectReference<decltype(satisfactionsReference)> const satisfaction(satisfactionsReference, t);
-        Item const row = element(satisfactions, "TargetSatisfaction", satisfaction);
-        satisfactions->addChild(row);
-        value(row, "scheduledVolume", member(satisfaction, &TargetSatisfaction::m_scheduledVolume));
-        value(row, "completionRate", member(satisfaction, &TargetSatisfaction::m_completionRate));
+        satisfactions->addChild(lazyElement(satisfactions, "TargetSatisfaction",
+                                            SatisfactionReference(satisfactionsReference, t),
+                                            [](Item const& a_row, SatisfactionReference const& a_satisfaction) {
+            value(a_row, "scheduledVolume", member(a_satisfaction, &TargetSatisfaction::m_scheduledVolume));
+            value(a_row, "completionRate", member(a_satisfaction, &TargetSatisfaction::m_completionRate));
+        }));
     }
     return heading;
 }
