@@ -97,7 +97,7 @@ void FileActions::importRequestImpl() {
         m_window.statusBar()->showMessage(tr("Cannot import '") + name + tr("': no reader accepts this file."));
         return;
     }
-    m_window.setRequest(requests.front());
+    m_window.setRequest(std::move(requests.front()));
     m_window.setResponse(scheduler::Response());
     BASE_LOG(calvora::getLogger(), info) << "Imported request from '" << utf8(name) << "'.";
     if (requests.size() > 1) {
@@ -138,7 +138,7 @@ void FileActions::openTestcaseImpl() {
     }
     scheduler::Testcase testcase;
     onChosenFile("Cannot open", name, [&]() { base::persistence::loadFromFile(name.toStdWString(), testcase); });
-    m_window.setRequest(testcase.m_request);
+    m_window.setRequest(std::move(testcase.m_request));
     m_window.setResponse(testcase.m_response);
     BASE_LOG(calvora::getLogger(), info) << "Loaded testcase from '" << utf8(name) << "'.";
 }

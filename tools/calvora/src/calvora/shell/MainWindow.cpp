@@ -165,7 +165,7 @@ void MainWindow::endComputation() {
 
 // --- small operations
 
-void MainWindow::setRequest(scheduler::Request const& a_request) {
+void MainWindow::setRequest(scheduler::Request a_request) {
     auto const& jobs = a_request.m_scenario.m_jobs;
     bool useRawSeconds = jobs.empty();
     if (!useRawSeconds) {
@@ -180,7 +180,7 @@ void MainWindow::setRequest(scheduler::Request const& a_request) {
     m_showTimer.stop();
     m_ui->progressInfoSlider->setMaximum(1);
     m_ui->progressInfoSlider->setEnabled(false);
-    m_masterModel.setRequest(a_request);
+    m_masterModel.setRequest(std::move(a_request));
     for (QModelIndex const& index : m_masterModel.getRequestItemsToExpand()) {
         m_ui->treeViewExplorer->expand(index);
     }
@@ -294,7 +294,7 @@ void MainWindow::calculate() {
     CalvoraApp::guard([this]() { calculateImpl(); });
 }
 
-void MainWindow::calculateImpl() {
+void MainWindow::calculateImpl(std::shared_ptr<scheduler::Request const> a_runRequest) {
     if (isBusy()) {
         return;
     }
@@ -305,7 +305,8 @@ void MainWindow::calculateImpl() {
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count();
         request.m_parameters.m_randomSeed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(nanoseconds));
-        m_masterModel.setRequest(request);
+        m_masterModel.setRequest(std::move(request));
+        a_runRequest.reset();
     }
     m_computationRunning = true;
     m_completeScheduleShown = false;
@@ -322,7 +323,8 @@ void MainWindow::calculateImpl() {
     m_stopFlag = std::make_shared<std::atomic<bool>>(false);
     auto* const thread = new QThread;
     // One copy of the request for the run, shared by the worker and the chart.
-    auto const request = std::make_shared<scheduler::Request const>(m_masterModel.getRequest());
+    auto const request =
+        a_runRequest ? std::move(a_runRequest) : std::make_shared<scheduler::Request const>(m_masterModel.getRequest());
     m_runScenario = std::shared_ptr<scheduler::Scenario const>(request, &request->m_scenario);
     auto* const worker = new SchedulingWorker(request, m_responseBuffer, behaviour.showConstructionSteps,
                                               behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
@@ -349,12 +351,12 @@ void MainWindow::computationReady() {
 
 void MainWindow::computationReadyImpl() {
     // Each produced() follows one response; after a shut-down there may be none.
-    std::optional<scheduler::Response> const response = m_responseBuffer.tryConsume();
+    std::optional<scheduler::Response> response = m_responseBuffer.tryConsume();
     if (!response) {
         return;
     }
     m_completeScheduleShown = m_completeScheduleShown || response->m_type == scheduler::ResponseType::Final;
-    m_progressInfo.addResponse(*response);
+    m_progressInfo.addResponse(std::move(*response));
     int const nmbResponses = static_cast<int>(m_progressInfo.getNmbResponses());
     {
         // The Explorer and the chart follow below: moving the slider only
@@ -440,6 +442,8 @@ void MainWindow::createRandomSchedule() {
         // Generated on a thread of its own from a copy of the settings: a
         // request of thousands of jobs takes longer than the window may pause.
         // The menus stay blocked until it is shown and its run has started.
+        // The run's copy of the request is made there too: this thread only
+        // takes the two over.
         m_generating = true;
         setMenusEnabled(false);
         auto const configuration = std::make_shared<RandomRequestGeneratorConfiguration const>(
@@ -450,6 +454,7 @@ void MainWindow::createRandomSchedule() {
         struct Outcome {
             std::mutex m_mutex;
             std::optional<scheduler::Request> m_request;
+            std::shared_ptr<scheduler::Request const> m_runRequest;
             std::exception_ptr m_failure;
         };
         auto const outcome = std::make_shared<Outcome>();
@@ -457,6 +462,7 @@ void MainWindow::createRandomSchedule() {
             std::lock_guard<std::mutex> const lock(outcome->m_mutex);
             try {
                 outcome->m_request = RandomRequestGenerator::generate(*configuration);
+                outcome->m_runRequest = std::make_shared<scheduler::Request const>(*outcome->m_request);
             } catch (...) {
                 outcome->m_failure = std::current_exception();
             }
@@ -467,19 +473,21 @@ void MainWindow::createRandomSchedule() {
             m_generating = false;
             setMenusEnabled(true);
             std::optional<scheduler::Request> request;
+            std::shared_ptr<scheduler::Request const> runRequest;
             std::exception_ptr failure;
             {
                 std::lock_guard<std::mutex> const lock(outcome->m_mutex);
                 request = std::move(outcome->m_request);
+                runRequest = std::move(outcome->m_runRequest);
                 failure = outcome->m_failure;
             }
             CalvoraApp::guard([&]() {
                 if (failure) {
                     std::rethrow_exception(failure);
                 }
-                setRequest(*request);
+                setRequest(std::move(*request));
                 BASE_LOG(calvora::getLogger(), info) << "Created random schedule.";
-                calculateImpl();
+                calculateImpl(std::move(runRequest));
             });
         });
         m_generationThread = thread;

@@ -55,7 +55,7 @@ public:
     // Makes the request the current one: chooses the time display after its
     // earliest release date, resets the progress chart, rebuilds the
     // Explorer's request rows and refits the chart.
-    void setRequest(scheduler::Request const& a_request);
+    void setRequest(scheduler::Request a_request);
     // Shows the response in the Explorer and the chart and hands it to the ZQ
     // export. When the chart fails, the exception leaves after the model took
     // the response.
@@ -87,7 +87,8 @@ public:
     // The work of clear() and calculate(), for callers that show what it
     // throws themselves.
     void clearImpl();
-    void calculateImpl();
+    // a_runRequest, when given, is a copy of the shown request made elsewhere for the run.
+    void calculateImpl(std::shared_ptr<scheduler::Request const> a_runRequest = nullptr);
 
 public slots:
     void createRandomSchedule();

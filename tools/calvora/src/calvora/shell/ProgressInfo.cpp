@@ -70,15 +70,15 @@ void ProgressInfo::initialize(scheduler::ObjectiveFunction const& a_objectiveFun
     m_useElapsedTime = a_useElapsedTime;
 }
 
-void ProgressInfo::addResponse(scheduler::Response const& a_response) {
+void ProgressInfo::addResponse(scheduler::Response a_response) {
     m_isFinal = a_response.m_type == scheduler::ResponseType::Final;
     if (!m_responses.empty() && !m_responses.back().m_statistics.completedConstruction() &&
         a_response.m_statistics.completedConstruction() && m_discardIncompleteResponses) {
         clear();
     }
-    m_responses.push_back(a_response);
+    m_responses.push_back(std::move(a_response));
 
-    Rating const rating = m_objectiveFunction.getRating(a_response.m_indicators);
+    Rating const rating = m_objectiveFunction.getRating(m_responses.back().m_indicators);
     if (m_maxRating.size() < rating.size() || m_minRating.size() < rating.size()) {
         m_maxRating = rating;
         m_minRating = rating;

@@ -42,7 +42,7 @@ public:
     void initialize(scheduler::ObjectiveFunction const& a_objectiveFunction, bool a_discardIncompleteResponses,
                     bool a_useElapsedTime);
     // Keeps a copy, rescales all responses and redraws.
-    void addResponse(scheduler::Response const& a_response);
+    void addResponse(scheduler::Response a_response);
     unsigned int getNmbResponses() const;
     // a_index below getNmbResponses()
     scheduler::Response const& getResponse(unsigned int a_index) const;

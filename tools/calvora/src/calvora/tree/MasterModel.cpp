@@ -16,9 +16,9 @@ MasterModel::~MasterModel() {
     getRoot()->removeChildren();
 }
 
-void MasterModel::setRequest(scheduler::Request const& a_request) {
+void MasterModel::setRequest(scheduler::Request a_request) {
     removeTopRow(*m_requestItem);
-    m_request = a_request;
+    m_request = std::move(a_request);
     m_requestItem = addItem(RequestItem::create(getRoot(), m_request));
 }
 

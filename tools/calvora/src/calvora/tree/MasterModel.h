@@ -23,7 +23,7 @@ public:
 
     // Each copies the value and rebuilds its subtree as the last top-level row,
     // so the two rows trade places when the one in front is replaced.
-    void setRequest(scheduler::Request const& a_request);
+    void setRequest(scheduler::Request a_request);
     void setResponse(scheduler::Response const& a_response);
     void clear();
 
