@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
 
         // A large schedule: 2,000 generated jobs, list scheduled once, fitted
         // and then zoomed in.
-        RandomRequestGeneratorConfiguration& generator = a_window.getConfigurationModel().m_generatorConfiguration;
+        generator::RandomRequestGeneratorConfiguration& generator =
+            a_window.getConfigurationModel().m_generatorConfiguration;
         generator.m_nmbJobs = {2000, 2000};
         generator.m_parameters.m_constructionHeuristicParameters.m_method =
             scheduler::ConstructionHeuristicParameters::Method::ListScheduling;

@@ -103,20 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
                        "QString [1970-01-01 01:00:00, INF]", "QString [1970-01-01 02:00:00, INF]"},
         ConversionCase{"durationRangeRaw", true,
                        [] {
-                           RandomRequestGeneratorConfiguration::Range<base::Duration> const range{
+                           generator::RandomRequestGeneratorConfiguration::Range<base::Duration> const range{
                                base::Duration(60), base::Duration::infinity()};
                            return describe(toQVariant(range));
                        },
                        "QString [60, INF]", ""},
         ConversionCase{"durationRangeDates", false,
                        [] {
-                           RandomRequestGeneratorConfiguration::Range<base::Duration> const range{
+                           generator::RandomRequestGeneratorConfiguration::Range<base::Duration> const range{
                                base::Duration(60), base::Duration::infinity()};
                            return describe(toQVariant(range));
                        },
                        "QString [60, INF]", ""},
         ConversionCase{"realRange", false,
-                       [] { return describe(toQVariant(RandomRequestGeneratorConfiguration::Range<double>{0.1, 2.5})); },
+                       [] {
+                           return describe(
+                               toQVariant(generator::RandomRequestGeneratorConfiguration::Range<double>{0.1, 2.5}));
+                       },
                        "QString [0.1, 2.5]", ""},
         ConversionCase{"textCutAtNul", false,
                        [] { return describe(toQVariant(std::string("ab\0cd", 5))); }, "QString ab", ""},

@@ -442,7 +442,7 @@ void MainWindow::createRandomSchedule() {
         // The menus stay blocked until it is shown and its run has started.
         m_generating = true;
         setMenusEnabled(false);
-        auto const configuration = std::make_shared<RandomRequestGeneratorConfiguration const>(
+        auto const configuration = std::make_shared<generator::RandomRequestGeneratorConfiguration const>(
             m_configurationModel.m_generatorConfiguration);
         // The thread's end reaches this thread through Qt's event queue; the
         // mutex orders the outcome's hand-over where tools that check threads
@@ -456,7 +456,7 @@ void MainWindow::createRandomSchedule() {
         QThread* const thread = QThread::create([configuration, outcome]() {
             std::lock_guard<std::mutex> const lock(outcome->m_mutex);
             try {
-                outcome->m_request = RandomRequestGenerator::generate(*configuration);
+                outcome->m_request = generator::RandomRequestGenerator::generate(*configuration);
             } catch (...) {
                 outcome->m_failure = std::current_exception();
             }

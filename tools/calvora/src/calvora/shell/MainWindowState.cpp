@@ -64,7 +64,7 @@ int const DEFAULT_TREE_DOCK_WIDTH = 460;
 
 // The stored form of the configuration model, read whole before it is taken.
 struct ConfigurationState {
-    RandomRequestGeneratorConfiguration generator;
+    generator::RandomRequestGeneratorConfiguration generator;
     drawer::VisualizationConfiguration visualization;
     zqAdapter::Parameters zqAdapterParameters;
     BehaviourSwitches behaviour;

@@ -31,7 +31,7 @@ public:
     // Builds the "RandomRequestGenerator" section.
     void addGeneratorItem();
 
-    RandomRequestGeneratorConfiguration m_generatorConfiguration;
+    generator::RandomRequestGeneratorConfiguration m_generatorConfiguration;
     drawer::VisualizationConfiguration m_visualizationConfiguration;
     zqAdapter::Parameters m_zqAdapterParameters;
     BehaviourConfiguration m_behaviourConfiguration;

@@ -70,9 +70,9 @@ using ParametersRef = ObjectReference<scheduler::Parameters>;
 using ObjectiveFunctionRef = ObjectReference<scheduler::ObjectiveFunction>;
 using RequestParametersRef = MemberReference<RequestRef, scheduler::Parameters, scheduler::Request>;
 using RequestObjectiveFunctionRef = MemberReference<RequestRef, scheduler::ObjectiveFunction, scheduler::Request>;
-using GeneratorRef = ObjectReference<RandomRequestGeneratorConfiguration>;
+using GeneratorRef = ObjectReference<generator::RandomRequestGeneratorConfiguration>;
 using GeneratorParametersRef =
-    MemberReference<GeneratorRef, scheduler::Parameters, RandomRequestGeneratorConfiguration>;
+    MemberReference<GeneratorRef, scheduler::Parameters, generator::RandomRequestGeneratorConfiguration>;
 using GeneratorObjectiveFunctionRef =
-    MemberReference<GeneratorRef, scheduler::ObjectiveFunction, RandomRequestGeneratorConfiguration>;
+    MemberReference<GeneratorRef, scheduler::ObjectiveFunction, generator::RandomRequestGeneratorConfiguration>;
 }  // namespace ItemFactory::refs
