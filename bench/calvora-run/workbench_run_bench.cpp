@@ -46,6 +46,9 @@
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 
+using calvora::MainWindow;
+using calvora::MasterModel;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

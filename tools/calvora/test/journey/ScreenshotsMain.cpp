@@ -26,6 +26,11 @@
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/MainWindow.h"
 
+using calvora::CalvoraApp;
+using calvora::LicenseWindow;
+using calvora::MainWindow;
+using calvora::MasterModel;
+
 namespace {
 
 using namespace calvora::test;

@@ -179,26 +179,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TreeConversion, EnumerationTexts) {
     using drawer::VisualizationConfiguration;
-    EXPECT_EQ(::detail::getEnumValues<VisualizationConfiguration::ColorCriterion>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<VisualizationConfiguration::ColorCriterion>(),
               (QStringList{"Job", "Resource", "Weight", "Rank", "BatchFamily", "SetupFamily", "Lateness",
                            "WeightedTardiness", "TimeLagViolationCost", "TimeLagViolationSeverity",
                            "TimeLagViolationExceedance", "Score", "TargetIndex", "TargetVolume"}));
-    EXPECT_EQ(::detail::getEnumValues<VisualizationConfiguration::OperationHeight>(), (QStringList{"Uniform", "NmbItems"}));
-    EXPECT_EQ(::detail::getEnumValues<VisualizationConfiguration::SortingCriterion>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<VisualizationConfiguration::OperationHeight>(),
+              (QStringList{"Uniform", "NmbItems"}));
+    EXPECT_EQ(calvora::detail::getEnumValues<VisualizationConfiguration::SortingCriterion>(),
               (QStringList{"Index", "Identifier", "Weight", "InitiationDate", "ReleaseDate", "DueDate", "StartDate",
                            "EndDate", "TimeLagViolationCost", "TimeLagViolationSeverity", "TimeLagViolationExceedance",
                            "NmbOperations"}));
-    EXPECT_EQ(::detail::getEnumValues<VisualizationConfiguration::Mode>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<VisualizationConfiguration::Mode>(),
               (QStringList{"Resources", "Jobs", "JobsAndTargets"}));
-    EXPECT_EQ(::detail::getEnumValues<scheduler::Parameters::StartDatePolicy>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<scheduler::Parameters::StartDatePolicy>(),
               (QStringList{"Earliest", "Latest", "ELBest"}));
-    EXPECT_EQ(::detail::getEnumValues<scheduler::ResponseType>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<scheduler::ResponseType>(),
               (QStringList{"Incomplete", "Initial", "Updated", "Intermediate", "Improved", "Final"}));
-    EXPECT_EQ(::detail::getEnumValues<scheduler::HillClimbingParameters::Strategy>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<scheduler::HillClimbingParameters::Strategy>(),
               (QStringList{"BestImprovement", "FirstImprovement", "Stochastic"}));
-    EXPECT_EQ(::detail::getEnumValues<scheduler::ConstructionHeuristicParameters::Method>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<scheduler::ConstructionHeuristicParameters::Method>(),
               (QStringList{"GreedyJobInsertions", "ListScheduling"}));
-    EXPECT_EQ(::detail::getEnumValues<zqAdapter::Parameters::Model>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<zqAdapter::Parameters::Model>(),
               (QStringList{"SimplifiedWithBatching", "DetailedWithoutBatching", "AcademicComplexJobShops"}));
 }
 

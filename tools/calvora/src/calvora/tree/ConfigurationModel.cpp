@@ -8,6 +8,8 @@
 #include "generator/RandomRequestGenerator.h"
 #include "scheduler/model/Request.h"
 
+namespace calvora {
+
 namespace {
 
 using ReferenceObjects::MemberReference;
@@ -156,3 +158,5 @@ void ConfigurationModel::checkForVisualizationUpdate(QModelIndex const& a_topLef
         m_behaviourConfiguration.update();
     }
 }
+
+}  // namespace calvora

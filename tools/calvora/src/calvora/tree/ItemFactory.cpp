@@ -3,6 +3,8 @@
 #include "calvora/tree/itemRows.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
 
+namespace calvora {
+
 // The generator configuration's range rows.
 namespace ItemFactory {
 
@@ -55,3 +57,5 @@ void addItemsForRange(Item const& a_parent, std::string const& a_caption,
 }
 
 }  // namespace ItemFactory
+
+}  // namespace calvora

@@ -7,6 +7,8 @@
 #include "calvora/tree/references.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
 
+namespace calvora {
+
 class MasterModelItem;
 
 // The subtree builders of the workbench's trees, one per object type and
@@ -73,3 +75,5 @@ void addItemsForRange(Item const& a_parent, std::string const& a_caption,
                           generator::RandomRequestGeneratorConfiguration::*a_member);
 
 }  // namespace ItemFactory
+
+}  // namespace calvora

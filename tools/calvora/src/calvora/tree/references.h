@@ -27,6 +27,8 @@ class TargetDemand;
 class UnavailabilityPeriod;
 }  // namespace scheduler
 
+namespace calvora {
+
 // The references of the trees' rows: from the edited request, response,
 // parameters, objective function or generator settings to each object a row
 // shows.
@@ -76,3 +78,5 @@ using GeneratorParametersRef =
 using GeneratorObjectiveFunctionRef =
     MemberReference<GeneratorRef, scheduler::ObjectiveFunction, generator::RandomRequestGeneratorConfiguration>;
 }  // namespace ItemFactory::refs
+
+}  // namespace calvora
