@@ -43,6 +43,9 @@ static Ui_MainWindow* createForm() {
 
 namespace calvora {
 
+using generator::RandomRequestGenerator;
+using generator::RandomRequestGeneratorConfiguration;
+
 namespace {
 
 std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); }
@@ -445,7 +448,7 @@ void MainWindow::createRandomSchedule() {
         // The menus stay blocked until it is shown and its run has started.
         m_generating = true;
         setMenusEnabled(false);
-        auto const configuration = std::make_shared<generator::RandomRequestGeneratorConfiguration const>(
+        auto const configuration = std::make_shared<RandomRequestGeneratorConfiguration const>(
             m_configurationModel.m_generatorConfiguration);
         // The thread's end reaches this thread through Qt's event queue; the
         // mutex orders the outcome's hand-over where tools that check threads
@@ -459,7 +462,7 @@ void MainWindow::createRandomSchedule() {
         QThread* const thread = QThread::create([configuration, outcome]() {
             std::lock_guard<std::mutex> const lock(outcome->m_mutex);
             try {
-                outcome->m_request = generator::RandomRequestGenerator::generate(*configuration);
+                outcome->m_request = RandomRequestGenerator::generate(*configuration);
             } catch (...) {
                 outcome->m_failure = std::current_exception();
             }
