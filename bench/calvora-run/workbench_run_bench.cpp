@@ -46,6 +46,9 @@
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 
+using calvora::MainWindow;
+using calvora::MasterModel;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -245,7 +248,8 @@ bool runGenerated(TimingApplication& a_application, unsigned a_jobs, unsigned a_
     (void)a_application;
     auto window = std::make_unique<MainWindow>();
     window->show();
-    RandomRequestGeneratorConfiguration& generator = window->getConfigurationModel().m_generatorConfiguration;
+    generator::RandomRequestGeneratorConfiguration& generator =
+        window->getConfigurationModel().m_generatorConfiguration;
     generator.m_nmbJobs = {a_jobs, a_jobs};
     generator.m_parameters.m_maxNmbThreads = a_threads;
     // Complete schedules within a second, then the local search's improvements:

@@ -18,6 +18,9 @@
 #include "calvora/tree/MasterModel.h"
 #include "common/PeakHeapCounter.h"
 
+using calvora::MasterModel;
+using calvora::MasterModelItem;
+
 namespace {
 
 constexpr unsigned NMB_JOBS = 1000;

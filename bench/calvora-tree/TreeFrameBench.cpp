@@ -19,9 +19,14 @@
 #include "common/PeakHeapCounter.h"
 #include "scheduler/model/Request.h"
 
+using calvora::CaptionItem;
+using calvora::MasterModelBase;
+using calvora::MasterModelItem;
+using calvora::ValueItem;
+
 namespace {
 
-using namespace ItemFactory::refs;
+using namespace calvora::ItemFactory::refs;
 using scheduler::Job;
 using scheduler::Operation;
 using scheduler::Request;

@@ -19,6 +19,13 @@
 #include "calvora/tree/ParametersModel.h"
 #include "scheduler/model/Request.h"
 
+using calvora::ConfigurationModel;
+using calvora::GlobalConfiguration;
+using calvora::MasterModel;
+using calvora::MasterView;
+using calvora::ObjectiveFunctionModel;
+using calvora::ParametersModel;
+
 namespace {
 
 scheduler::Request makeRequest(unsigned a_nmbJobs, unsigned a_nmbOperations) {

@@ -25,6 +25,10 @@
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 
+using calvora::LogViewerModel;
+using calvora::MainScene;
+using calvora::ProgressInfo;
+
 namespace {
 
 // Each job's operations in route order, each as early as its job and its

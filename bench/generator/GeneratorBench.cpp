@@ -15,6 +15,9 @@
 #include "common/PeakHeapCounter.h"
 #include "generator/RandomRequestGenerator.h"
 
+using generator::RandomRequestGenerator;
+using generator::RandomRequestGeneratorConfiguration;
+
 namespace {
 
 constexpr unsigned NMB_JOBS = 5000;

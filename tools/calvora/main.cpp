@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     try {
         base::log::setup(L"log.ini");
-        CalvoraApp application(argc, argv);
+        calvora::CalvoraApp application(argc, argv);
         return calvora::startWorkbench();
     } catch (std::exception const& exception) {
         BASE_LOG(calvora::getLogger(), error) << "calvora ends after an error: " << exception.what();

@@ -3,6 +3,6 @@
 #include "generator/RandomRequestGeneratorConfiguration.h"
 
 // The workbench's default generator settings.
-inline RandomRequestGeneratorConfiguration makeDefaultConfiguration() {
-    return RandomRequestGeneratorConfiguration::makeDefault();
+inline generator::RandomRequestGeneratorConfiguration makeDefaultConfiguration() {
+    return generator::RandomRequestGeneratorConfiguration::makeDefault();
 }

@@ -19,7 +19,7 @@ namespace {
 
 using base::Duration;
 using base::PointInTime;
-using Configuration = RandomRequestGeneratorConfiguration;
+using Configuration = generator::RandomRequestGeneratorConfiguration;
 
 std::string save(Configuration const& a_configuration) {
     std::ostringstream stream;

@@ -20,11 +20,13 @@
 #include "generator/RandomRequestGenerator.h"
 #include "scheduler/schedule.h"
 
+using generator::RandomRequestGenerator;
+
 namespace {
 
 using base::Duration;
 using base::PointInTime;
-using Configuration = RandomRequestGeneratorConfiguration;
+using Configuration = generator::RandomRequestGeneratorConfiguration;
 
 std::string const REVERSED = "RandomRequestGenerator: Maximum must not be smaller than minimum.";
 

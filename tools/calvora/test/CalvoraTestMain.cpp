@@ -7,6 +7,8 @@
 
 #include "calvora/CalvoraApp.h"
 
+using calvora::CalvoraApp;
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     static int appArgc = 1;

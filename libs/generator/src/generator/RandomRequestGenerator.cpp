@@ -16,6 +16,8 @@
 #include "base/stringtools.h"
 #include "importer/OperationAppender.h"
 
+namespace generator {
+
 class RandomRequestGenerator::Engine : public boost::random::mt19937 {
 public:
     explicit Engine(std::uint32_t a_seed) : boost::random::mt19937(a_seed) {}
@@ -471,3 +473,5 @@ std::size_t RandomRequestGenerator::pick(std::size_t a_nmbCandidates) const {
     return static_cast<std::size_t>(
         getRandomNumber(Configuration::Range<int>{0, static_cast<int>(a_nmbCandidates) - 1}));
 }
+
+}  // namespace generator

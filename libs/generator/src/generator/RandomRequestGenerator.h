@@ -9,6 +9,8 @@
 #include "generator/RandomRequestGeneratorConfiguration.h"
 #include "scheduler/model/Request.h"
 
+namespace generator {
+
 // Builds one random scheduling request from a configuration of value ranges.
 // The same seed and configuration always give the same request.
 class RandomRequestGenerator {
@@ -64,3 +66,5 @@ private:
     // The position of a candidate in a list of the given size.
     std::size_t pick(std::size_t a_nmbCandidates) const;
 };
+
+}  // namespace generator

@@ -4,6 +4,8 @@
 
 #include "base/raise.h"
 
+namespace generator {
+
 namespace {
 
 [[noreturn]] void raiseInvalid(char const* a_message) { base::raise<std::runtime_error>(a_message); }
@@ -126,3 +128,5 @@ void RandomRequestGeneratorConfiguration::assertValid() const {
         raiseInvalid("RandomRequestGenerator: Maximum must not be smaller than minimum.");
     }
 }
+
+}  // namespace generator

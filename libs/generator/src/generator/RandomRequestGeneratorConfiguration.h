@@ -10,6 +10,8 @@
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Parameters.h"
 
+namespace generator {
+
 // The value ranges, probabilities and switches from which RandomRequestGenerator
 // builds a request, with the objective function and parameters every generated
 // request carries. A plain record: the owner sets its values.
@@ -140,4 +142,6 @@ public:
     }
 };
 
-BOOST_CLASS_VERSION(RandomRequestGeneratorConfiguration, 0)
+}  // namespace generator
+
+BOOST_CLASS_VERSION(generator::RandomRequestGeneratorConfiguration, 0)

@@ -7,6 +7,8 @@
 
 #include "calvora/Logging.h"
 
+namespace calvora {
+
 bool CalvoraApp::notify(QObject* a_receiver, QEvent* a_event) {
     try {
         return QApplication::notify(a_receiver, a_event);
@@ -41,3 +43,5 @@ void CalvoraApp::showException(std::exception_ptr const& a_exception) noexcept {
         BASE_LOG(calvora::getLogger(), error) << "Cannot show an exception.";
     }
 }
+
+}  // namespace calvora

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+namespace calvora {
+
 // The workbench's application object. An exception that escapes an event
 // handler is shown in a message box and the program goes on.
 class CalvoraApp : public QApplication {
@@ -30,3 +32,5 @@ public:
         }
     }
 };
+
+}  // namespace calvora

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace calvora {
+
 namespace {
 
 std::shared_ptr<FileChooser>& current() {
@@ -49,3 +51,5 @@ QString DialogFileChooser::getExistingDirectory(QWidget* a_parent, QString const
                                                 QString const& a_directory, QFileDialog::Options a_options) {
     return QFileDialog::getExistingDirectory(a_parent, a_caption, a_directory, a_options);
 }
+
+}  // namespace calvora

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace calvora {
+
 // Asks the user for a file or directory. A cancelled question gives a null
 // string. The workbench asks through the process-wide chooser, which tests
 // replace by a scripted one.
@@ -43,3 +45,5 @@ public:
     QString getExistingDirectory(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                                  QFileDialog::Options a_options) override;
 };
+
+}  // namespace calvora

@@ -1,5 +1,7 @@
 #include "calvora/GlobalConfiguration.h"
 
+namespace calvora {
+
 GlobalConfiguration& GlobalConfiguration::instance() {
     static GlobalConfiguration configuration;
     return configuration;
@@ -9,3 +11,5 @@ void GlobalConfiguration::setUseRawSeconds(bool a_useRawSeconds) {
     m_useRawSeconds = a_useRawSeconds;
     emit useRawSecondsToggled(a_useRawSeconds);
 }
+
+}  // namespace calvora

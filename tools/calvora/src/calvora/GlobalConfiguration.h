@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace calvora {
+
 // The display setting every tree of the workbench shares: points in time and
 // durations as raw counts of seconds (the start value) or as dates and clock
 // times. One instance per process.
@@ -26,3 +28,5 @@ private:
 
     bool m_useRawSeconds = true;
 };
+
+}  // namespace calvora

@@ -1,1 +1,6 @@
 #include "calvora/Logging.h"
+
+namespace calvora {
+
+
+}  // namespace calvora

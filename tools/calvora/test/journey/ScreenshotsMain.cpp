@@ -26,6 +26,11 @@
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/MainWindow.h"
 
+using calvora::CalvoraApp;
+using calvora::LicenseWindow;
+using calvora::MainWindow;
+using calvora::MasterModel;
+
 namespace {
 
 using namespace calvora::test;
@@ -115,7 +120,8 @@ int main(int argc, char** argv) {
 
         // A large schedule: 2,000 generated jobs, list scheduled once, fitted
         // and then zoomed in.
-        RandomRequestGeneratorConfiguration& generator = a_window.getConfigurationModel().m_generatorConfiguration;
+        generator::RandomRequestGeneratorConfiguration& generator =
+            a_window.getConfigurationModel().m_generatorConfiguration;
         generator.m_nmbJobs = {2000, 2000};
         generator.m_parameters.m_constructionHeuristicParameters.m_method =
             scheduler::ConstructionHeuristicParameters::Method::ListScheduling;

@@ -20,6 +20,8 @@
 #include "scheduler/model/Response.h"
 #include "scheduler/schedule.h"
 
+using calvora::MainScene;
+
 // The Gantt chart as the workbench shows it, painted by the platform in use
 // (offscreen, and under Xvfb through its own CTest entry) and written to
 // calvoraScreenshot.png in the working directory.

@@ -18,6 +18,9 @@
 #include "calvora/shell/AboutBox.h"
 #include "calvora/shell/LicenseWindow.h"
 
+using calvora::AboutBox;
+using calvora::LicenseWindow;
+
 namespace {
 
 TEST(CalvoraLicenseWindow, ShowsTheNoticeInAFixedPitchFont) {

@@ -16,6 +16,8 @@
 #include "calvora/Logging.h"
 #include "calvora/shell/LogViewerModel.h"
 
+using calvora::LogViewerModel;
+
 namespace {
 
 class CalvoraLogView : public ::testing::Test {

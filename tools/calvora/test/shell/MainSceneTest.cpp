@@ -32,6 +32,9 @@
 #include "scheduler/model/Response.h"
 #include "scheduler/model/Scenario.h"
 
+using calvora::ColorBrewer;
+using calvora::MainScene;
+
 namespace {
 
 using calvora::test::barsOf;

@@ -13,6 +13,8 @@
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Response.h"
 
+using calvora::ProgressInfo;
+
 namespace {
 
 using calvora::test::itemsOf;

@@ -17,6 +17,8 @@
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/WorkingDirectory.h"
 
+using calvora::TimeLimitedCallback;
+
 namespace {
 
 using scheduler::ResponseType;

@@ -22,6 +22,10 @@
 #include "calvora/shell/SimpleTimer.h"
 #include "scheduler/model/Response.h"
 
+using calvora::ResponseBuffer;
+using calvora::SchedulingWorker;
+using calvora::SimpleTimer;
+
 namespace {
 
 using scheduler::ResponseType;

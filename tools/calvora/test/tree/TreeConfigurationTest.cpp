@@ -91,7 +91,7 @@ TEST(TreeConfiguration, FourSectionsInTableOrder) {
 TEST(TreeConfiguration, RecordsStartWithTheirDefaults) {
     AssertionState const state;
     ConfigurationModel const model;
-    RandomRequestGeneratorConfiguration const& generator = model.m_generatorConfiguration;
+    generator::RandomRequestGeneratorConfiguration const& generator = model.m_generatorConfiguration;
     EXPECT_EQ(generator.m_nmbResources.m_min, 8u);
     EXPECT_EQ(generator.m_nmbJobs.m_max, 25u);
     EXPECT_EQ(generator.m_setupDuration.m_max, base::Duration(10));

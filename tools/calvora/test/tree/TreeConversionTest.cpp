@@ -103,20 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
                        "QString [1970-01-01 01:00:00, INF]", "QString [1970-01-01 02:00:00, INF]"},
         ConversionCase{"durationRangeRaw", true,
                        [] {
-                           RandomRequestGeneratorConfiguration::Range<base::Duration> const range{
+                           generator::RandomRequestGeneratorConfiguration::Range<base::Duration> const range{
                                base::Duration(60), base::Duration::infinity()};
                            return describe(toQVariant(range));
                        },
                        "QString [60, INF]", ""},
         ConversionCase{"durationRangeDates", false,
                        [] {
-                           RandomRequestGeneratorConfiguration::Range<base::Duration> const range{
+                           generator::RandomRequestGeneratorConfiguration::Range<base::Duration> const range{
                                base::Duration(60), base::Duration::infinity()};
                            return describe(toQVariant(range));
                        },
                        "QString [60, INF]", ""},
         ConversionCase{"realRange", false,
-                       [] { return describe(toQVariant(RandomRequestGeneratorConfiguration::Range<double>{0.1, 2.5})); },
+                       [] {
+                           return describe(
+                               toQVariant(generator::RandomRequestGeneratorConfiguration::Range<double>{0.1, 2.5}));
+                       },
                        "QString [0.1, 2.5]", ""},
         ConversionCase{"textCutAtNul", false,
                        [] { return describe(toQVariant(std::string("ab\0cd", 5))); }, "QString ab", ""},
@@ -176,26 +179,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TreeConversion, EnumerationTexts) {
     using drawer::VisualizationConfiguration;
-    EXPECT_EQ(::detail::getEnumValues<VisualizationConfiguration::ColorCriterion>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<VisualizationConfiguration::ColorCriterion>(),
               (QStringList{"Job", "Resource", "Weight", "Rank", "BatchFamily", "SetupFamily", "Lateness",
                            "WeightedTardiness", "TimeLagViolationCost", "TimeLagViolationSeverity",
                            "TimeLagViolationExceedance", "Score", "TargetIndex", "TargetVolume"}));
-    EXPECT_EQ(::detail::getEnumValues<VisualizationConfiguration::OperationHeight>(), (QStringList{"Uniform", "NmbItems"}));
-    EXPECT_EQ(::detail::getEnumValues<VisualizationConfiguration::SortingCriterion>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<VisualizationConfiguration::OperationHeight>(),
+              (QStringList{"Uniform", "NmbItems"}));
+    EXPECT_EQ(calvora::detail::getEnumValues<VisualizationConfiguration::SortingCriterion>(),
               (QStringList{"Index", "Identifier", "Weight", "InitiationDate", "ReleaseDate", "DueDate", "StartDate",
                            "EndDate", "TimeLagViolationCost", "TimeLagViolationSeverity", "TimeLagViolationExceedance",
                            "NmbOperations"}));
-    EXPECT_EQ(::detail::getEnumValues<VisualizationConfiguration::Mode>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<VisualizationConfiguration::Mode>(),
               (QStringList{"Resources", "Jobs", "JobsAndTargets"}));
-    EXPECT_EQ(::detail::getEnumValues<scheduler::Parameters::StartDatePolicy>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<scheduler::Parameters::StartDatePolicy>(),
               (QStringList{"Earliest", "Latest", "ELBest"}));
-    EXPECT_EQ(::detail::getEnumValues<scheduler::ResponseType>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<scheduler::ResponseType>(),
               (QStringList{"Incomplete", "Initial", "Updated", "Intermediate", "Improved", "Final"}));
-    EXPECT_EQ(::detail::getEnumValues<scheduler::HillClimbingParameters::Strategy>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<scheduler::HillClimbingParameters::Strategy>(),
               (QStringList{"BestImprovement", "FirstImprovement", "Stochastic"}));
-    EXPECT_EQ(::detail::getEnumValues<scheduler::ConstructionHeuristicParameters::Method>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<scheduler::ConstructionHeuristicParameters::Method>(),
               (QStringList{"GreedyJobInsertions", "ListScheduling"}));
-    EXPECT_EQ(::detail::getEnumValues<zqAdapter::Parameters::Model>(),
+    EXPECT_EQ(calvora::detail::getEnumValues<zqAdapter::Parameters::Model>(),
               (QStringList{"SimplifiedWithBatching", "DetailedWithoutBatching", "AcademicComplexJobShops"}));
 }
 

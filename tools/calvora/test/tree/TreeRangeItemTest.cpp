@@ -9,7 +9,7 @@
 namespace calvora::test {
 namespace {
 
-using Configuration = RandomRequestGeneratorConfiguration;
+using Configuration = generator::RandomRequestGeneratorConfiguration;
 
 // The generator's ranges, under a bare model as the configuration model will hold them.
 class TreeRangeItem : public ::testing::Test {

@@ -173,7 +173,8 @@ TEST(CalvoraWindowClose, ClosingDuringARunStopsItAndSavesTheState) {
 // events, the menus stay blocked until the run starts, and settings the
 // generator refuses show their error.
 TEST_F(CalvoraWindowRun, CreateRandomGeneratesOffTheWindowsThread) {
-    RandomRequestGeneratorConfiguration& generator = m_window.getConfigurationModel().m_generatorConfiguration;
+    generator::RandomRequestGeneratorConfiguration& generator =
+        m_window.getConfigurationModel().m_generatorConfiguration;
     generator.m_nmbJobs = {3, 3};
     generator.m_parameters.m_nmbInitialSolutions = 1;
     ui().actionCreateRandom->trigger();

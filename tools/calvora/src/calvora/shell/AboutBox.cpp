@@ -9,6 +9,8 @@
 
 #include "calvora/shell/BuildInformation.h"
 
+namespace calvora {
+
 QString AboutBox::getText() { return QString("Scheduler Version: ") + CALVORA_VERSION; }
 
 QString AboutBox::getInformativeText() {
@@ -32,3 +34,5 @@ void AboutBox::exec() {
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
+
+}  // namespace calvora

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace calvora {
+
 // The about box of the workbench: the version, the authors in a random order
 // and what the program was built with.
 class AboutBox {
@@ -13,3 +15,5 @@ public:
     // Shows the box modally, without parent, and returns when it is closed.
     static void exec();
 };
+
+}  // namespace calvora

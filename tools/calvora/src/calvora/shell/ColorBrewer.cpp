@@ -7,6 +7,8 @@
 #include "base/AssertionChecker.h"
 #include "scheduler/model/realEquality.h"
 
+namespace calvora {
+
 namespace {
 
 // trunc(a_numerator * a_scale / a_denominator), the product formed first.
@@ -81,3 +83,5 @@ QColor const& ColorBrewer::getDiscreteColor(unsigned int a_index) {
         QColor(217, 217, 217), QColor(188, 128, 189), QColor(204, 235, 197), QColor(255, 237, 111)};
     return brushes[a_index % brushes.size()];
 }
+
+}  // namespace calvora

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+namespace calvora {
+
 // Colour scales for the values of the Gantt chart's colour criterion. The
 // range of a scale is the smallest and the largest value passed to prepare.
 class ColorBrewer {
@@ -20,3 +22,5 @@ private:
     double m_min = 1.7976931348623157e308;
     double m_max = -1.7976931348623157e308;
 };
+
+}  // namespace calvora

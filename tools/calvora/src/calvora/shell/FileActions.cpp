@@ -24,6 +24,8 @@
 #include "zqAdapter/read.h"
 #include "zqAdapter/write.h"
 
+namespace calvora {
+
 namespace {
 
 std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); }
@@ -228,3 +230,5 @@ void FileActions::exportXMLImpl() {
     onChosenFile("Cannot export", name, [&]() { zqAdapter::write(m_transformation.getResponse(), fsPath(name)); });
     BASE_LOG(calvora::getLogger(), info) << "Exported ZQ-XML to '" << utf8(name) << "'.";
 }
+
+}  // namespace calvora

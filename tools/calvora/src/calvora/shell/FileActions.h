@@ -5,11 +5,14 @@
 
 #include "zqAdapter/Transformation.h"
 
-class MainWindow;
 namespace scheduler {
 class Request;
 class Response;
 }  // namespace scheduler
+
+namespace calvora {
+
+class MainWindow;
 
 // The File menu's reading and writing of the main window's request and
 // response: importing a request from any reader's format, saving it as
@@ -68,3 +71,5 @@ private:
     QString m_xmlDialogDirectory;
     zqAdapter::Transformation m_transformation;
 };
+
+}  // namespace calvora

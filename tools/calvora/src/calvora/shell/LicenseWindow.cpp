@@ -12,6 +12,8 @@
 #include "base/LicenseReference.h"
 #include "ui_LicenseWindow.h"
 
+namespace calvora {
+
 LicenseWindow::LicenseWindow(QWidget* a_parent)
     : QDialog(a_parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_ui(std::make_unique<Ui_LicenseWindow>()) {
     m_ui->setupUi(this);
@@ -40,3 +42,5 @@ LicenseWindow::LicenseWindow(QWidget* a_parent)
 }
 
 LicenseWindow::~LicenseWindow() = default;
+
+}  // namespace calvora

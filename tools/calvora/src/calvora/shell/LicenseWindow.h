@@ -6,6 +6,8 @@
 
 class Ui_LicenseWindow;
 
+namespace calvora {
+
 // A modal dialog with the notice of the outside libraries and resources and
 // their licence texts, in a fixed-pitch font.
 class LicenseWindow : public QDialog {
@@ -18,3 +20,5 @@ public:
 private:
     std::unique_ptr<Ui_LicenseWindow> m_ui;
 };
+
+}  // namespace calvora

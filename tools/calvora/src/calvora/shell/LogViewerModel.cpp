@@ -12,6 +12,8 @@
 
 #include "base/AssertionChecker.h"
 
+namespace calvora {
+
 namespace {
 
 constexpr int NMB_COLUMNS = 4;
@@ -112,3 +114,5 @@ void LogViewerModel::takeNewRows() {
     m_nmbRows = nmbEntries;
     endInsertRows();
 }
+
+}  // namespace calvora

@@ -8,6 +8,8 @@
 
 #include "base/AccumulatingLogBackend.h"
 
+namespace calvora {
+
 // The log table: a sink in the logging core collects every record of the
 // process, on whichever thread logs it; the model shows the records as rows
 // (time stamp, severity, channel, message) in their order of arrival. Rows
@@ -42,3 +44,5 @@ private:
     // an update is posted and has not yet started
     std::atomic<bool> m_updatePending{false};
 };
+
+}  // namespace calvora

@@ -28,6 +28,8 @@
 #include "scheduler/model/Response.h"
 #include "scheduler/model/Scenario.h"
 
+namespace calvora {
+
 namespace {
 
 using ColorCriterion = drawer::VisualizationConfiguration::ColorCriterion;
@@ -359,3 +361,5 @@ int MainScene::getMinimumGraduation() const {
 }
 
 int MainScene::getOffset() const { return m_offset.getSeconds(); }
+
+}  // namespace calvora

@@ -35,6 +35,8 @@ class Response;
 class Scenario;
 }  // namespace scheduler
 
+namespace calvora {
+
 // The workbench's Gantt chart: the rows, bars and markers that drawer::draw
 // lays out for a scenario and a response. The bars are one item
 // (cute::BarChartItem), the date markers and time-lag lines items of their
@@ -136,3 +138,5 @@ private:
     // Last: waits for a running build, which refers to this scene, when destroyed.
     cute::LatestJobRunner m_builder;
 };
+
+}  // namespace calvora

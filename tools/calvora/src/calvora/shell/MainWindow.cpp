@@ -34,11 +34,17 @@
 #include "ui_MainWindow.h"
 
 // The icons are compiled into this static library: their registration has to
-// be referenced, or the linker leaves it out.
+// be referenced, or the linker leaves it out. Outside the namespace, where the
+// registration function is.
 static Ui_MainWindow* createForm() {
     Q_INIT_RESOURCE(icons);
     return new Ui_MainWindow;
 }
+
+namespace calvora {
+
+using generator::RandomRequestGenerator;
+using generator::RandomRequestGeneratorConfiguration;
 
 namespace {
 
@@ -578,3 +584,5 @@ void MainWindow::removeUnselectedOperationsImpl() {
     }
     m_masterModel.setRequest(request);
 }
+
+}  // namespace calvora

@@ -31,6 +31,8 @@ class RowLabelDecorator;
 class TimelineDecorator;
 }  // namespace cute
 
+namespace calvora {
+
 // The workbench's main window: the Gantt chart in the centre, the Explorer,
 // Configuration, Progress Info, LogViewer, Edit Parameters and Edit
 // ObjectiveFunction docks around it, the menus and the background
@@ -158,3 +160,5 @@ private:
     QTimer m_showTimer;
     QElapsedTimer m_lastShown;
 };
+
+}  // namespace calvora

@@ -55,7 +55,9 @@ BOOST_SERIALIZATION_SPLIT_FREE(QString)
 BOOST_SERIALIZATION_SPLIT_FREE(QByteArray)
 BOOST_CLASS_VERSION(QString, 0)
 BOOST_CLASS_VERSION(QByteArray, 0)
-BOOST_CLASS_VERSION(MainWindow, 0)
+BOOST_CLASS_VERSION(calvora::MainWindow, 0)
+
+namespace calvora {
 
 namespace {
 
@@ -64,7 +66,7 @@ int const DEFAULT_TREE_DOCK_WIDTH = 460;
 
 // The stored form of the configuration model, read whole before it is taken.
 struct ConfigurationState {
-    RandomRequestGeneratorConfiguration generator;
+    generator::RandomRequestGeneratorConfiguration generator;
     drawer::VisualizationConfiguration visualization;
     zqAdapter::Parameters zqAdapterParameters;
     BehaviourSwitches behaviour;
@@ -114,8 +116,12 @@ struct ParametersState {
 
 }  // namespace
 
-BOOST_CLASS_VERSION(ConfigurationState, 0)
-BOOST_CLASS_VERSION(ParametersState, 0)
+}  // namespace calvora
+
+BOOST_CLASS_VERSION(calvora::ConfigurationState, 0)
+BOOST_CLASS_VERSION(calvora::ParametersState, 0)
+
+namespace calvora {
 
 template <typename Archive>
 void MainWindow::serialize(Archive& a_archive, unsigned int /*version*/) {
@@ -204,3 +210,5 @@ void MainWindow::applyDefaultLayout() {
     m_ui->dockProgressInfo->raise();
     resizeDocks({m_ui->dockExplorer}, {std::max(DEFAULT_TREE_DOCK_WIDTH, width() / 3)}, Qt::Horizontal);
 }
+
+}  // namespace calvora

@@ -14,6 +14,8 @@
 #include "base/AssertionChecker.h"
 #include "scheduler/model/realEquality.h"
 
+namespace calvora {
+
 namespace {
 
 QPen makeCosmeticPen(QColor const& a_color) {
@@ -265,3 +267,5 @@ void ProgressInfo::repaintResult(unsigned int a_index) {
     m_scene.addRect(QRectF(x1, 0, x2 - x1, m_yBaseline), makeCosmeticPen(QColor(0, 0, 0, 0)), *brush);
     m_scene.addLine(x1, 0, x1, m_yBaseline, makeCosmeticPen(QColor(170, 0, 0, 255)));
 }
+
+}  // namespace calvora

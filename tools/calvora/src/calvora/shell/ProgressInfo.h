@@ -9,6 +9,8 @@
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Response.h"
 
+namespace calvora {
+
 // The responses of one computation and the chart of their ratings: one step
 // line per rating level, the levels stacked above a baseline with shaded
 // bands between them, and a marker on the current response. Scene x is the
@@ -73,3 +75,5 @@ private:
     double m_yBaseline;
     bool m_isFinal = false;
 };
+
+}  // namespace calvora

@@ -3,6 +3,8 @@
 #include "base/Exception.h"
 #include "base/raise.h"
 
+namespace calvora {
+
 void ResponseBuffer::produce(scheduler::Response&& a_response) {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -54,3 +56,5 @@ bool ResponseBuffer::isShutDown() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_shutDown;
 }
+
+}  // namespace calvora

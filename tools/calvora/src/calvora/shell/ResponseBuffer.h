@@ -9,6 +9,8 @@
 
 #include "scheduler/model/Response.h"
 
+namespace calvora {
+
 // Hands responses from a computation thread to the user-interface thread, one
 // at a time: produce waits until the previous response has been consumed.
 // Each produced() follows exactly one append, so a consumer that consumes once
@@ -47,3 +49,5 @@ private:
     std::condition_variable m_condition;
     bool m_shutDown = false;
 };
+
+}  // namespace calvora

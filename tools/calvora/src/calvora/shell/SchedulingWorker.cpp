@@ -10,6 +10,8 @@
 #include "scheduler/model/Response.h"
 #include "scheduler/schedule.h"
 
+namespace calvora {
+
 SchedulingWorker::SchedulingWorker(scheduler::Request const& a_request, ResponseBuffer& a_responseBuffer,
                                    bool a_showConstructionSteps, bool a_showEachStep,
                                    bool a_showIntermediateSteps, StopFlag a_stopRequested, Clock a_clock)
@@ -99,3 +101,5 @@ bool SchedulingWorker::timeRule(std::int64_t a_period) const {
     m_lastEmission.store(threshold);
     return true;
 }
+
+}  // namespace calvora

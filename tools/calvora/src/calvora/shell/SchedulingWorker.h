@@ -13,6 +13,8 @@
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/Request.h"
 
+namespace calvora {
+
 class ResponseBuffer;
 
 // Runs one scheduling computation on a private copy of the request, in the
@@ -81,3 +83,5 @@ private:
     mutable std::atomic<std::int64_t> m_lastEmission{0};
     std::wstring m_requestFile;
 };
+
+}  // namespace calvora

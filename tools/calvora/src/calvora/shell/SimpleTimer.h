@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace calvora {
+
 // Wall-clock stopwatch in whole milliseconds.
 class SimpleTimer {
 public:
@@ -17,3 +19,5 @@ public:
 private:
     std::chrono::system_clock::time_point m_startTime;
 };
+
+}  // namespace calvora

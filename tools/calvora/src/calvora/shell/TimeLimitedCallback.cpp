@@ -1,5 +1,7 @@
 #include "calvora/shell/TimeLimitedCallback.h"
 
+namespace calvora {
+
 TimeLimitedCallback::TimeLimitedCallback(std::chrono::milliseconds a_duration)
     : m_deadline(std::chrono::system_clock::now() + a_duration) {}
 
@@ -10,3 +12,5 @@ bool TimeLimitedCallback::shouldContinueComputation() const {
 bool TimeLimitedCallback::shouldEmit(scheduler::ResponseType /*a_type*/) const { return true; }
 
 void TimeLimitedCallback::set(scheduler::Response&& /*a_response*/) {}
+
+}  // namespace calvora

@@ -4,6 +4,8 @@
 
 #include "scheduler/model/Callbacks.h"
 
+namespace calvora {
+
 // Lets a scheduling run go on until a wall-clock deadline; wants every
 // response and ignores them.
 class TimeLimitedCallback : public scheduler::Callbacks {
@@ -18,3 +20,5 @@ public:
 private:
     std::chrono::system_clock::time_point m_deadline;
 };
+
+}  // namespace calvora

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-class MainWindow;
-
 namespace calvora {
+
+class MainWindow;
 
 // Runs the workbench in the running CalvoraApp: builds and shows the main
 // window, restores "calvora.state.xml" from the working directory, runs the

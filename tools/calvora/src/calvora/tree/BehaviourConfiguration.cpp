@@ -4,6 +4,8 @@
 #include "base/AssertionFailedException.h"
 #include "base/AssertionFailedLogger.h"
 
+namespace calvora {
+
 BehaviourConfiguration::BehaviourConfiguration() {
     base::AssertionFailedLogger::connect();
     update();
@@ -21,3 +23,5 @@ void BehaviourConfiguration::update() const {
         base::AssertionFailedException::disconnect();
     }
 }
+
+}  // namespace calvora

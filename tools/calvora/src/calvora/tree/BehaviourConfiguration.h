@@ -2,6 +2,8 @@
 
 #include "calvora/tree/BehaviourSwitches.h"
 
+namespace calvora {
+
 // The workbench's behaviour switches: the two assertion flags take effect
 // through update, the others are read by the shell when it starts a computation.
 class BehaviourConfiguration : public BehaviourSwitches {
@@ -13,3 +15,5 @@ public:
     // reaction after throwIfAssertionFails, for every thread at once.
     void update() const;
 };
+
+}  // namespace calvora

@@ -3,6 +3,8 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
+namespace calvora {
+
 // The workbench's six behaviour switches as plain values, in their stored order.
 class BehaviourSwitches {
 public:
@@ -25,4 +27,6 @@ public:
     }
 };
 
-BOOST_CLASS_VERSION(BehaviourSwitches, 0)
+}  // namespace calvora
+
+BOOST_CLASS_VERSION(calvora::BehaviourSwitches, 0)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace calvora {
+
 CaptionItem::CaptionItem(std::weak_ptr<MasterModelItem> a_parent, std::string a_caption)
     : MasterModelItem(std::move(a_parent)), m_caption(std::move(a_caption)) {}
 
@@ -11,3 +13,5 @@ QVariant CaptionItem::data(int /*a_row*/, int a_column, int a_role) const {
     }
     return QVariant();
 }
+
+}  // namespace calvora

@@ -4,6 +4,8 @@
 
 #include "calvora/tree/MasterModelItem.h"
 
+namespace calvora {
+
 // A row with a fixed caption in column 0 and nothing in column 1.
 class CaptionItem : public MasterModelItem {
 public:
@@ -15,3 +17,5 @@ public:
 private:
     std::string m_caption;
 };
+
+}  // namespace calvora

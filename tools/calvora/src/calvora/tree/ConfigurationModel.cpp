@@ -8,6 +8,8 @@
 #include "generator/RandomRequestGenerator.h"
 #include "scheduler/model/Request.h"
 
+namespace calvora {
+
 namespace {
 
 using ReferenceObjects::MemberReference;
@@ -26,7 +28,7 @@ void addField(Item const& a_parent, char const* a_caption, Record& a_record, Fie
 
 ConfigurationModel::ConfigurationModel()
     : MasterModelBase(std::make_shared<MasterModelItem>()),
-      m_generatorConfiguration(RandomRequestGeneratorConfiguration::makeDefault()) {
+      m_generatorConfiguration(generator::RandomRequestGeneratorConfiguration::makeDefault()) {
     using drawer::VisualizationConfiguration;
     m_visualizationConfiguration.m_mode = VisualizationConfiguration::Mode::Resources;
     m_visualizationConfiguration.m_colorCriterion = VisualizationConfiguration::ColorCriterion::Job;
@@ -83,11 +85,11 @@ ConfigurationModel::ConfigurationModel()
 ConfigurationModel::~ConfigurationModel() = default;
 
 scheduler::Request ConfigurationModel::generate() const {
-    return RandomRequestGenerator::generate(m_generatorConfiguration);
+    return generator::RandomRequestGenerator::generate(m_generatorConfiguration);
 }
 
 void ConfigurationModel::addGeneratorItem() {
-    using Configuration = RandomRequestGeneratorConfiguration;
+    using Configuration = generator::RandomRequestGeneratorConfiguration;
     using ItemFactory::addItemsForRange;
     Item const header = addItem(std::make_shared<HeaderItem>(getRoot(), "RandomRequestGenerator"));
     Configuration& generator = m_generatorConfiguration;
@@ -156,3 +158,5 @@ void ConfigurationModel::checkForVisualizationUpdate(QModelIndex const& a_topLef
         m_behaviourConfiguration.update();
     }
 }
+
+}  // namespace calvora

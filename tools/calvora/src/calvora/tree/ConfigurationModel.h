@@ -12,6 +12,8 @@ namespace scheduler {
 class Request;
 }
 
+namespace calvora {
+
 // The Configuration dock's model: the generator settings, the chart settings,
 // the ZQ import parameters and the behaviour switches, with their defaults,
 // each as one section of the tree. The rows refer to the records in place,
@@ -31,7 +33,7 @@ public:
     // Builds the "RandomRequestGenerator" section.
     void addGeneratorItem();
 
-    RandomRequestGeneratorConfiguration m_generatorConfiguration;
+    generator::RandomRequestGeneratorConfiguration m_generatorConfiguration;
     drawer::VisualizationConfiguration m_visualizationConfiguration;
     zqAdapter::Parameters m_zqAdapterParameters;
     BehaviourConfiguration m_behaviourConfiguration;
@@ -48,3 +50,5 @@ public slots:
     // Tells the chart about an edited chart setting and applies an edited behaviour switch.
     void checkForVisualizationUpdate(QModelIndex const& a_topLeft, QModelIndex const& a_bottomRight);
 };
+
+}  // namespace calvora

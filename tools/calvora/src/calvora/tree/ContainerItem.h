@@ -14,6 +14,8 @@
 #include "calvora/tree/ReferenceObjects/MemberFunctionReference.h"
 #include "calvora/tree/ValueItem.h"
 
+namespace calvora {
+
 // The row of one list of the request: column 1 shows the element count, the
 // children are the element rows in list order (child i is the subtree of
 // element i). Its menu appends a copy of its prototype element or deletes
@@ -95,3 +97,5 @@ std::shared_ptr<MasterModelItem> createContainerItem(std::weak_ptr<MasterModelIt
     }
     return container;
 }
+
+}  // namespace calvora

@@ -5,6 +5,8 @@
 
 #include "calvora/tree/ValueItem.h"
 
+namespace calvora {
+
 namespace ReferenceObjects {
 template <typename ParentRef, typename Value_, typename Getter, typename Setter>
 class EncapsulatedReference;
@@ -89,3 +91,5 @@ public:
 
     bool isEditable() const override { return !std::is_same_v<Value, bool>; }
 };
+
+}  // namespace calvora

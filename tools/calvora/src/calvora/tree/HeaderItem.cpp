@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+namespace calvora {
+
 HeaderItem::HeaderItem(std::weak_ptr<MasterModelItem> a_parent, std::string a_caption)
     : CaptionItem(std::move(a_parent), std::move(a_caption)) {}
 
@@ -14,3 +16,5 @@ QVariant HeaderItem::data(int a_row, int a_column, int a_role) const {
     }
     return CaptionItem::data(a_row, a_column, a_role);
 }
+
+}  // namespace calvora

@@ -2,6 +2,8 @@
 
 #include "calvora/tree/CaptionItem.h"
 
+namespace calvora {
+
 // A caption drawn as a section heading: bold, one point larger.
 class HeaderItem : public CaptionItem {
 public:
@@ -9,3 +11,5 @@ public:
 
     QVariant data(int a_row, int a_column, int a_role) const override;
 };
+
+}  // namespace calvora

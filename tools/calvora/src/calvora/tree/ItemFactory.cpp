@@ -3,6 +3,8 @@
 #include "calvora/tree/itemRows.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
 
+namespace calvora {
+
 // The generator configuration's range rows.
 namespace ItemFactory {
 
@@ -12,11 +14,12 @@ namespace {
 
 template <typename T>
 void rangeItems(Item const& a_parent, std::string const& a_caption,
-                RandomRequestGeneratorConfiguration const& a_configuration,
-                RandomRequestGeneratorConfiguration::Range<T> RandomRequestGeneratorConfiguration::*a_member) {
-    using Range = RandomRequestGeneratorConfiguration::Range<T>;
+                generator::RandomRequestGeneratorConfiguration const& a_configuration,
+                generator::RandomRequestGeneratorConfiguration::Range<T>
+                    generator::RandomRequestGeneratorConfiguration::*a_member) {
+    using Range = generator::RandomRequestGeneratorConfiguration::Range<T>;
     // The rows write through the const root into the model's configuration.
-    using Root = ObjectReference<RandomRequestGeneratorConfiguration const>;
+    using Root = ObjectReference<generator::RandomRequestGeneratorConfiguration const>;
     auto const range = member(Root(a_configuration), a_member);
     Item const row = value(a_parent, a_caption.c_str(), range);
     field(row, "min", member(range, &Range::m_min));
@@ -26,27 +29,33 @@ void rangeItems(Item const& a_parent, std::string const& a_caption,
 }  // namespace
 
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
-                      RandomRequestGeneratorConfiguration const& a_configuration,
-                      RandomRequestGeneratorConfiguration::Range<base::PointInTime> RandomRequestGeneratorConfiguration::*a_member) {
+                      generator::RandomRequestGeneratorConfiguration const& a_configuration,
+                      generator::RandomRequestGeneratorConfiguration::Range<base::PointInTime>
+                          generator::RandomRequestGeneratorConfiguration::*a_member) {
     rangeItems(a_parent, a_caption, a_configuration, a_member);
 }
 
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
-                      RandomRequestGeneratorConfiguration const& a_configuration,
-                      RandomRequestGeneratorConfiguration::Range<base::Duration> RandomRequestGeneratorConfiguration::*a_member) {
+                      generator::RandomRequestGeneratorConfiguration const& a_configuration,
+                      generator::RandomRequestGeneratorConfiguration::Range<base::Duration>
+                          generator::RandomRequestGeneratorConfiguration::*a_member) {
     rangeItems(a_parent, a_caption, a_configuration, a_member);
 }
 
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
-                      RandomRequestGeneratorConfiguration const& a_configuration,
-                      RandomRequestGeneratorConfiguration::Range<double> RandomRequestGeneratorConfiguration::*a_member) {
+                      generator::RandomRequestGeneratorConfiguration const& a_configuration,
+                      generator::RandomRequestGeneratorConfiguration::Range<double>
+                          generator::RandomRequestGeneratorConfiguration::*a_member) {
     rangeItems(a_parent, a_caption, a_configuration, a_member);
 }
 
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
-                      RandomRequestGeneratorConfiguration const& a_configuration,
-                      RandomRequestGeneratorConfiguration::Range<unsigned> RandomRequestGeneratorConfiguration::*a_member) {
+                      generator::RandomRequestGeneratorConfiguration const& a_configuration,
+                      generator::RandomRequestGeneratorConfiguration::Range<unsigned>
+                          generator::RandomRequestGeneratorConfiguration::*a_member) {
     rangeItems(a_parent, a_caption, a_configuration, a_member);
 }
 
 }  // namespace ItemFactory
+
+}  // namespace calvora

@@ -7,6 +7,8 @@
 #include "calvora/tree/references.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
 
+namespace calvora {
+
 class MasterModelItem;
 
 // The subtree builders of the workbench's trees, one per object type and
@@ -56,16 +58,22 @@ Item createItemImpl(Item const& a_parent, refs::ResponseRef a_reference, schedul
 // "[min, max]" in seconds or numbers, with editable "min" and "max" below it;
 // appended to the parent. Nothing checks min against max.
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
-                      RandomRequestGeneratorConfiguration const& a_configuration,
-                      RandomRequestGeneratorConfiguration::Range<base::PointInTime> RandomRequestGeneratorConfiguration::*a_member);
+                      generator::RandomRequestGeneratorConfiguration const& a_configuration,
+                      generator::RandomRequestGeneratorConfiguration::Range<base::PointInTime>
+                          generator::RandomRequestGeneratorConfiguration::*a_member);
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
-                      RandomRequestGeneratorConfiguration const& a_configuration,
-                      RandomRequestGeneratorConfiguration::Range<base::Duration> RandomRequestGeneratorConfiguration::*a_member);
+                      generator::RandomRequestGeneratorConfiguration const& a_configuration,
+                      generator::RandomRequestGeneratorConfiguration::Range<base::Duration>
+                          generator::RandomRequestGeneratorConfiguration::*a_member);
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
-                      RandomRequestGeneratorConfiguration const& a_configuration,
-                      RandomRequestGeneratorConfiguration::Range<double> RandomRequestGeneratorConfiguration::*a_member);
+                      generator::RandomRequestGeneratorConfiguration const& a_configuration,
+                      generator::RandomRequestGeneratorConfiguration::Range<double>
+                          generator::RandomRequestGeneratorConfiguration::*a_member);
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
-                      RandomRequestGeneratorConfiguration const& a_configuration,
-                      RandomRequestGeneratorConfiguration::Range<unsigned> RandomRequestGeneratorConfiguration::*a_member);
+                      generator::RandomRequestGeneratorConfiguration const& a_configuration,
+                      generator::RandomRequestGeneratorConfiguration::Range<unsigned>
+                          generator::RandomRequestGeneratorConfiguration::*a_member);
 
 }  // namespace ItemFactory
+
+}  // namespace calvora

@@ -3,6 +3,8 @@
 #include "calvora/tree/ItemFactory.h"
 #include "calvora/tree/RequestItem.h"
 
+namespace calvora {
+
 MasterModel::MasterModel() : MasterModelBase(std::make_shared<MasterModelItem>()) {
     m_requestItem = addItem(RequestItem::create(getRoot(), m_request));
     m_responseItem =
@@ -91,3 +93,5 @@ bool MasterModel::removeRows(int a_row, int a_count, QModelIndex const& a_parent
     }
     return MasterModelBase::removeRows(a_row, a_count, a_parent);
 }
+
+}  // namespace calvora

@@ -7,6 +7,8 @@
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 
+namespace calvora {
+
 // The Explorer model: the workbench's current request, edited in place through
 // its subtree, and the response last shown, read-only. Both stay at their
 // addresses while their subtrees refer into them.
@@ -55,3 +57,5 @@ private:
     std::shared_ptr<MasterModelItem> m_responseItem;
     bool m_requestFixed = false;
 };
+
+}  // namespace calvora

@@ -2,6 +2,8 @@
 
 #include "calvora/GlobalConfiguration.h"
 
+namespace calvora {
+
 MasterModelBase::MasterModelBase(std::shared_ptr<MasterModelItem> a_root) : m_root(std::move(a_root)) {
     connect(&GlobalConfiguration::instance(), SIGNAL(useRawSecondsToggled(bool)), this,
             SLOT(requestEmitDataChanged()));
@@ -201,3 +203,5 @@ QModelIndex MasterModelBase::indexOf(MasterModelItem const& a_item) const {
     }
     return createIndexIntern(0, a_item);
 }
+
+}  // namespace calvora

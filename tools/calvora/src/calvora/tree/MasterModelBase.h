@@ -6,6 +6,8 @@
 
 #include "calvora/tree/MasterModelItem.h"
 
+namespace calvora {
+
 // Presents a tree of items to Qt's views in two columns: captions in column 0,
 // values in column 1. The root item is not shown; its children are the
 // top-level rows. An index holds a plain pointer to its item, so items leave
@@ -62,3 +64,5 @@ private:
 
     std::shared_ptr<MasterModelItem> m_root;
 };
+
+}  // namespace calvora

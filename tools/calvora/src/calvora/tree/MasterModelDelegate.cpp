@@ -17,6 +17,8 @@
 #include "calvora/CalvoraApp.h"
 #include "calvora/tree/MasterModelItem.h"
 
+namespace calvora {
+
 namespace {
 
 // Editors this delegate makes where the standard ones would cut the value.
@@ -203,3 +205,5 @@ void MasterModelDelegate::updateEditorGeometry(QWidget* a_editor, QStyleOptionVi
 void MasterModelDelegate::valueEdited() {
     emit commitData(qobject_cast<QWidget*>(sender()));
 }
+
+}  // namespace calvora

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace calvora {
+
 // Shows and edits the values of the workbench's trees: enumerations in a
 // drop-down list that commits at every choice, reals with seven decimals,
 // unsigned counts over their whole range, points in time and durations in
@@ -32,3 +34,5 @@ public slots:
 private:
     void writeBack(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const;
 };
+
+}  // namespace calvora

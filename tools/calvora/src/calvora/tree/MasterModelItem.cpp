@@ -11,6 +11,8 @@
 #include "base/raise.h"
 #include "calvora/tree/MasterModel.h"
 
+namespace calvora {
+
 namespace {
 char const* const DELETE_TEXT = "Delete";
 }
@@ -99,3 +101,5 @@ void MasterModelItem::removeChild(std::shared_ptr<MasterModelItem> const& a_chil
 }
 
 void MasterModelItem::removeChildren() { m_children.clear(); }
+
+}  // namespace calvora

@@ -10,6 +10,9 @@
 class QAction;
 class QMenu;
 class QModelIndex;
+
+namespace calvora {
+
 class MasterModel;
 
 // One row of a workbench tree. A parent owns its children; a child holds only a
@@ -80,3 +83,5 @@ private:
     std::vector<std::shared_ptr<MasterModelItem>> m_children;
     std::function<void()> m_childBuilder;
 };
+
+}  // namespace calvora

@@ -8,6 +8,8 @@
 #include "calvora/tree/MasterModel.h"
 #include "calvora/tree/MasterModelItem.h"
 
+namespace calvora {
+
 MasterView::MasterView(QWidget* a_parent) : QTreeView(a_parent), m_delegate(nullptr) {}
 
 QSize MasterView::sizeHint() const { return QSize(300, 300); }
@@ -38,3 +40,5 @@ void MasterView::contextMenuEvent(QContextMenuEvent* a_event) {
         item->processContextMenuAction(*action, *model, index);
     }
 }
+
+}  // namespace calvora

@@ -4,6 +4,8 @@
 
 #include "calvora/tree/MasterModelDelegate.h"
 
+namespace calvora {
+
 // The tree view of the workbench's models, with its editing delegate and
 // the context menus the rows build.
 class MasterView : public QTreeView {
@@ -19,3 +21,5 @@ protected:
 private:
     MasterModelDelegate m_delegate;
 };
+
+}  // namespace calvora

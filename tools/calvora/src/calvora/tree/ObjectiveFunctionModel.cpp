@@ -3,6 +3,8 @@
 #include "calvora/tree/ItemFactory.h"
 #include "calvora/tree/StandaloneFile.h"
 
+namespace calvora {
+
 namespace {
 
 StandaloneFile::Texts const& texts() {
@@ -27,3 +29,5 @@ ObjectiveFunctionModel::~ObjectiveFunctionModel() = default;
 void ObjectiveFunctionModel::openFile() { StandaloneFile::open(texts(), m_directory, m_objectiveFunction); }
 
 void ObjectiveFunctionModel::saveFile() { StandaloneFile::save(texts(), m_directory, m_objectiveFunction); }
+
+}  // namespace calvora

@@ -7,6 +7,8 @@
 #include "calvora/tree/MasterModelBase.h"
 #include "scheduler/model/ObjectiveFunction.h"
 
+namespace calvora {
+
 // The "Edit ObjectiveFunction" dock's model: one objective function of its
 // own, opened from and saved to "*.objectiveFunction.xml" files.
 class ObjectiveFunctionModel : public MasterModelBase {
@@ -28,3 +30,5 @@ public slots:
     // Saves the objective function under a chosen name.
     void saveFile();
 };
+
+}  // namespace calvora

@@ -3,6 +3,8 @@
 #include "calvora/tree/ItemFactory.h"
 #include "calvora/tree/StandaloneFile.h"
 
+namespace calvora {
+
 namespace {
 
 StandaloneFile::Texts const& texts() {
@@ -26,3 +28,5 @@ ParametersModel::~ParametersModel() = default;
 void ParametersModel::openFile() { StandaloneFile::open(texts(), m_directory, m_parameters); }
 
 void ParametersModel::saveFile() { StandaloneFile::save(texts(), m_directory, m_parameters); }
+
+}  // namespace calvora

@@ -7,6 +7,8 @@
 #include "calvora/tree/MasterModelBase.h"
 #include "scheduler/model/Parameters.h"
 
+namespace calvora {
+
 // The "Edit Parameters" dock's model: one parameter set of its own, opened
 // from and saved to "*.parameters.xml" files.
 class ParametersModel : public MasterModelBase {
@@ -28,3 +30,5 @@ public slots:
     // Saves the parameters under a chosen name.
     void saveFile();
 };
+
+}  // namespace calvora

@@ -18,6 +18,8 @@
 #include "scheduler/model/ResponseType.h"
 #include "zqAdapter/Parameters.h"
 
+namespace calvora {
+
 namespace QVariantConversion {
 
 namespace {
@@ -180,3 +182,5 @@ CALVORA_ENUMERATION(zqAdapter::Parameters::Model)
 #undef CALVORA_ENUMERATION
 
 }  // namespace detail
+
+}  // namespace calvora

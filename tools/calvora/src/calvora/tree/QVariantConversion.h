@@ -15,6 +15,8 @@ class Interval;
 class PointInTime;
 }  // namespace base
 
+namespace calvora {
+
 // Between model field values and the values of the tree's views and editors.
 // Points in time and durations follow GlobalConfiguration::useRawSeconds.
 namespace QVariantConversion {
@@ -120,8 +122,10 @@ namespace QVariantConversion {
 // values while assertion checking is on.
 template <typename E>
 std::enable_if_t<std::is_enum_v<E>, bool> fromQVariant(QVariant const& a_value, E& a_field) {
-    a_field = static_cast<E>(detail::toEnumeratorValue(a_value, ::detail::getEnumCount<E>()));
+    a_field = static_cast<E>(detail::toEnumeratorValue(a_value, ::calvora::detail::getEnumCount<E>()));
     return true;
 }
 
 }  // namespace QVariantConversion
+
+}  // namespace calvora

@@ -4,6 +4,8 @@
 #include "calvora/tree/ItemFactory.h"
 #include "scheduler/model/Request.h"
 
+namespace calvora {
+
 RequestItem::RequestItem(std::weak_ptr<MasterModelItem> a_parent, scheduler::Request& /*a_request*/)
     : HeaderItem(std::move(a_parent), "Request") {}
 
@@ -22,3 +24,5 @@ std::shared_ptr<MasterModelItem> RequestItem::create(std::weak_ptr<MasterModelIt
     ItemFactory::createItemImpl(heading, ScenarioRef(request, &scheduler::Request::m_scenario), a_request.m_scenario);
     return heading;
 }
+
+}  // namespace calvora

@@ -8,6 +8,8 @@ namespace scheduler {
 class Request;
 }
 
+namespace calvora {
+
 // The "Request" heading of the Explorer's request subtree.
 class RequestItem : public HeaderItem {
 public:
@@ -18,3 +20,5 @@ public:
     static std::shared_ptr<MasterModelItem> create(std::weak_ptr<MasterModelItem> a_parent,
                                                    scheduler::Request& a_request);
 };
+
+}  // namespace calvora

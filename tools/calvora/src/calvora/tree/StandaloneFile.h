@@ -9,6 +9,8 @@
 #include "calvora/FileChooser.h"
 #include "calvora/Logging.h"
 
+namespace calvora {
+
 // Opening and saving the standalone value of a file model (a parameter set,
 // an objective function) through the process-wide file chooser.
 namespace StandaloneFile {
@@ -55,3 +57,5 @@ void save(Texts const& a_texts, QString& a_directory, T const& a_value) {
 }
 
 }  // namespace StandaloneFile
+
+}  // namespace calvora

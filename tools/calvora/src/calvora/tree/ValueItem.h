@@ -15,6 +15,8 @@ namespace scheduler {
 class ResourceDemand;
 }
 
+namespace calvora {
+
 namespace detail {
 
 template <typename T>
@@ -99,3 +101,5 @@ private:
 
     Reference m_reference;
 };
+
+}  // namespace calvora

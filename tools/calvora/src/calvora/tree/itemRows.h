@@ -13,6 +13,8 @@
 #include "calvora/tree/ReferenceObjects/MemberFunctionReference.h"
 #include "calvora/tree/ValueItem.h"
 
+namespace calvora {
+
 // The row builders the subtree builders of ItemFactory share.
 namespace ItemFactory::rows {
 
@@ -102,3 +104,5 @@ Item createBaseIntervalItem(Item const& a_parent, std::string const& a_caption, 
 }
 
 }  // namespace ItemFactory::rows
+
+}  // namespace calvora

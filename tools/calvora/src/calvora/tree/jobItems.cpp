@@ -3,6 +3,8 @@
 #include "calvora/tree/itemRows.h"
 #include "scheduler/model/Job.h"
 
+namespace calvora {
+
 // The rows of a job and of its operations and time lags.
 namespace ItemFactory {
 
@@ -70,3 +72,5 @@ Item createItemImpl(Item const& a_parent, TimeLagRef a_reference, scheduler::Max
 }
 
 }  // namespace ItemFactory
+
+}  // namespace calvora

@@ -5,6 +5,8 @@
 #include "calvora/tree/itemRows.h"
 #include "scheduler/model/ObjectiveFunction.h"
 
+namespace calvora {
+
 // The "ObjectiveFunction" subtrees.
 namespace ItemFactory {
 
@@ -60,3 +62,5 @@ Item createItemImpl(Item const& a_parent, GeneratorObjectiveFunctionRef a_refere
 }
 
 }  // namespace ItemFactory
+
+}  // namespace calvora

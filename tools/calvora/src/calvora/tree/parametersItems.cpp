@@ -3,6 +3,8 @@
 #include "calvora/tree/itemRows.h"
 #include "scheduler/model/Parameters.h"
 
+namespace calvora {
+
 // The "Parameters" subtrees.
 namespace ItemFactory {
 
@@ -83,3 +85,5 @@ Item createItemImpl(Item const& a_parent, GeneratorParametersRef a_reference, sc
 }
 
 }  // namespace ItemFactory
+
+}  // namespace calvora

@@ -27,6 +27,8 @@ class TargetDemand;
 class UnavailabilityPeriod;
 }  // namespace scheduler
 
+namespace calvora {
+
 // The references of the trees' rows: from the edited request, response,
 // parameters, objective function or generator settings to each object a row
 // shows.
@@ -70,9 +72,11 @@ using ParametersRef = ObjectReference<scheduler::Parameters>;
 using ObjectiveFunctionRef = ObjectReference<scheduler::ObjectiveFunction>;
 using RequestParametersRef = MemberReference<RequestRef, scheduler::Parameters, scheduler::Request>;
 using RequestObjectiveFunctionRef = MemberReference<RequestRef, scheduler::ObjectiveFunction, scheduler::Request>;
-using GeneratorRef = ObjectReference<RandomRequestGeneratorConfiguration>;
+using GeneratorRef = ObjectReference<generator::RandomRequestGeneratorConfiguration>;
 using GeneratorParametersRef =
-    MemberReference<GeneratorRef, scheduler::Parameters, RandomRequestGeneratorConfiguration>;
+    MemberReference<GeneratorRef, scheduler::Parameters, generator::RandomRequestGeneratorConfiguration>;
 using GeneratorObjectiveFunctionRef =
-    MemberReference<GeneratorRef, scheduler::ObjectiveFunction, RandomRequestGeneratorConfiguration>;
+    MemberReference<GeneratorRef, scheduler::ObjectiveFunction, generator::RandomRequestGeneratorConfiguration>;
 }  // namespace ItemFactory::refs
+
+}  // namespace calvora

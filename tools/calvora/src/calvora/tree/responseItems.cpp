@@ -4,6 +4,8 @@
 #include "calvora/tree/itemRows.h"
 #include "scheduler/model/Response.h"
 
+namespace calvora {
+
 // The "Response" subtree.
 namespace ItemFactory {
 
@@ -111,3 +113,5 @@ Item createItemImpl(Item const& a_parent, ResponseRef a_reference, scheduler::Re
 }
 
 }  // namespace ItemFactory
+
+}  // namespace calvora

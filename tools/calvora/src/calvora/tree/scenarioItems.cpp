@@ -3,6 +3,8 @@
 #include "calvora/tree/itemRows.h"
 #include "scheduler/model/Scenario.h"
 
+namespace calvora {
+
 // The "Scenario" subtree and the rows of its resources, families and targets.
 namespace ItemFactory {
 
@@ -86,3 +88,5 @@ Item createItemImpl(Item const& a_parent, SetupConstraintRef a_reference, schedu
 }
 
 }  // namespace ItemFactory
+
+}  // namespace calvora

@@ -4,6 +4,8 @@
 
 #include "calvora/tree/ReferenceObjects/MemberFunctionReference.h"
 
+namespace calvora {
+
 namespace ReferenceObjects {
 
 // A value read through a getter and written through a setter of the object the
@@ -29,3 +31,5 @@ private:
 };
 
 }  // namespace ReferenceObjects
+
+}  // namespace calvora

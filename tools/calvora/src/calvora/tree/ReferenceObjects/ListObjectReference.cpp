@@ -2,6 +2,8 @@
 
 #include "base/AssertionChecker.h"
 
+namespace calvora {
+
 namespace ReferenceObjects::detail {
 
 bool assertionsEnabled() { return base::AssertionChecker::isEnabled(); }
@@ -11,3 +13,5 @@ void checkAssertion(bool a_condition, char const* a_expression, char const* a_fi
 }
 
 }  // namespace ReferenceObjects::detail
+
+}  // namespace calvora

@@ -3,6 +3,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace calvora {
+
 namespace ReferenceObjects {
 
 namespace detail {
@@ -13,12 +15,12 @@ void checkAssertion(bool a_condition, char const* a_expression, char const* a_fi
 
 }  // namespace ReferenceObjects
 
-#define REFERENCE_OBJECTS_ASSERT(condition)                                                              \
-    do {                                                                                                 \
-        if (::ReferenceObjects::detail::assertionsEnabled()) {                                           \
-            ::ReferenceObjects::detail::checkAssertion(static_cast<bool>(condition), #condition, __FILE__, \
-                                                       static_cast<long>(__LINE__));                     \
-        }                                                                                                \
+#define REFERENCE_OBJECTS_ASSERT(condition)                                                               \
+    do {                                                                                                  \
+        if (::calvora::ReferenceObjects::detail::assertionsEnabled()) {                                   \
+            ::calvora::ReferenceObjects::detail::checkAssertion(static_cast<bool>(condition), #condition, \
+                                                                __FILE__, static_cast<long>(__LINE__));   \
+        }                                                                                                 \
     } while (false)
 
 namespace ReferenceObjects {
@@ -77,3 +79,5 @@ template <typename ParentRef>
 struct IsListObjectReference<ListObjectReference<ParentRef>> : std::true_type {};
 
 }  // namespace ReferenceObjects
+
+}  // namespace calvora

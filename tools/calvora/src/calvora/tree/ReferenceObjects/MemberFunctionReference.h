@@ -3,6 +3,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace calvora {
+
 namespace ReferenceObjects {
 
 // The result of a getter called on the object the parent reference yields: a
@@ -39,3 +41,5 @@ unsigned sizeOf(Container const& a_container) {
 }
 
 }  // namespace ReferenceObjects
+
+}  // namespace calvora

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace calvora {
+
 namespace ReferenceObjects {
 
 // A data member of the object the parent reference yields. The member selector
@@ -26,3 +28,5 @@ private:
 };
 
 }  // namespace ReferenceObjects
+
+}  // namespace calvora

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace calvora {
+
 namespace ReferenceObjects {
 
 // The start of a field reference: the address of the object a model holds.
@@ -21,3 +23,5 @@ private:
 };
 
 }  // namespace ReferenceObjects
+
+}  // namespace calvora
