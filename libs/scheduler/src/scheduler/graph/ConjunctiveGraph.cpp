@@ -32,10 +32,10 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_queueStorage.m_queue.reserve(nmbNodes);
     m_isDirty.assign(nmbNodes, 0);
     m_dirtyNodes.reserve(nmbNodes);
-    m_dateHeap.reserve((2 * nmbNodes + 2 + 63) / 64);
+    m_waitingPlaces.reserve((2 * nmbNodes + 2 + 63) / 64);
     m_dateChanges.reserve(nmbNodes);
     m_visitStamps.assign(nmbNodes, 0);
-    m_reorderBits.assign((2 * std::size_t{nmbNodes} + 2 + 63) / 64, 0);
+    m_reorderPlaces.assign((2 * std::size_t{nmbNodes} + 2 + 63) / 64, 0);
     // Every list of the order's repair is bounded by the number of nodes:
     // reserved once, so that no later edit allocates.
     m_addedEdges.reserve(nmbNodes);
@@ -372,8 +372,8 @@ void ConjunctiveGraph::reorder(unsigned a_from, unsigned a_to) const {
         m_reorderPositions.reserve(nmbNodes);
     }
     std::size_t const nmbWords = (m_dynamicOrdering.size() + 63) / 64;
-    if (m_reorderBits.size() != nmbWords) {
-        m_reorderBits.assign(nmbWords, 0);
+    if (m_reorderPlaces.size() != nmbWords) {
+        m_reorderPlaces.assign(nmbWords, 0);
     }
     unsigned const lower = m_dynamicPositions[a_to];
     unsigned const upper = m_dynamicPositions[a_from];
@@ -387,7 +387,7 @@ void ConjunctiveGraph::reorder(unsigned a_from, unsigned a_to) const {
     unsigned const backwardStamp = m_visitStamp;
     auto mark = [this](unsigned a_node) {
         unsigned const position = m_dynamicPositions[a_node];
-        m_reorderBits[position / 64] |= std::uint64_t{1} << (position % 64);
+        m_reorderPlaces[position / 64] |= std::uint64_t{1} << (position % 64);
     };
     // Only the window between the two positions is searched and reordered:
     // other edges may still go against the order (they are repaired in turn),
@@ -433,13 +433,13 @@ void ConjunctiveGraph::reorder(unsigned a_from, unsigned a_to) const {
     m_reorderBackward.clear();
     m_reorderPositions.clear();
     for (std::size_t word = lower / 64; word <= upper / 64; ++word) {
-        for (std::uint64_t bits = m_reorderBits[word]; bits != 0; bits &= bits - 1) {
+        for (std::uint64_t bits = m_reorderPlaces[word]; bits != 0; bits &= bits - 1) {
             auto const position = static_cast<unsigned>(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
             unsigned const node = m_dynamicOrdering[position];
             m_reorderPositions.push_back(position);
             (m_visitStamps[node] == backwardStamp ? m_reorderBackward : m_reorderForward).push_back(node);
         }
-        m_reorderBits[word] = 0;
+        m_reorderPlaces[word] = 0;
     }
     // The backward set takes the smallest of the freed positions, the forward set the rest.
     unsigned k = 0;
@@ -646,7 +646,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
     // The nodes waiting to be recomputed, as one bit per place of the dynamic
     // order: every node waits behind the one being recomputed, so a scan from
     // the front takes them in order. All bits are clear between updates.
-    std::vector<std::uint64_t>& waiting = m_dateHeap;
+    std::vector<std::uint64_t>& waiting = m_waitingPlaces;
     std::size_t const nmbWords = (m_dynamicOrdering.size() + 63) / 64;
     if (waiting.size() != nmbWords) {
         waiting.assign(nmbWords, 0);

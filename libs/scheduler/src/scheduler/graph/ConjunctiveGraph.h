@@ -69,7 +69,7 @@ public:
     // the start node the release date (route slot) or the availability date plus
     // the initial setup (resource slot); 0 from the start node to the final node.
     void connect(EdgeHandle const& a_from, EdgeHandle const& a_to);
-    // Disables incoming and outgoing slot m_edgeIndex of the node.
+    // Disables slot a_edgeHandle.m_edgeIndex of the node, incoming and outgoing.
     void invalidate(EdgeHandle const& a_edgeHandle);
     // Makes every cache stale; the next query recomputes everything.
     void invalidateCache() {
@@ -292,7 +292,8 @@ private:
     // non-const updateStartDates with a list for the undo moves.
     void runForwardPass(bool a_routeOnly, bool a_resequence = false, bool a_reassign = false,
                         std::vector<Move>* a_undoMoves = nullptr) const;
-    // s can join the batch of b now: its route predecessor is settled and ready by b's start, and it fits.
+    // a_node can join a_batchPredecessor's batch now: its route predecessor is
+    // settled and ready by a_batchPredecessor's start, and it fits.
     bool isReadyAndFits(unsigned a_node, unsigned a_batchPredecessor, Queue const& a_queue) const;
     // Every resource of a_node is one of a_batchPredecessor's.
     bool sharesResources(unsigned a_node, unsigned a_batchPredecessor) const;
@@ -350,7 +351,9 @@ private:
     mutable bool m_incrementalDates = false;
     mutable std::vector<unsigned> m_dirtyNodes;
     mutable std::vector<unsigned char> m_isDirty;
-    mutable std::vector<std::uint64_t> m_dateHeap;
+    // One bit per place of the dynamic order: the nodes waiting to be
+    // recomputed, all clear between updates.
+    mutable std::vector<std::uint64_t> m_waitingPlaces;
     mutable std::vector<unsigned> m_dateChanges;
     mutable bool m_fullyRecomputed = false;
     struct JournaledDate {
@@ -386,7 +389,7 @@ private:
     mutable std::vector<unsigned> m_reorderStack;
     mutable std::vector<unsigned> m_reorderPositions;
     // One bit per place of the order, all clear between repairs.
-    mutable std::vector<std::uint64_t> m_reorderBits;
+    mutable std::vector<std::uint64_t> m_reorderPlaces;
     mutable std::vector<unsigned> m_visitStamps;
     mutable unsigned m_visitStamp = 0;
 
