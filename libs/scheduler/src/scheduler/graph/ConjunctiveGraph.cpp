@@ -34,17 +34,7 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_dirtyNodes.reserve(nmbNodes);
     m_waitingPlaces.reserve((2 * nmbNodes + 2 + 63) / 64);
     m_dateChanges.reserve(nmbNodes);
-    m_visitStamps.assign(nmbNodes, 0);
-    m_reorderPlaces.assign((2 * std::size_t{nmbNodes} + 2 + 63) / 64, 0);
-    // Every list of the order's repair is bounded by the number of nodes:
-    // reserved once, so that no later edit allocates.
-    m_addedEdges.reserve(nmbNodes);
-    m_reorderForward.reserve(nmbNodes);
-    m_reorderBackward.reserve(nmbNodes);
-    m_reorderStack.reserve(nmbNodes);
-    m_reorderPositions.reserve(nmbNodes);
-    m_dynamicOrdering.reserve(2 * nmbNodes + 2);
-    m_dynamicPositions.reserve(nmbNodes);
+    m_dynamicOrdering.reserve(nmbNodes);
     auto const nmbFinalSlots = static_cast<unsigned>(getIncomingEdges(getFinalNodeIndex()).size());
     constexpr unsigned minNmbSlotsForTree = 1024;
     m_useFinalTree = nmbFinalSlots >= minNmbSlotsForTree;
@@ -119,25 +109,14 @@ void ConjunctiveGraph::noteEdit(unsigned a_from, unsigned a_to) {
         m_latest.noteChange(a_from);
     }
     m_latest.noteChange(a_to);
-    unsigned const nmbNodes = getNmbNodes();
     if (m_incrementalDates) {
         if (!m_isDirty[a_to]) {
             m_isDirty[a_to] = 1;
             m_dirtyNodes.push_back(a_to);
         }
     }
-    if (m_dynamicOrderingValid && a_from != INVALID_INDEX) {
-        // Many edits at once: building the order anew is cheaper than repairing it.
-        if (m_addedEdges.size() >= nmbNodes) {
-            m_dynamicOrderingValid = false;
-            m_addedEdges.clear();
-        } else {
-            // A copied graph's lists hold only what they had: reserved again once.
-            if (m_addedEdges.capacity() < nmbNodes) {
-                m_addedEdges.reserve(nmbNodes);
-            }
-            m_addedEdges.push_back(std::uint64_t{a_from} << 32 | a_to);
-        }
+    if (a_from != INVALID_INDEX) {
+        m_dynamicOrdering.noteEdge(a_from, a_to, getNmbNodes());
     }
 }
 
@@ -206,253 +185,8 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getEarliestStartDates() 
 // Dynamic order and incremental forward pass
 
 std::vector<unsigned> const& ConjunctiveGraph::getDynamicOrdering() const {
-    if (!m_dynamicOrderingValid) {
-        resetDynamicOrdering();
-    } else if (!m_addedEdges.empty()) {
-        repairDynamicOrdering();
-    }
-    return m_dynamicOrdering;
-}
-
-void ConjunctiveGraph::resetDynamicOrdering() const {
-    // The scheduled nodes in queue order at the front, each followed by a free
-    // place, the final node at the very end and free places in between: a
-    // node scheduled for the first time takes the free place in front of its
-    // first successor where that is behind its predecessors (inserting into
-    // the chains), otherwise the next place at the end with a free place
-    // behind it, so appending at the chain tails (list scheduling) never goes
-    // against the order. Every node not scheduled yet finds a place at the end.
-    unsigned const nmbNodes = getNmbNodes();
-    unsigned const finalNode = getFinalNodeIndex();
-    {
-        Queue queue(*this, m_queueStorage);
-        while (!queue.empty()) {
-            queue.pop();
-        }
-    }
-    auto const size = static_cast<unsigned>(2 * nmbNodes + 2);
-    m_dynamicOrdering.assign(size, INVALID_INDEX);
-    m_dynamicPositions.assign(nmbNodes, INVALID_INDEX);
-    unsigned position = 0;
-    for (unsigned const node : m_queueStorage.m_queue) {
-        if (node != finalNode) {
-            m_dynamicOrdering[position] = node;
-            m_dynamicPositions[node] = position;
-            position += 2;
-        }
-    }
-    m_dynamicOrdering[size - 1] = finalNode;
-    m_dynamicPositions[finalNode] = size - 1;
-    m_nextDynamicPosition = position;
-    m_addedEdges.clear();
-    m_dynamicOrderingValid = true;
-}
-
-unsigned ConjunctiveGraph::findPlaceBetweenNeighbors(unsigned a_node) const {
-    unsigned const finalPosition = m_dynamicPositions[getFinalNodeIndex()];
-    unsigned firstSuccessor = finalPosition;
-    for (GraphEdge const& edge : getOutgoingEdges(a_node)) {
-        firstSuccessor = std::min(firstSuccessor, m_dynamicPositions[edge.m_oppositeNode]);
-    }
-    if (firstSuccessor == finalPosition) {
-        return INVALID_INDEX;
-    }
-    unsigned lastPredecessor = 0;
-    for (GraphEdge const& edge : getIncomingEdges(a_node)) {
-        unsigned const position = m_dynamicPositions[edge.m_oppositeNode];
-        if (position != INVALID_INDEX) {
-            lastPredecessor = std::max(lastPredecessor, position);
-        }
-    }
-    if (lastPredecessor >= firstSuccessor) {
-        return INVALID_INDEX;
-    }
-    // A few places in front of the successor are looked at.
-    constexpr unsigned nmbLooks = 4;
-    for (unsigned position = firstSuccessor; position > lastPredecessor + 1 && firstSuccessor - position < nmbLooks;) {
-        --position;
-        if (m_dynamicOrdering[position] == INVALID_INDEX) {
-            return position;
-        }
-    }
-    // Otherwise the successor and the nodes behind it up to a near free place
-    // (not one of the end's) move one place on, which keeps their order.
-    constexpr unsigned nmbMoves = 64;
-    unsigned free = firstSuccessor;
-    while (m_dynamicOrdering[free] != INVALID_INDEX) {
-        if (++free >= m_nextDynamicPosition || free - firstSuccessor == nmbMoves) {
-            return INVALID_INDEX;
-        }
-    }
-    for (unsigned position = free; position > firstSuccessor; --position) {
-        unsigned const moved = m_dynamicOrdering[position - 1];
-        m_dynamicOrdering[position] = moved;
-        m_dynamicPositions[moved] = position;
-    }
-    m_dynamicOrdering[firstSuccessor] = INVALID_INDEX;
-    return firstSuccessor;
-}
-
-bool ConjunctiveGraph::standsBetweenNeighbors(unsigned a_node) const {
-    unsigned const position = m_dynamicPositions[a_node];
-    for (GraphEdge const& edge : getIncomingEdges(a_node)) {
-        unsigned const source = m_dynamicPositions[edge.m_oppositeNode];
-        if (edge->isEnabled() && source != INVALID_INDEX && source > position) {
-            return false;
-        }
-    }
-    for (GraphEdge const& edge : getOutgoingEdges(a_node)) {
-        if (edge->isEnabled() && m_dynamicPositions[edge.m_oppositeNode] < position) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void ConjunctiveGraph::repairDynamicOrdering() const {
-    // Nodes scheduled for the first time take free places; a node put back
-    // where its place is against its neighbours takes a free place between
-    // them if there is one near.
-    for (std::uint64_t const edge : m_addedEdges) {
-        for (auto const node : {static_cast<unsigned>(edge >> 32), static_cast<unsigned>(edge)}) {
-            if (!isScheduled(node) || isArtificial(node)) {
-                continue;
-            }
-            unsigned const position = m_dynamicPositions[node];
-            if (position != INVALID_INDEX && standsBetweenNeighbors(node)) {
-                continue;
-            }
-            unsigned const place = findPlaceBetweenNeighbors(node);
-            if (place != INVALID_INDEX) {
-                if (m_dynamicPositions[node] != INVALID_INDEX) {
-                    m_dynamicOrdering[m_dynamicPositions[node]] = INVALID_INDEX;
-                }
-                m_dynamicOrdering[place] = node;
-                m_dynamicPositions[node] = place;
-                continue;
-            }
-            if (position != INVALID_INDEX) {
-                continue;
-            }
-            if (m_nextDynamicPosition + 2 >= m_dynamicOrdering.size()) {
-                // No free place left: the order is built anew.
-                resetDynamicOrdering();
-                return;
-            }
-            m_dynamicOrdering[m_nextDynamicPosition] = node;
-            m_dynamicPositions[node] = m_nextDynamicPosition;
-            // A free place behind it for a node put in front of it later.
-            m_nextDynamicPosition += 2;
-        }
-    }
-    for (std::uint64_t const edge : m_addedEdges) {
-        auto const from = static_cast<unsigned>(edge >> 32);
-        auto const to = static_cast<unsigned>(edge);
-        if (!isScheduled(from) || !isScheduled(to) || m_dynamicPositions[from] < m_dynamicPositions[to]) {
-            continue;
-        }
-        // Only an edge that is still there constrains the order.
-        auto const outEdges = getOutgoingEdges(from);
-        bool const present = std::any_of(outEdges.begin(), outEdges.end(), [to](GraphEdge const& a_edge) {
-            return a_edge.m_oppositeNode == to && a_edge->isEnabled();
-        });
-        if (present) {
-            reorder(from, to);
-        }
-    }
-    m_addedEdges.clear();
-}
-
-void ConjunctiveGraph::reorder(unsigned a_from, unsigned a_to) const {
-    unsigned const nmbNodes = getNmbNodes();
-    if (m_reorderStack.capacity() < nmbNodes) {
-        m_reorderForward.reserve(nmbNodes);
-        m_reorderBackward.reserve(nmbNodes);
-        m_reorderStack.reserve(nmbNodes);
-        m_reorderPositions.reserve(nmbNodes);
-    }
-    std::size_t const nmbWords = (m_dynamicOrdering.size() + 63) / 64;
-    if (m_reorderPlaces.size() != nmbWords) {
-        m_reorderPlaces.assign(nmbWords, 0);
-    }
-    unsigned const lower = m_dynamicPositions[a_to];
-    unsigned const upper = m_dynamicPositions[a_from];
-    // Two stamps a call: one for each search.
-    if (m_visitStamp > std::numeric_limits<unsigned>::max() - 2) {
-        std::fill(m_visitStamps.begin(), m_visitStamps.end(), 0u);
-        m_visitStamp = 0;
-    }
-    m_visitStamp += 2;
-    unsigned const forwardStamp = m_visitStamp - 1;
-    unsigned const backwardStamp = m_visitStamp;
-    auto mark = [this](unsigned a_node) {
-        unsigned const position = m_dynamicPositions[a_node];
-        m_reorderPlaces[position / 64] |= std::uint64_t{1} << (position % 64);
-    };
-    // Only the window between the two positions is searched and reordered:
-    // other edges may still go against the order (they are repaired in turn),
-    // and none of them may pull a node from outside the window into it.
-    // Forward from a_to: the nodes it reaches that stand in front of a_from.
-    m_reorderStack.clear();
-    m_reorderStack.push_back(a_to);
-    m_visitStamps[a_to] = forwardStamp;
-    while (!m_reorderStack.empty()) {
-        unsigned const node = m_reorderStack.back();
-        m_reorderStack.pop_back();
-        mark(node);
-        for (GraphEdge const& edge : getOutgoingEdges(node)) {
-            unsigned const target = edge.m_oppositeNode;
-            BASE_ASSERT(target != a_from);
-            unsigned const position = m_dynamicPositions[target];
-            if (m_visitStamps[target] != forwardStamp && position > lower && position < upper) {
-                m_visitStamps[target] = forwardStamp;
-                m_reorderStack.push_back(target);
-            }
-        }
-    }
-    // Backward from a_from: the nodes reaching it that stand behind a_to.
-    m_reorderStack.push_back(a_from);
-    m_visitStamps[a_from] = backwardStamp;
-    while (!m_reorderStack.empty()) {
-        unsigned const node = m_reorderStack.back();
-        m_reorderStack.pop_back();
-        mark(node);
-        for (GraphEdge const& edge : getIncomingEdges(node)) {
-            unsigned const source = edge.m_oppositeNode;
-            unsigned const position = m_dynamicPositions[source];
-            if (m_visitStamps[source] != forwardStamp && m_visitStamps[source] != backwardStamp && position > lower &&
-                position < upper) {
-                m_visitStamps[source] = backwardStamp;
-                m_reorderStack.push_back(source);
-            }
-        }
-    }
-    // Both sets in their old order and the places they free, read off the
-    // marks (linear in the window's words, no sorting).
-    m_reorderForward.clear();
-    m_reorderBackward.clear();
-    m_reorderPositions.clear();
-    for (std::size_t word = lower / 64; word <= upper / 64; ++word) {
-        for (std::uint64_t bits = m_reorderPlaces[word]; bits != 0; bits &= bits - 1) {
-            auto const position = static_cast<unsigned>(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
-            unsigned const node = m_dynamicOrdering[position];
-            m_reorderPositions.push_back(position);
-            (m_visitStamps[node] == backwardStamp ? m_reorderBackward : m_reorderForward).push_back(node);
-        }
-        m_reorderPlaces[word] = 0;
-    }
-    // The backward set takes the smallest of the freed positions, the forward set the rest.
-    unsigned k = 0;
-    for (unsigned const node : m_reorderBackward) {
-        m_dynamicPositions[node] = m_reorderPositions[k];
-        m_dynamicOrdering[m_reorderPositions[k]] = node;
-        ++k;
-    }
-    for (unsigned const node : m_reorderForward) {
-        m_dynamicPositions[node] = m_reorderPositions[k];
-        m_dynamicOrdering[m_reorderPositions[k]] = node;
-        ++k;
-    }
+    m_dynamicOrdering.update(*this, m_queueStorage);
+    return m_dynamicOrdering.get();
 }
 
 void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
@@ -647,7 +381,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
     // order: every node waits behind the one being recomputed, so a scan from
     // the front takes them in order. All bits are clear between updates.
     std::vector<std::uint64_t>& waiting = m_waitingPlaces;
-    std::size_t const nmbWords = (m_dynamicOrdering.size() + 63) / 64;
+    std::size_t const nmbWords = (m_dynamicOrdering.get().size() + 63) / 64;
     if (waiting.size() != nmbWords) {
         waiting.assign(nmbWords, 0);
     }
@@ -664,7 +398,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             finalWaiting = true;
             return;
         }
-        unsigned const position = m_dynamicPositions[a_node];
+        unsigned const position = m_dynamicOrdering.getPosition(a_node);
         waiting[position / 64] |= std::uint64_t{1} << (position % 64);
         firstWord = std::min<std::size_t>(firstWord, position / 64);
         ++nmbWaiting;
@@ -700,7 +434,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
                 auto const bit = static_cast<unsigned>(__builtin_ctzll(waiting[word]));
                 waiting[word] &= waiting[word] - 1;
                 --nmbWaiting;
-                node = m_dynamicOrdering[word * 64 + bit];
+                node = m_dynamicOrdering.getNode(word * 64 + bit);
             } else if (finalWaiting) {
                 finalWaiting = false;
             } else {
@@ -739,7 +473,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
         // The dates are partly updated: the next query makes a full pass.
         for (std::size_t word = 0; word < nmbWords; ++word) {
             for (std::uint64_t bits = waiting[word]; bits != 0; bits &= bits - 1) {
-                m_isDirty[m_dynamicOrdering[word * 64 + static_cast<unsigned>(__builtin_ctzll(bits))]] = 0;
+                m_isDirty[m_dynamicOrdering.getNode(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)))] = 0;
             }
             waiting[word] = 0;
         }
@@ -897,8 +631,7 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
     m_fullyRecomputed = true;
     if (rearranging) {
         // The rearrangements edited the graph: the order is built anew when needed.
-        m_dynamicOrderingValid = false;
-        m_addedEdges.clear();
+        m_dynamicOrdering.invalidate();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "base/Interval.h"
 #include "base/PointInTime.h"
 #include "scheduler/graph/BasicConjunctiveGraph.h"
+#include "scheduler/graph/DynamicOrdering.h"
 #include "scheduler/graph/EdgeHandle.h"
 #include "scheduler/graph/IncrementalRating.h"
 #include "scheduler/graph/LatestStartDates.h"
@@ -110,11 +111,11 @@ public:
     std::vector<unsigned> const& getDynamicOrdering() const;
     unsigned getDynamicPosition(unsigned a_nodeIndex) const {
         getDynamicOrdering();
-        return m_dynamicPositions[a_nodeIndex];
+        return m_dynamicOrdering.getPosition(a_nodeIndex);
     }
     // The same order under the names the neighbourhood code reads an order by.
     unsigned getOrderPosition(unsigned a_nodeIndex) const { return getDynamicPosition(a_nodeIndex); }
-    unsigned getNodeAtOrderPosition(unsigned a_position) const { return m_dynamicOrdering[a_position]; }
+    unsigned getNodeAtOrderPosition(unsigned a_position) const { return m_dynamicOrdering.getNode(a_position); }
     unsigned getOrderSize() const { return static_cast<unsigned>(getDynamicOrdering().size()); }
     // Nodes whose earliest start date or batch capacity the last recomputation
     // changed; only meaningful when getEarliestStartDates did not run a full pass
@@ -242,17 +243,6 @@ private:
     // Cache bookkeeping of an edit: the nodes whose dates must be recomputed
     // and the edges the dynamic order must follow.
     void noteEdit(unsigned a_from, unsigned a_to);
-    // Restores the dynamic order after edits (Pearce-Kelly: only the nodes
-    // between the ends of an edge against the order are reordered).
-    void repairDynamicOrdering() const;
-    void reorder(unsigned a_from, unsigned a_to) const;
-    // A free place in front of the node's first placed successor and behind
-    // its placed predecessors; INVALID_INDEX when there is none nearby or its
-    // first successor is the final node.
-    unsigned findPlaceBetweenNeighbors(unsigned a_node) const;
-    // No enabled edge of the node goes against the order.
-    bool standsBetweenNeighbors(unsigned a_node) const;
-    void resetDynamicOrdering() const;
     // Recomputes the earliest start dates of the dirty nodes and, in dynamic
     // order, of everything behind them whose dates change; the forward pass's
     // rules for one node without rearrangement.
@@ -378,20 +368,8 @@ private:
     bool m_useFinalTree = false;
     mutable bool m_dateJournalActive = false;
     void journalDate(unsigned a_node) const;
-    // The dynamic order, its positions and the edges added since it was repaired.
-    mutable std::vector<unsigned> m_dynamicOrdering;
-    mutable std::vector<unsigned> m_dynamicPositions;
-    mutable std::vector<std::uint64_t> m_addedEdges;
-    mutable bool m_dynamicOrderingValid = false;
-    mutable unsigned m_nextDynamicPosition = 0;
-    mutable std::vector<unsigned> m_reorderForward;
-    mutable std::vector<unsigned> m_reorderBackward;
-    mutable std::vector<unsigned> m_reorderStack;
-    mutable std::vector<unsigned> m_reorderPositions;
-    // One bit per place of the order, all clear between repairs.
-    mutable std::vector<std::uint64_t> m_reorderPlaces;
-    mutable std::vector<unsigned> m_visitStamps;
-    mutable unsigned m_visitStamp = 0;
+    // The dynamic order, repaired on the next query after edits.
+    mutable DynamicOrdering m_dynamicOrdering;
 
     mutable std::vector<unsigned> m_slotBucketBegin;       // per node and one more: its range of m_slotBuckets
     mutable std::vector<unsigned> m_slotBuckets;           // bucket of a node's family on the resource of each slot
