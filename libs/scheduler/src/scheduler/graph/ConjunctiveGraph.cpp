@@ -35,17 +35,7 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_waitingPlaces.reserve((2 * nmbNodes + 2 + 63) / 64);
     m_dateChanges.reserve(nmbNodes);
     m_dynamicOrdering.reserve(nmbNodes);
-    auto const nmbFinalSlots = static_cast<unsigned>(getIncomingEdges(getFinalNodeIndex()).size());
-    constexpr unsigned minNmbSlotsForTree = 1024;
-    m_useFinalTree = nmbFinalSlots >= minNmbSlotsForTree;
-    m_finalFirstLeaf = 1;
-    while (m_finalFirstLeaf < nmbFinalSlots) {
-        m_finalFirstLeaf *= 2;
-    }
-    m_finalTree.assign(2 * m_finalFirstLeaf, INVALID_INDEX);
-    m_finalReadyDates.assign(nmbFinalSlots, base::PointInTime(0));
-    m_isFinalSlotStale.assign(nmbFinalSlots, 0);
-    m_staleFinalSlots.reserve(nmbFinalSlots);
+    m_finalDateTree.resize(static_cast<unsigned>(getIncomingEdges(getFinalNodeIndex()).size()));
     m_latest.resize(*this);
     m_rating.resize(*this);
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
@@ -98,7 +88,7 @@ void ConjunctiveGraph::connect(EdgeHandle const& a_from, EdgeHandle const& a_to)
     inEdge.m_oppositeNode = a_from.m_nodeIndex;
     inEdge->m_duration = duration;
     if (a_to.m_nodeIndex == getFinalNodeIndex()) {
-        noteFinalSlot(a_to.m_edgeIndex);
+        m_finalDateTree.noteSlot(a_to.m_edgeIndex);
     }
     noteEdit(a_from.m_nodeIndex, a_to.m_nodeIndex);
 }
@@ -127,7 +117,7 @@ void ConjunctiveGraph::invalidate(EdgeHandle const& a_edgeHandle) {
     if (a_edgeHandle.m_edgeIndex < inEdges.size()) {
         inEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
         if (a_edgeHandle.m_nodeIndex == getFinalNodeIndex()) {
-            noteFinalSlot(a_edgeHandle.m_edgeIndex);
+            m_finalDateTree.noteSlot(a_edgeHandle.m_edgeIndex);
         }
     }
     if (a_edgeHandle.m_edgeIndex < outEdges.size()) {
@@ -191,12 +181,12 @@ std::vector<unsigned> const& ConjunctiveGraph::getDynamicOrdering() const {
 
 void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
     unsigned const finalNode = getFinalNodeIndex();
-    if (!m_useFinalTree) {
+    if (!m_finalDateTree.isUsed()) {
         return;
     }
     if (a_node == 0) {
         // The start node feeds every slot.
-        m_finalTreeValid = false;
+        m_finalDateTree.invalidate();
         return;
     }
     if (a_node == finalNode) {
@@ -205,67 +195,15 @@ void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
     auto const outEdges = getOutgoingEdges(a_node);
     for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
         if (outEdges[slot].m_oppositeNode == finalNode) {
-            noteFinalSlot(getFinalSlotFedBy(a_node, slot));
+            m_finalDateTree.noteSlot(getFinalSlotFedBy(a_node, slot));
         }
     }
-}
-
-unsigned ConjunctiveGraph::getFinalSlotWinner(unsigned a_lhs, unsigned a_rhs) const {
-    if (a_lhs == INVALID_INDEX) {
-        return a_rhs;
-    }
-    if (a_rhs == INVALID_INDEX) {
-        return a_lhs;
-    }
-    return m_finalReadyDates[a_lhs] < m_finalReadyDates[a_rhs] ? a_rhs : a_lhs;
-}
-
-base::PointInTime ConjunctiveGraph::computeFinalDate() const {
-    auto const inEdges = getIncomingEdges(getFinalNodeIndex());
-    std::vector<base::PointInTime> const& esd = m_earliestStartDates;
-    auto readyDate = [&inEdges, &esd](unsigned a_slot) {
-        return esd[inEdges[a_slot].m_oppositeNode] + inEdges[a_slot]->getDuration();
-    };
-    if (!m_finalTreeValid) {
-        for (unsigned const slot : m_staleFinalSlots) {
-            m_isFinalSlotStale[slot] = 0;
-        }
-        m_staleFinalSlots.clear();
-        for (unsigned slot = 0; slot < inEdges.size(); ++slot) {
-            m_finalReadyDates[slot] = readyDate(slot);
-            m_finalTree[m_finalFirstLeaf + slot] = slot;
-        }
-        for (unsigned entry = m_finalFirstLeaf - 1; entry >= 1; --entry) {
-            m_finalTree[entry] = getFinalSlotWinner(m_finalTree[2 * entry], m_finalTree[2 * entry + 1]);
-        }
-        m_finalTreeValid = true;
-    } else if (8 * m_staleFinalSlots.size() > inEdges.size()) {
-        // Many stale slots: replaying every inner entry once is cheaper than a path per slot.
-        for (unsigned const slot : m_staleFinalSlots) {
-            m_isFinalSlotStale[slot] = 0;
-            m_finalReadyDates[slot] = readyDate(slot);
-        }
-        m_staleFinalSlots.clear();
-        for (unsigned entry = m_finalFirstLeaf - 1; entry >= 1; --entry) {
-            m_finalTree[entry] = getFinalSlotWinner(m_finalTree[2 * entry], m_finalTree[2 * entry + 1]);
-        }
-    } else {
-        for (unsigned const slot : m_staleFinalSlots) {
-            m_isFinalSlotStale[slot] = 0;
-            m_finalReadyDates[slot] = readyDate(slot);
-            for (unsigned entry = (m_finalFirstLeaf + slot) / 2; entry >= 1; entry /= 2) {
-                m_finalTree[entry] = getFinalSlotWinner(m_finalTree[2 * entry], m_finalTree[2 * entry + 1]);
-            }
-        }
-        m_staleFinalSlots.clear();
-    }
-    return m_finalReadyDates[m_finalTree[1]];
 }
 
 void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const {
-    if (m_useFinalTree && a_node == getFinalNodeIndex()) {
+    if (m_finalDateTree.isUsed() && a_node == getFinalNodeIndex()) {
         // The latest ready date over all slots, as the loop below would find it.
-        a_startDate = computeFinalDate();
+        a_startDate = m_finalDateTree.compute(getIncomingEdges(a_node), m_earliestStartDates);
         a_capacity = Capacity();
         return;
     }
@@ -458,8 +396,8 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
                 GraphEdge const& edge = outEdges[slot];
                 unsigned const target = edge.m_oppositeNode;
-                if (target == finalNode && m_useFinalTree) {
-                    noteFinalSlot(getFinalSlotFedBy(node, slot));
+                if (target == finalNode && m_finalDateTree.isUsed()) {
+                    m_finalDateTree.noteSlot(getFinalSlotFedBy(node, slot));
                 }
                 if (!m_isDirty[target]) {
                     m_isDirty[target] = 1;
@@ -469,7 +407,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
         }
     } catch (...) {
         m_isDirty[finalNode] = 0;
-        m_finalTreeValid = false;
+        m_finalDateTree.invalidate();
         // The dates are partly updated: the next query makes a full pass.
         for (std::size_t word = 0; word < nmbWords; ++word) {
             for (std::uint64_t bits = waiting[word]; bits != 0; bits &= bits - 1) {
@@ -535,7 +473,7 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
                                       std::vector<Move>* a_undoMoves) const {
     bool const rearranging = a_undoMoves != nullptr && (a_resequence || a_reassign);
     m_dateJournalActive = false;
-    m_finalTreeValid = false;
+    m_finalDateTree.invalidate();
     // Until the pass completes, the dates are no base for an incremental update.
     m_incrementalDates = false;
     // A pass ends: every rearrangement fills batch capacity, so more than one

@@ -10,6 +10,7 @@
 #include "scheduler/graph/BasicConjunctiveGraph.h"
 #include "scheduler/graph/DynamicOrdering.h"
 #include "scheduler/graph/EdgeHandle.h"
+#include "scheduler/graph/FinalDateTree.h"
 #include "scheduler/graph/IncrementalRating.h"
 #include "scheduler/graph/LatestStartDates.h"
 #include "scheduler/graph/TopologicalQueue.h"
@@ -76,7 +77,7 @@ public:
     void invalidateCache() {
         m_validCaches = 0;
         m_incrementalDates = false;
-        m_finalTreeValid = false;
+        m_finalDateTree.invalidate();
         m_latest.invalidate();
         m_rating.invalidate();
     }
@@ -250,22 +251,6 @@ private:
     // The forward pass's date and batch capacity of one scheduled node, given
     // final dates of its sources (no rearrangement).
     void computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
-    // The final node's date, the latest ready date over its incoming slots,
-    // read from a max-tree over the slots when there are many (m_useFinalTree):
-    // only the slots noted since the last call are recomputed, so appending at
-    // the chain tails does not pay for every job and resource.
-    base::PointInTime computeFinalDate() const;
-    // Slot a_slot of the final node must be recomputed.
-    void noteFinalSlot(unsigned a_slot) const {
-        if (m_useFinalTree && !m_isFinalSlotStale[a_slot]) {
-            // A copied graph's list holds only what it had: reserved again once.
-            if (m_staleFinalSlots.capacity() < m_isFinalSlotStale.size()) {
-                m_staleFinalSlots.reserve(m_isFinalSlotStale.size());
-            }
-            m_isFinalSlotStale[a_slot] = 1;
-            m_staleFinalSlots.push_back(a_slot);
-        }
-    }
     // The final node's slots fed by a node whose date changed.
     void noteFinalSlotsOf(unsigned a_node) const;
     // The final node's incoming slot that outgoing slot a_slot of operation
@@ -274,7 +259,6 @@ private:
     unsigned getFinalSlotFedBy(unsigned a_node, unsigned a_slot) const {
         return a_slot == 0 ? getJobIndex(a_node) : getNmbJobs() + getOutgoingEdges(a_node)[a_slot]->m_resourceIndex;
     }
-    unsigned getFinalSlotWinner(unsigned a_lhs, unsigned a_rhs) const;
     // A full pass keeps the dates it replaces, to note those it changed.
     void beginFullPass() const;
     void endFullPass() const;
@@ -352,20 +336,8 @@ private:
         Capacity m_capacity;
     };
     mutable std::vector<JournaledDate> m_dateJournal;
-    // The final node's max-tree: the ready date of each incoming slot and, from
-    // entry 1 (the root) on, the slot with the latest ready date of each
-    // subtree; the leaves start at m_finalFirstLeaf. Valid only while every
-    // change of a slot's edge or of its source's date since the last
-    // computeFinalDate is noted (m_staleFinalSlots); a full pass invalidates it.
-    mutable std::vector<base::PointInTime> m_finalReadyDates;
-    mutable std::vector<unsigned> m_finalTree;
-    mutable unsigned m_finalFirstLeaf = 0;
-    mutable std::vector<unsigned> m_staleFinalSlots;
-    mutable std::vector<unsigned char> m_isFinalSlotStale;
-    mutable bool m_finalTreeValid = false;
-    // Only with many slots is the tree cheaper than a scan over them (greedy
-    // insertion, which changes many slots per trial, gains from it later still).
-    bool m_useFinalTree = false;
+    // The final node's date, recomputed only for the slots noted since.
+    mutable FinalDateTree m_finalDateTree;
     mutable bool m_dateJournalActive = false;
     void journalDate(unsigned a_node) const;
     // The dynamic order, repaired on the next query after edits.
