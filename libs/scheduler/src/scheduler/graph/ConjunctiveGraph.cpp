@@ -257,32 +257,22 @@ void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startD
 void ConjunctiveGraph::beginDateJournal() const {
     // The journal starts from settled dates.
     getEarliestStartDates();
-    m_dateJournal.clear();
-    m_dateJournalActive = m_incrementalDates;
-    if (m_dateJournalActive && m_dateJournal.capacity() < 2 * std::size_t{getNmbNodes()}) {
-        m_dateJournal.reserve(2 * std::size_t{getNmbNodes()});
-    }
+    m_dateJournal.begin(m_incrementalDates, 2 * std::size_t{getNmbNodes()});
 }
 
 void ConjunctiveGraph::journalDate(unsigned a_node) const {
-    if (!m_dateJournalActive) {
-        return;
+    if (m_dateJournal.isRecording()) {
+        m_dateJournal.record(a_node, m_earliestStartDates[a_node], m_batchCapacities[a_node]);
     }
-    if (m_dateJournal.size() == m_dateJournal.capacity()) {
-        // Restoring would cost about as much as recomputing.
-        m_dateJournalActive = false;
-        return;
-    }
-    m_dateJournal.push_back(JournaledDate{a_node, m_earliestStartDates[a_node], m_batchCapacities[a_node]});
 }
 
 bool ConjunctiveGraph::restoreJournaledDates() const {
-    if (!m_dateJournalActive) {
+    if (!m_dateJournal.isRecording()) {
         return false;
     }
-    m_dateJournalActive = false;
     // Latest entries first: each node ends with the value it had before its first change.
-    for (auto it = m_dateJournal.rbegin(); it != m_dateJournal.rend(); ++it) {
+    std::vector<DateJournal::Entry> const& entries = m_dateJournal.getEntries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (m_earliestStartDates[it->m_nodeIndex] != it->m_startDate) {
             noteEarliestChange(it->m_nodeIndex);
         }
@@ -290,7 +280,7 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
         m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
         noteFinalSlotsOf(it->m_nodeIndex);
     }
-    m_dateJournal.clear();
+    m_dateJournal.end();
     for (unsigned const node : m_dirtyNodes) {
         m_isDirty[node] = 0;
     }
@@ -420,7 +410,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
         }
         m_dirtyNodes.clear();
         m_incrementalDates = false;
-        m_dateJournalActive = false;
+        m_dateJournal.drop();
         throw;
     }
     m_validCaches |= EarliestStartDatesBit;
@@ -472,7 +462,7 @@ void ConjunctiveGraph::endFullPass() const {
 void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool a_reassign,
                                       std::vector<Move>* a_undoMoves) const {
     bool const rearranging = a_undoMoves != nullptr && (a_resequence || a_reassign);
-    m_dateJournalActive = false;
+    m_dateJournal.drop();
     m_finalDateTree.invalidate();
     // Until the pass completes, the dates are no base for an incremental update.
     m_incrementalDates = false;

@@ -8,6 +8,7 @@
 #include "base/Interval.h"
 #include "base/PointInTime.h"
 #include "scheduler/graph/BasicConjunctiveGraph.h"
+#include "scheduler/graph/DateJournal.h"
 #include "scheduler/graph/DynamicOrdering.h"
 #include "scheduler/graph/EdgeHandle.h"
 #include "scheduler/graph/FinalDateTree.h"
@@ -133,10 +134,7 @@ public:
     // recomputing. A full pass or an overlong journal drops it; endDateJournal
     // drops it when the trial is kept.
     void beginDateJournal() const;
-    void endDateJournal() const {
-        m_dateJournalActive = false;
-        m_dateJournal.clear();
-    }
+    void endDateJournal() const { m_dateJournal.end(); }
     // The graph must be as at beginDateJournal. False when there is no journal
     // (the dates are then recomputed on the next query as usual).
     bool restoreJournaledDates() const;
@@ -330,16 +328,12 @@ private:
     mutable std::vector<std::uint64_t> m_waitingPlaces;
     mutable std::vector<unsigned> m_dateChanges;
     mutable bool m_fullyRecomputed = false;
-    struct JournaledDate {
-        unsigned m_nodeIndex;
-        base::PointInTime m_startDate;
-        Capacity m_capacity;
-    };
-    mutable std::vector<JournaledDate> m_dateJournal;
+    // The dates a trial move overwrote, from beginDateJournal on.
+    mutable DateJournal m_dateJournal;
+    // Records the node's date and batch capacity before they are overwritten.
+    void journalDate(unsigned a_node) const;
     // The final node's date, recomputed only for the slots noted since.
     mutable FinalDateTree m_finalDateTree;
-    mutable bool m_dateJournalActive = false;
-    void journalDate(unsigned a_node) const;
     // The dynamic order, repaired on the next query after edits.
     mutable DynamicOrdering m_dynamicOrdering;
 
