@@ -477,10 +477,8 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
     m_batchCapacities.assign(nmbNodes, Capacity());
     bool const hasBatchFamilies = !getFamilies().empty();
     Queue queue(*this, m_queueStorage);
-    m_indexResequencing = rearranging && a_resequence;
-    m_indexReassignments = rearranging && a_reassign;
     if (rearranging) {
-        startRearrangementIndex();
+        m_rearrangementSearch.start(*this, a_resequence, a_reassign);
     }
     // Asked to stop: the pass ends as a plain pass, without further searches.
     bool stopRequested = false;
@@ -503,12 +501,14 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
             if (evaluation.m_searchCandidate && rearranging && !stopRequested) {
                 BASE_ASSERT(!evaluation.m_createBatch);
                 if (nmbRearrangements < maxNmbRearrangements) {
-                    RearrangementCandidate candidate;
+                    RearrangementSearch::Candidate candidate;
                     if (a_resequence) {
-                        candidate = findResequencingCandidate(queue, evaluation.m_batchPredecessor);
+                        candidate = m_rearrangementSearch.findResequencingCandidate(
+                            *this, m_earliestStartDates, queue, evaluation.m_batchPredecessor, m_workSinceStopPoll);
                     }
                     if (a_reassign && !candidate.isValid()) {
-                        candidate = findReassignmentCandidate(queue, evaluation.m_batchPredecessor);
+                        candidate = m_rearrangementSearch.findReassignmentCandidate(
+                            *this, m_earliestStartDates, queue, evaluation.m_batchPredecessor, m_workSinceStopPoll);
                     }
                     if (candidate.isValid()) {
                         ++nmbRearrangements;
@@ -540,13 +540,12 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
             }
         }
         if (rearranging) {
-            noteSettled(node);
+            m_rearrangementSearch.noteSettled(*this, node);
         }
         queue.pop();
     }
     endFullPass();
-    m_indexResequencing = false;
-    m_indexReassignments = false;
+    m_rearrangementSearch.stop();
     m_topologicalOrdering.swap(m_queueStorage.m_queue);
     m_validCaches |= EarliestStartDatesBit | TopologicalOrderingBit;
     // Route-only dates are no base for later updates; full ones are.
@@ -566,353 +565,8 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
 // ---------------------------------------------------------------------------
 // Rearrangement
 
-bool ConjunctiveGraph::isReadyAndFits(unsigned a_node, unsigned a_batchPredecessor, Queue const& a_queue) const {
-    GraphEdge const& routeEdge = getIncomingEdges(a_node).front();
-    unsigned const routePredecessor = routeEdge.m_oppositeNode;
-    if (!a_queue.isSettled(routePredecessor)) {
-        return false;
-    }
-    if (m_earliestStartDates[a_batchPredecessor] < m_earliestStartDates[routePredecessor] + routeEdge->getDuration()) {
-        return false;
-    }
-    return getJobData(getJobIndex(a_node)).m_capacity <= getRemainingCapacity(a_batchPredecessor);
-}
-
-bool ConjunctiveGraph::sharesResources(unsigned a_node, unsigned a_batchPredecessor) const {
-    auto const predecessorEdges = getIncomingEdges(a_batchPredecessor).dropFront(1);
-    for (GraphEdge const& edge : getIncomingEdges(a_node).dropFront(1)) {
-        unsigned const resource = edge->m_resourceIndex;
-        if (std::none_of(predecessorEdges.begin(), predecessorEdges.end(),
-                         [resource](GraphEdge const& a_edge) { return a_edge->m_resourceIndex == resource; })) {
-            return false;
-        }
-    }
-    return true;
-}
-
-template <class Visit>
-void ConjunctiveGraph::visitFrontier(std::vector<unsigned>& a_bucket, Queue const& a_queue, Visit a_visit) const {
-    for (std::size_t i = 0; i < a_bucket.size();) {
-        unsigned const node = a_bucket[i];
-        if (!isInFrontier(node, a_queue)) {
-            a_bucket[i] = a_bucket.back();
-            a_bucket.pop_back();
-            continue;
-        }
-        ++i;
-        ++m_workSinceStopPoll;
-        a_visit(node);
-    }
-}
-
-ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::scanResequencingCandidate(
-    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
-    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
-    boost::optional<unsigned> const& family = getNodeData(predecessor).m_batchFamilyIndex;
-    for (EdgeHandle h = a_batchPredecessor.getSuccessor(*this); !isArtificial(h.m_nodeIndex);
-         h = h.getSuccessor(*this)) {
-        unsigned const node = h.m_nodeIndex;
-        if (isResequencingCandidate(node, predecessor, family, a_queue)) {
-            return RearrangementCandidate{node, node};
-        }
-    }
-    return RearrangementCandidate();
-}
-
-bool ConjunctiveGraph::isResequencingCandidate(unsigned a_node, unsigned a_batchPredecessor,
-                                               boost::optional<unsigned> const& a_family, Queue const& a_queue) const {
-    return isCompatible(getNodeData(a_node).m_batchFamilyIndex, a_family) &&
-           isReadyAndFits(a_node, a_batchPredecessor, a_queue) && sharesResources(a_node, a_batchPredecessor);
-}
-
-ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findResequencingCandidate(
-    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
-    BASE_ASSERT(m_indexResequencing);
-    // The scan walks the chain behind the predecessor, which is that chain's
-    // last settled node. A candidate waits with its route predecessor settled,
-    // so it stands in the frontier's bucket of the predecessor's family on the
-    // chain's resource; among several the first along the chain wins.
-    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
-    boost::optional<unsigned> const& family = getNodeData(predecessor).m_batchFamilyIndex;
-    RearrangementCandidate result;
-    if (family) {
-        std::vector<unsigned>& bucket =
-            m_resequencingBuckets[m_slotBuckets[m_slotBucketBegin[predecessor] + a_batchPredecessor.m_edgeIndex - 1]];
-        unsigned const seenStamp = nextSearchStamp();
-        unsigned const hitStamp = nextSearchStamp();
-        unsigned nmbHits = 0;
-        visitFrontier(bucket, a_queue, [&](unsigned a_node) {
-            if (m_searchStamps[a_node] == seenStamp || m_searchStamps[a_node] == hitStamp) {
-                return;
-            }
-            m_searchStamps[a_node] = seenStamp;
-            if (isResequencingCandidate(a_node, predecessor, family, a_queue)) {
-                m_searchStamps[a_node] = hitStamp;
-                result = RearrangementCandidate{a_node, a_node};
-                ++nmbHits;
-            }
-        });
-        if (nmbHits > 1) {
-            for (EdgeHandle h = a_batchPredecessor.getSuccessor(*this); !isArtificial(h.m_nodeIndex);
-                 h = h.getSuccessor(*this)) {
-                ++m_workSinceStopPoll;
-                if (m_searchStamps[h.m_nodeIndex] == hitStamp) {
-                    result = RearrangementCandidate{h.m_nodeIndex, h.m_nodeIndex};
-                    break;
-                }
-            }
-        }
-    }
-    BASE_ASSERT(result == scanResequencingCandidate(a_queue, a_batchPredecessor));
-    return result;
-}
-
-unsigned ConjunctiveGraph::findReplacingNeighbor(unsigned a_node, unsigned a_batchPredecessor) const {
-    boost::optional<unsigned> const& family = getNodeData(a_batchPredecessor).m_batchFamilyIndex;
-    for (unsigned const neighbor : getMovableNeighbors(a_node)) {
-        BASE_ASSERT(!isArtificial(neighbor));
-        // A neighbour heading a longer chain would leave the rest of its chain unscheduled.
-        if (getMovableComponent(neighbor).size() == 1 && isCompatible(getNodeData(neighbor).m_batchFamilyIndex, family) &&
-            sharesResources(neighbor, a_batchPredecessor)) {
-            return neighbor;
-        }
-    }
-    return INVALID_INDEX;
-}
-
-ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::scanReassignmentCandidate(
-    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
-    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
-    unsigned const finalNode = getFinalNodeIndex();
-    std::vector<unsigned> const& queued = a_queue.getQueue();
-    for (unsigned position = a_queue.getHead() + 1; position < queued.size(); ++position) {
-        unsigned const pending = queued[position];
-        if (isArtificial(pending) || getOutgoingEdges(pending).size() < 2) {
-            continue;
-        }
-        for (EdgeHandle h(pending, 1); h.m_nodeIndex != finalNode; h = h.getSuccessor(*this)) {
-            unsigned const node = h.m_nodeIndex;
-            if (getMovableComponent(node).size() > 1 || !isReadyAndFits(node, predecessor, a_queue)) {
-                continue;
-            }
-            unsigned const neighbor = findReplacingNeighbor(node, predecessor);
-            if (neighbor != INVALID_INDEX) {
-                return RearrangementCandidate{node, neighbor};
-            }
-        }
-    }
-    return RearrangementCandidate();
-}
-
-ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findReassignmentCandidate(
-    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
-    BASE_ASSERT(m_indexReassignments);
-    // The scan takes the pending nodes in queue order and walks the chain of
-    // each one's first resource, which holds only nodes that are not settled:
-    // a pending node heads that chain. A candidate waits with its route
-    // predecessor settled, so it stands in the frontier's buckets, and the
-    // scan meets it first from the pending head of one of its chains with the
-    // earliest place in the queue; among candidates met from the same head the
-    // first along the chain wins.
-    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
-    RearrangementCandidate result;
-    if (getNodeData(predecessor).m_batchFamilyIndex) {
-        std::vector<unsigned> const& queued = a_queue.getQueue();
-        unsigned const head = a_queue.getHead();
-        unsigned bestPosition = INVALID_INDEX;
-        m_reassignmentHits.clear();
-        unsigned const stamp = nextSearchStamp();
-        auto visit = [&](unsigned a_node) {
-            if (m_searchStamps[a_node] == stamp) {
-                return;
-            }
-            m_searchStamps[a_node] = stamp;
-            if (!isReadyAndFits(a_node, predecessor, a_queue)) {
-                return;
-            }
-            unsigned const neighbor = findReplacingNeighbor(a_node, predecessor);
-            if (neighbor == INVALID_INDEX) {
-                return;
-            }
-            // The pending heads whose first resource's chain holds the node.
-            unsigned position = INVALID_INDEX;
-            auto const inEdges = getIncomingEdges(a_node);
-            for (unsigned slot = 1; slot < inEdges.size(); ++slot) {
-                unsigned const resource = inEdges[slot]->m_resourceIndex;
-                unsigned const chainHead = getChainHead(resource);
-                if (isArtificial(chainHead) || !a_queue.isPending(chainHead) ||
-                    getIncomingEdges(chainHead).size() < 2 ||
-                    getIncomingEdges(chainHead)[1]->m_resourceIndex != resource) {
-                    continue;
-                }
-                unsigned const headPosition = a_queue.getPosition(chainHead);
-                if (headPosition != head) {
-                    position = std::min(position, headPosition);
-                }
-            }
-            if (position == INVALID_INDEX || position > bestPosition) {
-                return;
-            }
-            if (position < bestPosition) {
-                bestPosition = position;
-                m_reassignmentHits.clear();
-            }
-            m_reassignmentHits.emplace_back(a_node, neighbor);
-        };
-        // The buckets of the predecessor's family on its resources.
-        for (unsigned k = m_slotBucketBegin[predecessor]; k < m_slotBucketBegin[predecessor + 1]; ++k) {
-            visitFrontier(m_reassignmentBuckets[m_slotBuckets[k]], a_queue, visit);
-        }
-        unsigned const noResourceBucket = m_noResourceBuckets[*getNodeData(predecessor).m_batchFamilyIndex];
-        if (noResourceBucket != INVALID_INDEX) {
-            visitFrontier(m_reassignmentBuckets[noResourceBucket], a_queue, visit);
-        }
-        if (m_reassignmentHits.size() == 1) {
-            result = RearrangementCandidate{m_reassignmentHits.front().first, m_reassignmentHits.front().second};
-        } else if (!m_reassignmentHits.empty()) {
-            unsigned const hitStamp = nextSearchStamp();
-            for (auto const& hit : m_reassignmentHits) {
-                m_searchStamps[hit.first] = hitStamp;
-            }
-            unsigned const finalNode = getFinalNodeIndex();
-            for (EdgeHandle h(queued[bestPosition], 1); h.m_nodeIndex != finalNode; h = h.getSuccessor(*this)) {
-                ++m_workSinceStopPoll;
-                if (m_searchStamps[h.m_nodeIndex] == hitStamp) {
-                    for (auto const& hit : m_reassignmentHits) {
-                        if (hit.first == h.m_nodeIndex) {
-                            result = RearrangementCandidate{hit.first, hit.second};
-                            break;
-                        }
-                    }
-                    break;
-                }
-            }
-        }
-    }
-    BASE_ASSERT(result == scanReassignmentCandidate(a_queue, a_batchPredecessor));
-    return result;
-}
-
-void ConjunctiveGraph::startRearrangementIndex() const {
-    unsigned const nmbNodes = getNmbNodes();
-    if (m_reassignmentKeyBegin.size() != nmbNodes + 1) {
-        // Which buckets a node stands in depends on the request only. A bucket
-        // holds the nodes of one batch family on one resource.
-        std::map<std::pair<unsigned, unsigned>, unsigned> bucketOf;
-        auto getBucket = [&bucketOf](unsigned a_resource, unsigned a_family) {
-            return bucketOf.emplace(std::make_pair(a_resource, a_family), static_cast<unsigned>(bucketOf.size()))
-                .first->second;
-        };
-        unsigned const noResource = getNmbResources();
-        m_slotBucketBegin.assign(nmbNodes + 1, 0);
-        m_slotBuckets.clear();
-        for (unsigned node = 0; node < nmbNodes; ++node) {
-            m_slotBucketBegin[node] = static_cast<unsigned>(m_slotBuckets.size());
-            boost::optional<unsigned> const& family = getNodeData(node).m_batchFamilyIndex;
-            if (isArtificial(node) || !family) {
-                continue;
-            }
-            for (GraphEdge const& edge : getIncomingEdges(node).dropFront(1)) {
-                m_slotBuckets.push_back(getBucket(edge->m_resourceIndex, *family));
-            }
-        }
-        m_slotBucketBegin[nmbNodes] = static_cast<unsigned>(m_slotBuckets.size());
-        m_reassignmentKeyBegin.assign(nmbNodes + 1, 0);
-        m_reassignmentKeys.clear();
-        for (unsigned node = 0; node < nmbNodes; ++node) {
-            m_reassignmentKeyBegin[node] = static_cast<unsigned>(m_reassignmentKeys.size());
-            if (isArtificial(node) || getMovableComponent(node).size() > 1) {
-                continue;
-            }
-            auto const first = m_reassignmentKeys.size();
-            for (unsigned const neighbor : getMovableNeighbors(node)) {
-                boost::optional<unsigned> const& family = getNodeData(neighbor).m_batchFamilyIndex;
-                if (getMovableComponent(neighbor).size() != 1 || !family) {
-                    continue;
-                }
-                auto const inEdges = getIncomingEdges(neighbor);
-                unsigned const key = getBucket(inEdges.size() > 1 ? inEdges[1]->m_resourceIndex : noResource, *family);
-                if (std::find(m_reassignmentKeys.begin() + static_cast<std::ptrdiff_t>(first), m_reassignmentKeys.end(),
-                              key) == m_reassignmentKeys.end()) {
-                    m_reassignmentKeys.push_back(key);
-                }
-            }
-        }
-        m_reassignmentKeyBegin[nmbNodes] = static_cast<unsigned>(m_reassignmentKeys.size());
-        m_noResourceBuckets.assign(getFamilies().size(), INVALID_INDEX);
-        for (auto const& entry : bucketOf) {
-            if (entry.first.first == noResource) {
-                m_noResourceBuckets[entry.first.second] = entry.second;
-            }
-        }
-        m_resequencingBuckets.resize(bucketOf.size());
-        m_reassignmentBuckets.resize(bucketOf.size());
-        m_searchStamps.assign(nmbNodes, 0);
-        m_searchStamp = 0;
-    }
-    for (std::vector<unsigned>& bucket : m_resequencingBuckets) {
-        bucket.clear();
-    }
-    for (std::vector<unsigned>& bucket : m_reassignmentBuckets) {
-        bucket.clear();
-    }
-    m_lastSettledSlots.assign(getNmbResources(), EdgeHandle());
-}
-
-unsigned ConjunctiveGraph::nextSearchStamp() const {
-    if (m_searchStamp == std::numeric_limits<unsigned>::max()) {
-        std::fill(m_searchStamps.begin(), m_searchStamps.end(), 0u);
-        m_searchStamp = 0;
-    }
-    return ++m_searchStamp;
-}
-
-void ConjunctiveGraph::noteFrontier(unsigned a_node) const {
-    if (isArtificial(a_node)) {
-        return;
-    }
-    bool const resequencing = m_indexResequencing && getNodeData(a_node).m_batchFamilyIndex;
-    bool const reassigning = m_indexReassignments && m_reassignmentKeyBegin[a_node] != m_reassignmentKeyBegin[a_node + 1];
-    if ((!resequencing && !reassigning) || !isScheduled(a_node)) {
-        return;
-    }
-    if (resequencing) {
-        for (unsigned k = m_slotBucketBegin[a_node]; k < m_slotBucketBegin[a_node + 1]; ++k) {
-            m_resequencingBuckets[m_slotBuckets[k]].push_back(a_node);
-        }
-    }
-    if (reassigning) {
-        for (unsigned k = m_reassignmentKeyBegin[a_node]; k < m_reassignmentKeyBegin[a_node + 1]; ++k) {
-            m_reassignmentBuckets[m_reassignmentKeys[k]].push_back(a_node);
-        }
-    }
-}
-
-void ConjunctiveGraph::noteSettled(unsigned a_node) const {
-    auto const outEdges = getOutgoingEdges(a_node);
-    for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
-        unsigned const resource = outEdges[slot]->m_resourceIndex;
-        if (resource == INVALID_INDEX) {
-            // A route successor: its route predecessor is settled now.
-            noteFrontier(outEdges[slot].m_oppositeNode);
-        } else {
-            m_lastSettledSlots[resource] = EdgeHandle(a_node, slot);
-        }
-    }
-}
-
-bool ConjunctiveGraph::isInFrontier(unsigned a_node, Queue const& a_queue) const {
-    return isScheduled(a_node) && !a_queue.isSettled(a_node) &&
-           a_queue.isSettled(getIncomingEdges(a_node).front().m_oppositeNode);
-}
-
-unsigned ConjunctiveGraph::getChainHead(unsigned a_resource) const {
-    EdgeHandle const& last = m_lastSettledSlots[a_resource];
-    return getOutgoingEdges(last.m_nodeIndex)[last.m_edgeIndex].m_oppositeNode;
-}
-
-void ConjunctiveGraph::rearrange(RearrangementCandidate const& a_candidate, EdgeHandle const& a_batchPredecessor,
-                                 Queue& a_queue, std::vector<Move>& a_undoMoves) {
+void ConjunctiveGraph::rearrange(RearrangementSearch::Candidate const& a_candidate,
+                                 EdgeHandle const& a_batchPredecessor, Queue& a_queue, std::vector<Move>& a_undoMoves) {
     BASE_ASSERT(!isArtificial(a_candidate.m_nodeToBeDeleted));
     BASE_ASSERT(!isArtificial(a_candidate.m_nodeToBeInserted));
     unsigned const deleted = a_candidate.m_nodeToBeDeleted;
@@ -944,9 +598,9 @@ void ConjunctiveGraph::rearrange(RearrangementCandidate const& a_candidate, Edge
     }
     a_undoMoves.emplace_back(execute(insertion, *this));
     a_queue.setTop(inserted);
-    if (m_indexResequencing || m_indexReassignments) {
-        noteFrontier(routeSuccessor);
-        noteFrontier(inserted);
+    if (m_rearrangementSearch.isIndexing()) {
+        m_rearrangementSearch.noteFrontier(*this, routeSuccessor);
+        m_rearrangementSearch.noteFrontier(*this, inserted);
     }
     BASE_ASSERT(a_undoMoves.size() <= 2 * getNmbNodes());
 }

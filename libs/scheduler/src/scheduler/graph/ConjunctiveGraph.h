@@ -14,6 +14,7 @@
 #include "scheduler/graph/FinalDateTree.h"
 #include "scheduler/graph/IncrementalRating.h"
 #include "scheduler/graph/LatestStartDates.h"
+#include "scheduler/graph/RearrangementSearch.h"
 #include "scheduler/graph/TopologicalQueue.h"
 #include "scheduler/graph/TopologicalQueueStorage.h"
 #include "scheduler/model/Capacity.h"
@@ -46,19 +47,6 @@ public:
         bool m_createBatch = false;      // the node joins its resource predecessor's batch
         bool m_searchCandidate = false;  // a rearrangement could let it join a predecessor's batch
         EdgeHandle m_batchPredecessor;   // the predecessor's slot on the resource concerned; default when neither flag is set
-    };
-
-    // A rearrangement found by the forward pass: the scheduled operation to
-    // take out and the operation to put behind the batch predecessor (the same
-    // node when resequencing).
-    class RearrangementCandidate {
-    public:
-        unsigned m_nodeToBeDeleted = INVALID_INDEX;
-        unsigned m_nodeToBeInserted = INVALID_INDEX;
-        bool isValid() const { return m_nodeToBeDeleted != INVALID_INDEX; }
-        bool operator==(RearrangementCandidate const& a_other) const {
-            return m_nodeToBeDeleted == a_other.m_nodeToBeDeleted && m_nodeToBeInserted == a_other.m_nodeToBeInserted;
-        }
     };
 
     // Writes "Initialized ConjunctiveGraph with <N> nodes." at info.
@@ -148,17 +136,6 @@ public:
     std::vector<Move> updateStartDates(bool a_resequence, bool a_reassign, bool a_routeOnly);
     // Nothing when both flags are false; otherwise the forward pass above.
     std::vector<Move> rearrange(bool a_resequence, bool a_reassign);
-    // The candidate searches and the rearrangement itself, used by the forward
-    // pass with the slot of its batch predecessor. The searches read the
-    // pass's index of the nodes whose route predecessor is settled and give the
-    // candidate that the scans, walks along the chains, find (with assertions
-    // on, every search checks it).
-    RearrangementCandidate findResequencingCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
-    RearrangementCandidate findReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
-    RearrangementCandidate scanResequencingCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
-    RearrangementCandidate scanReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
-    void rearrange(RearrangementCandidate const& a_candidate, EdgeHandle const& a_batchPredecessor, Queue& a_queue,
-                   std::vector<Move>& a_undoMoves);
     // Latest start dates that keep every job's end and node 0 at 0. After an
     // edit only the nodes in front of the edited edges and of the changed
     // earliest start dates are recomputed (see LatestStartDates).
@@ -264,43 +241,15 @@ private:
     // non-const updateStartDates with a list for the undo moves.
     void runForwardPass(bool a_routeOnly, bool a_resequence = false, bool a_reassign = false,
                         std::vector<Move>* a_undoMoves = nullptr) const;
-    // a_node can join a_batchPredecessor's batch now: its route predecessor is
-    // settled and ready by a_batchPredecessor's start, and it fits.
-    bool isReadyAndFits(unsigned a_node, unsigned a_batchPredecessor, Queue const& a_queue) const;
-    // Every resource of a_node is one of a_batchPredecessor's.
-    bool sharesResources(unsigned a_node, unsigned a_batchPredecessor) const;
     // The earliest start date of a_node changed, or whether it is scheduled.
     void noteEarliestChange(unsigned a_node) const {
         m_rating.noteEarliestChange(a_node);
         m_latest.noteChange(a_node);
     }
-    bool isResequencingCandidate(unsigned a_node, unsigned a_batchPredecessor, boost::optional<unsigned> const& a_family,
-                                 Queue const& a_queue) const;
-    // The first movable neighbour of a_node that can take its place behind
-    // a_batchPredecessor, or INVALID_INDEX.
-    unsigned findReplacingNeighbor(unsigned a_node, unsigned a_batchPredecessor) const;
-
-    // Index of the candidate searches, kept by a rearranging pass: a node can
-    // be moved behind a batch predecessor only while it waits and its route
-    // predecessor is settled (the frontier). A bucket stands for a batch
-    // family on a resource (or on none). For resequencing, a frontier node with
-    // a batch family stands in the buckets of its family on each of its
-    // resources; for reassignment, in the buckets of the family and first
-    // resource of each neighbour that could replace it. A search reads only
-    // the buckets of its batch predecessor's family on the predecessor's
-    // resources. Buckets are pruned when read; a node goes back in whenever
-    // its route predecessor is settled.
-    void startRearrangementIndex() const;
-    void noteFrontier(unsigned a_node) const;
-    void noteSettled(unsigned a_node) const;
-    bool isInFrontier(unsigned a_node, Queue const& a_queue) const;
-    // Calls a_visit with each node of the bucket that is in the frontier and
-    // drops the others.
-    template <class Visit>
-    void visitFrontier(std::vector<unsigned>& a_bucket, Queue const& a_queue, Visit a_visit) const;
-    // The first node of the chain of a_resource that is not settled yet.
-    unsigned getChainHead(unsigned a_resource) const;
-    unsigned nextSearchStamp() const;
+    // Takes the candidate out and puts the operation it names behind the batch
+    // predecessor, noting the moves that undo it.
+    void rearrange(RearrangementSearch::Candidate const& a_candidate, EdgeHandle const& a_batchPredecessor,
+                   Queue& a_queue, std::vector<Move>& a_undoMoves);
     void computeCriticalNodes() const;
     void computeIndicatorNodes() const;
 
@@ -337,19 +286,8 @@ private:
     // The dynamic order, repaired on the next query after edits.
     mutable DynamicOrdering m_dynamicOrdering;
 
-    mutable std::vector<unsigned> m_slotBucketBegin;       // per node and one more: its range of m_slotBuckets
-    mutable std::vector<unsigned> m_slotBuckets;           // bucket of a node's family on the resource of each slot
-    mutable std::vector<unsigned> m_noResourceBuckets;     // per family: its bucket without resource, if any
-    mutable std::vector<unsigned> m_reassignmentKeyBegin;  // per node and one more: its range of m_reassignmentKeys
-    mutable std::vector<unsigned> m_reassignmentKeys;      // the buckets of the neighbours that could replace it
-    mutable std::vector<std::vector<unsigned>> m_resequencingBuckets;
-    mutable std::vector<std::vector<unsigned>> m_reassignmentBuckets;
-    mutable std::vector<EdgeHandle> m_lastSettledSlots;    // per resource: outgoing slot of its last settled node
-    mutable std::vector<unsigned> m_searchStamps;
-    mutable unsigned m_searchStamp = 0;
-    mutable std::vector<std::pair<unsigned, unsigned>> m_reassignmentHits;
-    mutable bool m_indexResequencing = false;   // the running pass keeps the index of each search
-    mutable bool m_indexReassignments = false;
+    // The candidate search of a rearranging pass and its index.
+    mutable RearrangementSearch m_rearrangementSearch;
 
     Callbacks const* m_stopCallbacks = nullptr;
     unsigned m_stopPollInterval = defaultStopPollInterval;
