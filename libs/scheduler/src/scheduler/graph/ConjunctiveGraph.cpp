@@ -831,73 +831,7 @@ Indicators ConjunctiveGraph::computeIndicators(bool a_utopia, bool a_earliest) c
 }
 
 Indicators ConjunctiveGraph::computeIndicatorsAfresh(bool a_utopia, bool a_earliest) const {
-    Indicators indicators;
-    indicators.m_totalWeightedCompletionTime = 0.0;
-    indicators.m_totalWeightedTardiness = 0.0;
-    indicators.m_maximumLateness = hasDueDates() ? std::numeric_limits<std::int32_t>::min() : 0;
-    indicators.m_nmbTimeLagViolations = 0;
-    indicators.m_timeLagViolationSeverity = 0.0;
-    indicators.m_timeLagViolationExceedance = 0.0;
-    indicators.m_totalScore = 0.0;
-
-    std::vector<base::PointInTime> const& esd = getEarliestStartDates();
-    std::vector<PrecomputedMaxTimeLag> const& maxTimeLags = getMaxTimeLags();
-    bool const useEarliest = a_earliest || a_utopia || maxTimeLags.empty();
-    std::vector<base::PointInTime> const& dates = useEarliest ? esd : getLatestStartDates();
-
-    unsigned const finalNode = getFinalNodeIndex();
-    auto const finalEdges = getIncomingEdges(finalNode);
-    double weightSum = 0.0;
-    double ratioSum = 0.0;
-    for (unsigned job = 0; job < getNmbJobs(); ++job) {
-        PrecomputedJobData const& jobData = getJobData(job);
-        GraphEdge const& finalEdge = finalEdges[job];
-        BASE_ASSERT(esd[finalEdge.m_oppositeNode] != base::PointInTime::infinity());
-        base::PointInTime const completionTime = esd[finalEdge.m_oppositeNode] + finalEdge->getDuration();
-        double const weight = jobData.m_weight;
-        indicators.m_totalWeightedCompletionTime += weight * completionTime.getSeconds();
-        if (jobData.m_hasDueDate) {
-            std::int64_t const lateness =
-                std::int64_t{completionTime.getSeconds()} - std::int64_t{jobData.m_dueDate.getSeconds()};
-            if (lateness < std::numeric_limits<std::int32_t>::min() || lateness > std::numeric_limits<std::int32_t>::max()) {
-                base::PointInTime::raiseOverflow();
-            }
-            indicators.m_maximumLateness = std::max(indicators.m_maximumLateness, static_cast<std::int32_t>(lateness));
-            if (lateness > 0) {
-                indicators.m_totalWeightedTardiness += weight * static_cast<double>(lateness);
-            }
-        }
-        base::Duration const routeDuration = jobData.m_theoreticalRouteDuration;
-        if (routeDuration != base::Duration()) {
-            base::Duration const flowTime = completionTime - jobData.m_initiationDate;
-            weightSum += weight;
-            ratioSum += weight * flowTime.getSeconds() / routeDuration.getSeconds();
-        }
-    }
-    indicators.m_makespan = dates[finalNode];
-    indicators.m_weightedWaitingRatio = weightSum > 0.0 ? ratioSum / weightSum : 1.0;
-
-    for (PrecomputedMaxTimeLag const& lag : maxTimeLags) {
-        if (!isScheduled(lag.m_startNodeIndex) || !isScheduled(lag.m_endNodeIndex)) {
-            continue;
-        }
-        base::Duration const lagDuration = dates[lag.m_endNodeIndex] - dates[lag.m_startNodeIndex];
-        if (lag.isViolated(lagDuration)) {
-            ++indicators.m_nmbTimeLagViolations;
-        }
-        indicators.m_timeLagViolationSeverity += lag.computeViolationSeverity(lagDuration);
-        indicators.m_timeLagViolationExceedance += lag.computeViolationExceedance(lagDuration);
-    }
-
-    if (hasScores() && !a_utopia) {
-        indicators.m_totalScore = computeTotalScore(dates);
-    }
-    indicators.m_overallTargetSatisfaction = 0.0;
-    if (hasTargets() && !a_utopia) {
-        indicators.m_overallTargetSatisfaction =
-            IndicatorCalculator::computeTargetSatisfactionIndicator(*this, a_earliest ? esd : getLatestStartDates());
-    }
-    return indicators;
+    return IndicatorCalculator::computeIndicators(*this, a_utopia, a_earliest);
 }
 
 Indicators ConjunctiveGraph::computeEarliestStartDateRelatedUtopiaIndicators() const {
@@ -922,38 +856,12 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getPolicyDependentStartD
 }
 
 double ConjunctiveGraph::computeTotalScore(std::vector<base::PointInTime> const& a_startDates) const {
-    base::Interval const& horizon = getSchedulingHorizon();
-    double totalScore = 0.0;
-    for (unsigned const node : getTopologicalOrdering()) {
-        if (isArtificial(node)) {
-            continue;
-        }
-        BASE_ASSERT(isScheduled(node));
-        PrecomputedNodeData const& nodeData = getNodeData(node);
-        base::Interval const processing(a_startDates[node], nodeData.m_processingDuration);
-        totalScore += static_cast<double>(nodeData.m_score * processing.getRelativeOverlap(horizon));
-    }
-    return totalScore;
+    return IndicatorCalculator::computeTotalScore(*this, a_startDates);
 }
 
 std::vector<double> const& ConjunctiveGraph::computeScheduledTargetVolumes(
     std::vector<base::PointInTime> const& a_startDates) const {
-    base::Interval const& horizon = getSchedulingHorizon();
-    m_targetVolumes.assign(getTargets().size(), 0.0);
-    for (unsigned const node : getTopologicalOrdering()) {
-        if (isArtificial(node)) {
-            continue;
-        }
-        std::vector<TargetContribution> const& contributions = getTargetContributions(node);
-        if (contributions.empty()) {
-            continue;
-        }
-        base::Interval const processing(a_startDates[node], getProcessingDuration(node));
-        long double const overlap = processing.getRelativeOverlap(horizon);
-        for (TargetContribution const& contribution : contributions) {
-            m_targetVolumes[contribution.m_targetIndex] += static_cast<double>(overlap * contribution.m_volume);
-        }
-    }
+    IndicatorCalculator::computeScheduledTargetVolumes(*this, a_startDates, m_targetVolumes);
     return m_targetVolumes;
 }
 
