@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <map>
 #include <ostream>
 
-#include "base/algorithm.h"
 #include "base/raise.h"
+#include "scheduler/graph/CriticalNodes.h"
 #include "scheduler/graph/IndicatorCalculator.h"
+#include "scheduler/graph/ScheduleExtraction.h"
 #include "scheduler/graph/TimeDirection.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/Logging.h"
@@ -733,69 +732,21 @@ base::PointInTime ConjunctiveGraph::getJobCompletionTime(unsigned a_jobIndex) co
 
 std::vector<unsigned> const& ConjunctiveGraph::getIndicatorNodes() const {
     if (!isCacheValid(IndicatorNodesBit)) {
-        computeIndicatorNodes();
+        CriticalNodes::computeIndicatorNodes(*this, m_indicatorNodes);
+        m_validCaches |= IndicatorNodesBit;
     }
     return m_indicatorNodes;
 }
 
-void ConjunctiveGraph::computeIndicatorNodes() const {
-    IndicatorComparator const& comparator = getIndicatorComparator();
-    bool const dependsOnCompletion = comparator.dependsOnJobCompletionDates();
-    bool const dependsOnDueDates = hasDueDates() && comparator.dependsOnDueDates();
-    unsigned const finalNode = getFinalNodeIndex();
-    auto const finalEdges = getIncomingEdges(finalNode);
-    m_indicatorNodes.clear();
-    for (unsigned job = 0; job < getNmbJobs(); ++job) {
-        unsigned const source = finalEdges[job].m_oppositeNode;
-        if (source == 0) {
-            continue;
-        }
-        PrecomputedJobData const& jobData = getJobData(job);
-        if (dependsOnCompletion ||
-            (dependsOnDueDates && jobData.m_hasDueDate && jobData.m_dueDate < getJobCompletionTime(job))) {
-            m_indicatorNodes.push_back(source);
-        }
-    }
-    if (comparator.dependsOnArtificialEndNode()) {
-        m_indicatorNodes.push_back(finalNode);
-    }
-    m_validCaches |= IndicatorNodesBit;
-}
 
 bool ConjunctiveGraph::isCritical(unsigned a_nodeIndex) const {
     if (!isCacheValid(CriticalNodesBit)) {
-        computeCriticalNodes();
+        CriticalNodes::computeCriticalNodes(*this, m_criticalNodes);
+        m_validCaches |= CriticalNodesBit;
     }
     return m_criticalNodes[a_nodeIndex] != 0;
 }
 
-void ConjunctiveGraph::computeCriticalNodes() const {
-    std::vector<base::PointInTime> const& lsd = getLatestStartDates();
-    std::vector<unsigned> const& indicatorNodes = getIndicatorNodes();
-    std::vector<unsigned> const& order = getTopologicalOrdering();
-    m_criticalNodes.assign(getNmbNodes(), 0);
-    for (unsigned const node : indicatorNodes) {
-        m_criticalNodes[node] = 1;
-    }
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        unsigned const nodeIndex = *it;
-        for (GraphEdge const& e : getOutgoingEdges(nodeIndex)) {
-            if (m_criticalNodes[e.m_oppositeNode] == 0) {
-                continue;
-            }
-            bool const tight = lsd[nodeIndex].isInfinite() || e->getDuration().isInfinite() ||
-                               std::int64_t{lsd[nodeIndex].getSeconds()} + e->getDuration().getSeconds() >=
-                                   lsd[e.m_oppositeNode].getSeconds();
-            if (tight) {
-                BASE_ASSERT(lsd[e.m_oppositeNode] == lsd[nodeIndex] + e->getDuration() ||
-                            lsd[e.m_oppositeNode] == lsd[nodeIndex]);
-                m_criticalNodes[nodeIndex] = 1;
-                break;
-            }
-        }
-    }
-    m_validCaches |= CriticalNodesBit;
-}
 
 // ---------------------------------------------------------------------------
 // Rating
@@ -875,89 +826,15 @@ std::vector<TargetSatisfaction> ConjunctiveGraph::computeTargetSatisfactions() c
 
 std::vector<TargetSatisfaction> ConjunctiveGraph::computeTargetSatisfactions(
     std::vector<base::PointInTime> const& a_startDates) const {
-    std::vector<Target> const& targets = getTargets();
-    std::vector<double> const& volumes = computeScheduledTargetVolumes(a_startDates);
-    std::vector<TargetSatisfaction> result(targets.size());
-    for (unsigned i = 0; i < targets.size(); ++i) {
-        result[i].m_scheduledVolume = volumes[i];
-        result[i].m_completionRate = IndicatorCalculator::computeCompletionRate(
-            volumes[i], targets[i].m_initialVolume, targets[i].m_requestedVolume);
-    }
-    return result;
+    return ScheduleExtraction::computeTargetSatisfactions(*this, a_startDates);
 }
 
 std::vector<ScheduledJob> ConjunctiveGraph::computeScheduledJobs() const {
-    std::vector<base::PointInTime> const startDates = getPolicyDependentStartDates();
-    std::vector<PrecomputedMaxTimeLag> const& maxTimeLags = getMaxTimeLags();
-    std::vector<ScheduledJob> result(getNmbJobs());
-    unsigned const finalNode = getFinalNodeIndex();
-    for (unsigned i = 1; i < finalNode; ++i) {
-        if (!isScheduled(i)) {
-            continue;
-        }
-        BASE_ASSERT(!startDates[i].isInfinite());
-        ScheduledOperation operation;
-        operation.m_originalIndex = getOperationIndex(i);
-        operation.m_processingInterval = base::Interval(startDates[i], getProcessingDuration(i));
-        operation.m_isCritical = isCritical(i);
-        auto const first = std::lower_bound(
-            maxTimeLags.begin(), maxTimeLags.end(), i,
-            [](PrecomputedMaxTimeLag const& a_lag, unsigned a_node) { return a_lag.m_endNodeIndex < a_node; });
-        for (auto it = first; it != maxTimeLags.end() && it->m_endNodeIndex == i; ++it) {
-            // A lag whose start is not scheduled (a partial schedule) is not rated.
-            if (!isScheduled(it->m_startNodeIndex)) {
-                continue;
-            }
-            base::Duration const lagDuration = startDates[i] - startDates[it->m_startNodeIndex];
-            operation.m_timeLagViolationSeverity += it->computeViolationSeverity(lagDuration);
-            operation.m_timeLagViolationExceedance += it->computeViolationExceedance(lagDuration);
-        }
-        result[getJobIndex(i)].m_operations.push_back(operation);
-    }
-    return result;
+    return ScheduleExtraction::computeScheduledJobs(*this);
 }
 
 std::vector<ScheduledSetupInterval> ConjunctiveGraph::computeScheduledSetupIntervals() const {
-    std::vector<base::PointInTime> const startDates = getPolicyDependentStartDates();
-    std::vector<ScheduledSetupInterval> result;
-    unsigned const finalNode = getFinalNodeIndex();
-    for (unsigned node = 1; node < finalNode; ++node) {
-        if (!isScheduled(node)) {
-            continue;
-        }
-        auto const inEdges = getIncomingEdges(node);
-        for (unsigned slot = 1; slot < inEdges.size(); ++slot) {
-            EdgeHandle const handle(node, slot);
-            boost::optional<unsigned> const& family = getSetupFamily(handle);
-            if (!family) {
-                continue;
-            }
-            EdgeHandle const predecessor = handle.getPredecessor(*this);
-            if (startDates[predecessor.m_nodeIndex] == startDates[node]) {
-                continue;
-            }
-            unsigned const resourceIndex = inEdges[slot]->m_resourceIndex;
-            boost::optional<unsigned> const precedingFamily =
-                predecessor.m_nodeIndex == 0 ? getResource(resourceIndex).m_initialSetupFamilyIndex
-                                             : getSetupFamily(predecessor);
-            if (!precedingFamily) {
-                continue;
-            }
-            base::Duration const setupDuration = getSetupDuration(*precedingFamily, *family);
-            if (setupDuration == base::Duration()) {
-                continue;
-            }
-            ScheduledSetupInterval interval;
-            interval.m_resourceIndex = resourceIndex;
-            interval.m_interval = base::Interval(startDates[node] - setupDuration, startDates[node]);
-            interval.m_precedingFamilyIndex = *precedingFamily;
-            interval.m_succeedingFamilyIndex = *family;
-            result.push_back(interval);
-        }
-    }
-    BASE_ASSERT(base::algorithm::isUnique(result));
-    std::sort(result.begin(), result.end());
-    return result;
+    return ScheduleExtraction::computeScheduledSetupIntervals(*this);
 }
 
 void ConjunctiveGraph::logStartDates() const {

@@ -250,8 +250,6 @@ private:
     // predecessor, noting the moves that undo it.
     void rearrange(RearrangementSearch::Candidate const& a_candidate, EdgeHandle const& a_batchPredecessor,
                    Queue& a_queue, std::vector<Move>& a_undoMoves);
-    void computeCriticalNodes() const;
-    void computeIndicatorNodes() const;
 
     mutable std::vector<unsigned> m_topologicalOrdering;
     mutable std::vector<Capacity> m_batchCapacities;
