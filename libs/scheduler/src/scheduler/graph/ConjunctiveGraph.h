@@ -150,9 +150,7 @@ public:
     // the node has been taken from the queue yet.
     bool isBatchPredecessorCandidate(unsigned a_predecessor, unsigned a_nodeIndex, Queue const& a_queue) const;
 
-    // Unavailability rules: forwards applied to the cached earliest start date
-    // of one node, backwards to a latest start date of the node.
-    void considerUnavailabilitiesInForwardPass(unsigned a_nodeIndex) const;
+    // Unavailability rules applied to a latest start date of the node.
     void considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex, base::PointInTime& a_latestStartDate) const;
     // The rules on their own: periods sorted by begin (forward) or by end from
     // the latest (backward).
@@ -234,6 +232,8 @@ private:
     unsigned getFinalSlotFedBy(unsigned a_node, unsigned a_slot) const {
         return a_slot == 0 ? getJobIndex(a_node) : getNmbJobs() + getOutgoingEdges(a_node)[a_slot]->m_resourceIndex;
     }
+    // Unavailability rules applied to the cached earliest start date of the node.
+    void considerUnavailabilitiesInForwardPass(unsigned a_nodeIndex) const;
     // A full pass keeps the dates it replaces, to note those it changed.
     void beginFullPass() const;
     void endFullPass() const;
