@@ -171,12 +171,7 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getEarliestStartDates() 
 }
 
 // ---------------------------------------------------------------------------
-// Dynamic order and incremental forward pass
-
-std::vector<unsigned> const& ConjunctiveGraph::getDynamicOrdering() const {
-    m_dynamicOrdering.update(*this, m_queueStorage);
-    return m_dynamicOrdering.get();
-}
+// Incremental forward pass
 
 void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
     unsigned const finalNode = getFinalNodeIndex();

@@ -98,7 +98,12 @@ public:
     // between edits and repaired locally; INVALID_INDEX marks free places (and
     // nodes not scheduled yet have no place). Unlike getTopologicalOrdering it
     // is not the queue order of a forward pass.
-    std::vector<unsigned> const& getDynamicOrdering() const;
+    std::vector<unsigned> const& getDynamicOrdering() const {
+        if (m_dynamicOrdering.needsUpdate()) {
+            m_dynamicOrdering.update(*this, m_queueStorage);
+        }
+        return m_dynamicOrdering.get();
+    }
     unsigned getDynamicPosition(unsigned a_nodeIndex) const {
         getDynamicOrdering();
         return m_dynamicOrdering.getPosition(a_nodeIndex);
