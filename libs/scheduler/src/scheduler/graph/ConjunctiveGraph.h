@@ -37,6 +37,13 @@ class Callbacks;
 // Queries are const and fill caches; connect, invalidate and invalidateCache
 // make every cache stale. The passes reuse the graph's own scratch arrays, so
 // after the first pass they do not allocate. A graph belongs to one thread.
+//
+// The parts with state of their own are members: DynamicOrdering,
+// FinalDateTree and DateJournal serve the incremental forward pass,
+// RearrangementSearch the rearranging one, LatestStartDates the backward pass
+// and IncrementalRating the rating. IndicatorCalculator sums the rating
+// afresh, CriticalNodes finds indicator and critical nodes and
+// ScheduleExtraction reads off the response content.
 class ConjunctiveGraph : public BasicConjunctiveGraph {
 public:
     using Queue = TopologicalQueue<ConjunctiveGraph>;
