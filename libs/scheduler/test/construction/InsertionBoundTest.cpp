@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../construction/GreedyPieces.h"
+#include "../common/GreedyPieces.h"
 #include "../construction/RandomRequests.h"
 #include "../move/NeighbourhoodRequests.h"
 #include "../search/JobShopFixture.h"
@@ -97,41 +97,31 @@ TEST_P(InsertionBoundCase, NeverBeatenByATrialAndKeepsTheBestMove) {
         ++nmbApplicable;
         InsertionBound bound(cg, comparator);
         // Each job in index order, piece by piece as greedy insertion takes them.
-        for (unsigned job = 0; job < cg.getNmbJobs(); ++job) {
-            unsigned const first = cg.getJobData(job).m_firstNodeIndex;
-            if (first == INVALID_INDEX) {
-                continue;
-            }
-            std::vector<std::vector<unsigned>> pieces{{first}};
-            while (!pieces.empty()) {
-                std::vector<RouteMove> const candidates = test::getCandidates(cg, pieces);
-                ASSERT_FALSE(candidates.empty());
-                for (RouteMove const& candidate : candidates) {
-                    // The bounds read the dates before the trial: prepared again after each one.
-                    bound.prepare(cg);
-                    Indicators candidateBound;
-                    if (!bound.computeBound(cg, candidate, candidateBound)) {
-                        continue;
-                    }
-                    ++nmbBounded;
-                    MoveEnvironment<RouteMove> trial(cg, candidate, false, false);
-                    ASSERT_TRUE(notBeaten(candidateBound, cg.computeIndicators()))
-                        << "seed " << seed << ", " << Move(candidate);
+        ASSERT_NO_FATAL_FAILURE(test::forEachGreedyStep(cg, [&](unsigned, std::vector<RouteMove> const& candidates) {
+            for (RouteMove const& candidate : candidates) {
+                // The bounds read the dates before the trial: prepared again after each one.
+                bound.prepare(cg);
+                Indicators candidateBound;
+                if (!bound.computeBound(cg, candidate, candidateBound)) {
+                    continue;
                 }
-                std::size_t chosen = 0;
-                ASSERT_TRUE(bound.findBest(cg, candidates, [] { return true; }, chosen));
-                ASSERT_LT(chosen, candidates.size());
-                MoveEvaluator all(cg, comparator, false, false, false);
-                all.evaluate(candidates);
-                ASSERT_EQ(text(all.getBest()), text(Move(candidates[chosen]))) << "seed " << seed;
-                nmbSkipped += static_cast<unsigned>(candidates.size()) - bound.getNmbTrials();
-                execute(all.getBest(), cg);
-                bound.noteExecutedOneOf(candidates);
-                InsertionBound fresh(cg, comparator);
-                ASSERT_EQ(fresh.getTailLengths(cg), bound.getTailLengths(cg)) << "seed " << seed;
-                pieces = test::getNextPieces(cg, pieces.back().back());
+                ++nmbBounded;
+                MoveEnvironment<RouteMove> trial(cg, candidate, false, false);
+                ASSERT_TRUE(notBeaten(candidateBound, cg.computeIndicators()))
+                    << "seed " << seed << ", " << Move(candidate);
             }
-        }
+            std::size_t chosen = 0;
+            ASSERT_TRUE(bound.findBest(cg, candidates, [] { return true; }, chosen));
+            ASSERT_LT(chosen, candidates.size());
+            MoveEvaluator all(cg, comparator, false, false, false);
+            all.evaluate(candidates);
+            ASSERT_EQ(text(all.getBest()), text(Move(candidates[chosen]))) << "seed " << seed;
+            nmbSkipped += static_cast<unsigned>(candidates.size()) - bound.getNmbTrials();
+            execute(all.getBest(), cg);
+            bound.noteExecutedOneOf(candidates);
+            InsertionBound fresh(cg, comparator);
+            ASSERT_EQ(fresh.getTailLengths(cg), bound.getTailLengths(cg)) << "seed " << seed;
+        }));
     }
     EXPECT_GT(nmbApplicable, 10u);
     EXPECT_GT(nmbBounded, 0u);

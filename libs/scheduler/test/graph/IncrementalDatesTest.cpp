@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/EngineFixtures.h"
-#include "../construction/GreedyPieces.h"
+#include "../common/GreedyPieces.h"
 #include "../construction/RandomRequests.h"
 #include "../move/NeighbourhoodRequests.h"
 #include "../search/JobShopFixture.h"
@@ -212,27 +212,18 @@ TEST_P(IncrementalDates, EqualAFreshComputationAfterEveryGreedyInsertionTrial) {
         ConjunctiveGraph cg(preprocessor);
         IndicatorComparator const comparator(
             GreedyJobInsertionRules::getTieBreakingObjectiveFunction(request.m_objectiveFunction));
-        for (unsigned job = 0; job < cg.getNmbJobs(); ++job) {
-            unsigned const first = cg.getJobData(job).m_firstNodeIndex;
-            if (first == INVALID_INDEX) {
-                continue;
+        // Piece by piece, as greedy insertion takes a job.
+        auto const step = [&](unsigned job, std::vector<RouteMove> const& candidates) {
+            for (RouteMove const& candidate : candidates) {
+                MoveEnvironment<RouteMove> trial(cg, candidate, false, false);
+                ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", " << Move(candidate);
             }
-            // Piece by piece, as greedy insertion takes a job.
-            std::vector<std::vector<unsigned>> pieces{{first}};
-            while (!pieces.empty()) {
-                std::vector<RouteMove> const candidates = test::getCandidates(cg, pieces);
-                ASSERT_FALSE(candidates.empty());
-                for (RouteMove const& candidate : candidates) {
-                    MoveEnvironment<RouteMove> trial(cg, candidate, false, false);
-                    ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", " << Move(candidate);
-                }
-                MoveEvaluator evaluator(cg, comparator, false, false, false);
-                evaluator.evaluate(candidates);
-                execute(evaluator.getBest(), cg);
-                ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", job " << job;
-                pieces = test::getNextPieces(cg, pieces.back().back());
-            }
-        }
+            MoveEvaluator evaluator(cg, comparator, false, false, false);
+            evaluator.evaluate(candidates);
+            execute(evaluator.getBest(), cg);
+            ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", job " << job;
+        };
+        ASSERT_NO_FATAL_FAILURE(test::forEachGreedyStep(cg, step));
     }
 }
 

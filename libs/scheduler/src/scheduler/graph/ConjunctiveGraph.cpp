@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <map>
 #include <ostream>
 
-#include "base/algorithm.h"
 #include "base/raise.h"
+#include "scheduler/graph/CriticalNodes.h"
 #include "scheduler/graph/IndicatorCalculator.h"
+#include "scheduler/graph/ScheduleExtraction.h"
 #include "scheduler/graph/TimeDirection.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/Logging.h"
@@ -32,30 +31,10 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_queueStorage.m_queue.reserve(nmbNodes);
     m_isDirty.assign(nmbNodes, 0);
     m_dirtyNodes.reserve(nmbNodes);
-    m_dateHeap.reserve((2 * nmbNodes + 2 + 63) / 64);
+    m_waitingPlaces.reserve((2 * nmbNodes + 2 + 63) / 64);
     m_dateChanges.reserve(nmbNodes);
-    m_visitStamps.assign(nmbNodes, 0);
-    m_reorderBits.assign((2 * std::size_t{nmbNodes} + 2 + 63) / 64, 0);
-    // Every list of the order's repair is bounded by the number of nodes:
-    // reserved once, so that no later edit allocates.
-    m_addedEdges.reserve(nmbNodes);
-    m_reorderForward.reserve(nmbNodes);
-    m_reorderBackward.reserve(nmbNodes);
-    m_reorderStack.reserve(nmbNodes);
-    m_reorderPositions.reserve(nmbNodes);
-    m_dynamicOrdering.reserve(2 * nmbNodes + 2);
-    m_dynamicPositions.reserve(nmbNodes);
-    auto const nmbFinalSlots = static_cast<unsigned>(getIncomingEdges(getFinalNodeIndex()).size());
-    constexpr unsigned minNmbSlotsForTree = 1024;
-    m_useFinalTree = nmbFinalSlots >= minNmbSlotsForTree;
-    m_finalFirstLeaf = 1;
-    while (m_finalFirstLeaf < nmbFinalSlots) {
-        m_finalFirstLeaf *= 2;
-    }
-    m_finalTree.assign(2 * m_finalFirstLeaf, INVALID_INDEX);
-    m_finalReadyDates.assign(nmbFinalSlots, base::PointInTime(0));
-    m_isFinalSlotStale.assign(nmbFinalSlots, 0);
-    m_staleFinalSlots.reserve(nmbFinalSlots);
+    m_dynamicOrdering.reserve(nmbNodes);
+    m_finalDateTree.resize(static_cast<unsigned>(getIncomingEdges(getFinalNodeIndex()).size()));
     m_latest.resize(*this);
     m_rating.resize(*this);
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
@@ -108,7 +87,7 @@ void ConjunctiveGraph::connect(EdgeHandle const& a_from, EdgeHandle const& a_to)
     inEdge.m_oppositeNode = a_from.m_nodeIndex;
     inEdge->m_duration = duration;
     if (a_to.m_nodeIndex == getFinalNodeIndex()) {
-        noteFinalSlot(a_to.m_edgeIndex);
+        m_finalDateTree.noteSlot(a_to.m_edgeIndex);
     }
     noteEdit(a_from.m_nodeIndex, a_to.m_nodeIndex);
 }
@@ -119,25 +98,14 @@ void ConjunctiveGraph::noteEdit(unsigned a_from, unsigned a_to) {
         m_latest.noteChange(a_from);
     }
     m_latest.noteChange(a_to);
-    unsigned const nmbNodes = getNmbNodes();
     if (m_incrementalDates) {
         if (!m_isDirty[a_to]) {
             m_isDirty[a_to] = 1;
             m_dirtyNodes.push_back(a_to);
         }
     }
-    if (m_dynamicOrderingValid && a_from != INVALID_INDEX) {
-        // Many edits at once: building the order anew is cheaper than repairing it.
-        if (m_addedEdges.size() >= nmbNodes) {
-            m_dynamicOrderingValid = false;
-            m_addedEdges.clear();
-        } else {
-            // A copied graph's lists hold only what they had: reserved again once.
-            if (m_addedEdges.capacity() < nmbNodes) {
-                m_addedEdges.reserve(nmbNodes);
-            }
-            m_addedEdges.push_back(std::uint64_t{a_from} << 32 | a_to);
-        }
+    if (a_from != INVALID_INDEX) {
+        m_dynamicOrdering.noteEdge(a_from, a_to, getNmbNodes());
     }
 }
 
@@ -148,7 +116,7 @@ void ConjunctiveGraph::invalidate(EdgeHandle const& a_edgeHandle) {
     if (a_edgeHandle.m_edgeIndex < inEdges.size()) {
         inEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
         if (a_edgeHandle.m_nodeIndex == getFinalNodeIndex()) {
-            noteFinalSlot(a_edgeHandle.m_edgeIndex);
+            m_finalDateTree.noteSlot(a_edgeHandle.m_edgeIndex);
         }
     }
     if (a_edgeHandle.m_edgeIndex < outEdges.size()) {
@@ -203,266 +171,16 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getEarliestStartDates() 
 }
 
 // ---------------------------------------------------------------------------
-// Dynamic order and incremental forward pass
-
-std::vector<unsigned> const& ConjunctiveGraph::getDynamicOrdering() const {
-    if (!m_dynamicOrderingValid) {
-        resetDynamicOrdering();
-    } else if (!m_addedEdges.empty()) {
-        repairDynamicOrdering();
-    }
-    return m_dynamicOrdering;
-}
-
-void ConjunctiveGraph::resetDynamicOrdering() const {
-    // The scheduled nodes in queue order at the front, each followed by a free
-    // place, the final node at the very end and free places in between: a
-    // node scheduled for the first time takes the free place in front of its
-    // first successor where that is behind its predecessors (inserting into
-    // the chains), otherwise the next place at the end with a free place
-    // behind it, so appending at the chain tails (list scheduling) never goes
-    // against the order. Every node not scheduled yet finds a place at the end.
-    unsigned const nmbNodes = getNmbNodes();
-    unsigned const finalNode = getFinalNodeIndex();
-    {
-        Queue queue(*this, m_queueStorage);
-        while (!queue.empty()) {
-            queue.pop();
-        }
-    }
-    auto const size = static_cast<unsigned>(2 * nmbNodes + 2);
-    m_dynamicOrdering.assign(size, INVALID_INDEX);
-    m_dynamicPositions.assign(nmbNodes, INVALID_INDEX);
-    unsigned position = 0;
-    for (unsigned const node : m_queueStorage.m_queue) {
-        if (node != finalNode) {
-            m_dynamicOrdering[position] = node;
-            m_dynamicPositions[node] = position;
-            position += 2;
-        }
-    }
-    m_dynamicOrdering[size - 1] = finalNode;
-    m_dynamicPositions[finalNode] = size - 1;
-    m_nextDynamicPosition = position;
-    m_addedEdges.clear();
-    m_dynamicOrderingValid = true;
-}
-
-unsigned ConjunctiveGraph::findPlaceBetweenNeighbors(unsigned a_node) const {
-    unsigned const finalPosition = m_dynamicPositions[getFinalNodeIndex()];
-    unsigned firstSuccessor = finalPosition;
-    for (GraphEdge const& edge : getOutgoingEdges(a_node)) {
-        firstSuccessor = std::min(firstSuccessor, m_dynamicPositions[edge.m_oppositeNode]);
-    }
-    if (firstSuccessor == finalPosition) {
-        return INVALID_INDEX;
-    }
-    unsigned lastPredecessor = 0;
-    for (GraphEdge const& edge : getIncomingEdges(a_node)) {
-        unsigned const position = m_dynamicPositions[edge.m_oppositeNode];
-        if (position != INVALID_INDEX) {
-            lastPredecessor = std::max(lastPredecessor, position);
-        }
-    }
-    if (lastPredecessor >= firstSuccessor) {
-        return INVALID_INDEX;
-    }
-    // A few places in front of the successor are looked at.
-    constexpr unsigned nmbLooks = 4;
-    for (unsigned position = firstSuccessor; position > lastPredecessor + 1 && firstSuccessor - position < nmbLooks;) {
-        --position;
-        if (m_dynamicOrdering[position] == INVALID_INDEX) {
-            return position;
-        }
-    }
-    // Otherwise the successor and the nodes behind it up to a near free place
-    // (not one of the end's) move one place on, which keeps their order.
-    constexpr unsigned nmbMoves = 64;
-    unsigned free = firstSuccessor;
-    while (m_dynamicOrdering[free] != INVALID_INDEX) {
-        if (++free >= m_nextDynamicPosition || free - firstSuccessor == nmbMoves) {
-            return INVALID_INDEX;
-        }
-    }
-    for (unsigned position = free; position > firstSuccessor; --position) {
-        unsigned const moved = m_dynamicOrdering[position - 1];
-        m_dynamicOrdering[position] = moved;
-        m_dynamicPositions[moved] = position;
-    }
-    m_dynamicOrdering[firstSuccessor] = INVALID_INDEX;
-    return firstSuccessor;
-}
-
-bool ConjunctiveGraph::standsBetweenNeighbors(unsigned a_node) const {
-    unsigned const position = m_dynamicPositions[a_node];
-    for (GraphEdge const& edge : getIncomingEdges(a_node)) {
-        unsigned const source = m_dynamicPositions[edge.m_oppositeNode];
-        if (edge->isEnabled() && source != INVALID_INDEX && source > position) {
-            return false;
-        }
-    }
-    for (GraphEdge const& edge : getOutgoingEdges(a_node)) {
-        if (edge->isEnabled() && m_dynamicPositions[edge.m_oppositeNode] < position) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void ConjunctiveGraph::repairDynamicOrdering() const {
-    // Nodes scheduled for the first time take free places; a node put back
-    // where its place is against its neighbours takes a free place between
-    // them if there is one near.
-    for (std::uint64_t const edge : m_addedEdges) {
-        for (auto const node : {static_cast<unsigned>(edge >> 32), static_cast<unsigned>(edge)}) {
-            if (!isScheduled(node) || isArtificial(node)) {
-                continue;
-            }
-            unsigned const position = m_dynamicPositions[node];
-            if (position != INVALID_INDEX && standsBetweenNeighbors(node)) {
-                continue;
-            }
-            unsigned const place = findPlaceBetweenNeighbors(node);
-            if (place != INVALID_INDEX) {
-                if (m_dynamicPositions[node] != INVALID_INDEX) {
-                    m_dynamicOrdering[m_dynamicPositions[node]] = INVALID_INDEX;
-                }
-                m_dynamicOrdering[place] = node;
-                m_dynamicPositions[node] = place;
-                continue;
-            }
-            if (position != INVALID_INDEX) {
-                continue;
-            }
-            if (m_nextDynamicPosition + 2 >= m_dynamicOrdering.size()) {
-                // No free place left: the order is built anew.
-                resetDynamicOrdering();
-                return;
-            }
-            m_dynamicOrdering[m_nextDynamicPosition] = node;
-            m_dynamicPositions[node] = m_nextDynamicPosition;
-            // A free place behind it for a node put in front of it later.
-            m_nextDynamicPosition += 2;
-        }
-    }
-    for (std::uint64_t const edge : m_addedEdges) {
-        auto const from = static_cast<unsigned>(edge >> 32);
-        auto const to = static_cast<unsigned>(edge);
-        if (!isScheduled(from) || !isScheduled(to) || m_dynamicPositions[from] < m_dynamicPositions[to]) {
-            continue;
-        }
-        // Only an edge that is still there constrains the order.
-        auto const outEdges = getOutgoingEdges(from);
-        bool const present = std::any_of(outEdges.begin(), outEdges.end(), [to](GraphEdge const& a_edge) {
-            return a_edge.m_oppositeNode == to && a_edge->isEnabled();
-        });
-        if (present) {
-            reorder(from, to);
-        }
-    }
-    m_addedEdges.clear();
-}
-
-void ConjunctiveGraph::reorder(unsigned a_from, unsigned a_to) const {
-    unsigned const nmbNodes = getNmbNodes();
-    if (m_reorderStack.capacity() < nmbNodes) {
-        m_reorderForward.reserve(nmbNodes);
-        m_reorderBackward.reserve(nmbNodes);
-        m_reorderStack.reserve(nmbNodes);
-        m_reorderPositions.reserve(nmbNodes);
-    }
-    std::size_t const nmbWords = (m_dynamicOrdering.size() + 63) / 64;
-    if (m_reorderBits.size() != nmbWords) {
-        m_reorderBits.assign(nmbWords, 0);
-    }
-    unsigned const lower = m_dynamicPositions[a_to];
-    unsigned const upper = m_dynamicPositions[a_from];
-    // Two stamps a call: one for each search.
-    if (m_visitStamp > std::numeric_limits<unsigned>::max() - 2) {
-        std::fill(m_visitStamps.begin(), m_visitStamps.end(), 0u);
-        m_visitStamp = 0;
-    }
-    m_visitStamp += 2;
-    unsigned const forwardStamp = m_visitStamp - 1;
-    unsigned const backwardStamp = m_visitStamp;
-    auto mark = [this](unsigned a_node) {
-        unsigned const position = m_dynamicPositions[a_node];
-        m_reorderBits[position / 64] |= std::uint64_t{1} << (position % 64);
-    };
-    // Only the window between the two positions is searched and reordered:
-    // other edges may still go against the order (they are repaired in turn),
-    // and none of them may pull a node from outside the window into it.
-    // Forward from a_to: the nodes it reaches that stand in front of a_from.
-    m_reorderStack.clear();
-    m_reorderStack.push_back(a_to);
-    m_visitStamps[a_to] = forwardStamp;
-    while (!m_reorderStack.empty()) {
-        unsigned const node = m_reorderStack.back();
-        m_reorderStack.pop_back();
-        mark(node);
-        for (GraphEdge const& edge : getOutgoingEdges(node)) {
-            unsigned const target = edge.m_oppositeNode;
-            BASE_ASSERT(target != a_from);
-            unsigned const position = m_dynamicPositions[target];
-            if (m_visitStamps[target] != forwardStamp && position > lower && position < upper) {
-                m_visitStamps[target] = forwardStamp;
-                m_reorderStack.push_back(target);
-            }
-        }
-    }
-    // Backward from a_from: the nodes reaching it that stand behind a_to.
-    m_reorderStack.push_back(a_from);
-    m_visitStamps[a_from] = backwardStamp;
-    while (!m_reorderStack.empty()) {
-        unsigned const node = m_reorderStack.back();
-        m_reorderStack.pop_back();
-        mark(node);
-        for (GraphEdge const& edge : getIncomingEdges(node)) {
-            unsigned const source = edge.m_oppositeNode;
-            unsigned const position = m_dynamicPositions[source];
-            if (m_visitStamps[source] != forwardStamp && m_visitStamps[source] != backwardStamp && position > lower &&
-                position < upper) {
-                m_visitStamps[source] = backwardStamp;
-                m_reorderStack.push_back(source);
-            }
-        }
-    }
-    // Both sets in their old order and the places they free, read off the
-    // marks (linear in the window's words, no sorting).
-    m_reorderForward.clear();
-    m_reorderBackward.clear();
-    m_reorderPositions.clear();
-    for (std::size_t word = lower / 64; word <= upper / 64; ++word) {
-        for (std::uint64_t bits = m_reorderBits[word]; bits != 0; bits &= bits - 1) {
-            auto const position = static_cast<unsigned>(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
-            unsigned const node = m_dynamicOrdering[position];
-            m_reorderPositions.push_back(position);
-            (m_visitStamps[node] == backwardStamp ? m_reorderBackward : m_reorderForward).push_back(node);
-        }
-        m_reorderBits[word] = 0;
-    }
-    // The backward set takes the smallest of the freed positions, the forward set the rest.
-    unsigned k = 0;
-    for (unsigned const node : m_reorderBackward) {
-        m_dynamicPositions[node] = m_reorderPositions[k];
-        m_dynamicOrdering[m_reorderPositions[k]] = node;
-        ++k;
-    }
-    for (unsigned const node : m_reorderForward) {
-        m_dynamicPositions[node] = m_reorderPositions[k];
-        m_dynamicOrdering[m_reorderPositions[k]] = node;
-        ++k;
-    }
-}
+// Incremental forward pass
 
 void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
     unsigned const finalNode = getFinalNodeIndex();
-    if (!m_useFinalTree) {
+    if (!m_finalDateTree.isUsed()) {
         return;
     }
     if (a_node == 0) {
         // The start node feeds every slot.
-        m_finalTreeValid = false;
+        m_finalDateTree.invalidate();
         return;
     }
     if (a_node == finalNode) {
@@ -471,67 +189,15 @@ void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
     auto const outEdges = getOutgoingEdges(a_node);
     for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
         if (outEdges[slot].m_oppositeNode == finalNode) {
-            noteFinalSlot(getFinalSlotFedBy(a_node, slot));
+            m_finalDateTree.noteSlot(getFinalSlotFedBy(a_node, slot));
         }
     }
-}
-
-unsigned ConjunctiveGraph::getFinalSlotWinner(unsigned a_lhs, unsigned a_rhs) const {
-    if (a_lhs == INVALID_INDEX) {
-        return a_rhs;
-    }
-    if (a_rhs == INVALID_INDEX) {
-        return a_lhs;
-    }
-    return m_finalReadyDates[a_lhs] < m_finalReadyDates[a_rhs] ? a_rhs : a_lhs;
-}
-
-base::PointInTime ConjunctiveGraph::computeFinalDate() const {
-    auto const inEdges = getIncomingEdges(getFinalNodeIndex());
-    std::vector<base::PointInTime> const& esd = m_earliestStartDates;
-    auto readyDate = [&inEdges, &esd](unsigned a_slot) {
-        return esd[inEdges[a_slot].m_oppositeNode] + inEdges[a_slot]->getDuration();
-    };
-    if (!m_finalTreeValid) {
-        for (unsigned const slot : m_staleFinalSlots) {
-            m_isFinalSlotStale[slot] = 0;
-        }
-        m_staleFinalSlots.clear();
-        for (unsigned slot = 0; slot < inEdges.size(); ++slot) {
-            m_finalReadyDates[slot] = readyDate(slot);
-            m_finalTree[m_finalFirstLeaf + slot] = slot;
-        }
-        for (unsigned entry = m_finalFirstLeaf - 1; entry >= 1; --entry) {
-            m_finalTree[entry] = getFinalSlotWinner(m_finalTree[2 * entry], m_finalTree[2 * entry + 1]);
-        }
-        m_finalTreeValid = true;
-    } else if (8 * m_staleFinalSlots.size() > inEdges.size()) {
-        // Many stale slots: replaying every inner entry once is cheaper than a path per slot.
-        for (unsigned const slot : m_staleFinalSlots) {
-            m_isFinalSlotStale[slot] = 0;
-            m_finalReadyDates[slot] = readyDate(slot);
-        }
-        m_staleFinalSlots.clear();
-        for (unsigned entry = m_finalFirstLeaf - 1; entry >= 1; --entry) {
-            m_finalTree[entry] = getFinalSlotWinner(m_finalTree[2 * entry], m_finalTree[2 * entry + 1]);
-        }
-    } else {
-        for (unsigned const slot : m_staleFinalSlots) {
-            m_isFinalSlotStale[slot] = 0;
-            m_finalReadyDates[slot] = readyDate(slot);
-            for (unsigned entry = (m_finalFirstLeaf + slot) / 2; entry >= 1; entry /= 2) {
-                m_finalTree[entry] = getFinalSlotWinner(m_finalTree[2 * entry], m_finalTree[2 * entry + 1]);
-            }
-        }
-        m_staleFinalSlots.clear();
-    }
-    return m_finalReadyDates[m_finalTree[1]];
 }
 
 void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const {
-    if (m_useFinalTree && a_node == getFinalNodeIndex()) {
+    if (m_finalDateTree.isUsed() && a_node == getFinalNodeIndex()) {
         // The latest ready date over all slots, as the loop below would find it.
-        a_startDate = computeFinalDate();
+        a_startDate = m_finalDateTree.compute(getIncomingEdges(a_node), m_earliestStartDates);
         a_capacity = Capacity();
         return;
     }
@@ -585,32 +251,22 @@ void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startD
 void ConjunctiveGraph::beginDateJournal() const {
     // The journal starts from settled dates.
     getEarliestStartDates();
-    m_dateJournal.clear();
-    m_dateJournalActive = m_incrementalDates;
-    if (m_dateJournalActive && m_dateJournal.capacity() < 2 * std::size_t{getNmbNodes()}) {
-        m_dateJournal.reserve(2 * std::size_t{getNmbNodes()});
-    }
+    m_dateJournal.begin(m_incrementalDates, 2 * std::size_t{getNmbNodes()});
 }
 
 void ConjunctiveGraph::journalDate(unsigned a_node) const {
-    if (!m_dateJournalActive) {
-        return;
+    if (m_dateJournal.isRecording()) {
+        m_dateJournal.record(a_node, m_earliestStartDates[a_node], m_batchCapacities[a_node]);
     }
-    if (m_dateJournal.size() == m_dateJournal.capacity()) {
-        // Restoring would cost about as much as recomputing.
-        m_dateJournalActive = false;
-        return;
-    }
-    m_dateJournal.push_back(JournaledDate{a_node, m_earliestStartDates[a_node], m_batchCapacities[a_node]});
 }
 
 bool ConjunctiveGraph::restoreJournaledDates() const {
-    if (!m_dateJournalActive) {
+    if (!m_dateJournal.isRecording()) {
         return false;
     }
-    m_dateJournalActive = false;
     // Latest entries first: each node ends with the value it had before its first change.
-    for (auto it = m_dateJournal.rbegin(); it != m_dateJournal.rend(); ++it) {
+    std::vector<DateJournal::Entry> const& entries = m_dateJournal.getEntries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (m_earliestStartDates[it->m_nodeIndex] != it->m_startDate) {
             noteEarliestChange(it->m_nodeIndex);
         }
@@ -618,7 +274,7 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
         m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
         noteFinalSlotsOf(it->m_nodeIndex);
     }
-    m_dateJournal.clear();
+    m_dateJournal.end();
     for (unsigned const node : m_dirtyNodes) {
         m_isDirty[node] = 0;
     }
@@ -646,8 +302,8 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
     // The nodes waiting to be recomputed, as one bit per place of the dynamic
     // order: every node waits behind the one being recomputed, so a scan from
     // the front takes them in order. All bits are clear between updates.
-    std::vector<std::uint64_t>& waiting = m_dateHeap;
-    std::size_t const nmbWords = (m_dynamicOrdering.size() + 63) / 64;
+    std::vector<std::uint64_t>& waiting = m_waitingPlaces;
+    std::size_t const nmbWords = (m_dynamicOrdering.get().size() + 63) / 64;
     if (waiting.size() != nmbWords) {
         waiting.assign(nmbWords, 0);
     }
@@ -664,7 +320,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             finalWaiting = true;
             return;
         }
-        unsigned const position = m_dynamicPositions[a_node];
+        unsigned const position = m_dynamicOrdering.getPosition(a_node);
         waiting[position / 64] |= std::uint64_t{1} << (position % 64);
         firstWord = std::min<std::size_t>(firstWord, position / 64);
         ++nmbWaiting;
@@ -700,7 +356,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
                 auto const bit = static_cast<unsigned>(__builtin_ctzll(waiting[word]));
                 waiting[word] &= waiting[word] - 1;
                 --nmbWaiting;
-                node = m_dynamicOrdering[word * 64 + bit];
+                node = m_dynamicOrdering.getNode(word * 64 + bit);
             } else if (finalWaiting) {
                 finalWaiting = false;
             } else {
@@ -724,8 +380,8 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
                 GraphEdge const& edge = outEdges[slot];
                 unsigned const target = edge.m_oppositeNode;
-                if (target == finalNode && m_useFinalTree) {
-                    noteFinalSlot(getFinalSlotFedBy(node, slot));
+                if (target == finalNode && m_finalDateTree.isUsed()) {
+                    m_finalDateTree.noteSlot(getFinalSlotFedBy(node, slot));
                 }
                 if (!m_isDirty[target]) {
                     m_isDirty[target] = 1;
@@ -735,11 +391,11 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
         }
     } catch (...) {
         m_isDirty[finalNode] = 0;
-        m_finalTreeValid = false;
+        m_finalDateTree.invalidate();
         // The dates are partly updated: the next query makes a full pass.
         for (std::size_t word = 0; word < nmbWords; ++word) {
             for (std::uint64_t bits = waiting[word]; bits != 0; bits &= bits - 1) {
-                m_isDirty[m_dynamicOrdering[word * 64 + static_cast<unsigned>(__builtin_ctzll(bits))]] = 0;
+                m_isDirty[m_dynamicOrdering.getNode(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)))] = 0;
             }
             waiting[word] = 0;
         }
@@ -748,7 +404,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
         }
         m_dirtyNodes.clear();
         m_incrementalDates = false;
-        m_dateJournalActive = false;
+        m_dateJournal.drop();
         throw;
     }
     m_validCaches |= EarliestStartDatesBit;
@@ -800,8 +456,8 @@ void ConjunctiveGraph::endFullPass() const {
 void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool a_reassign,
                                       std::vector<Move>* a_undoMoves) const {
     bool const rearranging = a_undoMoves != nullptr && (a_resequence || a_reassign);
-    m_dateJournalActive = false;
-    m_finalTreeValid = false;
+    m_dateJournal.drop();
+    m_finalDateTree.invalidate();
     // Until the pass completes, the dates are no base for an incremental update.
     m_incrementalDates = false;
     // A pass ends: every rearrangement fills batch capacity, so more than one
@@ -815,10 +471,8 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
     m_batchCapacities.assign(nmbNodes, Capacity());
     bool const hasBatchFamilies = !getFamilies().empty();
     Queue queue(*this, m_queueStorage);
-    m_indexResequencing = rearranging && a_resequence;
-    m_indexReassignments = rearranging && a_reassign;
     if (rearranging) {
-        startRearrangementIndex();
+        m_rearrangementSearch.start(*this, a_resequence, a_reassign);
     }
     // Asked to stop: the pass ends as a plain pass, without further searches.
     bool stopRequested = false;
@@ -841,12 +495,14 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
             if (evaluation.m_searchCandidate && rearranging && !stopRequested) {
                 BASE_ASSERT(!evaluation.m_createBatch);
                 if (nmbRearrangements < maxNmbRearrangements) {
-                    RearrangementCandidate candidate;
+                    RearrangementSearch::Candidate candidate;
                     if (a_resequence) {
-                        candidate = findResequencingCandidate(queue, evaluation.m_batchPredecessor);
+                        candidate = m_rearrangementSearch.findResequencingCandidate(
+                            *this, m_earliestStartDates, queue, evaluation.m_batchPredecessor, m_workSinceStopPoll);
                     }
                     if (a_reassign && !candidate.isValid()) {
-                        candidate = findReassignmentCandidate(queue, evaluation.m_batchPredecessor);
+                        candidate = m_rearrangementSearch.findReassignmentCandidate(
+                            *this, m_earliestStartDates, queue, evaluation.m_batchPredecessor, m_workSinceStopPoll);
                     }
                     if (candidate.isValid()) {
                         ++nmbRearrangements;
@@ -878,13 +534,12 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
             }
         }
         if (rearranging) {
-            noteSettled(node);
+            m_rearrangementSearch.noteSettled(*this, node);
         }
         queue.pop();
     }
     endFullPass();
-    m_indexResequencing = false;
-    m_indexReassignments = false;
+    m_rearrangementSearch.stop();
     m_topologicalOrdering.swap(m_queueStorage.m_queue);
     m_validCaches |= EarliestStartDatesBit | TopologicalOrderingBit;
     // Route-only dates are no base for later updates; full ones are.
@@ -897,361 +552,15 @@ void ConjunctiveGraph::runForwardPass(bool a_routeOnly, bool a_resequence, bool 
     m_fullyRecomputed = true;
     if (rearranging) {
         // The rearrangements edited the graph: the order is built anew when needed.
-        m_dynamicOrderingValid = false;
-        m_addedEdges.clear();
+        m_dynamicOrdering.invalidate();
     }
 }
 
 // ---------------------------------------------------------------------------
 // Rearrangement
 
-bool ConjunctiveGraph::isReadyAndFits(unsigned a_node, unsigned a_batchPredecessor, Queue const& a_queue) const {
-    GraphEdge const& routeEdge = getIncomingEdges(a_node).front();
-    unsigned const routePredecessor = routeEdge.m_oppositeNode;
-    if (!a_queue.isSettled(routePredecessor)) {
-        return false;
-    }
-    if (m_earliestStartDates[a_batchPredecessor] < m_earliestStartDates[routePredecessor] + routeEdge->getDuration()) {
-        return false;
-    }
-    return getJobData(getJobIndex(a_node)).m_capacity <= getRemainingCapacity(a_batchPredecessor);
-}
-
-bool ConjunctiveGraph::sharesResources(unsigned a_node, unsigned a_batchPredecessor) const {
-    auto const predecessorEdges = getIncomingEdges(a_batchPredecessor).dropFront(1);
-    for (GraphEdge const& edge : getIncomingEdges(a_node).dropFront(1)) {
-        unsigned const resource = edge->m_resourceIndex;
-        if (std::none_of(predecessorEdges.begin(), predecessorEdges.end(),
-                         [resource](GraphEdge const& a_edge) { return a_edge->m_resourceIndex == resource; })) {
-            return false;
-        }
-    }
-    return true;
-}
-
-template <class Visit>
-void ConjunctiveGraph::visitFrontier(std::vector<unsigned>& a_bucket, Queue const& a_queue, Visit a_visit) const {
-    for (std::size_t i = 0; i < a_bucket.size();) {
-        unsigned const node = a_bucket[i];
-        if (!isInFrontier(node, a_queue)) {
-            a_bucket[i] = a_bucket.back();
-            a_bucket.pop_back();
-            continue;
-        }
-        ++i;
-        ++m_workSinceStopPoll;
-        a_visit(node);
-    }
-}
-
-ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::scanResequencingCandidate(
-    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
-    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
-    boost::optional<unsigned> const& family = getNodeData(predecessor).m_batchFamilyIndex;
-    for (EdgeHandle h = a_batchPredecessor.getSuccessor(*this); !isArtificial(h.m_nodeIndex);
-         h = h.getSuccessor(*this)) {
-        unsigned const node = h.m_nodeIndex;
-        if (isResequencingCandidate(node, predecessor, family, a_queue)) {
-            return RearrangementCandidate{node, node};
-        }
-    }
-    return RearrangementCandidate();
-}
-
-bool ConjunctiveGraph::isResequencingCandidate(unsigned a_node, unsigned a_batchPredecessor,
-                                               boost::optional<unsigned> const& a_family, Queue const& a_queue) const {
-    return isCompatible(getNodeData(a_node).m_batchFamilyIndex, a_family) &&
-           isReadyAndFits(a_node, a_batchPredecessor, a_queue) && sharesResources(a_node, a_batchPredecessor);
-}
-
-ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findResequencingCandidate(
-    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
-    BASE_ASSERT(m_indexResequencing);
-    // The scan walks the chain behind the predecessor, which is that chain's
-    // last settled node. A candidate waits with its route predecessor settled,
-    // so it stands in the frontier's bucket of the predecessor's family on the
-    // chain's resource; among several the first along the chain wins.
-    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
-    boost::optional<unsigned> const& family = getNodeData(predecessor).m_batchFamilyIndex;
-    RearrangementCandidate result;
-    if (family) {
-        std::vector<unsigned>& bucket =
-            m_resequencingBuckets[m_slotBuckets[m_slotBucketBegin[predecessor] + a_batchPredecessor.m_edgeIndex - 1]];
-        unsigned const seenStamp = nextSearchStamp();
-        unsigned const hitStamp = nextSearchStamp();
-        unsigned nmbHits = 0;
-        visitFrontier(bucket, a_queue, [&](unsigned a_node) {
-            if (m_searchStamps[a_node] == seenStamp || m_searchStamps[a_node] == hitStamp) {
-                return;
-            }
-            m_searchStamps[a_node] = seenStamp;
-            if (isResequencingCandidate(a_node, predecessor, family, a_queue)) {
-                m_searchStamps[a_node] = hitStamp;
-                result = RearrangementCandidate{a_node, a_node};
-                ++nmbHits;
-            }
-        });
-        if (nmbHits > 1) {
-            for (EdgeHandle h = a_batchPredecessor.getSuccessor(*this); !isArtificial(h.m_nodeIndex);
-                 h = h.getSuccessor(*this)) {
-                ++m_workSinceStopPoll;
-                if (m_searchStamps[h.m_nodeIndex] == hitStamp) {
-                    result = RearrangementCandidate{h.m_nodeIndex, h.m_nodeIndex};
-                    break;
-                }
-            }
-        }
-    }
-    BASE_ASSERT(result == scanResequencingCandidate(a_queue, a_batchPredecessor));
-    return result;
-}
-
-unsigned ConjunctiveGraph::findReplacingNeighbor(unsigned a_node, unsigned a_batchPredecessor) const {
-    boost::optional<unsigned> const& family = getNodeData(a_batchPredecessor).m_batchFamilyIndex;
-    for (unsigned const neighbor : getMovableNeighbors(a_node)) {
-        BASE_ASSERT(!isArtificial(neighbor));
-        // A neighbour heading a longer chain would leave the rest of its chain unscheduled.
-        if (getMovableComponent(neighbor).size() == 1 && isCompatible(getNodeData(neighbor).m_batchFamilyIndex, family) &&
-            sharesResources(neighbor, a_batchPredecessor)) {
-            return neighbor;
-        }
-    }
-    return INVALID_INDEX;
-}
-
-ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::scanReassignmentCandidate(
-    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
-    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
-    unsigned const finalNode = getFinalNodeIndex();
-    std::vector<unsigned> const& queued = a_queue.getQueue();
-    for (unsigned position = a_queue.getHead() + 1; position < queued.size(); ++position) {
-        unsigned const pending = queued[position];
-        if (isArtificial(pending) || getOutgoingEdges(pending).size() < 2) {
-            continue;
-        }
-        for (EdgeHandle h(pending, 1); h.m_nodeIndex != finalNode; h = h.getSuccessor(*this)) {
-            unsigned const node = h.m_nodeIndex;
-            if (getMovableComponent(node).size() > 1 || !isReadyAndFits(node, predecessor, a_queue)) {
-                continue;
-            }
-            unsigned const neighbor = findReplacingNeighbor(node, predecessor);
-            if (neighbor != INVALID_INDEX) {
-                return RearrangementCandidate{node, neighbor};
-            }
-        }
-    }
-    return RearrangementCandidate();
-}
-
-ConjunctiveGraph::RearrangementCandidate ConjunctiveGraph::findReassignmentCandidate(
-    Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const {
-    BASE_ASSERT(m_indexReassignments);
-    // The scan takes the pending nodes in queue order and walks the chain of
-    // each one's first resource, which holds only nodes that are not settled:
-    // a pending node heads that chain. A candidate waits with its route
-    // predecessor settled, so it stands in the frontier's buckets, and the
-    // scan meets it first from the pending head of one of its chains with the
-    // earliest place in the queue; among candidates met from the same head the
-    // first along the chain wins.
-    unsigned const predecessor = a_batchPredecessor.m_nodeIndex;
-    RearrangementCandidate result;
-    if (getNodeData(predecessor).m_batchFamilyIndex) {
-        std::vector<unsigned> const& queued = a_queue.getQueue();
-        unsigned const head = a_queue.getHead();
-        unsigned bestPosition = INVALID_INDEX;
-        m_reassignmentHits.clear();
-        unsigned const stamp = nextSearchStamp();
-        auto visit = [&](unsigned a_node) {
-            if (m_searchStamps[a_node] == stamp) {
-                return;
-            }
-            m_searchStamps[a_node] = stamp;
-            if (!isReadyAndFits(a_node, predecessor, a_queue)) {
-                return;
-            }
-            unsigned const neighbor = findReplacingNeighbor(a_node, predecessor);
-            if (neighbor == INVALID_INDEX) {
-                return;
-            }
-            // The pending heads whose first resource's chain holds the node.
-            unsigned position = INVALID_INDEX;
-            auto const inEdges = getIncomingEdges(a_node);
-            for (unsigned slot = 1; slot < inEdges.size(); ++slot) {
-                unsigned const resource = inEdges[slot]->m_resourceIndex;
-                unsigned const chainHead = getChainHead(resource);
-                if (isArtificial(chainHead) || !a_queue.isPending(chainHead) ||
-                    getIncomingEdges(chainHead).size() < 2 ||
-                    getIncomingEdges(chainHead)[1]->m_resourceIndex != resource) {
-                    continue;
-                }
-                unsigned const headPosition = a_queue.getPosition(chainHead);
-                if (headPosition != head) {
-                    position = std::min(position, headPosition);
-                }
-            }
-            if (position == INVALID_INDEX || position > bestPosition) {
-                return;
-            }
-            if (position < bestPosition) {
-                bestPosition = position;
-                m_reassignmentHits.clear();
-            }
-            m_reassignmentHits.emplace_back(a_node, neighbor);
-        };
-        // The buckets of the predecessor's family on its resources.
-        for (unsigned k = m_slotBucketBegin[predecessor]; k < m_slotBucketBegin[predecessor + 1]; ++k) {
-            visitFrontier(m_reassignmentBuckets[m_slotBuckets[k]], a_queue, visit);
-        }
-        unsigned const noResourceBucket = m_noResourceBuckets[*getNodeData(predecessor).m_batchFamilyIndex];
-        if (noResourceBucket != INVALID_INDEX) {
-            visitFrontier(m_reassignmentBuckets[noResourceBucket], a_queue, visit);
-        }
-        if (m_reassignmentHits.size() == 1) {
-            result = RearrangementCandidate{m_reassignmentHits.front().first, m_reassignmentHits.front().second};
-        } else if (!m_reassignmentHits.empty()) {
-            unsigned const hitStamp = nextSearchStamp();
-            for (auto const& hit : m_reassignmentHits) {
-                m_searchStamps[hit.first] = hitStamp;
-            }
-            unsigned const finalNode = getFinalNodeIndex();
-            for (EdgeHandle h(queued[bestPosition], 1); h.m_nodeIndex != finalNode; h = h.getSuccessor(*this)) {
-                ++m_workSinceStopPoll;
-                if (m_searchStamps[h.m_nodeIndex] == hitStamp) {
-                    for (auto const& hit : m_reassignmentHits) {
-                        if (hit.first == h.m_nodeIndex) {
-                            result = RearrangementCandidate{hit.first, hit.second};
-                            break;
-                        }
-                    }
-                    break;
-                }
-            }
-        }
-    }
-    BASE_ASSERT(result == scanReassignmentCandidate(a_queue, a_batchPredecessor));
-    return result;
-}
-
-void ConjunctiveGraph::startRearrangementIndex() const {
-    unsigned const nmbNodes = getNmbNodes();
-    if (m_reassignmentKeyBegin.size() != nmbNodes + 1) {
-        // Which buckets a node stands in depends on the request only. A bucket
-        // holds the nodes of one batch family on one resource.
-        std::map<std::pair<unsigned, unsigned>, unsigned> bucketOf;
-        auto getBucket = [&bucketOf](unsigned a_resource, unsigned a_family) {
-            return bucketOf.emplace(std::make_pair(a_resource, a_family), static_cast<unsigned>(bucketOf.size()))
-                .first->second;
-        };
-        unsigned const noResource = getNmbResources();
-        m_slotBucketBegin.assign(nmbNodes + 1, 0);
-        m_slotBuckets.clear();
-        for (unsigned node = 0; node < nmbNodes; ++node) {
-            m_slotBucketBegin[node] = static_cast<unsigned>(m_slotBuckets.size());
-            boost::optional<unsigned> const& family = getNodeData(node).m_batchFamilyIndex;
-            if (isArtificial(node) || !family) {
-                continue;
-            }
-            for (GraphEdge const& edge : getIncomingEdges(node).dropFront(1)) {
-                m_slotBuckets.push_back(getBucket(edge->m_resourceIndex, *family));
-            }
-        }
-        m_slotBucketBegin[nmbNodes] = static_cast<unsigned>(m_slotBuckets.size());
-        m_reassignmentKeyBegin.assign(nmbNodes + 1, 0);
-        m_reassignmentKeys.clear();
-        for (unsigned node = 0; node < nmbNodes; ++node) {
-            m_reassignmentKeyBegin[node] = static_cast<unsigned>(m_reassignmentKeys.size());
-            if (isArtificial(node) || getMovableComponent(node).size() > 1) {
-                continue;
-            }
-            auto const first = m_reassignmentKeys.size();
-            for (unsigned const neighbor : getMovableNeighbors(node)) {
-                boost::optional<unsigned> const& family = getNodeData(neighbor).m_batchFamilyIndex;
-                if (getMovableComponent(neighbor).size() != 1 || !family) {
-                    continue;
-                }
-                auto const inEdges = getIncomingEdges(neighbor);
-                unsigned const key = getBucket(inEdges.size() > 1 ? inEdges[1]->m_resourceIndex : noResource, *family);
-                if (std::find(m_reassignmentKeys.begin() + static_cast<std::ptrdiff_t>(first), m_reassignmentKeys.end(),
-                              key) == m_reassignmentKeys.end()) {
-                    m_reassignmentKeys.push_back(key);
-                }
-            }
-        }
-        m_reassignmentKeyBegin[nmbNodes] = static_cast<unsigned>(m_reassignmentKeys.size());
-        m_noResourceBuckets.assign(getFamilies().size(), INVALID_INDEX);
-        for (auto const& entry : bucketOf) {
-            if (entry.first.first == noResource) {
-                m_noResourceBuckets[entry.first.second] = entry.second;
-            }
-        }
-        m_resequencingBuckets.resize(bucketOf.size());
-        m_reassignmentBuckets.resize(bucketOf.size());
-        m_searchStamps.assign(nmbNodes, 0);
-        m_searchStamp = 0;
-    }
-    for (std::vector<unsigned>& bucket : m_resequencingBuckets) {
-        bucket.clear();
-    }
-    for (std::vector<unsigned>& bucket : m_reassignmentBuckets) {
-        bucket.clear();
-    }
-    m_lastSettledSlots.assign(getNmbResources(), EdgeHandle());
-}
-
-unsigned ConjunctiveGraph::nextSearchStamp() const {
-    if (m_searchStamp == std::numeric_limits<unsigned>::max()) {
-        std::fill(m_searchStamps.begin(), m_searchStamps.end(), 0u);
-        m_searchStamp = 0;
-    }
-    return ++m_searchStamp;
-}
-
-void ConjunctiveGraph::noteFrontier(unsigned a_node) const {
-    if (isArtificial(a_node)) {
-        return;
-    }
-    bool const resequencing = m_indexResequencing && getNodeData(a_node).m_batchFamilyIndex;
-    bool const reassigning = m_indexReassignments && m_reassignmentKeyBegin[a_node] != m_reassignmentKeyBegin[a_node + 1];
-    if ((!resequencing && !reassigning) || !isScheduled(a_node)) {
-        return;
-    }
-    if (resequencing) {
-        for (unsigned k = m_slotBucketBegin[a_node]; k < m_slotBucketBegin[a_node + 1]; ++k) {
-            m_resequencingBuckets[m_slotBuckets[k]].push_back(a_node);
-        }
-    }
-    if (reassigning) {
-        for (unsigned k = m_reassignmentKeyBegin[a_node]; k < m_reassignmentKeyBegin[a_node + 1]; ++k) {
-            m_reassignmentBuckets[m_reassignmentKeys[k]].push_back(a_node);
-        }
-    }
-}
-
-void ConjunctiveGraph::noteSettled(unsigned a_node) const {
-    auto const outEdges = getOutgoingEdges(a_node);
-    for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
-        unsigned const resource = outEdges[slot]->m_resourceIndex;
-        if (resource == INVALID_INDEX) {
-            // A route successor: its route predecessor is settled now.
-            noteFrontier(outEdges[slot].m_oppositeNode);
-        } else {
-            m_lastSettledSlots[resource] = EdgeHandle(a_node, slot);
-        }
-    }
-}
-
-bool ConjunctiveGraph::isInFrontier(unsigned a_node, Queue const& a_queue) const {
-    return isScheduled(a_node) && !a_queue.isSettled(a_node) &&
-           a_queue.isSettled(getIncomingEdges(a_node).front().m_oppositeNode);
-}
-
-unsigned ConjunctiveGraph::getChainHead(unsigned a_resource) const {
-    EdgeHandle const& last = m_lastSettledSlots[a_resource];
-    return getOutgoingEdges(last.m_nodeIndex)[last.m_edgeIndex].m_oppositeNode;
-}
-
-void ConjunctiveGraph::rearrange(RearrangementCandidate const& a_candidate, EdgeHandle const& a_batchPredecessor,
-                                 Queue& a_queue, std::vector<Move>& a_undoMoves) {
+void ConjunctiveGraph::rearrange(RearrangementSearch::Candidate const& a_candidate,
+                                 EdgeHandle const& a_batchPredecessor, Queue& a_queue, std::vector<Move>& a_undoMoves) {
     BASE_ASSERT(!isArtificial(a_candidate.m_nodeToBeDeleted));
     BASE_ASSERT(!isArtificial(a_candidate.m_nodeToBeInserted));
     unsigned const deleted = a_candidate.m_nodeToBeDeleted;
@@ -1283,9 +592,9 @@ void ConjunctiveGraph::rearrange(RearrangementCandidate const& a_candidate, Edge
     }
     a_undoMoves.emplace_back(execute(insertion, *this));
     a_queue.setTop(inserted);
-    if (m_indexResequencing || m_indexReassignments) {
-        noteFrontier(routeSuccessor);
-        noteFrontier(inserted);
+    if (m_rearrangementSearch.isIndexing()) {
+        m_rearrangementSearch.noteFrontier(*this, routeSuccessor);
+        m_rearrangementSearch.noteFrontier(*this, inserted);
     }
     BASE_ASSERT(a_undoMoves.size() <= 2 * getNmbNodes());
 }
@@ -1418,69 +727,21 @@ base::PointInTime ConjunctiveGraph::getJobCompletionTime(unsigned a_jobIndex) co
 
 std::vector<unsigned> const& ConjunctiveGraph::getIndicatorNodes() const {
     if (!isCacheValid(IndicatorNodesBit)) {
-        computeIndicatorNodes();
+        CriticalNodes::computeIndicatorNodes(*this, m_indicatorNodes);
+        m_validCaches |= IndicatorNodesBit;
     }
     return m_indicatorNodes;
 }
 
-void ConjunctiveGraph::computeIndicatorNodes() const {
-    IndicatorComparator const& comparator = getIndicatorComparator();
-    bool const dependsOnCompletion = comparator.dependsOnJobCompletionDates();
-    bool const dependsOnDueDates = hasDueDates() && comparator.dependsOnDueDates();
-    unsigned const finalNode = getFinalNodeIndex();
-    auto const finalEdges = getIncomingEdges(finalNode);
-    m_indicatorNodes.clear();
-    for (unsigned job = 0; job < getNmbJobs(); ++job) {
-        unsigned const source = finalEdges[job].m_oppositeNode;
-        if (source == 0) {
-            continue;
-        }
-        PrecomputedJobData const& jobData = getJobData(job);
-        if (dependsOnCompletion ||
-            (dependsOnDueDates && jobData.m_hasDueDate && jobData.m_dueDate < getJobCompletionTime(job))) {
-            m_indicatorNodes.push_back(source);
-        }
-    }
-    if (comparator.dependsOnArtificialEndNode()) {
-        m_indicatorNodes.push_back(finalNode);
-    }
-    m_validCaches |= IndicatorNodesBit;
-}
 
 bool ConjunctiveGraph::isCritical(unsigned a_nodeIndex) const {
     if (!isCacheValid(CriticalNodesBit)) {
-        computeCriticalNodes();
+        CriticalNodes::computeCriticalNodes(*this, m_criticalNodes);
+        m_validCaches |= CriticalNodesBit;
     }
     return m_criticalNodes[a_nodeIndex] != 0;
 }
 
-void ConjunctiveGraph::computeCriticalNodes() const {
-    std::vector<base::PointInTime> const& lsd = getLatestStartDates();
-    std::vector<unsigned> const& indicatorNodes = getIndicatorNodes();
-    std::vector<unsigned> const& order = getTopologicalOrdering();
-    m_criticalNodes.assign(getNmbNodes(), 0);
-    for (unsigned const node : indicatorNodes) {
-        m_criticalNodes[node] = 1;
-    }
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        unsigned const nodeIndex = *it;
-        for (GraphEdge const& e : getOutgoingEdges(nodeIndex)) {
-            if (m_criticalNodes[e.m_oppositeNode] == 0) {
-                continue;
-            }
-            bool const tight = lsd[nodeIndex].isInfinite() || e->getDuration().isInfinite() ||
-                               std::int64_t{lsd[nodeIndex].getSeconds()} + e->getDuration().getSeconds() >=
-                                   lsd[e.m_oppositeNode].getSeconds();
-            if (tight) {
-                BASE_ASSERT(lsd[e.m_oppositeNode] == lsd[nodeIndex] + e->getDuration() ||
-                            lsd[e.m_oppositeNode] == lsd[nodeIndex]);
-                m_criticalNodes[nodeIndex] = 1;
-                break;
-            }
-        }
-    }
-    m_validCaches |= CriticalNodesBit;
-}
 
 // ---------------------------------------------------------------------------
 // Rating
@@ -1516,73 +777,7 @@ Indicators ConjunctiveGraph::computeIndicators(bool a_utopia, bool a_earliest) c
 }
 
 Indicators ConjunctiveGraph::computeIndicatorsAfresh(bool a_utopia, bool a_earliest) const {
-    Indicators indicators;
-    indicators.m_totalWeightedCompletionTime = 0.0;
-    indicators.m_totalWeightedTardiness = 0.0;
-    indicators.m_maximumLateness = hasDueDates() ? std::numeric_limits<std::int32_t>::min() : 0;
-    indicators.m_nmbTimeLagViolations = 0;
-    indicators.m_timeLagViolationSeverity = 0.0;
-    indicators.m_timeLagViolationExceedance = 0.0;
-    indicators.m_totalScore = 0.0;
-
-    std::vector<base::PointInTime> const& esd = getEarliestStartDates();
-    std::vector<PrecomputedMaxTimeLag> const& maxTimeLags = getMaxTimeLags();
-    bool const useEarliest = a_earliest || a_utopia || maxTimeLags.empty();
-    std::vector<base::PointInTime> const& dates = useEarliest ? esd : getLatestStartDates();
-
-    unsigned const finalNode = getFinalNodeIndex();
-    auto const finalEdges = getIncomingEdges(finalNode);
-    double weightSum = 0.0;
-    double ratioSum = 0.0;
-    for (unsigned job = 0; job < getNmbJobs(); ++job) {
-        PrecomputedJobData const& jobData = getJobData(job);
-        GraphEdge const& finalEdge = finalEdges[job];
-        BASE_ASSERT(esd[finalEdge.m_oppositeNode] != base::PointInTime::infinity());
-        base::PointInTime const completionTime = esd[finalEdge.m_oppositeNode] + finalEdge->getDuration();
-        double const weight = jobData.m_weight;
-        indicators.m_totalWeightedCompletionTime += weight * completionTime.getSeconds();
-        if (jobData.m_hasDueDate) {
-            std::int64_t const lateness =
-                std::int64_t{completionTime.getSeconds()} - std::int64_t{jobData.m_dueDate.getSeconds()};
-            if (lateness < std::numeric_limits<std::int32_t>::min() || lateness > std::numeric_limits<std::int32_t>::max()) {
-                base::PointInTime::raiseOverflow();
-            }
-            indicators.m_maximumLateness = std::max(indicators.m_maximumLateness, static_cast<std::int32_t>(lateness));
-            if (lateness > 0) {
-                indicators.m_totalWeightedTardiness += weight * static_cast<double>(lateness);
-            }
-        }
-        base::Duration const routeDuration = jobData.m_theoreticalRouteDuration;
-        if (routeDuration != base::Duration()) {
-            base::Duration const flowTime = completionTime - jobData.m_initiationDate;
-            weightSum += weight;
-            ratioSum += weight * flowTime.getSeconds() / routeDuration.getSeconds();
-        }
-    }
-    indicators.m_makespan = dates[finalNode];
-    indicators.m_weightedWaitingRatio = weightSum > 0.0 ? ratioSum / weightSum : 1.0;
-
-    for (PrecomputedMaxTimeLag const& lag : maxTimeLags) {
-        if (!isScheduled(lag.m_startNodeIndex) || !isScheduled(lag.m_endNodeIndex)) {
-            continue;
-        }
-        base::Duration const lagDuration = dates[lag.m_endNodeIndex] - dates[lag.m_startNodeIndex];
-        if (lag.isViolated(lagDuration)) {
-            ++indicators.m_nmbTimeLagViolations;
-        }
-        indicators.m_timeLagViolationSeverity += lag.computeViolationSeverity(lagDuration);
-        indicators.m_timeLagViolationExceedance += lag.computeViolationExceedance(lagDuration);
-    }
-
-    if (hasScores() && !a_utopia) {
-        indicators.m_totalScore = computeTotalScore(dates);
-    }
-    indicators.m_overallTargetSatisfaction = 0.0;
-    if (hasTargets() && !a_utopia) {
-        indicators.m_overallTargetSatisfaction =
-            IndicatorCalculator::computeTargetSatisfactionIndicator(*this, a_earliest ? esd : getLatestStartDates());
-    }
-    return indicators;
+    return IndicatorCalculator::computeIndicators(*this, a_utopia, a_earliest);
 }
 
 Indicators ConjunctiveGraph::computeEarliestStartDateRelatedUtopiaIndicators() const {
@@ -1607,38 +802,12 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getPolicyDependentStartD
 }
 
 double ConjunctiveGraph::computeTotalScore(std::vector<base::PointInTime> const& a_startDates) const {
-    base::Interval const& horizon = getSchedulingHorizon();
-    double totalScore = 0.0;
-    for (unsigned const node : getTopologicalOrdering()) {
-        if (isArtificial(node)) {
-            continue;
-        }
-        BASE_ASSERT(isScheduled(node));
-        PrecomputedNodeData const& nodeData = getNodeData(node);
-        base::Interval const processing(a_startDates[node], nodeData.m_processingDuration);
-        totalScore += static_cast<double>(nodeData.m_score * processing.getRelativeOverlap(horizon));
-    }
-    return totalScore;
+    return IndicatorCalculator::computeTotalScore(*this, a_startDates);
 }
 
 std::vector<double> const& ConjunctiveGraph::computeScheduledTargetVolumes(
     std::vector<base::PointInTime> const& a_startDates) const {
-    base::Interval const& horizon = getSchedulingHorizon();
-    m_targetVolumes.assign(getTargets().size(), 0.0);
-    for (unsigned const node : getTopologicalOrdering()) {
-        if (isArtificial(node)) {
-            continue;
-        }
-        std::vector<TargetContribution> const& contributions = getTargetContributions(node);
-        if (contributions.empty()) {
-            continue;
-        }
-        base::Interval const processing(a_startDates[node], getProcessingDuration(node));
-        long double const overlap = processing.getRelativeOverlap(horizon);
-        for (TargetContribution const& contribution : contributions) {
-            m_targetVolumes[contribution.m_targetIndex] += static_cast<double>(overlap * contribution.m_volume);
-        }
-    }
+    IndicatorCalculator::computeScheduledTargetVolumes(*this, a_startDates, m_targetVolumes);
     return m_targetVolumes;
 }
 
@@ -1652,89 +821,15 @@ std::vector<TargetSatisfaction> ConjunctiveGraph::computeTargetSatisfactions() c
 
 std::vector<TargetSatisfaction> ConjunctiveGraph::computeTargetSatisfactions(
     std::vector<base::PointInTime> const& a_startDates) const {
-    std::vector<Target> const& targets = getTargets();
-    std::vector<double> const& volumes = computeScheduledTargetVolumes(a_startDates);
-    std::vector<TargetSatisfaction> result(targets.size());
-    for (unsigned i = 0; i < targets.size(); ++i) {
-        result[i].m_scheduledVolume = volumes[i];
-        result[i].m_completionRate = IndicatorCalculator::computeCompletionRate(
-            volumes[i], targets[i].m_initialVolume, targets[i].m_requestedVolume);
-    }
-    return result;
+    return ScheduleExtraction::computeTargetSatisfactions(*this, a_startDates);
 }
 
 std::vector<ScheduledJob> ConjunctiveGraph::computeScheduledJobs() const {
-    std::vector<base::PointInTime> const startDates = getPolicyDependentStartDates();
-    std::vector<PrecomputedMaxTimeLag> const& maxTimeLags = getMaxTimeLags();
-    std::vector<ScheduledJob> result(getNmbJobs());
-    unsigned const finalNode = getFinalNodeIndex();
-    for (unsigned i = 1; i < finalNode; ++i) {
-        if (!isScheduled(i)) {
-            continue;
-        }
-        BASE_ASSERT(!startDates[i].isInfinite());
-        ScheduledOperation operation;
-        operation.m_originalIndex = getOperationIndex(i);
-        operation.m_processingInterval = base::Interval(startDates[i], getProcessingDuration(i));
-        operation.m_isCritical = isCritical(i);
-        auto const first = std::lower_bound(
-            maxTimeLags.begin(), maxTimeLags.end(), i,
-            [](PrecomputedMaxTimeLag const& a_lag, unsigned a_node) { return a_lag.m_endNodeIndex < a_node; });
-        for (auto it = first; it != maxTimeLags.end() && it->m_endNodeIndex == i; ++it) {
-            // A lag whose start is not scheduled (a partial schedule) is not rated.
-            if (!isScheduled(it->m_startNodeIndex)) {
-                continue;
-            }
-            base::Duration const lagDuration = startDates[i] - startDates[it->m_startNodeIndex];
-            operation.m_timeLagViolationSeverity += it->computeViolationSeverity(lagDuration);
-            operation.m_timeLagViolationExceedance += it->computeViolationExceedance(lagDuration);
-        }
-        result[getJobIndex(i)].m_operations.push_back(operation);
-    }
-    return result;
+    return ScheduleExtraction::computeScheduledJobs(*this);
 }
 
 std::vector<ScheduledSetupInterval> ConjunctiveGraph::computeScheduledSetupIntervals() const {
-    std::vector<base::PointInTime> const startDates = getPolicyDependentStartDates();
-    std::vector<ScheduledSetupInterval> result;
-    unsigned const finalNode = getFinalNodeIndex();
-    for (unsigned node = 1; node < finalNode; ++node) {
-        if (!isScheduled(node)) {
-            continue;
-        }
-        auto const inEdges = getIncomingEdges(node);
-        for (unsigned slot = 1; slot < inEdges.size(); ++slot) {
-            EdgeHandle const handle(node, slot);
-            boost::optional<unsigned> const& family = getSetupFamily(handle);
-            if (!family) {
-                continue;
-            }
-            EdgeHandle const predecessor = handle.getPredecessor(*this);
-            if (startDates[predecessor.m_nodeIndex] == startDates[node]) {
-                continue;
-            }
-            unsigned const resourceIndex = inEdges[slot]->m_resourceIndex;
-            boost::optional<unsigned> const precedingFamily =
-                predecessor.m_nodeIndex == 0 ? getResource(resourceIndex).m_initialSetupFamilyIndex
-                                             : getSetupFamily(predecessor);
-            if (!precedingFamily) {
-                continue;
-            }
-            base::Duration const setupDuration = getSetupDuration(*precedingFamily, *family);
-            if (setupDuration == base::Duration()) {
-                continue;
-            }
-            ScheduledSetupInterval interval;
-            interval.m_resourceIndex = resourceIndex;
-            interval.m_interval = base::Interval(startDates[node] - setupDuration, startDates[node]);
-            interval.m_precedingFamilyIndex = *precedingFamily;
-            interval.m_succeedingFamilyIndex = *family;
-            result.push_back(interval);
-        }
-    }
-    BASE_ASSERT(base::algorithm::isUnique(result));
-    std::sort(result.begin(), result.end());
-    return result;
+    return ScheduleExtraction::computeScheduledSetupIntervals(*this);
 }
 
 void ConjunctiveGraph::logStartDates() const {

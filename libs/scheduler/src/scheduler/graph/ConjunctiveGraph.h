@@ -8,9 +8,13 @@
 #include "base/Interval.h"
 #include "base/PointInTime.h"
 #include "scheduler/graph/BasicConjunctiveGraph.h"
+#include "scheduler/graph/DateJournal.h"
+#include "scheduler/graph/DynamicOrdering.h"
 #include "scheduler/graph/EdgeHandle.h"
+#include "scheduler/graph/FinalDateTree.h"
 #include "scheduler/graph/IncrementalRating.h"
 #include "scheduler/graph/LatestStartDates.h"
+#include "scheduler/graph/RearrangementSearch.h"
 #include "scheduler/graph/TopologicalQueue.h"
 #include "scheduler/graph/TopologicalQueueStorage.h"
 #include "scheduler/model/Capacity.h"
@@ -33,6 +37,13 @@ class Callbacks;
 // Queries are const and fill caches; connect, invalidate and invalidateCache
 // make every cache stale. The passes reuse the graph's own scratch arrays, so
 // after the first pass they do not allocate. A graph belongs to one thread.
+//
+// The parts with state of their own are members: DynamicOrdering,
+// FinalDateTree and DateJournal serve the incremental forward pass,
+// RearrangementSearch the rearranging one, LatestStartDates the backward pass
+// and IncrementalRating the rating. IndicatorCalculator sums the rating
+// afresh, CriticalNodes finds indicator and critical nodes and
+// ScheduleExtraction reads off the response content.
 class ConjunctiveGraph : public BasicConjunctiveGraph {
 public:
     using Queue = TopologicalQueue<ConjunctiveGraph>;
@@ -43,19 +54,6 @@ public:
         bool m_createBatch = false;      // the node joins its resource predecessor's batch
         bool m_searchCandidate = false;  // a rearrangement could let it join a predecessor's batch
         EdgeHandle m_batchPredecessor;   // the predecessor's slot on the resource concerned; default when neither flag is set
-    };
-
-    // A rearrangement found by the forward pass: the scheduled operation to
-    // take out and the operation to put behind the batch predecessor (the same
-    // node when resequencing).
-    class RearrangementCandidate {
-    public:
-        unsigned m_nodeToBeDeleted = INVALID_INDEX;
-        unsigned m_nodeToBeInserted = INVALID_INDEX;
-        bool isValid() const { return m_nodeToBeDeleted != INVALID_INDEX; }
-        bool operator==(RearrangementCandidate const& a_other) const {
-            return m_nodeToBeDeleted == a_other.m_nodeToBeDeleted && m_nodeToBeInserted == a_other.m_nodeToBeInserted;
-        }
     };
 
     // Writes "Initialized ConjunctiveGraph with <N> nodes." at info.
@@ -69,13 +67,13 @@ public:
     // the start node the release date (route slot) or the availability date plus
     // the initial setup (resource slot); 0 from the start node to the final node.
     void connect(EdgeHandle const& a_from, EdgeHandle const& a_to);
-    // Disables incoming and outgoing slot m_edgeIndex of the node.
+    // Disables slot a_edgeHandle.m_edgeIndex of the node, incoming and outgoing.
     void invalidate(EdgeHandle const& a_edgeHandle);
     // Makes every cache stale; the next query recomputes everything.
     void invalidateCache() {
         m_validCaches = 0;
         m_incrementalDates = false;
-        m_finalTreeValid = false;
+        m_finalDateTree.invalidate();
         m_latest.invalidate();
         m_rating.invalidate();
     }
@@ -107,14 +105,19 @@ public:
     // between edits and repaired locally; INVALID_INDEX marks free places (and
     // nodes not scheduled yet have no place). Unlike getTopologicalOrdering it
     // is not the queue order of a forward pass.
-    std::vector<unsigned> const& getDynamicOrdering() const;
+    std::vector<unsigned> const& getDynamicOrdering() const {
+        if (m_dynamicOrdering.needsUpdate()) {
+            m_dynamicOrdering.update(*this, m_queueStorage);
+        }
+        return m_dynamicOrdering.get();
+    }
     unsigned getDynamicPosition(unsigned a_nodeIndex) const {
         getDynamicOrdering();
-        return m_dynamicPositions[a_nodeIndex];
+        return m_dynamicOrdering.getPosition(a_nodeIndex);
     }
     // The same order under the names the neighbourhood code reads an order by.
     unsigned getOrderPosition(unsigned a_nodeIndex) const { return getDynamicPosition(a_nodeIndex); }
-    unsigned getNodeAtOrderPosition(unsigned a_position) const { return m_dynamicOrdering[a_position]; }
+    unsigned getNodeAtOrderPosition(unsigned a_position) const { return m_dynamicOrdering.getNode(a_position); }
     unsigned getOrderSize() const { return static_cast<unsigned>(getDynamicOrdering().size()); }
     // Nodes whose earliest start date or batch capacity the last recomputation
     // changed; only meaningful when getEarliestStartDates did not run a full pass
@@ -131,10 +134,7 @@ public:
     // recomputing. A full pass or an overlong journal drops it; endDateJournal
     // drops it when the trial is kept.
     void beginDateJournal() const;
-    void endDateJournal() const {
-        m_dateJournalActive = false;
-        m_dateJournal.clear();
-    }
+    void endDateJournal() const { m_dateJournal.end(); }
     // The graph must be as at beginDateJournal. False when there is no journal
     // (the dates are then recomputed on the next query as usual).
     bool restoreJournaledDates() const;
@@ -148,17 +148,6 @@ public:
     std::vector<Move> updateStartDates(bool a_resequence, bool a_reassign, bool a_routeOnly);
     // Nothing when both flags are false; otherwise the forward pass above.
     std::vector<Move> rearrange(bool a_resequence, bool a_reassign);
-    // The candidate searches and the rearrangement itself, used by the forward
-    // pass with the slot of its batch predecessor. The searches read the
-    // pass's index of the nodes whose route predecessor is settled and give the
-    // candidate that the scans, walks along the chains, find (with assertions
-    // on, every search checks it).
-    RearrangementCandidate findResequencingCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
-    RearrangementCandidate findReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
-    RearrangementCandidate scanResequencingCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
-    RearrangementCandidate scanReassignmentCandidate(Queue const& a_queue, EdgeHandle const& a_batchPredecessor) const;
-    void rearrange(RearrangementCandidate const& a_candidate, EdgeHandle const& a_batchPredecessor, Queue& a_queue,
-                   std::vector<Move>& a_undoMoves);
     // Latest start dates that keep every job's end and node 0 at 0. After an
     // edit only the nodes in front of the edited edges and of the changed
     // earliest start dates are recomputed (see LatestStartDates).
@@ -173,9 +162,7 @@ public:
     // the node has been taken from the queue yet.
     bool isBatchPredecessorCandidate(unsigned a_predecessor, unsigned a_nodeIndex, Queue const& a_queue) const;
 
-    // Unavailability rules: forwards applied to the cached earliest start date
-    // of one node, backwards to a latest start date of the node.
-    void considerUnavailabilitiesInForwardPass(unsigned a_nodeIndex) const;
+    // Unavailability rules applied to a latest start date of the node.
     void considerUnavailabilitiesInBackwardPass(unsigned a_nodeIndex, base::PointInTime& a_latestStartDate) const;
     // The rules on their own: periods sorted by begin (forward) or by end from
     // the latest (backward).
@@ -242,17 +229,6 @@ private:
     // Cache bookkeeping of an edit: the nodes whose dates must be recomputed
     // and the edges the dynamic order must follow.
     void noteEdit(unsigned a_from, unsigned a_to);
-    // Restores the dynamic order after edits (Pearce-Kelly: only the nodes
-    // between the ends of an edge against the order are reordered).
-    void repairDynamicOrdering() const;
-    void reorder(unsigned a_from, unsigned a_to) const;
-    // A free place in front of the node's first placed successor and behind
-    // its placed predecessors; INVALID_INDEX when there is none nearby or its
-    // first successor is the final node.
-    unsigned findPlaceBetweenNeighbors(unsigned a_node) const;
-    // No enabled edge of the node goes against the order.
-    bool standsBetweenNeighbors(unsigned a_node) const;
-    void resetDynamicOrdering() const;
     // Recomputes the earliest start dates of the dirty nodes and, in dynamic
     // order, of everything behind them whose dates change; the forward pass's
     // rules for one node without rearrangement.
@@ -260,22 +236,6 @@ private:
     // The forward pass's date and batch capacity of one scheduled node, given
     // final dates of its sources (no rearrangement).
     void computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
-    // The final node's date, the latest ready date over its incoming slots,
-    // read from a max-tree over the slots when there are many (m_useFinalTree):
-    // only the slots noted since the last call are recomputed, so appending at
-    // the chain tails does not pay for every job and resource.
-    base::PointInTime computeFinalDate() const;
-    // Slot a_slot of the final node must be recomputed.
-    void noteFinalSlot(unsigned a_slot) const {
-        if (m_useFinalTree && !m_isFinalSlotStale[a_slot]) {
-            // A copied graph's list holds only what it had: reserved again once.
-            if (m_staleFinalSlots.capacity() < m_isFinalSlotStale.size()) {
-                m_staleFinalSlots.reserve(m_isFinalSlotStale.size());
-            }
-            m_isFinalSlotStale[a_slot] = 1;
-            m_staleFinalSlots.push_back(a_slot);
-        }
-    }
     // The final node's slots fed by a node whose date changed.
     void noteFinalSlotsOf(unsigned a_node) const;
     // The final node's incoming slot that outgoing slot a_slot of operation
@@ -284,7 +244,8 @@ private:
     unsigned getFinalSlotFedBy(unsigned a_node, unsigned a_slot) const {
         return a_slot == 0 ? getJobIndex(a_node) : getNmbJobs() + getOutgoingEdges(a_node)[a_slot]->m_resourceIndex;
     }
-    unsigned getFinalSlotWinner(unsigned a_lhs, unsigned a_rhs) const;
+    // Unavailability rules applied to the cached earliest start date of the node.
+    void considerUnavailabilitiesInForwardPass(unsigned a_nodeIndex) const;
     // A full pass keeps the dates it replaces, to note those it changed.
     void beginFullPass() const;
     void endFullPass() const;
@@ -292,44 +253,15 @@ private:
     // non-const updateStartDates with a list for the undo moves.
     void runForwardPass(bool a_routeOnly, bool a_resequence = false, bool a_reassign = false,
                         std::vector<Move>* a_undoMoves = nullptr) const;
-    // s can join the batch of b now: its route predecessor is settled and ready by b's start, and it fits.
-    bool isReadyAndFits(unsigned a_node, unsigned a_batchPredecessor, Queue const& a_queue) const;
-    // Every resource of a_node is one of a_batchPredecessor's.
-    bool sharesResources(unsigned a_node, unsigned a_batchPredecessor) const;
     // The earliest start date of a_node changed, or whether it is scheduled.
     void noteEarliestChange(unsigned a_node) const {
         m_rating.noteEarliestChange(a_node);
         m_latest.noteChange(a_node);
     }
-    bool isResequencingCandidate(unsigned a_node, unsigned a_batchPredecessor, boost::optional<unsigned> const& a_family,
-                                 Queue const& a_queue) const;
-    // The first movable neighbour of a_node that can take its place behind
-    // a_batchPredecessor, or INVALID_INDEX.
-    unsigned findReplacingNeighbor(unsigned a_node, unsigned a_batchPredecessor) const;
-
-    // Index of the candidate searches, kept by a rearranging pass: a node can
-    // be moved behind a batch predecessor only while it waits and its route
-    // predecessor is settled (the frontier). A bucket stands for a batch
-    // family on a resource (or on none). For resequencing, a frontier node with
-    // a batch family stands in the buckets of its family on each of its
-    // resources; for reassignment, in the buckets of the family and first
-    // resource of each neighbour that could replace it. A search reads only
-    // the buckets of its batch predecessor's family on the predecessor's
-    // resources. Buckets are pruned when read; a node goes back in whenever
-    // its route predecessor is settled.
-    void startRearrangementIndex() const;
-    void noteFrontier(unsigned a_node) const;
-    void noteSettled(unsigned a_node) const;
-    bool isInFrontier(unsigned a_node, Queue const& a_queue) const;
-    // Calls a_visit with each node of the bucket that is in the frontier and
-    // drops the others.
-    template <class Visit>
-    void visitFrontier(std::vector<unsigned>& a_bucket, Queue const& a_queue, Visit a_visit) const;
-    // The first node of the chain of a_resource that is not settled yet.
-    unsigned getChainHead(unsigned a_resource) const;
-    unsigned nextSearchStamp() const;
-    void computeCriticalNodes() const;
-    void computeIndicatorNodes() const;
+    // Takes the candidate out and puts the operation it names behind the batch
+    // predecessor, noting the moves that undo it.
+    void rearrange(RearrangementSearch::Candidate const& a_candidate, EdgeHandle const& a_batchPredecessor,
+                   Queue& a_queue, std::vector<Move>& a_undoMoves);
 
     mutable std::vector<unsigned> m_topologicalOrdering;
     mutable std::vector<Capacity> m_batchCapacities;
@@ -350,59 +282,22 @@ private:
     mutable bool m_incrementalDates = false;
     mutable std::vector<unsigned> m_dirtyNodes;
     mutable std::vector<unsigned char> m_isDirty;
-    mutable std::vector<std::uint64_t> m_dateHeap;
+    // One bit per place of the dynamic order: the nodes waiting to be
+    // recomputed, all clear between updates.
+    mutable std::vector<std::uint64_t> m_waitingPlaces;
     mutable std::vector<unsigned> m_dateChanges;
     mutable bool m_fullyRecomputed = false;
-    struct JournaledDate {
-        unsigned m_nodeIndex;
-        base::PointInTime m_startDate;
-        Capacity m_capacity;
-    };
-    mutable std::vector<JournaledDate> m_dateJournal;
-    // The final node's max-tree: the ready date of each incoming slot and, from
-    // entry 1 (the root) on, the slot with the latest ready date of each
-    // subtree; the leaves start at m_finalFirstLeaf. Valid only while every
-    // change of a slot's edge or of its source's date since the last
-    // computeFinalDate is noted (m_staleFinalSlots); a full pass invalidates it.
-    mutable std::vector<base::PointInTime> m_finalReadyDates;
-    mutable std::vector<unsigned> m_finalTree;
-    mutable unsigned m_finalFirstLeaf = 0;
-    mutable std::vector<unsigned> m_staleFinalSlots;
-    mutable std::vector<unsigned char> m_isFinalSlotStale;
-    mutable bool m_finalTreeValid = false;
-    // Only with many slots is the tree cheaper than a scan over them (greedy
-    // insertion, which changes many slots per trial, gains from it later still).
-    bool m_useFinalTree = false;
-    mutable bool m_dateJournalActive = false;
+    // The dates a trial move overwrote, from beginDateJournal on.
+    mutable DateJournal m_dateJournal;
+    // Records the node's date and batch capacity before they are overwritten.
     void journalDate(unsigned a_node) const;
-    // The dynamic order, its positions and the edges added since it was repaired.
-    mutable std::vector<unsigned> m_dynamicOrdering;
-    mutable std::vector<unsigned> m_dynamicPositions;
-    mutable std::vector<std::uint64_t> m_addedEdges;
-    mutable bool m_dynamicOrderingValid = false;
-    mutable unsigned m_nextDynamicPosition = 0;
-    mutable std::vector<unsigned> m_reorderForward;
-    mutable std::vector<unsigned> m_reorderBackward;
-    mutable std::vector<unsigned> m_reorderStack;
-    mutable std::vector<unsigned> m_reorderPositions;
-    // One bit per place of the order, all clear between repairs.
-    mutable std::vector<std::uint64_t> m_reorderBits;
-    mutable std::vector<unsigned> m_visitStamps;
-    mutable unsigned m_visitStamp = 0;
+    // The final node's date, recomputed only for the slots noted since.
+    mutable FinalDateTree m_finalDateTree;
+    // The dynamic order, repaired on the next query after edits.
+    mutable DynamicOrdering m_dynamicOrdering;
 
-    mutable std::vector<unsigned> m_slotBucketBegin;       // per node and one more: its range of m_slotBuckets
-    mutable std::vector<unsigned> m_slotBuckets;           // bucket of a node's family on the resource of each slot
-    mutable std::vector<unsigned> m_noResourceBuckets;     // per family: its bucket without resource, if any
-    mutable std::vector<unsigned> m_reassignmentKeyBegin;  // per node and one more: its range of m_reassignmentKeys
-    mutable std::vector<unsigned> m_reassignmentKeys;      // the buckets of the neighbours that could replace it
-    mutable std::vector<std::vector<unsigned>> m_resequencingBuckets;
-    mutable std::vector<std::vector<unsigned>> m_reassignmentBuckets;
-    mutable std::vector<EdgeHandle> m_lastSettledSlots;    // per resource: outgoing slot of its last settled node
-    mutable std::vector<unsigned> m_searchStamps;
-    mutable unsigned m_searchStamp = 0;
-    mutable std::vector<std::pair<unsigned, unsigned>> m_reassignmentHits;
-    mutable bool m_indexResequencing = false;   // the running pass keeps the index of each search
-    mutable bool m_indexReassignments = false;
+    // The candidate search of a rearranging pass and its index.
+    mutable RearrangementSearch m_rearrangementSearch;
 
     Callbacks const* m_stopCallbacks = nullptr;
     unsigned m_stopPollInterval = defaultStopPollInterval;

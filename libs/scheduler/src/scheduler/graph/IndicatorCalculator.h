@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/PointInTime.h"
+#include "scheduler/model/Indicators.h"
 
 namespace scheduler {
 
@@ -11,6 +12,16 @@ class ConjunctiveGraph;
 // Aggregates of the rating that stand apart from the graph.
 class IndicatorCalculator {
 public:
+    // The rating over earliest (a_earliest or a_utopia or no time lags) or
+    // latest start dates, summed afresh over every job, node and time lag;
+    // a_utopia leaves score and target satisfaction 0.
+    static Indicators computeIndicators(ConjunctiveGraph const& a_cg, bool a_utopia, bool a_earliest);
+    // Scores weighted by the share of each operation inside the scheduling horizon.
+    static double computeTotalScore(ConjunctiveGraph const& a_cg, std::vector<base::PointInTime> const& a_startDates);
+    // Volume per target over the given start dates, into a_volumes.
+    static void computeScheduledTargetVolumes(ConjunctiveGraph const& a_cg,
+                                              std::vector<base::PointInTime> const& a_startDates,
+                                              std::vector<double>& a_volumes);
     // The overall target satisfaction over the given start dates: the weighted
     // geometric mean of the completion rates when alpha is zero, otherwise the
     // weighted power mean with exponent alpha. Without targets 1.0 for alpha

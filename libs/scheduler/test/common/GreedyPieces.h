@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/move/InsertionPositionFinder.h"
 
@@ -32,6 +34,30 @@ inline std::vector<RouteMove> getCandidates(ConjunctiveGraph& a_cg, std::vector<
         candidates.insert(candidates.end(), found.begin(), found.end());
     }
     return candidates;
+}
+
+// Every job in index order, piece by piece as greedy insertion takes it:
+// a_step(job, candidates) gets the candidates of each step and must execute
+// one of them. Ends at the first fatal failure (wrap the call in
+// ASSERT_NO_FATAL_FAILURE).
+template <class Step>
+void forEachGreedyStep(ConjunctiveGraph& a_cg, Step a_step) {
+    for (unsigned job = 0; job < a_cg.getNmbJobs(); ++job) {
+        unsigned const first = a_cg.getJobData(job).m_firstNodeIndex;
+        if (first == INVALID_INDEX) {
+            continue;
+        }
+        std::vector<std::vector<unsigned>> pieces{{first}};
+        while (!pieces.empty()) {
+            std::vector<RouteMove> const candidates = getCandidates(a_cg, pieces);
+            ASSERT_FALSE(candidates.empty());
+            a_step(job, candidates);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
+            pieces = getNextPieces(a_cg, pieces.back().back());
+        }
+    }
 }
 
 }  // namespace scheduler::test
