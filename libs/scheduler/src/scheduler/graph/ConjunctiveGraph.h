@@ -43,7 +43,9 @@ class Callbacks;
 // RearrangementSearch the rearranging one, LatestStartDates the backward pass
 // and IncrementalRating the rating. IndicatorCalculator sums the rating
 // afresh, CriticalNodes finds indicator and critical nodes and
-// ScheduleExtraction reads off the response content.
+// ScheduleExtraction reads off the response content. The forward pass itself,
+// incremental and full with its rearrangement, is defined in
+// ConjunctiveGraphForwardPass.cpp.
 class ConjunctiveGraph : public BasicConjunctiveGraph {
 public:
     using Queue = TopologicalQueue<ConjunctiveGraph>;
