@@ -11,7 +11,7 @@
 #include "common/AllocationCounter.h"
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
-#include "scheduler/move/RouteMove.h"
+#include "scheduler/graph/RouteMove.h"
 #include "scheduler/preprocessing/Preprocessor.h"
 
 namespace {

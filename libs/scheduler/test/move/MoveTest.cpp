@@ -9,7 +9,7 @@
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/graph/GraphInvariantChecker.h"
-#include "scheduler/move/Move.h"
+#include "scheduler/graph/Move.h"
 #include "scheduler/preprocessing/Preprocessor.h"
 
 namespace scheduler {

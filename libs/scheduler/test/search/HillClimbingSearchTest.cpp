@@ -7,11 +7,11 @@
 
 #include "../common/EngineFixtures.h"
 #include "../solver/EngineLogRecorder.h"
-#include "JobShopFixture.h"
 #include "../solver/RecordingCallbacks.h"
+#include "JobShopFixture.h"
 #include "scheduler/construction/ListScheduler.h"
+#include "scheduler/graph/RouteMove.h"
 #include "scheduler/model/IndicatorComparator.h"
-#include "scheduler/move/RouteMove.h"
 #include "scheduler/schedule.h"
 #include "scheduler/search/HillClimbing.h"
 

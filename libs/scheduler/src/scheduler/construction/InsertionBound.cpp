@@ -10,7 +10,7 @@
 #include "base/Interval.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/graph/IndicatorCalculator.h"
-#include "scheduler/move/InsertionMove.h"
+#include "scheduler/graph/InsertionMove.h"
 #include "scheduler/move/MoveEnvironment.h"
 #include "scheduler/preprocessing/Preprocessor.h"
 

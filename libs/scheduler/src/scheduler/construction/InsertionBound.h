@@ -6,9 +6,9 @@
 
 #include "base/PointInTime.h"
 #include "scheduler/graph/IncrementalRating.h"
+#include "scheduler/graph/RouteMove.h"
 #include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/Indicators.h"
-#include "scheduler/move/RouteMove.h"
 
 namespace scheduler {
 

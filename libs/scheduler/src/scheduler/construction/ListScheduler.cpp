@@ -2,11 +2,11 @@
 
 #include "base/AssertionChecker.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
+#include "scheduler/graph/InsertionMove.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/OperationHandle.h"
-#include "scheduler/model/indices.h"
 #include "scheduler/model/Scenario.h"
-#include "scheduler/move/InsertionMove.h"
+#include "scheduler/model/indices.h"
 #include "scheduler/solver/Solution.h"
 
 namespace scheduler {

@@ -14,6 +14,8 @@
 #include "scheduler/graph/FinalDateTree.h"
 #include "scheduler/graph/IncrementalRating.h"
 #include "scheduler/graph/LatestStartDates.h"
+#include "scheduler/graph/Move.h"
+#include "scheduler/graph/MoveScratch.h"
 #include "scheduler/graph/RearrangementSearch.h"
 #include "scheduler/graph/TopologicalQueue.h"
 #include "scheduler/graph/TopologicalQueueStorage.h"
@@ -22,8 +24,6 @@
 #include "scheduler/model/ScheduledJob.h"
 #include "scheduler/model/ScheduledSetupInterval.h"
 #include "scheduler/model/TargetSatisfaction.h"
-#include "scheduler/move/Move.h"
-#include "scheduler/move/MoveScratch.h"
 
 namespace scheduler {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "scheduler/move/RouteMove.h"
+#include "scheduler/graph/RouteMove.h"
 
 namespace scheduler {
 

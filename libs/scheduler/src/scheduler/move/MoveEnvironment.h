@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "scheduler/graph/ConjunctiveGraph.h"
-#include "scheduler/move/Move.h"
+#include "scheduler/graph/Move.h"
 
 namespace scheduler {
 

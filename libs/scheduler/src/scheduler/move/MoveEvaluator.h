@@ -1,9 +1,9 @@
 #pragma once
 
 #include "scheduler/graph/ConjunctiveGraph.h"
+#include "scheduler/graph/Move.h"
 #include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/Indicators.h"
-#include "scheduler/move/Move.h"
 #include "scheduler/move/MoveEnvironment.h"
 
 namespace scheduler {

@@ -8,8 +8,8 @@
 #include <boost/container/small_vector.hpp>
 
 #include "base/AssertionChecker.h"
+#include "scheduler/graph/MoveScratch.h"
 #include "scheduler/model/indices.h"
-#include "scheduler/move/MoveScratch.h"
 
 namespace scheduler {
 

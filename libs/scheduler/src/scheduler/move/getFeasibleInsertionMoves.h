@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduler/move/MoveScratch.h"
+#include "scheduler/graph/MoveScratch.h"
 
 namespace scheduler {
 

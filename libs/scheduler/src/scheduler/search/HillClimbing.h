@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "scheduler/graph/RouteMove.h"
 #include "scheduler/model/HillClimbingParameters.h"
 #include "scheduler/model/Indicators.h"
 #include "scheduler/model/LocalSearchParameters.h"
-#include "scheduler/move/RouteMove.h"
 #include "scheduler/search/LAHCBuffer.h"
 #include "scheduler/search/LocalSearch.h"
 

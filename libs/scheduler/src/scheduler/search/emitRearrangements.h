@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "scheduler/move/Move.h"
+#include "scheduler/graph/Move.h"
 
 namespace scheduler {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduler/move/RouteMove.h"
+#include "scheduler/graph/RouteMove.h"
 
 namespace scheduler {
 

@@ -1,4 +1,4 @@
-#include "scheduler/move/RemovalMove.h"
+#include "scheduler/graph/RemovalMove.h"
 
 #include <ostream>
 

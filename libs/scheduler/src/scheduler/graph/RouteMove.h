@@ -4,8 +4,8 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include "scheduler/move/InsertionMove.h"
-#include "scheduler/move/RemovalMove.h"
+#include "scheduler/graph/InsertionMove.h"
+#include "scheduler/graph/RemovalMove.h"
 
 namespace scheduler {
 

@@ -1,4 +1,4 @@
-#include "scheduler/move/Move.h"
+#include "scheduler/graph/Move.h"
 
 #include <ostream>
 #include <utility>

@@ -6,7 +6,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include "base/PointInTime.h"
-#include "scheduler/move/InsertionMove.h"
+#include "scheduler/graph/InsertionMove.h"
 
 namespace scheduler {
 

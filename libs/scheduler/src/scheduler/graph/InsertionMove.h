@@ -53,4 +53,4 @@ EdgeHandle getRoutePredecessor(ConjunctiveGraph const& a_cg, unsigned a_nodeInde
 
 }  // namespace scheduler
 
-#include "scheduler/move/RemovalMove.h"
+#include "scheduler/graph/RemovalMove.h"

@@ -3,10 +3,10 @@
 #include <iosfwd>
 #include <memory>
 
-#include "scheduler/move/InsertionMove.h"
-#include "scheduler/move/NopMove.h"
-#include "scheduler/move/RemovalMove.h"
-#include "scheduler/move/RouteMove.h"
+#include "scheduler/graph/InsertionMove.h"
+#include "scheduler/graph/NopMove.h"
+#include "scheduler/graph/RemovalMove.h"
+#include "scheduler/graph/RouteMove.h"
 
 namespace scheduler {
 

@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "scheduler/move/InsertionMove.h"
+#include "scheduler/graph/InsertionMove.h"
 
 namespace scheduler {
 

@@ -1,4 +1,4 @@
-#include "scheduler/move/RouteMove.h"
+#include "scheduler/graph/RouteMove.h"
 
 #include <algorithm>
 #include <ostream>

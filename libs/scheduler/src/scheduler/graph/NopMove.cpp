@@ -1,4 +1,4 @@
-#include "scheduler/move/NopMove.h"
+#include "scheduler/graph/NopMove.h"
 
 #include <ostream>
 

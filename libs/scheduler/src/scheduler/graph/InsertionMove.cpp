@@ -1,4 +1,4 @@
-#include "scheduler/move/InsertionMove.h"
+#include "scheduler/graph/InsertionMove.h"
 
 #include <ostream>
 
