@@ -204,10 +204,6 @@ TemporaryFile::~TemporaryFile() {
 
 std::ostream& TemporaryFile::getStream() { return *m_stream; }
 
-std::string TemporaryFile::getWriteError() const {
-    return m_buffer->getError() != 0 ? systemError(m_buffer->getError()) : std::string();
-}
-
 void TemporaryFile::checkWrites() const {
     if (m_buffer->getError() != 0) {
         fail(systemError(m_buffer->getError()));

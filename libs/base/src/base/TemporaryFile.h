@@ -26,8 +26,6 @@ public:
 
     boost::filesystem::path const& getTarget() const { return m_target; }
     std::ostream& getStream();
-    // The system's reason for the first failed write, empty while none failed.
-    std::string getWriteError() const;
     // Raises naming the target and the system's reason when a write has failed.
     void checkWrites() const;
 
