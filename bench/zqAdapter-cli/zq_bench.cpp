@@ -14,6 +14,7 @@
 #include "base/Logging.h"
 #include "base/filename.h"
 #include "base/persistence.h"
+#include "base/runReportingErrors.h"
 #include "common/TimeLimit.h"
 #include "common/memoryUsage.h"
 #include "scheduler/model/Callbacks.h"
@@ -124,14 +125,5 @@ int main(int a_argc, char** a_argv) {
     // the closed pipe fail instead.
     std::signal(SIGPIPE, SIG_IGN);
     base::log::setup(L"log.ini");
-    try {
-        return run(a_argc, a_argv);
-    } catch (std::exception const& error) {
-        std::cout.flush();
-        std::cerr << error.what() << "\n";
-        return 1;
-    } catch (...) {
-        std::cerr << "Unknown error.\n";
-        return 2;
-    }
+    return base::runReportingErrors([a_argc, a_argv] { return run(a_argc, a_argv); });
 }

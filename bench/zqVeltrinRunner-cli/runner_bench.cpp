@@ -11,6 +11,7 @@
 #include "base/Logging.h"
 #include "base/filename.h"
 #include "base/persistence.h"
+#include "base/runReportingErrors.h"
 #include "common/TimeLimit.h"
 #include "common/memoryUsage.h"
 #include "scheduler/schedule.h"
@@ -73,11 +74,5 @@ int run(int a_argc, char** a_argv) {
 
 int main(int a_argc, char** a_argv) {
     base::log::setup(L"log.ini");
-    try {
-        return run(a_argc, a_argv);
-    } catch (std::exception const& error) {
-        std::cout.flush();
-        std::cerr << error.what() << "\n";
-        return 1;
-    }
+    return base::runReportingErrors([a_argc, a_argv] { return run(a_argc, a_argv); });
 }
