@@ -32,7 +32,7 @@ void Transformation::setSchedulerResponse(scheduler::Request const& a_request, s
 
 bool Transformation::isResponseAvailable() const { return m_impl && m_impl->isResponseAvailable(); }
 
-Response Transformation::getResponse() const {
+Response const& Transformation::getResponse() const {
     BASE_ASSERT(m_impl);
     if (!m_impl) {
         base::raise<Exception>("No ZQ data has been translated.");

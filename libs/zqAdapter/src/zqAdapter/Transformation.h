@@ -30,8 +30,9 @@ public:
     // Does nothing before the first successful setRequest.
     void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);
     bool isResponseAvailable() const;
-    // Raises zqAdapter::Exception when no response is available.
-    Response getResponse() const;
+    // Raises zqAdapter::Exception when no response is available. The
+    // reference stays valid until the next setRequest or setSchedulerResponse.
+    Response const& getResponse() const;
 
 private:
     std::unique_ptr<TransformationImpl> m_impl;

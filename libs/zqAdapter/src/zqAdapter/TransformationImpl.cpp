@@ -637,7 +637,7 @@ void TransformationImpl::setSchedulerResponse(scheduler::Request const& a_reques
     m_response = translateResponse(a_request, a_response, m_operationAssignment);
 }
 
-Response TransformationImpl::getResponse() const {
+Response const& TransformationImpl::getResponse() const {
     if (!m_response) {
         base::raise<Exception>("No ZQ response is available.");
     }

@@ -33,7 +33,7 @@ public:
     // the kept one.
     void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);
     // Raises zqAdapter::Exception when no schedule is kept.
-    Response getResponse() const;
+    Response const& getResponse() const;
 
     // Per job, per operation: the lot, step and tool the operation stands for.
     std::vector<std::vector<LotRouteStepToolID>> const& getOperationAssignment() const {

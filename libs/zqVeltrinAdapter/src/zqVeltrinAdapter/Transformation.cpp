@@ -32,7 +32,7 @@ void Transformation::setSchedulerResponse(scheduler::Request const& a_request, s
 
 bool Transformation::isResponseAvailable() const { return m_impl && m_impl->isResponseAvailable(); }
 
-Response Transformation::getResponse() const { return getImpl().getResponse(); }
+Response const& Transformation::getResponse() const { return getImpl().getResponse(); }
 
 void Transformation::writeResponse() const { getImpl().writeResponse(); }
 

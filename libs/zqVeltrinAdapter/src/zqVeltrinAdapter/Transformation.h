@@ -40,7 +40,8 @@ public:
     void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);
     bool isResponseAvailable() const;
     // Raises std::logic_error on an empty facade or without a stored response.
-    Response getResponse() const;
+    // The reference stays valid until the next setRequest or setSchedulerResponse.
+    Response const& getResponse() const;
     // Writes "CalvoraRequest.request.xml" and "Solution.xml" into the output
     // directory when a response is stored. Raises std::logic_error on an empty
     // facade.

@@ -346,7 +346,7 @@ void TransformationImpl::setSchedulerResponse(scheduler::Request const& a_reques
                      .translate(a_request, a_schedulerResponse);
 }
 
-Response TransformationImpl::getResponse() const {
+Response const& TransformationImpl::getResponse() const {
     if (!m_response) {
         throw std::logic_error("No translated Veltrin response is available");
     }

@@ -40,7 +40,7 @@ public:
     void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);
     bool isResponseAvailable() const { return m_response.has_value(); }
     // Requires a stored response (std::logic_error otherwise).
-    Response getResponse() const;
+    Response const& getResponse() const;
     // Logs and writes the stored response into the output directory; nothing
     // without one.
     void writeResponse() const;
