@@ -257,9 +257,9 @@ void MainScene::updateSceneLater(std::shared_ptr<scheduler::Scenario const> a_sc
     m_later = Later{&a_rowLabelDecorator, &a_horizonDecorator, std::move(a_then)};
     m_builder.post([this, request, scenario = std::move(a_scenario), response = std::move(a_response),
                     configuration = m_configuration]() {
-        Built built{request, nullptr, nullptr};
+        Built built{request, {}, nullptr};
         try {
-            built.m_chart = std::make_shared<Chart const>(makeChart(*scenario, response, configuration));
+            built.m_chart = makeChart(*scenario, response, configuration);
         } catch (...) {
             built.m_error = std::current_exception();
         }
@@ -287,17 +287,17 @@ void MainScene::showBuiltChart() {
         clear();
         m_bars.reset();
     } else {
-        show(*built->m_chart, *later.m_rowLabelDecorator, *later.m_horizonDecorator);
+        show(std::move(built->m_chart), *later.m_rowLabelDecorator, *later.m_horizonDecorator);
     }
     later.m_then(built->m_error);
 }
 
-void MainScene::show(Chart const& a_chart, cute::RowLabelDecorator& a_rowLabelDecorator,
+void MainScene::show(Chart a_chart, cute::RowLabelDecorator& a_rowLabelDecorator,
                      cute::HorizonDecorator& a_horizonDecorator) {
     clear();
     m_offset = a_chart.m_offset;
     m_boundingRect = a_chart.m_boundingRect;
-    m_bars = a_chart.m_bars;
+    m_bars = std::move(a_chart.m_bars);
     if (m_bars->getNmbBars() > 0) {
         addItem(new cute::BarChartItem(m_bars));
     }
@@ -310,7 +310,7 @@ void MainScene::show(Chart const& a_chart, cute::RowLabelDecorator& a_rowLabelDe
         indicator->setPos(mark.m_position);
         addItem(indicator);
     }
-    a_rowLabelDecorator.setLabels(std::vector<cute::RowLabelDecorator::Label>(a_chart.m_labels));
+    a_rowLabelDecorator.setLabels(std::move(a_chart.m_labels));
     if (a_chart.m_horizon) {
         a_horizonDecorator.setHorizon(a_chart.m_horizon->first, a_chart.m_horizon->second);
     } else {

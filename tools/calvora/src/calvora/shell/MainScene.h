@@ -112,7 +112,7 @@ private:
     // What a build hands over, and what the newest request shows it with.
     struct Built {
         std::uint64_t m_request = 0;
-        std::shared_ptr<Chart const> m_chart;
+        Chart m_chart;
         std::exception_ptr m_error;
     };
     struct Later {
@@ -122,7 +122,7 @@ private:
     };
 
     void showBuiltChart();
-    void show(Chart const& a_chart, cute::RowLabelDecorator& a_rowLabelDecorator,
+    void show(Chart a_chart, cute::RowLabelDecorator& a_rowLabelDecorator,
               cute::HorizonDecorator& a_horizonDecorator);
 
     drawer::VisualizationConfiguration const& m_configuration;

@@ -314,7 +314,10 @@ void MainWindow::calculateImpl(std::shared_ptr<scheduler::Request const> a_runRe
         m_masterModel.setRequest(std::move(request));
         a_runRequest.reset();
     }
-    m_computationRunning = true;
+    // One copy of the request for the run, shared by the worker and the chart.
+    auto const request =
+        a_runRequest ? std::move(a_runRequest) : std::make_shared<scheduler::Request const>(m_masterModel.getRequest());
+    m_runScenario = std::shared_ptr<scheduler::Scenario const>(request, &request->m_scenario);
     m_completeScheduleShown = false;
     m_computationFailed = false;
     setMenusEnabled(false);
@@ -328,10 +331,6 @@ void MainWindow::calculateImpl(std::shared_ptr<scheduler::Request const> a_runRe
 
     m_stopFlag = std::make_shared<std::atomic<bool>>(false);
     auto* const thread = new QThread;
-    // One copy of the request for the run, shared by the worker and the chart.
-    auto const request =
-        a_runRequest ? std::move(a_runRequest) : std::make_shared<scheduler::Request const>(m_masterModel.getRequest());
-    m_runScenario = std::shared_ptr<scheduler::Scenario const>(request, &request->m_scenario);
     auto* const worker = new SchedulingWorker(request, m_responseBuffer, behaviour.showConstructionSteps,
                                               behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
     worker->setRequestFile(L"lastRequest.request.xml");
@@ -412,7 +411,6 @@ void MainWindow::computationFinishedImpl() {
     m_runScenario.reset();
     m_ui->progressInfoSlider->setEnabled(true);
     m_ui->progressInfoStopRun->setIcon(m_playIcon);
-    m_computationRunning = false;
     m_masterModel.setRequestFixed(false);
     setMenusEnabled(true);
     QString text =
@@ -428,7 +426,7 @@ void MainWindow::computationFinishedImpl() {
 }
 
 void MainWindow::toggleStopRun() {
-    if (m_computationRunning) {
+    if (isComputationRunning()) {
         // The worker may already be gone: the flag is shared.
         if (m_stopFlag) {
             m_stopFlag->store(true);

@@ -72,9 +72,9 @@ public:
     template <typename Archive>
     void serialize(Archive& a_archive, unsigned int a_version);
 
-    bool isComputationRunning() const { return m_computationRunning; }
+    bool isComputationRunning() const { return m_runScenario != nullptr; }
     // A computation, a reduction or the generation of a random request runs.
-    bool isBusy() const { return m_computationRunning || m_reducing || m_generating; }
+    bool isBusy() const { return isComputationRunning() || m_reducing || m_generating; }
     Ui_MainWindow& getUi() const { return *m_ui; }
     MasterModel& getMasterModel() { return m_masterModel; }
     ConfigurationModel& getConfigurationModel() { return m_configurationModel; }
@@ -135,8 +135,8 @@ private:
     ResponseBuffer m_responseBuffer;
     QIcon m_playIcon;
     QIcon m_stopIcon;
-    bool m_computationRunning = false;
-    // The running computation's scenario, from which the chart is built in the background.
+    // The running computation's scenario, from which the chart is built in the
+    // background; none while no computation runs.
     std::shared_ptr<scheduler::Scenario const> m_runScenario;
     // The running or last computation handed over its Final response; it failed.
     bool m_completeScheduleShown = false;

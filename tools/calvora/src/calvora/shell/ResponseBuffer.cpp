@@ -1,5 +1,7 @@
 #include "calvora/shell/ResponseBuffer.h"
 
+#include <utility>
+
 #include "base/Exception.h"
 #include "base/raise.h"
 
@@ -25,7 +27,7 @@ scheduler::Response ResponseBuffer::consume() {
         lock.unlock();
         base::raise<base::Exception>("No response to take: the computation's hand-off is shut down.");
     }
-    scheduler::Response response = m_responses.front();
+    scheduler::Response response = std::move(m_responses.front());
     m_responses.pop_front();
     lock.unlock();
     m_condition.notify_all();

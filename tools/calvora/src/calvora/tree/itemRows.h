@@ -82,6 +82,20 @@ Item count(Item const& a_parent, char const* a_caption, ListReference a_list) {
     return value(a_parent, a_caption, CountReference(std::move(a_list), &ReferenceObjects::sizeOf<List>));
 }
 
+// A read-only row with the element count of a list and below it one lazy
+// element row per element (see lazyElement), appended to the parent.
+template <typename ListReference, typename Fill>
+Item lazyList(Item const& a_parent, char const* a_caption, char const* a_elementCaption, ListReference const& a_list,
+              Fill a_fill) {
+    using ElementReference = ReferenceObjects::ListObjectReference<ListReference>;
+    Item const list = count(a_parent, a_caption, a_list);
+    auto const nmbElements = static_cast<unsigned>(a_list.get().size());
+    for (unsigned i = 0; i < nmbElements; ++i) {
+        list->addChild(lazyElement(list, a_elementCaption, ElementReference(a_list, i), a_fill));
+    }
+    return list;
+}
+
 // A list row with its element rows, appended to the parent.
 template <typename ListReference, typename Element>
 Item list(Item const& a_parent, char const* a_caption, ListReference a_list, Element const& a_prototype) {

@@ -33,7 +33,7 @@ void indicators(Item const& a_parent, char const* a_caption, Reference a_referen
 
 }  // namespace
 
-Item createItemImpl(Item const& a_parent, ResponseRef a_reference, scheduler::Response const& a_object) {
+Item createItemImpl(Item const& a_parent, ResponseRef a_reference, scheduler::Response const&) {
     using scheduler::Response;
     using scheduler::ScheduledJob;
     using scheduler::ScheduledOperation;
@@ -57,58 +57,38 @@ Item createItemImpl(Item const& a_parent, ResponseRef a_reference, scheduler::Re
     value(statistics, "completedComputation", member(statisticsReference, &Statistics::m_completedComputation));
     value(statistics, "elapsedSeconds", member(statisticsReference, &Statistics::m_elapsedSeconds));
 
-    auto jobsReference = member(a_reference, &Response::m_jobs);
-    using JobReference = ListObjectReference<decltype(jobsReference)>;
-    Item const jobs = count(heading, "Jobs", jobsReference);
-    for (unsigned i = 0; i < a_object.m_jobs.size(); ++i) {
-        // A response of thousands of jobs is handed over several times a
-        // second: a job's rows are built when it is expanded.
-        jobs->addChild(lazyElement(jobs, "ScheduledJob", JobReference(jobsReference, i),
-                                   [](Item const& a_row, JobReference const& a_job) {
-            auto operationsReference = member(a_job, &ScheduledJob::m_operations);
-            Item const operations = count(a_row, "ScheduledOperations", operationsReference);
-            for (unsigned j = 0; j < a_job.get().m_operations.size(); ++j) {
-                ListObjectReference<decltype(operationsReference)> const operation(operationsReference, j);
-                Item const operationRow = element(operations, "ScheduledOperation", operation);
-                operations->addChild(operationRow);
-                value(operationRow, "originalIndex", member(operation, &ScheduledOperation::m_originalIndex));
-                value(operationRow, "processingInterval",
-                      member(operation, &ScheduledOperation::m_processingInterval));
-                value(operationRow, "isCritical", member(operation, &ScheduledOperation::m_isCritical));
-                value(operationRow, "timeLagViolationSeverity",
-                      member(operation, &ScheduledOperation::m_timeLagViolationSeverity));
-                value(operationRow, "timeLagViolationExceedance",
-                      member(operation, &ScheduledOperation::m_timeLagViolationExceedance));
-            }
-        }));
-    }
-
-    // Setup intervals and target satisfactions come by the thousand as well.
-    auto setupIntervalsReference = member(a_reference, &Response::m_setupIntervals);
-    using IntervalReference = ListObjectReference<decltype(setupIntervalsReference)>;
-    Item const setupIntervals = count(heading, "SetupIntervals", setupIntervalsReference);
-    for (unsigned k = 0; k < a_object.m_setupIntervals.size(); ++k) {
-        IntervalReference const interval(setupIntervalsReference, k);
-        setupIntervals->addChild(lazyElement(setupIntervals, "SetupInterval", interval,
-                                             [](Item const& a_row, IntervalReference const& a_interval) {
-            value(a_row, "resourceIndex", member(a_interval, &ScheduledSetupInterval::m_resourceIndex));
-            value(a_row, "interval", member(a_interval, &ScheduledSetupInterval::m_interval));
-            value(a_row, "precedingFamilyIndex", member(a_interval, &ScheduledSetupInterval::m_precedingFamilyIndex));
-            value(a_row, "succeedingFamilyIndex", member(a_interval, &ScheduledSetupInterval::m_succeedingFamilyIndex));
-        }));
-    }
-
-    auto satisfactionsReference = member(a_reference, &Response::m_targetSatisfactions);
-    using SatisfactionReference = ListObjectReference<decltype(satisfactionsReference)>;
-    Item const satisfactions = count(heading, "TargetSatisfactions", satisfactionsReference);
-    for (unsigned t = 0; t < a_object.m_targetSatisfactions.size(); ++t) {
-        satisfactions->addChild(lazyElement(satisfactions, "TargetSatisfaction",
-                                            SatisfactionReference(satisfactionsReference, t),
-                                            [](Item const& a_row, SatisfactionReference const& a_satisfaction) {
-            value(a_row, "scheduledVolume", member(a_satisfaction, &TargetSatisfaction::m_scheduledVolume));
-            value(a_row, "completionRate", member(a_satisfaction, &TargetSatisfaction::m_completionRate));
-        }));
-    }
+    // A response of thousands of jobs is handed over several times a second:
+    // a job's rows are built when it is expanded. Setup intervals and target
+    // satisfactions come by the thousand as well.
+    lazyList(heading, "Jobs", "ScheduledJob", member(a_reference, &Response::m_jobs),
+             [](Item const& a_row, auto const& a_job) {
+        auto operationsReference = member(a_job, &ScheduledJob::m_operations);
+        Item const operations = count(a_row, "ScheduledOperations", operationsReference);
+        for (unsigned j = 0; j < a_job.get().m_operations.size(); ++j) {
+            ListObjectReference<decltype(operationsReference)> const operation(operationsReference, j);
+            Item const operationRow = element(operations, "ScheduledOperation", operation);
+            operations->addChild(operationRow);
+            value(operationRow, "originalIndex", member(operation, &ScheduledOperation::m_originalIndex));
+            value(operationRow, "processingInterval", member(operation, &ScheduledOperation::m_processingInterval));
+            value(operationRow, "isCritical", member(operation, &ScheduledOperation::m_isCritical));
+            value(operationRow, "timeLagViolationSeverity",
+                  member(operation, &ScheduledOperation::m_timeLagViolationSeverity));
+            value(operationRow, "timeLagViolationExceedance",
+                  member(operation, &ScheduledOperation::m_timeLagViolationExceedance));
+        }
+    });
+    lazyList(heading, "SetupIntervals", "SetupInterval", member(a_reference, &Response::m_setupIntervals),
+             [](Item const& a_row, auto const& a_interval) {
+        value(a_row, "resourceIndex", member(a_interval, &ScheduledSetupInterval::m_resourceIndex));
+        value(a_row, "interval", member(a_interval, &ScheduledSetupInterval::m_interval));
+        value(a_row, "precedingFamilyIndex", member(a_interval, &ScheduledSetupInterval::m_precedingFamilyIndex));
+        value(a_row, "succeedingFamilyIndex", member(a_interval, &ScheduledSetupInterval::m_succeedingFamilyIndex));
+    });
+    lazyList(heading, "TargetSatisfactions", "TargetSatisfaction",
+             member(a_reference, &Response::m_targetSatisfactions), [](Item const& a_row, auto const& a_satisfaction) {
+        value(a_row, "scheduledVolume", member(a_satisfaction, &TargetSatisfaction::m_scheduledVolume));
+        value(a_row, "completionRate", member(a_satisfaction, &TargetSatisfaction::m_completionRate));
+    });
     return heading;
 }
 
