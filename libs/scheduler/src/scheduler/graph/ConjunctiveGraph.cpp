@@ -182,7 +182,6 @@ std::vector<unsigned> const& ConjunctiveGraph::getIndicatorNodes() const {
     return m_indicatorNodes;
 }
 
-
 bool ConjunctiveGraph::isCritical(unsigned a_nodeIndex) const {
     if (!isCacheValid(CriticalNodesBit)) {
         CriticalNodes::computeCriticalNodes(*this, m_criticalNodes);
@@ -190,7 +189,6 @@ bool ConjunctiveGraph::isCritical(unsigned a_nodeIndex) const {
     }
     return m_criticalNodes[a_nodeIndex] != 0;
 }
-
 
 // ---------------------------------------------------------------------------
 // Rating
@@ -248,10 +246,6 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getPolicyDependentStartD
     bool const earliestIsBetter =
         getIndicatorComparator().isBetter(computeIndicators(false, true), computeIndicators(false, false));
     return earliestIsBetter ? getEarliestStartDates() : getLatestStartDates();
-}
-
-double ConjunctiveGraph::computeTotalScore(std::vector<base::PointInTime> const& a_startDates) const {
-    return IndicatorCalculator::computeTotalScore(*this, a_startDates);
 }
 
 std::vector<double> const& ConjunctiveGraph::computeScheduledTargetVolumes(

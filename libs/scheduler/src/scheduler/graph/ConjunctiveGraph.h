@@ -203,8 +203,6 @@ public:
     Indicators computeEarliestStartDateRelatedUtopiaIndicators() const;
     // The start dates the policy reports.
     std::vector<base::PointInTime> const& getPolicyDependentStartDates() const;
-    // Scores weighted by the share of each operation inside the scheduling horizon.
-    double computeTotalScore(std::vector<base::PointInTime> const& a_startDates) const;
     // Volume per target over the given start dates. The result lives in the
     // graph's scratch memory until the next call.
     std::vector<double> const& computeScheduledTargetVolumes(std::vector<base::PointInTime> const& a_startDates) const;
