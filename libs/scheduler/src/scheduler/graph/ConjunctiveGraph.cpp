@@ -27,6 +27,9 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     unsigned const nmbNodes = getNmbNodes();
     m_topologicalOrdering.reserve(nmbNodes);
     m_queueStorage.m_queue.reserve(nmbNodes);
+    // A full pass swaps the dates with the previous ones: both hold every node.
+    m_earliestStartDates.reserve(nmbNodes);
+    m_previousEarliestStartDates.reserve(nmbNodes);
     m_isDirty.assign(nmbNodes, 0);
     m_dirtyNodes.reserve(nmbNodes);
     m_waitingPlaces.reserve((2 * nmbNodes + 2 + 63) / 64);
