@@ -27,6 +27,9 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     unsigned const nmbNodes = getNmbNodes();
     m_topologicalOrdering.reserve(nmbNodes);
     m_queueStorage.m_queue.reserve(nmbNodes);
+    // A full pass swaps the dates with the previous ones: both hold every node.
+    m_earliestStartDates.reserve(nmbNodes);
+    m_previousEarliestStartDates.reserve(nmbNodes);
     m_isDirty.assign(nmbNodes, 0);
     m_dirtyNodes.reserve(nmbNodes);
     m_waitingPlaces.reserve((2 * nmbNodes + 2 + 63) / 64);
@@ -182,7 +185,6 @@ std::vector<unsigned> const& ConjunctiveGraph::getIndicatorNodes() const {
     return m_indicatorNodes;
 }
 
-
 bool ConjunctiveGraph::isCritical(unsigned a_nodeIndex) const {
     if (!isCacheValid(CriticalNodesBit)) {
         CriticalNodes::computeCriticalNodes(*this, m_criticalNodes);
@@ -190,7 +192,6 @@ bool ConjunctiveGraph::isCritical(unsigned a_nodeIndex) const {
     }
     return m_criticalNodes[a_nodeIndex] != 0;
 }
-
 
 // ---------------------------------------------------------------------------
 // Rating
@@ -248,10 +249,6 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getPolicyDependentStartD
     bool const earliestIsBetter =
         getIndicatorComparator().isBetter(computeIndicators(false, true), computeIndicators(false, false));
     return earliestIsBetter ? getEarliestStartDates() : getLatestStartDates();
-}
-
-double ConjunctiveGraph::computeTotalScore(std::vector<base::PointInTime> const& a_startDates) const {
-    return IndicatorCalculator::computeTotalScore(*this, a_startDates);
 }
 
 std::vector<double> const& ConjunctiveGraph::computeScheduledTargetVolumes(

@@ -203,8 +203,6 @@ public:
     Indicators computeEarliestStartDateRelatedUtopiaIndicators() const;
     // The start dates the policy reports.
     std::vector<base::PointInTime> const& getPolicyDependentStartDates() const;
-    // Scores weighted by the share of each operation inside the scheduling horizon.
-    double computeTotalScore(std::vector<base::PointInTime> const& a_startDates) const;
     // Volume per target over the given start dates. The result lives in the
     // graph's scratch memory until the next call.
     std::vector<double> const& computeScheduledTargetVolumes(std::vector<base::PointInTime> const& a_startDates) const;
@@ -248,6 +246,12 @@ private:
     }
     // Unavailability rules applied to the cached earliest start date of the node.
     void considerUnavailabilitiesInForwardPass(unsigned a_nodeIndex) const;
+    // The forward pass's rule for a node whose resource edges all come from
+    // a_predecessor: it joins the predecessor's batch when both have the same
+    // batch family, the predecessor starts no earlier than a_readyDate (the
+    // node's route ready date) and its batch has room for the node's job.
+    // Inline: the passes ask it for every node they date.
+    inline bool joinsBatch(unsigned a_node, unsigned a_predecessor, base::PointInTime a_readyDate) const;
     // A full pass keeps the dates it replaces, to note those it changed.
     void beginFullPass() const;
     void endFullPass() const;

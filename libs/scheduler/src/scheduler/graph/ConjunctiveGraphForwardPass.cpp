@@ -12,6 +12,21 @@
 
 namespace scheduler {
 
+namespace {
+
+// The source of every one of the edges; INVALID_INDEX where they differ or there are none.
+unsigned getSharedSource(RowRange<ConjunctiveGraph::GraphEdge const> a_edges) {
+    if (a_edges.empty()) {
+        return INVALID_INDEX;
+    }
+    unsigned const source = a_edges.front().m_oppositeNode;
+    bool const shared = std::all_of(a_edges.begin(), a_edges.end(),
+                                    [source](auto const& a_edge) { return a_edge.m_oppositeNode == source; });
+    return shared ? source : INVALID_INDEX;
+}
+
+}  // namespace
+
 bool ConjunctiveGraph::isStopRequested(unsigned a_work) const {
     if (m_stopCallbacks == nullptr) {
         return false;
@@ -103,20 +118,12 @@ void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startD
         capacity = getJobData(getJobIndex(a_node)).m_capacity;
     }
     // The batch decision of the forward pass (without the search for rearrangements).
-    if (isOperation && !otherEdges.empty() && !getFamilies().empty()) {
-        unsigned const predecessor = otherEdges.front().m_oppositeNode;
-        bool const samePredecessor =
-            std::all_of(otherEdges.begin(), otherEdges.end(),
-                        [predecessor](GraphEdge const& a_edge) { return a_edge.m_oppositeNode == predecessor; });
-        if (samePredecessor) {
-            boost::optional<unsigned> const& family = getNodeData(a_node).m_batchFamilyIndex;
-            boost::optional<unsigned> const& predecessorFamily = getNodeData(predecessor).m_batchFamilyIndex;
-            if (family && predecessorFamily && *family == *predecessorFamily && esd[predecessor] >= startDate &&
-                capacity <= getRemainingCapacity(predecessor)) {
-                a_capacity = capacity + m_batchCapacities[predecessor];
-                a_startDate = esd[predecessor];
-                return;
-            }
+    if (isOperation && !getFamilies().empty()) {
+        unsigned const predecessor = getSharedSource(otherEdges);
+        if (predecessor != INVALID_INDEX && joinsBatch(a_node, predecessor, startDate)) {
+            a_capacity = capacity + m_batchCapacities[predecessor];
+            a_startDate = esd[predecessor];
+            return;
         }
     }
     for (GraphEdge const& edge : otherEdges) {
@@ -500,16 +507,9 @@ ConjunctiveGraph::RearrangementEvaluation ConjunctiveGraph::evaluateRearrangemen
     if (isArtificial(a_nodeIndex) || a_resourceEdges.empty()) {
         return result;
     }
-    unsigned const predecessor = a_resourceEdges.front().m_oppositeNode;
-    bool const samePredecessor =
-        std::all_of(a_resourceEdges.begin(), a_resourceEdges.end(),
-                    [predecessor](GraphEdge const& a_edge) { return a_edge.m_oppositeNode == predecessor; });
-    if (samePredecessor) {
-        boost::optional<unsigned> const& family = getNodeData(a_nodeIndex).m_batchFamilyIndex;
-        boost::optional<unsigned> const& predecessorFamily = getNodeData(predecessor).m_batchFamilyIndex;
-        result.m_createBatch = family && predecessorFamily && *family == *predecessorFamily &&
-                               m_earliestStartDates[predecessor] >= m_earliestStartDates[a_nodeIndex] &&
-                               getJobData(getJobIndex(a_nodeIndex)).m_capacity <= getRemainingCapacity(predecessor);
+    unsigned const predecessor = getSharedSource(a_resourceEdges);
+    if (predecessor != INVALID_INDEX) {
+        result.m_createBatch = joinsBatch(a_nodeIndex, predecessor, m_earliestStartDates[a_nodeIndex]);
         if (!result.m_createBatch) {
             result.m_searchCandidate = isBatchPredecessorCandidate(predecessor, a_nodeIndex, a_queue);
         }
@@ -526,6 +526,14 @@ ConjunctiveGraph::RearrangementEvaluation ConjunctiveGraph::evaluateRearrangemen
         }
     }
     return result;
+}
+
+bool ConjunctiveGraph::joinsBatch(unsigned a_node, unsigned a_predecessor, base::PointInTime a_readyDate) const {
+    boost::optional<unsigned> const& family = getNodeData(a_node).m_batchFamilyIndex;
+    boost::optional<unsigned> const& predecessorFamily = getNodeData(a_predecessor).m_batchFamilyIndex;
+    return family && predecessorFamily && *family == *predecessorFamily &&
+           m_earliestStartDates[a_predecessor] >= a_readyDate &&
+           getJobData(getJobIndex(a_node)).m_capacity <= getRemainingCapacity(a_predecessor);
 }
 
 bool ConjunctiveGraph::isBatchPredecessorCandidate(unsigned a_predecessor, unsigned a_nodeIndex,
