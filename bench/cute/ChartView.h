@@ -82,11 +82,19 @@ inline void chooseOffscreenPlatform(bool a_show) {
     }
 }
 
-// Shows the view at the size, fitted, and writes it as PNG once painted: the
-// whole window with a_show (grabbed after half a second on a real display),
-// else the viewport painted offscreen. Returns the program's exit code.
+// Shows the view at the size, fitted, and writes it as PNG of that size once
+// painted: the whole window with a_show (grabbed after half a second on a real
+// display), else the viewport painted offscreen, without frame and scroll
+// bars. Returns the program's exit code.
 inline int writePng(QApplication& a_application, cute::DecorableView& a_view, int a_width, int a_height,
                     std::string const& a_title, std::string const& a_output, bool a_show) {
+    if (!a_show) {
+        // The picture is the viewport: without a frame and scroll bars it has
+        // the whole size.
+        a_view.setFrameShape(QFrame::NoFrame);
+        a_view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        a_view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     a_view.resize(a_width, a_height);
     a_view.setWindowTitle(QString::fromStdString(a_title));
     a_view.show();

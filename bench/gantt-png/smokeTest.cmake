@@ -1,5 +1,6 @@
-# Runs gantt_png on the two-job pair and checks that a PNG is written, then
-# that a missing request fails naming the file and writes nothing.
+# Runs gantt_png on the two-job pair and checks that a PNG of 1200 x 600 pixels
+# is written, then that a missing request fails naming the file and writes
+# nothing.
 # Variables: GANTT_PNG, DATA_DIR, OUTPUT_DIR.
 set(output ${OUTPUT_DIR}/twoJobs.png)
 file(REMOVE ${output})
@@ -12,6 +13,12 @@ file(SIZE ${output} size)
 file(READ ${output} signature LIMIT 8 HEX)
 if(size EQUAL 0 OR NOT signature STREQUAL "89504e470d0a1a0a")
   message(FATAL_ERROR "${output} is no PNG (${size} bytes)")
+endif()
+# The picture has the size of the window: 1200 x 600 (the header's width and
+# height, four bytes each).
+file(READ ${output} dimensions OFFSET 16 LIMIT 8 HEX)
+if(NOT dimensions STREQUAL "000004b000000258")
+  message(FATAL_ERROR "${output} is not 1200 x 600 pixels (width and height ${dimensions})")
 endif()
 
 set(missing ${OUTPUT_DIR}/missing.request.xml)

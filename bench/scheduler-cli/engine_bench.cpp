@@ -7,7 +7,7 @@
 //   engine_bench [--jobs N] [--machines M] [--file PATH] [--instance NAME]
 //                [--seed S] [--repeat K] [--method list|greedy] [--runs R]
 //                [--threads T] [--hill-climbing] [--annealing] [--defaults]
-//                [--time-limit SECONDS]
+//                [--time-limit SECONDS] [--help]
 //
 // --file reads the requests of any file a reader accepts (Taillard, job-shop
 // collection, stored requests, ...); --instance keeps the one with that
@@ -17,7 +17,8 @@
 // stops the computation through the callbacks; --repeat K makes K calls with
 // the seeds S, S+1, ...
 // Logging is configured from "log.ini" in the working directory.
-// Exit code 0 on success, 1 on a failed check or an error, 2 on bad arguments.
+// Exit code 0 on success, 1 on a failed check or an error, 2 on bad arguments
+// (printed with the usage, which --help prints alone).
 
 #include <algorithm>
 #include <atomic>
@@ -44,7 +45,26 @@
 
 namespace {
 
+char const* const USAGE =
+    "Usage: engine_bench [options]\n"
+    "  --jobs N              jobs of the generated job shop (default 20)\n"
+    "  --machines M          machines of the generated job shop (default 5)\n"
+    "  --file PATH           every request of this instance or request file instead\n"
+    "  --instance NAME       of the file's requests only the one with this identifier\n"
+    "  --seed S              seed of the generated job shop and of the search (default 1)\n"
+    "  --repeat K            K calls with the seeds S, S+1, ... (default 1)\n"
+    "  --method list|greedy  construction method (default list)\n"
+    "  --runs R              constructions, each followed by the enabled local searches (default 1)\n"
+    "  --threads T           threads (default 1)\n"
+    "  --hill-climbing       hill climbing after each construction\n"
+    "  --annealing           simulated annealing after each construction\n"
+    "  --defaults            the file's (or the default) search parameters, apart from runs,\n"
+    "                        threads and seed\n"
+    "  --time-limit SECONDS  stop the computation after this time (default: none)\n"
+    "  --help                print this text and exit\n";
+
 struct Options {
+    bool m_help = false;
     unsigned m_nmbJobs = 20;
     unsigned m_nmbMachines = 5;
     unsigned m_seed = 1;
@@ -63,7 +83,9 @@ struct Options {
 Options parse(int a_argc, char** a_argv) {
     Options options;
     bench::forEachOption(a_argc, a_argv, [&options](std::string const& option, auto const& value) {
-        if (option == "--jobs") {
+        if (option == "--help") {
+            options.m_help = true;
+        } else if (option == "--jobs") {
             options.m_nmbJobs = bench::parseUnsigned(option, value());
         } else if (option == "--machines") {
             options.m_nmbMachines = bench::parseUnsigned(option, value());
@@ -281,8 +303,12 @@ int main(int a_argc, char** a_argv) {
     try {
         options = parse(a_argc, a_argv);
     } catch (std::exception const& a_exception) {
-        std::cerr << "engine_bench: " << a_exception.what() << '\n';
+        std::cerr << "engine_bench: " << a_exception.what() << '\n' << USAGE;
         return 2;
+    }
+    if (options.m_help) {
+        std::cout << USAGE;
+        return 0;
     }
     try {
         std::vector<scheduler::Request> requests = loadRequests(options);

@@ -25,7 +25,8 @@
 // after, then per method the mean relative change of the first level over the
 // instances (negative is better) and how many instances got better or worse.
 //
-// Exit code 0 on success, 1 on an error, 2 on bad arguments.
+// Exit code 0 on success, 1 on an error, 2 on bad arguments (printed with the
+// usage, which --help prints alone).
 
 #include <chrono>
 #include <cmath>
@@ -59,7 +60,19 @@ namespace {
 
 namespace fs = boost::filesystem;
 
+char const* const USAGE =
+    "Usage: quality_bench [--seeds K] [--first-seed S] [--limit R] [--methods LIST] INSTANCE...\n"
+    "       quality_bench --compare BEFORE.tsv AFTER.tsv\n"
+    "  INSTANCE            a Veltrin site.cfg, a ZQ XML directory or an instance file\n"
+    "  --seeds K           runs per instance and method, with the seeds S, S+1, ... (default 3)\n"
+    "  --first-seed S      the first seed (default 1)\n"
+    "  --limit R           the search ends after R moves without improvement (default 1000)\n"
+    "  --methods LIST      comma-separated, of greedy, list and search (default greedy,list,search)\n"
+    "  --compare B A       compare two outputs of this program, before and after\n"
+    "  --help              print this text and exit\n";
+
 struct Options {
+    bool m_help = false;
     unsigned m_nmbSeeds = 3;
     unsigned m_firstSeed = 1;
     unsigned m_limit = 1000;
@@ -80,7 +93,9 @@ std::vector<std::string> split(std::string const& a_text, char a_separator) {
 Options parse(int a_argc, char** a_argv) {
     Options options;
     bench::forEachOption(a_argc, a_argv, [&options](std::string const& option, auto const& value) {
-        if (option == "--seeds") {
+        if (option == "--help") {
+            options.m_help = true;
+        } else if (option == "--seeds") {
             options.m_nmbSeeds = bench::parseUnsigned(option, value());
         } else if (option == "--first-seed") {
             options.m_firstSeed = bench::parseUnsigned(option, value());
@@ -102,7 +117,7 @@ Options parse(int a_argc, char** a_argv) {
             options.m_instances.push_back(option);
         }
     });
-    if (options.m_compare.empty() && options.m_instances.empty()) {
+    if (options.m_compare.empty() && options.m_instances.empty() && !options.m_help) {
         throw std::invalid_argument("no instance given");
     }
     return options;
@@ -300,8 +315,12 @@ int main(int a_argc, char** a_argv) {
     try {
         options = parse(a_argc, a_argv);
     } catch (std::exception const& a_exception) {
-        std::cerr << "quality_bench: " << a_exception.what() << '\n';
+        std::cerr << "quality_bench: " << a_exception.what() << '\n' << USAGE;
         return 2;
+    }
+    if (options.m_help) {
+        std::cout << USAGE;
+        return 0;
     }
     try {
         return options.m_compare.empty() ? runAll(options) : compare(options);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 #include <boost/log/core/core.hpp>
@@ -144,6 +145,53 @@ TEST_F(LogSetup, UnparsableSettingsAreReportedAndIgnored) {
     EXPECT_GT(error.size(), prefix.size() + 1);
     EXPECT_EQ(error.back(), '\n');
     BASE_LOG(base::getLogger(), warning) << "the program goes on";
+}
+
+TEST_F(LogSetup, BrokenSettingsAreReportedAndTheBuiltInSettingsHold) {
+    testSupport::TemporaryDirectory const dir("log-test-");
+    std::string const traceCore = "[Core]\nDisableLogging=false\nFilter=\"%Severity% >= trace\"\n";
+    struct Case {
+        std::string name;
+        std::string content;  // a directory when empty
+        std::string reason;
+    };
+    std::vector<Case> const cases{
+        {"malformed.ini", traceCore + "[Sinks.Console\nDestination=Console\n", ""},
+        // The core's settings are applied before the sink fails.
+        {"failing-sink.ini", traceCore + "[Sinks.Console]\nDestination=Console\nFilter=\"%Severity% >= Warning\"\n",
+         "Unknown severity: Warning"},
+        {"oversized.ini", traceCore + std::string(1u << 20, '#') + "\n", "larger than 1048576 bytes"},
+        {"directory.ini", "", "not a regular file but a directory"},
+    };
+    for (Case const& c : cases) {
+        fs::path const file = dir.path() / c.name;
+        if (c.content.empty()) {
+            fs::create_directory(file);
+        } else {
+            dir.write(c.name, c.content);
+        }
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        base::log::setup(file.wstring());
+        std::string const error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+        // A reason raised as an exception is logged before it is reported.
+        std::size_t const begin = error.rfind("Error reading " + file.string() + ": ");
+        ASSERT_NE(begin, std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(begin == 0 || error[begin - 1] == '\n') << c.name << ": " << error;
+        std::string const line = error.substr(begin, error.find('\n', begin) - begin);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << c.name << ": " << error;
+
+        testSupport::LogCapture capture;
+        testing::internal::CaptureStderr();
+        BASE_LOG(base::getLogger(), info) << "dropped";
+        BASE_LOG(base::getLogger(), warning) << "shown";
+        std::string const console = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"warning base: shown"}) << c.name;
+        EXPECT_NE(console.find("] [warning] shown\n"), std::string::npos) << c.name << ": " << console;
+        EXPECT_EQ(console.find("dropped"), std::string::npos) << c.name << ": " << console;
+        testSupport::resetLoggingCore();
+    }
 }
 
 TEST_F(LogSetup, UnknownSeverityInFilterIsReported) {

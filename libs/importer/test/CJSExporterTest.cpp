@@ -1,8 +1,11 @@
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include "ImporterTestSupport.h"
 #include "importer/CJSExporter.h"
 #include "importer/CJSImporter.h"
+#include "importer/Collection.h"
 #include "importer/OperationAppender.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "testSupport/TemporaryDirectory.h"
@@ -192,6 +196,36 @@ TEST(CJSExporter, Separators) {
     EXPECT_TRUE(CJSExporter(makeScenario(2, {job})).isValid());
 }
 
+// Holds the size of files this process may write to a_bytes; writing beyond
+// fails with EFBIG ("File too large") instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t a_bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = a_bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(FileSizeLimit const&) = delete;
+    FileSizeLimit& operator=(FileSizeLimit const&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_signal)(int);
+};
+
+std::vector<std::string> directoryEntries(boost::filesystem::path const& a_directory) {
+    std::vector<std::string> entries;
+    for (boost::filesystem::directory_iterator it(a_directory), end; it != end; ++it) {
+        entries.push_back(it->path().filename().string());
+    }
+    return entries;
+}
+
 TEST(CJSExporter, SavesToFiles) {
     scheduler::Request const request = readCJS(fileText(dataPath("cjs/three-jobs.cjs.input")));
     CJSExporter const exporter(request.m_scenario);
@@ -199,18 +233,64 @@ TEST(CJSExporter, SavesToFiles) {
     boost::filesystem::path const path = directory.path() / "export.cjs.input";
     {
         std::ofstream stale(path.string());
-        stale << "older and much longer content than the export, to be truncated\n";
+        stale << "older and much longer content than the export, to be replaced\n";
     }
     exporter.save(path.wstring());
     EXPECT_EQ(exported(request.m_scenario), fileText(path));
+    EXPECT_EQ(std::vector<std::string>{"export.cjs.input"}, directoryEntries(directory.path()));
     boost::filesystem::remove(path);
 
     std::wstring const missingDirectory = (path / "no" / "such.cjs.input").wstring();
-    EXPECT_EQ("Cannot open " + (path / "no" / "such.cjs.input").string() + " for writing",
-              messageOf<CJSExporter::Exception>([&] { exporter.save(missingDirectory); }));
-    if (boost::filesystem::exists("/dev/full")) {
-        EXPECT_EQ("Failed to write /dev/full", messageOf<CJSExporter::Exception>([&] { exporter.save(L"/dev/full"); }));
+    std::string const message = messageOf<CJSExporter::Exception>([&] { exporter.save(missingDirectory); });
+    std::string const front = "Cannot open " + (path / "no" / "such.cjs.input").string() + " for writing: ";
+    EXPECT_EQ(0u, message.rfind(front, 0)) << message;
+    EXPECT_NE(std::string::npos, message.find("No such file or directory", front.size())) << message;
+}
+
+TEST(CJSExporter, AFailedWriteKeepsTheOldFileWholeAndGivesTheReason) {
+    scheduler::Request const request = readCJS(fileText(dataPath("cjs/three-jobs.cjs.input")));
+    CJSExporter const exporter(request.m_scenario);
+    testSupport::TemporaryDirectory const directory("cjs-");
+    boost::filesystem::path const path = directory.path() / "export.cjs.input";
+    std::string const old = "an earlier export, to be kept whole\n";
+    {
+        std::ofstream stale(path.string());
+        stale << old;
     }
+    std::string message;
+    {
+        // Room for a part of the new text only, as on a file system that fills up.
+        FileSizeLimit const limit(16);
+        message = messageOf<CJSExporter::Exception>([&] { exporter.save(path.wstring()); });
+    }
+    EXPECT_EQ("Failed to write " + path.string() + ": File too large", message);
+    EXPECT_EQ(old, fileText(path));
+    EXPECT_EQ(std::vector<std::string>{"export.cjs.input"}, directoryEntries(directory.path()));
+}
+
+TEST(CJSExporter, RefusesJobsWhoseOperationsFormNoStep) {
+    // Readers of chains without separators: every job would be written
+    // without work, and read back as an empty instance.
+    for (char const* const instance : {"taillard/two-by-two.txt", "jobshop-crlf/jobshop.txt"}) {
+        std::vector<scheduler::Request> const requests = Collection::instance().getRequests(dataPath(instance));
+        ASSERT_FALSE(requests.empty()) << instance;
+        EXPECT_EQ("Job 0 has operations but no route steps that the CJS format can hold",
+                  messageOf<CJSExporter::Exception>([&] { CJSExporter{requests[0].m_scenario}; }))
+            << instance;
+    }
+    // One such job among jobs with steps is named by its index.
+    scheduler::Job chain;
+    chain.m_operations.resize(2);
+    chain.m_operations[0].m_processingDuration = base::Duration(3);
+    chain.m_operations[0].m_resources.emplace_back(0, false);
+    chain.m_operations[0].m_successorOperations = {1};
+    chain.m_operations[1].m_processingDuration = base::Duration(4);
+    chain.m_operations[1].m_resources.emplace_back(0, false);
+    scheduler::Job const stepped = makeJob({{{0, 5, {}, {}}}});
+    EXPECT_EQ("Job 2 has operations but no route steps that the CJS format can hold",
+              messageOf<CJSExporter::Exception>([&] { CJSExporter(makeScenario(1, {stepped, stepped, chain})); }));
+    // Jobs of separators only have nothing to lose and are written without steps.
+    EXPECT_EQ("2 1 1 0 0\nTWT\n0 0 1 1 0\n0 0 1 0\n1\n1 0 5\n", exported(makeScenario(1, {stepped, makeJob({})})));
 }
 
 }  // namespace

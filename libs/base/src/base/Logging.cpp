@@ -1,11 +1,16 @@
 #include "base/Logging.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 #include <boost/core/null_deleter.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
-#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
 #include <boost/log/attributes/current_thread_id.hpp>
 #include <boost/log/core/core.hpp>
 #include <boost/log/expressions/formatters/date_time.hpp>
@@ -20,6 +25,7 @@
 #include <boost/smart_ptr/make_shared_object.hpp>
 
 #include "base/filename.h"
+#include "base/regularFile.h"
 #include "base/stacktrace.h"
 
 namespace base::log {
@@ -76,6 +82,55 @@ void removeConsoleSink() {
     }
 }
 
+// A settings file has a few dozen lines; a larger file is refused unread.
+constexpr std::size_t MAX_SETTINGS_SIZE = 1u << 20;
+
+// The contents of the settings file, or false when there is none (or it cannot
+// be opened). Opening never waits, so a FIFO in its place cannot block the
+// program. Raises std::runtime_error with the reason when the file is no
+// regular file, too large or cannot be read.
+bool readSettingsFile(boost::filesystem::path const& a_file, std::string& a_text) {
+    int error = 0;
+    bool isDirectory = false;
+    int const descriptor = openRegularFile(a_file.c_str(), error, isDirectory);
+    if (descriptor < 0) {
+        if (error != 0) {
+            return false;
+        }
+        boost::system::error_code ignored;
+        throw std::runtime_error(isDirectory ? "not a regular file but a directory"
+                                             : describeFileType(boost::filesystem::status(a_file, ignored).type()));
+    }
+    struct Closer {
+        int m_descriptor;
+        ~Closer() { ::close(m_descriptor); }
+    } const closer{descriptor};
+    a_text.clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t const nmbRead = ::read(descriptor, buffer, sizeof buffer);
+        if (nmbRead == 0) {
+            return true;
+        }
+        if (nmbRead < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw std::runtime_error(std::strerror(errno));
+        }
+        a_text.append(buffer, static_cast<std::size_t>(nmbRead));
+        if (a_text.size() > MAX_SETTINGS_SIZE) {
+            throw std::runtime_error("larger than " + std::to_string(MAX_SETTINGS_SIZE) + " bytes");
+        }
+    }
+}
+
+// Logging on, warnings and above.
+void applyBuiltInSettings() {
+    std::istringstream builtIn("[Core]\nDisableLogging=false\nFilter=\"%Severity% >= warning\"\n");
+    boost::log::init_from_stream(builtIn);
+}
+
 }  // namespace
 
 void setup(std::wstring const& a_settingsFile) {
@@ -83,23 +138,34 @@ void setup(std::wstring const& a_settingsFile) {
     boost::log::register_simple_formatter_factory<Severity, char>("Severity");
     boost::log::register_simple_filter_factory<Severity, char>("Severity");
     removeConsoleSink();
+    // Also records made while the settings are applied (an unknown severity
+    // is logged when raised) reach standard error, not the logging library's
+    // default output on standard output.
+    addConsoleSink();
 
-    boost::filesystem::ifstream file(boost::filesystem::path(filename::toFsString(a_settingsFile)));
-    if (!file.is_open()) {
-        std::istringstream builtIn("[Core]\nDisableLogging=false\nFilter=\"%Severity% >= warning\"\n");
-        boost::log::init_from_stream(builtIn);
-        addConsoleSink();
-        return;
-    }
-    bool namesSinks = false;
     try {
-        boost::log::settings const settings = boost::log::parse_settings(file);
-        namesSinks = settings.has_section("Sinks") && !settings.property_tree().get_child("Sinks").empty();
+        std::string text;
+        if (!readSettingsFile(boost::filesystem::path(filename::toFsString(a_settingsFile)), text)) {
+            applyBuiltInSettings();
+            return;
+        }
+        std::istringstream stream(text);
+        boost::log::settings const settings = boost::log::parse_settings(stream);
+        bool const namesSinks = settings.has_section("Sinks") && !settings.property_tree().get_child("Sinks").empty();
         boost::log::init_from_settings(settings);
+        if (namesSinks) {
+            removeConsoleSink();
+        }
     } catch (std::exception const& e) {
         std::cerr << "Error reading " << filename::toStdString(a_settingsFile) << ": " << e.what() << std::endl;
-    }
-    if (!namesSinks) {
+        // What was applied before the error is undone: the settings of a
+        // program without a settings file hold. This runs before the program
+        // adds sinks of its own.
+        removeConsoleSink();
+        auto const core = boost::log::core::get();
+        core->remove_all_sinks();
+        core->reset_filter();
+        applyBuiltInSettings();
         addConsoleSink();
     }
 }

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <memory>
 #include <numeric>
 #include <tuple>
 #include <utility>
 
 #include "base/AssertionChecker.h"
+#include "base/TemporaryFile.h"
 #include "base/filename.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
@@ -19,6 +20,7 @@ namespace {
 bool isEqualOperation(scheduler::Operation const& a_lhs, scheduler::Operation const& a_rhs);
 bool isLessOperation(scheduler::Operation const& a_lhs, scheduler::Operation const& a_rhs);
 std::uint32_t truncateViolationCost(double a_cost);
+std::string reasonOf(base::Exception const& a_exception, std::string const& a_fileName);
 }  // namespace
 
 CJSExporter::Exception::Exception(std::string const& a_message) : base::Exception(a_message) {}
@@ -84,6 +86,13 @@ void CJSExporter::addJob(scheduler::Scenario const& a_scenario, std::size_t a_jo
         makeUnique(family);
         job.m_families.push_back(static_cast<unsigned>(a_potentialFamilies.size()));
         a_potentialFamilies.push_back(std::move(family));
+    }
+    // A job whose work lies outside every step would be written without work.
+    bool const hasWork = std::any_of(schedulerJob.m_operations.begin(), schedulerJob.m_operations.end(),
+                                     [](scheduler::Operation const& a_operation) { return !isSeparator(a_operation); });
+    if (startSeparators.empty() && hasWork) {
+        base::raise<Exception>(base::stringtools::concat(
+            "Job ", a_jobIndex, " has operations but no route steps that the CJS format can hold"));
     }
     addTimeConstraints(schedulerJob, a_jobIndex, startSeparators);
     m_jobs.push_back(std::move(job));
@@ -249,14 +258,20 @@ void CJSExporter::save(std::ostream& a_stream) const {
 
 void CJSExporter::save(std::wstring const& a_fileName) const {
     std::string const fileName = base::filename::toFsString(a_fileName);
-    std::ofstream file(fileName, std::ios::out | std::ios::trunc);
-    if (!file) {
-        base::raise<Exception>(base::stringtools::concat("Cannot open ", fileName, " for writing"));
+    // Written beside the target and renamed over it when complete, so that a
+    // failure leaves the old file whole.
+    std::unique_ptr<base::TemporaryFile> file;
+    try {
+        file = std::make_unique<base::TemporaryFile>(fileName);
+    } catch (base::Exception const& e) {
+        base::raise<Exception>(
+            base::stringtools::concat("Cannot open ", fileName, " for writing: ", reasonOf(e, fileName)));
     }
-    save(file);
-    file.close();
-    if (file.fail()) {
-        base::raise<Exception>(base::stringtools::concat("Failed to write ", fileName));
+    try {
+        save(file->getStream());
+        file->commit();
+    } catch (base::Exception const& e) {
+        base::raise<Exception>(base::stringtools::concat("Failed to write ", fileName, ": ", reasonOf(e, fileName)));
     }
 }
 
@@ -298,6 +313,14 @@ bool isLessOperation(scheduler::Operation const& a_lhs, scheduler::Operation con
         return a_lhs.m_processingDuration < a_rhs.m_processingDuration;
     }
     return a_lhs.m_batchFamilyIndex < a_rhs.m_batchFamilyIndex;
+}
+
+// The reason of a failed write, without the file name that our own message
+// already gives.
+std::string reasonOf(base::Exception const& a_exception, std::string const& a_fileName) {
+    std::string const text = a_exception.what();
+    std::string const prefix = "Cannot save '" + a_fileName + "': ";
+    return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
 }
 
 // The low 32 bits of the cost truncated toward zero, without an overflow.

@@ -51,8 +51,8 @@ public:
         explicit Exception(std::string const& a_message);
     };
 
-    // Validates the scenario first; a time lag that the format cannot express
-    // raises Exception.
+    // Validates the scenario first; a time lag that the format cannot express,
+    // or a job whose operations form no route step, raises Exception.
     explicit CJSExporter(scheduler::Scenario const& a_scenario);
     ~CJSExporter();
 
@@ -61,8 +61,10 @@ public:
 
     // The CJS text; the stream's state is left to the caller.
     void save(std::ostream& a_stream) const;
-    // Creates or truncates the file and writes the CJS text; raises Exception
-    // when the file cannot be opened or written.
+    // Writes the CJS text to a new file beside the named one and renames it
+    // over that one when complete; raises Exception with the system's reason
+    // when the file cannot be created or written, leaving an existing file
+    // as it was.
     void save(std::wstring const& a_fileName) const;
 
     // The family order: shorter lists first, then by the first operations that

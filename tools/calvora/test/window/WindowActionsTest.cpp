@@ -17,6 +17,7 @@
 #include "calvora/shell/MainWindow.h"
 #include "calvora/shell/startWorkbench.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
+#include "importer/OperationAppender.h"
 #include "scheduler/model/Testcase.h"
 #include "ui_MainWindow.h"
 
@@ -30,6 +31,24 @@ scheduler::Request fourThreads(scheduler::Request a_request, unsigned a_nmbIniti
     a_request.m_parameters.m_nmbInitialSolutions = a_nmbInitialSolutions;
     a_request.m_parameters.m_hillClimbingParameters.m_relativeIterationLimit = 20;
     return a_request;
+}
+
+// The job shop with each operation a route step of its own (between two
+// separators), as the CJS format can hold it.
+scheduler::Request steppedJobShop(unsigned a_nmbJobs, unsigned a_nmbMachines) {
+    scheduler::Request request = jobShop(a_nmbJobs, a_nmbMachines);
+    for (scheduler::Job& job : request.m_scenario.m_jobs) {
+        std::vector<scheduler::Operation> chain = std::move(job.m_operations);
+        job.m_operations.clear();
+        importer::OperationAppender appender(job.m_operations);
+        appender.separate();
+        for (scheduler::Operation& operation : chain) {
+            appender.initializeMovableComponent();
+            appender.append(std::move(operation));
+            appender.separate();
+        }
+    }
+    return request;
 }
 
 // A run that does not end by itself within any test's time.
@@ -252,9 +271,23 @@ TEST_F(CalvoraWindowFiles, AFileThatCannotBeReadIsNamedInTheBox) {
     EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
 }
 
+// A request the CJS format cannot hold is refused in a box, and no file is written.
+TEST_F(CalvoraWindowFiles, ACJSExportOfJobsWithoutStepsIsRefusedInTheBox) {
+    m_window.setRequest(jobShop(2, 2));
+    ScriptedChooserScope chooser;
+    chooser->answers.push_back(m_directory.filePath("shop.cjs.input"));
+    ui().actionExportCJS->trigger();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_EQ(m_boxes.boxes()[0].text, "Cannot export '" + m_directory.filePath("shop.cjs.input") +
+                                           "': Job 0 has operations but no route steps that the CJS format can hold")
+        << m_boxes.describe().toStdString();
+    EXPECT_TRUE(QDir(m_directory.path()).entryList(QDir::Files).isEmpty());
+}
+
 // A name typed without an extension gets the filter's, for every save slot.
 TEST_F(CalvoraWindowFiles, ANameWithoutExtensionGetsTheFiltersExtension) {
-    m_window.setRequest(jobShop(2, 2));
+    m_window.setRequest(steppedJobShop(2, 2));
     struct Slot {
         std::function<void()> save;
         char const* typed;

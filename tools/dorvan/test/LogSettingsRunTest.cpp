@@ -1,0 +1,57 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+using namespace dorvanTest;
+
+// A "log.ini" in the working directory that is no settings file the program
+// can use: the program reports it, ends promptly and logs as it does without
+// the file (warnings and above; its trace record at the start is not shown).
+TEST(DorvanLogSettings, AnUnusableLogIniIsReportedAndTheProgramRunsWithoutIt) {
+    std::string const traceCore = "[Core]\nDisableLogging=false\nFilter=\"%Severity% >= trace\"\n";
+    struct Case {
+        char const* name;
+        std::function<void(fs::path const&)> make;
+        std::string reason;
+    };
+    std::vector<Case> const cases{
+        {"FIFO", [](fs::path const& a_file) { ASSERT_EQ(::mkfifo(a_file.c_str(), 0600), 0); },
+         "not a regular file but a FIFO"},
+        {"link to /dev/zero", [](fs::path const& a_file) { fs::create_symlink("/dev/zero", a_file); },
+         "not a regular file but a device"},
+        {"oversized",
+         [&traceCore](fs::path const& a_file) { writeText(a_file, traceCore + std::string(2u << 20, '#') + "\n"); },
+         "larger than 1048576 bytes"},
+        {"malformed", [&traceCore](fs::path const& a_file) { writeText(a_file, "[Core\n" + traceCore); },
+         "Section header is invalid"},
+        {"failing filter",
+         [](fs::path const& a_file) { writeText(a_file, "[Core]\nFilter=\"%Severity% >= Trace\"\n"); },
+         "Unknown severity: Trace"},
+    };
+    for (Case const& c : cases) {
+        TemporaryDirectory const directory;
+        c.make(directory.path() / "log.ini");
+        DorvanProcess process({"--version"}, directory.path());
+        RunResult const result = process.wait(5.0);
+        EXPECT_EQ(result.exitCode, 0) << c.name << " after " << result.seconds << " s: " << result.err;
+        EXPECT_EQ(result.out, "1.15.0") << c.name;
+        // A reason raised as an exception is logged before it is reported.
+        std::size_t const begin = result.err.rfind("Error reading log.ini: ");
+        ASSERT_NE(begin, std::string::npos) << c.name << ": " << result.err;
+        EXPECT_TRUE(begin == 0 || result.err[begin - 1] == '\n') << c.name << ": " << result.err;
+        std::string const line = result.err.substr(begin, result.err.find('\n', begin) - begin);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << c.name << ": " << result.err;
+        EXPECT_EQ(result.err.find("Start dorvan"), std::string::npos) << c.name << ": " << result.err;
+    }
+}
+
+}  // namespace
