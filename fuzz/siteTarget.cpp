@@ -2,20 +2,29 @@
 // scheduling request. The input is split at lines "----" into sections; the
 // k-th section replaces the k-th file of the fixture site (all other files
 // stay), so every input is a whole site of which some exports are mutated.
-// Errors are expected; crashes, reads outside buffers, hangs and unbounded
-// memory are not.
+// A read site's request is stored and loaded back, and a solution that runs
+// each job's first chain from its release date is translated and written as
+// the solution document, which must be well-formed and read back to the same
+// tree. Errors are expected; crashes, reads outside buffers, hangs, unbounded
+// memory and documents that do not load back are not.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <boost/filesystem.hpp>
+#include <boost/property_tree/xml_parser.hpp>
 
+#include "base/persistence.h"
+#include "scheduler/model/Response.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
 
@@ -70,16 +79,79 @@ std::vector<std::string> split(std::string const& a_text) {
     return sections;
 }
 
+// A constructed response: each job's first operation, first chain and final
+// operation one after the other from its release date.
+scheduler::Response firstChains(scheduler::Request const& a_request) {
+    scheduler::Response response;
+    response.m_type = scheduler::ResponseType::Initial;
+    response.m_statistics.m_nmbConstructedSolutions = 1;
+    for (scheduler::Job const& job : a_request.m_scenario.m_jobs) {
+        auto const& operations = job.m_operations;
+        base::PointInTime const begin = job.m_releaseDate;
+        base::PointInTime const middle = begin + operations[1].m_processingDuration;
+        base::PointInTime const end = middle + operations[2].m_processingDuration;
+        scheduler::ScheduledJob scheduledJob;
+        auto const scheduled = [](std::size_t a_index, base::PointInTime a_from, base::PointInTime a_to) {
+            scheduler::ScheduledOperation operation;
+            operation.m_originalIndex = static_cast<unsigned>(a_index);
+            operation.m_processingInterval = base::Interval(a_from, a_to);
+            return operation;
+        };
+        scheduledJob.m_operations = {scheduled(0, begin, begin), scheduled(1, begin, middle),
+                                     scheduled(2, middle, end), scheduled(operations.size() - 1, end, end)};
+        response.m_jobs.push_back(scheduledJob);
+    }
+    response.m_targetSatisfactions.resize(a_request.m_scenario.m_targetDemand.m_targets.size());
+    return response;
+}
+
+// The solution document passes the checks of a loaded document and reads
+// back into the tree it was written from.
+void assertSolutionLoadsBack(zqVeltrinAdapter::Response const& a_response) {
+    namespace pt = boost::property_tree;
+    std::ostringstream written;
+    a_response.writeSolutionDocument(written);
+    pt::ptree loaded;
+    try {
+        std::stringbuf source(written.str());
+        base::persistence::detail::takeDocument(source);
+        std::istringstream document(written.str());
+        pt::read_xml(document, loaded, pt::xml_parser::trim_whitespace);
+    } catch (std::exception const& exception) {
+        std::fprintf(stderr, "the solution document does not load back: %s\n%s\n", exception.what(),
+                     written.str().c_str());
+        std::abort();
+    }
+    if (loaded != a_response.getPropertyTree()) {
+        std::ostringstream again;
+        pt::write_xml(again, loaded, pt::xml_writer_make_settings<std::string>(' ', 4, "utf-8"));
+        std::fprintf(stderr, "the solution document loads back changed:\n%s\n%s\n", written.str().c_str(),
+                     again.str().c_str());
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size) {
     fuzz::quietLogging();
     static Site const site;
     site.write(split(std::string(reinterpret_cast<char const*>(a_data), a_size)));
+    zqVeltrinAdapter::Transformation transformation;
     try {
-        zqVeltrinAdapter::Transformation transformation;
         transformation.setRequest(zqVeltrinAdapter::read(site.configuration()));
     } catch (std::exception const&) {
+        return 0;
+    }
+    scheduler::Request const& request = transformation.getSchedulerRequest();
+    fuzz::assertLoadsBack(request);
+    try {
+        transformation.setSchedulerResponse(request, firstChains(request));
+    } catch (std::exception const&) {
+        return 0;
+    }
+    if (transformation.isResponseAvailable()) {
+        assertSolutionLoadsBack(transformation.getResponse());
     }
     return 0;
 }

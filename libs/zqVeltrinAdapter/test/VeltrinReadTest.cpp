@@ -19,6 +19,9 @@ using base::log::Severity;
 std::string const lotSignature =
     "Location;LotNumber;MaskID;OperationStartDateTime;Priority;PriorityClass;ReportRunDateTime;RouteStepID;WafersCount";
 
+// The fixture's notes.txt is of no kind.
+std::string const notesSkipped = "Skipped \"input/notes.txt\": its header holds the columns of no kind of data";
+
 void append(fs::path const& a_path, std::string const& a_text) {
     std::ofstream file(a_path.string(), std::ios::binary | std::ios::app);
     file << a_text;
@@ -62,7 +65,7 @@ TEST(VeltrinRead, TheFixtureSiteGivesEveryKind) {
     EXPECT_EQ(request.m_processabilities[9].m_toolID, "T2");
     EXPECT_EQ(request.m_productionTargets[2].m_type, InputProductionTarget::ProductionTargetType::S);
 
-    EXPECT_TRUE(messages(capture, Severity::warning).empty());
+    EXPECT_EQ(messages(capture, Severity::warning), std::vector<std::string>{notesSkipped});
     EXPECT_TRUE(messages(capture, Severity::error).empty());
     auto const traces = messages(capture, Severity::trace);
     ASSERT_FALSE(traces.empty());
@@ -80,8 +83,9 @@ TEST(VeltrinRead, TheFirstFileOfAKindInNameOrderWins) {
     ASSERT_EQ(request.m_lots.size(), 1u);
     EXPECT_EQ(request.m_lots[0].m_lotRouteStepID.m_lotID, "LA");
     auto const warnings = messages(capture, Severity::warning);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "File with header " + lotSignature + " is given more than once.");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "File with header " + lotSignature + " is given more than once. (file \"input/lots.csv\")");
+    EXPECT_EQ(warnings[1], notesSkipped);
 }
 
 TEST(VeltrinRead, AHeaderOnlyFileLeavesTheKindOpen) {
@@ -89,7 +93,7 @@ TEST(VeltrinRead, AHeaderOnlyFileLeavesTheKindOpen) {
     SiteDirectory::write("input/a_lots.csv", lotSignature + "\n");
     testSupport::LogCapture capture;
     EXPECT_EQ(read("site.cfg").m_lots.size(), 8u);
-    EXPECT_TRUE(messages(capture, Severity::warning).empty());
+    EXPECT_EQ(messages(capture, Severity::warning), std::vector<std::string>{notesSkipped});
 }
 
 TEST(VeltrinRead, ShortLinesAreSkippedAndReadingGoesOn) {
@@ -100,11 +104,12 @@ TEST(VeltrinRead, ShortLinesAreSkippedAndReadingGoesOn) {
     ASSERT_EQ(request.m_lots.size(), 9u);
     EXPECT_EQ(request.m_lots[8].m_lotRouteStepID.m_lotID, "L9");
     auto const warnings = messages(capture, Severity::warning);
-    ASSERT_EQ(warnings.size(), 2u);
+    ASSERT_EQ(warnings.size(), 3u);
     std::string const ending = " in File with header " + lotSignature +
-                               " is skipped as the number of elements is less than the number of mandatory columns.";
-    EXPECT_EQ(warnings[0], "Line 2020;short;M1;T1" + ending);
-    EXPECT_EQ(warnings[1], "Line " + ending);
+                               " is skipped as the number of elements is less than the number of mandatory columns."
+                               " (file \"input/lots.csv\", line ";
+    EXPECT_EQ(warnings[0], "Line 2020;short;M1;T1" + ending + "10)");
+    EXPECT_EQ(warnings[1], "Line " + ending + "11)");
 }
 
 TEST(VeltrinRead, MissingKindsAreReportedInOrder) {
@@ -131,7 +136,7 @@ TEST(VeltrinRead, DirectoriesBehindLinksAreNotEntered) {
     fs::create_directory_symlink(site.root() / "input" / "plan", "input/zz");
     testSupport::LogCapture capture;
     EXPECT_EQ(read("site.cfg").m_processabilities.size(), 10u);
-    EXPECT_TRUE(messages(capture, Severity::warning).empty());
+    EXPECT_EQ(messages(capture, Severity::warning), std::vector<std::string>{notesSkipped});
 }
 
 TEST(VeltrinRead, EntriesThatAreNoRegularFilesAreSkippedWithAWarning) {

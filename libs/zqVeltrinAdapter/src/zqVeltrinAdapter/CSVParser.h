@@ -4,8 +4,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <boost/filesystem/path.hpp>
 #include <boost/optional/optional.hpp>
 
 #include "base/Exception.h"
@@ -47,6 +49,9 @@ public:
     unsigned getLineNumber() const { return m_lineNumber; }
     boost::optional<unsigned> getLastColumn() const { return m_lastColumn; }
     std::string getColumnName(unsigned a_columnIndex) const;
+    // The file the stream holds, for messages; empty unless set.
+    void setFile(boost::filesystem::path a_file) { m_file = std::move(a_file); }
+    boost::filesystem::path const& getFile() const { return m_file; }
 
 private:
     importer::CSVParser m_splitter;
@@ -55,6 +60,7 @@ private:
     std::vector<std::string> m_header;
     unsigned m_lineNumber = 0;
     mutable boost::optional<unsigned> m_lastColumn;
+    boost::filesystem::path m_file;
 };
 
 }  // namespace zqVeltrinAdapter

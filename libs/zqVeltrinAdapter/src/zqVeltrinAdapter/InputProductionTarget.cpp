@@ -29,7 +29,11 @@ boost::optional<std::string> InputProductionTarget::Translator::put_value(Produc
 }
 
 InputProductionTarget::InputProductionTarget(CSVParser& a_parser) {
-    m_type = Translator().get_value(columns::readText(a_parser, "Type"));
+    std::string const type = columns::readText(a_parser, "Type");
+    m_type = Translator().get_value(type);
+    if (!m_type && !type.empty()) {
+        columns::warnAboutField(a_parser, "Text that names no value of the column ignored");
+    }
     m_productionTargetID = columns::readWord(a_parser, "ProductionTargetID");
     m_movesTarget = columns::readCount(a_parser, "MovesTarget");
     m_movesDone = columns::readCount(a_parser, "MovesDone");

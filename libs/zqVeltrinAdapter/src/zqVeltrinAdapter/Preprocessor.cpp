@@ -28,14 +28,29 @@ boost::optional<unsigned> findInMap(Map const& a_map, Key const& a_key) {
 }
 
 // Maps each row's key to its index (a repeated key keeps the last) and warns
-// once when keys repeat.
+// once when keys repeat, naming the first row that repeats a key, the row it
+// repeats and how many more rows repeat keys.
 template <typename Rows, typename Map, typename KeyOf>
-void indexByKey(Rows const& a_rows, Map& a_map, KeyOf a_keyOf, char const* a_duplicateWarning) {
+void indexByKey(Rows const& a_rows, Map& a_map, KeyOf a_keyOf, char const* a_duplicateWarning,
+                RowOrigins const& a_origins) {
+    std::size_t nmbRepeating = 0;
+    std::string where;
     for (unsigned index = 0; index < a_rows.size(); ++index) {
-        a_map[a_keyOf(a_rows[index])] = index;
+        auto const entry = a_map.emplace(a_keyOf(a_rows[index]), index);
+        if (!entry.second) {
+            if (nmbRepeating++ == 0) {
+                where = rowLocation::ofRepeatedRow(a_origins, index, entry.first->second);
+            }
+            entry.first->second = index;
+        }
     }
-    if (a_map.size() < a_rows.size()) {
-        BASE_LOG(getLogger(), warning) << a_duplicateWarning;
+    if (nmbRepeating > 0) {
+        if (!where.empty() && nmbRepeating > 1) {
+            std::size_t const more = nmbRepeating - 1;
+            where.insert(where.size() - 1, ", and " + std::to_string(more) +
+                                               (more == 1 ? " more row repeats a key" : " more rows repeat keys"));
+        }
+        BASE_LOG(getLogger(), warning) << a_duplicateWarning << where;
     }
 }
 
@@ -103,12 +118,13 @@ void Preprocessor::computeSchedulingHorizon(Request const& a_request) {
 }
 
 void Preprocessor::indexRows(Request const& a_request) {
+    Request::Origins const& origins = a_request.m_origins;
     indexByKey(a_request.m_lots, m_lotInputIndices, [](InputLot const& a_row) { return a_row.m_lotRouteStepID; },
-               "Duplicated LotRouteStepID in InputLots");
+               "Duplicated LotRouteStepID in InputLots", origins.m_lots);
     indexByKey(a_request.m_tools, m_toolInputIndices, [](InputTool const& a_row) { return a_row.m_toolID; },
-               "Duplicated ToolID in InputTools");
+               "Duplicated ToolID in InputTools", origins.m_tools);
     indexByKey(a_request.m_masks, m_maskInputIndices, [](InputMask const& a_row) { return a_row.m_maskID; },
-               "Duplicated MaskID in InputMask");
+               "Duplicated MaskID in InputMask", origins.m_masks);
     auto const& processabilities = a_request.m_processabilities;
     for (unsigned index = 0; index < processabilities.size(); ++index) {
         m_lotProcessabilityInputIndices.emplace(processabilities[index].m_lotRouteStepID, index);
@@ -119,18 +135,18 @@ void Preprocessor::indexRows(Request const& a_request) {
             return std::make_tuple(a_row.m_lotRouteStepID.m_lotID, a_row.m_lotRouteStepID.m_routeStepID,
                                    a_row.m_toolID);
         },
-        "Duplicated processability in InputProcessabilities");
+        "Duplicated processability in InputProcessabilities", origins.m_processabilities);
     indexByKey(
         a_request.m_changeoverTimes, m_changeoverInputIndices,
         [](InputChangeoverTime const& a_row) {
             return std::make_tuple(a_row.m_changeoverTimeHardwareType, a_row.m_fromChangeoverTimeRecipeGroup,
                                    a_row.m_toChangeoverTimeRecipeGroup);
         },
-        "Duplicated changeover in InputChangeoverTimes");
+        "Duplicated changeover in InputChangeoverTimes", origins.m_changeoverTimes);
     indexByKey(
         a_request.m_transportTimes, m_transportTimeInputIndices,
         [](InputTransportTime const& a_row) { return std::make_pair(a_row.m_fromTool, a_row.m_toTool); },
-        "Duplicated transport time in InputTransportTime");
+        "Duplicated transport time in InputTransportTime", origins.m_transportTimes);
     auto const& statuses = a_request.m_toolStatuses;
     for (unsigned index = 0; index < statuses.size(); ++index) {
         if (statuses[index].m_loadPortIndex == 0) {
@@ -153,21 +169,29 @@ void Preprocessor::numberTargets(Request const& a_request) {
         } else {
             targetIndex = known->second;
             InputProductionTarget const& first = rows[m_targetInputIndices[targetIndex]];
+            auto const where = [&] {
+                return rowLocation::ofRepeatedRow(a_request.m_origins.m_productionTargets, index,
+                                                  m_targetInputIndices[targetIndex]);
+            };
             if (row.m_movesTarget != first.m_movesTarget) {
-                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different move targets";
+                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different move targets"
+                                               << where();
             }
             if (row.m_movesDone != first.m_movesDone) {
-                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different done moves";
+                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different done moves"
+                                               << where();
             }
             if (row.m_type != first.m_type) {
-                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different types";
+                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different types"
+                                               << where();
             }
         }
         if (couples.emplace(row.m_lotRouteStepID, targetIndex).second) {
             m_lotContributionTargetIndices.emplace(row.m_lotRouteStepID, targetIndex);
         } else {
             BASE_LOG(getLogger(), warning) << "couple " << row.m_lotRouteStepID << " and " << row.m_productionTargetID
-                                           << " are duplicated in InputTargets";
+                                           << " are duplicated in InputTargets"
+                                           << rowLocation::ofLine(a_request.m_origins.m_productionTargets, index);
         }
     }
 }
@@ -187,10 +211,12 @@ void Preprocessor::numberSetupFamilies(Request const& a_request) {
 }
 
 void Preprocessor::numberUsedMasks(Request const& a_request) {
-    for (InputLot const& lot : a_request.m_lots) {
+    for (std::size_t row = 0; row < a_request.m_lots.size(); ++row) {
+        InputLot const& lot = a_request.m_lots[row];
         auto const maskIndex = getMaskInputIndex(lot.m_maskID);
         if (!maskIndex) {
-            BASE_LOG(getLogger(), warning) << lot.m_maskID << " given in lots does not exist in the list of masks";
+            BASE_LOG(getLogger(), warning) << lot.m_maskID << " given in lots does not exist in the list of masks"
+                                           << rowLocation::ofLine(a_request.m_origins.m_lots, row);
             continue;
         }
         if (m_usedMaskIndices.emplace(*maskIndex, static_cast<unsigned>(m_usedMasks.size())).second) {
@@ -200,11 +226,13 @@ void Preprocessor::numberUsedMasks(Request const& a_request) {
 }
 
 void Preprocessor::numberUsedTools(Request const& a_request) {
-    for (InputProcessability const& processability : a_request.m_processabilities) {
+    for (std::size_t row = 0; row < a_request.m_processabilities.size(); ++row) {
+        InputProcessability const& processability = a_request.m_processabilities[row];
         auto const toolIndex = getToolInputIndex(processability.m_toolID);
         if (!toolIndex) {
             BASE_LOG(getLogger(), warning) << processability.m_toolID
-                                           << " given in processabilities does not exist in the list of tools";
+                                           << " given in processabilities does not exist in the list of tools"
+                                           << rowLocation::ofLine(a_request.m_origins.m_processabilities, row);
             continue;
         }
         if (m_usedToolIndices.emplace(*toolIndex, static_cast<unsigned>(m_usedTools.size())).second) {
@@ -247,23 +275,25 @@ void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position,
     Request::Origins const& origins = a_request.m_origins;
     InputFrozenLot const& frozen = a_request.m_frozenLots[a_row];
     LotRouteStepID const& step = frozen.m_lotRouteStepID;
+    auto const frozenLine = [&] { return rowLocation::ofLine(origins.m_frozenLots, a_row); };
     auto const processabilityIndex = getProcessabilityInputIndex(step, frozen.m_toolID);
     if (!processabilityIndex) {
-        BASE_LOG(getLogger(), warning) << step << " which is frozen is not given any processability.";
+        BASE_LOG(getLogger(), warning) << step << " which is frozen is not given any processability." << frozenLine();
         return;
     }
     auto const lotIndex = getLotInputIndex(step);
     if (!lotIndex) {
-        BASE_LOG(getLogger(), warning) << step << " which is frozen is not given InputLots.";
+        BASE_LOG(getLogger(), warning) << step << " which is frozen is not given InputLots." << frozenLine();
         return;
     }
     if (!m_frozenLotRouteSteps.emplace(step, a_position).second) {
-        BASE_LOG(getLogger(), warning) << step << " is given more than one time in the list of frozen lots.";
+        BASE_LOG(getLogger(), warning) << step << " is given more than one time in the list of frozen lots."
+                                       << frozenLine();
     }
     auto const toolIndex = getToolInputIndex(frozen.m_toolID);
     if (!toolIndex) {
         BASE_LOG(getLogger(), warning) << frozen.m_toolID << " given as the assigned tool of the frozen lot "
-                                       << step << " is not given in InputTools";
+                                       << step << " is not given in InputTools" << frozenLine();
         return;
     }
     InputLot const& lot = a_request.m_lots[*lotIndex];
@@ -273,7 +303,7 @@ void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position,
     if (!maskDataIndex) {
         // The lot stays frozen; without a mask row it cannot be placed.
         BASE_LOG(getLogger(), warning) << lot.m_maskID << " given as the mask of the frozen lot " << step
-                                       << " is not given in InputMask";
+                                       << " is not given in InputMask" << frozenLine();
         return;
     }
     ToolData& toolData = m_toolData[*toolDataIndex];
@@ -306,8 +336,8 @@ void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position,
     };
 
     base::Duration const changeover =
-        getFrozenChangeover(a_request, changeoverIndex, tool, toolData, processability, step);
-    base::Duration const transport = getFrozenTransport(a_request, transportIndex, maskData, frozen);
+        getFrozenChangeover(a_request, changeoverIndex, tool, toolData, processability, step, a_row);
+    base::Duration const transport = getFrozenTransport(a_request, transportIndex, maskData, frozen, a_row);
 
     base::PointInTime const maskReady =
         rowLocation::located([&] { return maskData.m_availabilityDate + transport; }, transportRow);
@@ -353,7 +383,7 @@ void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position,
 base::Duration Preprocessor::getFrozenChangeover(Request const& a_request, Index a_changeoverIndex,
                                                  InputTool const& a_tool, ToolData const& a_toolData,
                                                  InputProcessability const& a_processability,
-                                                 LotRouteStepID const& a_step) {
+                                                 LotRouteStepID const& a_step, unsigned a_row) {
     if (a_changeoverIndex) {
         return a_request.m_changeoverTimes[*a_changeoverIndex].m_changeoverTime;
     }
@@ -361,19 +391,22 @@ base::Duration Preprocessor::getFrozenChangeover(Request const& a_request, Index
                                    << a_toolData.m_changeoverTimeRecipeGroup << " to "
                                    << a_processability.m_changeoverTimeRecipeGroup
                                    << " is not found in InputChangeoverTimes for frozen lot " << a_step
-                                   << ". By default, changeover duration is considered equal to 0";
+                                   << ". By default, changeover duration is considered equal to 0"
+                                   << rowLocation::ofLine(a_request.m_origins.m_frozenLots, a_row);
     return base::Duration();
 }
 
 base::Duration Preprocessor::getFrozenTransport(Request const& a_request, Index a_transportIndex,
-                                                MaskData const& a_maskData, InputFrozenLot const& a_frozen) {
+                                                MaskData const& a_maskData, InputFrozenLot const& a_frozen,
+                                                unsigned a_row) {
     if (a_transportIndex) {
         return a_request.m_transportTimes[*a_transportIndex].m_transportTime;
     }
     BASE_LOG(getLogger(), warning) << "From " << a_maskData.m_location << " to " << a_frozen.m_toolID
                                    << " is not found in InputTransportTimes for frozen lot "
                                    << a_frozen.m_lotRouteStepID
-                                   << ". By default, transport duration is considered equal to 0";
+                                   << ". By default, transport duration is considered equal to 0"
+                                   << rowLocation::ofLine(a_request.m_origins.m_frozenLots, a_row);
     return base::Duration();
 }
 

@@ -125,13 +125,15 @@ private:
     // after the tool's and its mask's earlier work; a lot that cannot be placed
     // is left out with a warning.
     void placeFrozenLot(Request const& a_request, unsigned a_position, unsigned a_row);
-    // The changeover (transport) time of the row, if there is one; else zero, with a warning.
+    // The changeover (transport) time of the row, if there is one; else zero,
+    // with a warning naming the frozen row a_row.
     static base::Duration getFrozenChangeover(Request const& a_request, Index a_changeoverIndex,
                                               InputTool const& a_tool, ToolData const& a_toolData,
                                               InputProcessability const& a_processability,
-                                              LotRouteStepID const& a_step);
+                                              LotRouteStepID const& a_step, unsigned a_row);
     static base::Duration getFrozenTransport(Request const& a_request, Index a_transportIndex,
-                                             MaskData const& a_maskData, InputFrozenLot const& a_frozen);
+                                             MaskData const& a_maskData, InputFrozenLot const& a_frozen,
+                                             unsigned a_row);
     void addToFrozenOutputLotRouteStepList(Request const& a_request, InputLot const& a_lot,
                                            std::string const& a_toolID, base::PointInTime const& a_start,
                                            base::PointInTime const& a_end);

@@ -41,6 +41,11 @@ std::string fileState(boost::filesystem::path const& a_path) {
                                      status.st_mtim.tv_sec, ':', status.st_mtim.tv_nsec);
 }
 
+// ' (file "<path>", line <n>)' of a lot of the request, for warnings.
+std::string lotLine(Request const& a_request, InputLot const& a_lot) {
+    return rowLocation::ofLine(a_request.m_origins.m_lots, static_cast<std::size_t>(&a_lot - a_request.m_lots.data()));
+}
+
 }  // namespace
 
 TransformationImpl::TransformationImpl(Request a_request)
@@ -189,7 +194,8 @@ void TransformationImpl::addLots() {
         }
         if (lot.m_status == InputLot::LotStatus::Hold) {
             BASE_LOG(getLogger(), warning) << lot.m_lotRouteStepID.m_lotID
-                                           << " is not considered in the request as its status is HOLD";
+                                           << " is not considered in the request as its status is HOLD"
+                                           << lotLine(m_request, lot);
             continue;
         }
         addLot(lot);
@@ -220,12 +226,13 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
     std::string const& lotID = a_lotRouteStepID.m_lotID;
     auto const maskIndex = m_preprocessor.getMaskInputIndex(a_lot.m_maskID);
     if (!maskIndex) {
-        BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as its masks is not given in the list";
+        BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as its masks is not given in the list"
+                                       << lotLine(m_request, a_lot);
         return false;
     }
     if (m_request.m_masks[*maskIndex].m_status == InputMask::MaskStatus::DOWN) {
         BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as its mask " << a_lot.m_maskID
-                                       << " is down";
+                                       << " is down" << lotLine(m_request, a_lot);
         return false;
     }
 
@@ -330,7 +337,8 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
         return true;
     }
     m_operationAssignment.pop_back();
-    BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as there is no processability";
+    BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as there is no processability"
+                                   << lotLine(m_request, a_lot);
     return false;
 }
 

@@ -13,17 +13,39 @@
 // How the row records read the columns of the current line. Mandatory columns
 // are fetched by name ("Unknown key" when the header lacks them, the empty text
 // on a short line); optional ones keep the member's default when the header
-// lacks them, the field is empty or its value cannot be read.
+// lacks them, the field is empty or its value cannot be read. A field whose
+// text is not plainly the value it is read as (a count or duration without a
+// number, a negative or too large count, text after the number, a value no
+// translator knows) draws a warning naming it; texts that are not UTF-8 or
+// hold control characters are stored with U+FFFD in their place.
 namespace zqVeltrinAdapter::columns {
 
+// Logs a warning: the text, then the file, line, column and value of the field
+// fetched last from the parser.
+void warnAboutField(CSVParser const& a_parser, std::string const& a_text);
+
+// The text as it can be stored in any document: bytes that are not UTF-8 and
+// control characters replaced by U+FFFD, with a warning naming the field.
+std::string storable(CSVParser const& a_parser, std::string a_text);
+
+// Warns about a non-blank duration field without a number or with text after it.
+void checkDurationText(CSVParser const& a_parser, std::string const& a_field, Duration a_value);
+
 inline std::string readWord(CSVParser const& a_parser, std::string const& a_name) {
-    return readFirstWord(a_parser.get(a_name));
+    return storable(a_parser, readFirstWord(a_parser.get(a_name)));
 }
 
-inline std::string readText(CSVParser const& a_parser, std::string const& a_name) { return a_parser.get(a_name); }
+inline std::string readText(CSVParser const& a_parser, std::string const& a_name) {
+    return storable(a_parser, a_parser.get(a_name));
+}
 
 inline std::uint32_t readCount(CSVParser const& a_parser, std::string const& a_name) {
-    return readLeadingCount(a_parser.get(a_name));
+    std::string const field = a_parser.get(a_name);
+    std::string const irregular = describeIrregularCount(field);
+    if (!irregular.empty()) {
+        warnAboutField(a_parser, irregular);
+    }
+    return readLeadingCount(field);
 }
 
 // The field of an optional column; none when the header lacks the column.
@@ -43,6 +65,8 @@ void readOptionalEnumeration(CSVParser const& a_parser, std::string const& a_nam
         if (!word.empty()) {
             if (auto const value = Translator().get_value(word)) {
                 a_member = *value;
+            } else {
+                warnAboutField(a_parser, "Text that names no value of the column ignored");
             }
         }
     }
@@ -52,6 +76,7 @@ inline void readOptionalDuration(CSVParser const& a_parser, std::string const& a
     if (auto const field = getOptionalField(a_parser, a_name)) {
         if (auto const value = Duration::Translator().get_value(*field)) {
             a_member = *value;
+            checkDurationText(a_parser, *field, *value);
         }
     }
 }
@@ -61,6 +86,8 @@ inline void readOptionalDateTime(CSVParser const& a_parser, std::string const& a
         if (!field->empty()) {
             if (auto const value = DateTime::Translator().get_value(*field)) {
                 a_member = *value;
+            } else if (!isBlankFrom(*field, 0)) {
+                warnAboutField(a_parser, "Date-time that cannot be read ignored");
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace zqVeltrinAdapter {
 
@@ -32,7 +33,16 @@ bool isBlank(char a_character) {
            a_character == '\f' || a_character == '\r';
 }
 
-boost::optional<double> readLeadingDecimal(std::string const& a_text) {
+bool isBlankFrom(std::string const& a_text, std::string::size_type a_position) {
+    for (; a_position < a_text.size(); ++a_position) {
+        if (!isBlank(a_text[a_position])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+boost::optional<double> readLeadingDecimal(std::string const& a_text, std::string::size_type* a_end) {
     std::string::size_type const begin = skipBlanks(a_text);
     std::string::size_type end = begin;
     if (end < a_text.size() && (a_text[end] == '+' || a_text[end] == '-')) {
@@ -59,6 +69,9 @@ boost::optional<double> readLeadingDecimal(std::string const& a_text) {
             end = exponentEnd;
         }
     }
+    if (a_end != nullptr) {
+        *a_end = end;
+    }
     std::string const number = a_text.substr(begin, end - begin);
     return std::strtod(number.c_str(), nullptr);
 }
@@ -80,6 +93,38 @@ std::uint32_t readLeadingCount(std::string const& a_text) {
     }
     std::uint32_t const count = static_cast<std::uint32_t>(magnitude);
     return negative ? static_cast<std::uint32_t>(0u - count) : count;
+}
+
+std::string describeIrregularCount(std::string const& a_text) {
+    std::string::size_type position = skipBlanks(a_text);
+    if (position == a_text.size()) {
+        return std::string();
+    }
+    bool const negative = a_text[position] == '-';
+    if (a_text[position] == '+' || negative) {
+        ++position;
+    }
+    std::string::size_type const digits = position;
+    position = skipDigits(a_text, position);
+    if (position == digits) {
+        return "Count without digits read as 0";
+    }
+    std::string::size_type first = digits;
+    while (first < position && a_text[first] == '0') {
+        ++first;
+    }
+    std::string::size_type const significant = position - first;
+    if (significant > 10 || (significant == 10 && a_text.compare(first, 10, "4294967295") > 0)) {
+        return "Count beyond 4294967295 read as 4294967295";
+    }
+    std::uint32_t const count = readLeadingCount(a_text);
+    if (negative && count != 0) {
+        return "Negative count read as " + std::to_string(count);
+    }
+    if (!isBlankFrom(a_text, position)) {
+        return "Text after the count ignored, read as " + std::to_string(count);
+    }
+    return std::string();
 }
 
 std::string readFirstWord(std::string const& a_text) {

@@ -1,6 +1,7 @@
 #include "zqVeltrinAdapter/read.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "base/persistence.h"
 #include "base/raise.h"
 #include "base/regularFile.h"
+#include "base/storableText.h"
 #include "base/stringtools.h"
 #include "zqVeltrinAdapter/CSVParser.h"
 #include "zqVeltrinAdapter/Exception.h"
@@ -24,19 +26,20 @@ namespace {
 namespace fs = boost::filesystem;
 
 // Reads the rows of a file whose header holds the kind's signature into the
-// kind's rows, unless an earlier file of the kind gave rows already. A failure
-// while building a row names the file, the line, the column and the value.
+// kind's rows, unless an earlier file of the kind gave rows already; true when
+// the header holds the signature. A failure while building a row names the
+// file, the line, the column and the value.
 template <typename Row>
-void add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vector<Row>& a_rows,
+bool add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vector<Row>& a_rows,
          fs::path const& a_path, RowOrigins& a_origins) {
     std::set<std::string> const fileSignature = a_parser.getFileSignature();
     if (!std::includes(fileSignature.begin(), fileSignature.end(), a_signature.begin(), a_signature.end())) {
-        return;
+        return false;
     }
     if (!a_rows.empty()) {
         BASE_LOG(getLogger(), warning) << "File with header " << base::stringtools::join(a_signature, ";")
-                                       << " is given more than once.";
-        return;
+                                       << " is given more than once." << rowLocation::ofFile(a_path);
+        return true;
     }
     a_origins.m_file = a_path;
     a_origins.m_lines.clear();
@@ -44,9 +47,10 @@ void add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vec
         a_parser.getLine();
         if (a_parser.getNmbColumns() < a_signature.size()) {
             BASE_LOG(getLogger(), warning)
-                << "Line " << base::stringtools::join(a_parser.getCurrentLine(), ";") << " in File with header "
-                << base::stringtools::join(a_signature, ";")
-                << " is skipped as the number of elements is less than the number of mandatory columns.";
+                << "Line " << base::toStorableText(base::stringtools::join(a_parser.getCurrentLine(), ";"))
+                << " in File with header " << base::stringtools::join(a_signature, ";")
+                << " is skipped as the number of elements is less than the number of mandatory columns. (file "
+                << a_path << ", line " << a_parser.getLineNumber() << ')';
             continue;
         }
         try {
@@ -57,6 +61,7 @@ void add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vec
         }
         a_origins.m_lines.push_back(a_parser.getLineNumber());
     }
+    return true;
 }
 
 // Loaded once, after the data files, from a regular file only (opening it never
@@ -78,22 +83,66 @@ void loadSchedulerParameters(Request& a_request) {
     a_request.m_schedulerParametersLoaded = true;
 }
 
+// The UTF-8 byte-order mark that some spreadsheet programs write first.
+char const* const BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 void readFile(fs::path const& a_path, Request& a_request) {
     std::istringstream text = openText(a_path);
     CSVParser parser(text, ';');
+    parser.setFile(a_path);
     parser.readHeader();
     Request::Origins& origins = a_request.m_origins;
-    add(parser, InputTool::getSignature(), a_request.m_tools, a_path, origins.m_tools);
-    add(parser, InputChangeoverTime::getSignature(), a_request.m_changeoverTimes, a_path, origins.m_changeoverTimes);
-    add(parser, InputTransportTime::getSignature(), a_request.m_transportTimes, a_path, origins.m_transportTimes);
-    add(parser, InputToolStatus::getSignature(), a_request.m_toolStatuses, a_path, origins.m_toolStatuses);
-    add(parser, InputMask::getSignature(), a_request.m_masks, a_path, origins.m_masks);
-    add(parser, InputLot::getSignature(), a_request.m_lots, a_path, origins.m_lots);
-    add(parser, InputFrozenLot::getSignature(), a_request.m_frozenLots, a_path, origins.m_frozenLots);
-    add(parser, InputProcessability::getSignature(), a_request.m_processabilities, a_path,
-        origins.m_processabilities);
-    add(parser, InputProductionTarget::getSignature(), a_request.m_productionTargets, a_path,
-        origins.m_productionTargets);
+    // Every kind is offered the file, also after one has taken it.
+    bool taken = add(parser, InputTool::getSignature(), a_request.m_tools, a_path, origins.m_tools);
+    taken |= add(parser, InputChangeoverTime::getSignature(), a_request.m_changeoverTimes, a_path,
+                 origins.m_changeoverTimes);
+    taken |= add(parser, InputTransportTime::getSignature(), a_request.m_transportTimes, a_path,
+                 origins.m_transportTimes);
+    taken |= add(parser, InputToolStatus::getSignature(), a_request.m_toolStatuses, a_path, origins.m_toolStatuses);
+    taken |= add(parser, InputMask::getSignature(), a_request.m_masks, a_path, origins.m_masks);
+    taken |= add(parser, InputLot::getSignature(), a_request.m_lots, a_path, origins.m_lots);
+    taken |= add(parser, InputFrozenLot::getSignature(), a_request.m_frozenLots, a_path, origins.m_frozenLots);
+    taken |= add(parser, InputProcessability::getSignature(), a_request.m_processabilities, a_path,
+                 origins.m_processabilities);
+    taken |= add(parser, InputProductionTarget::getSignature(), a_request.m_productionTargets, a_path,
+                 origins.m_productionTargets);
+    if (!taken) {
+        bool const marked = parser.getColumnName(0).compare(0, 3, BYTE_ORDER_MARK) == 0;
+        BASE_LOG(getLogger(), warning) << "Skipped " << a_path << ": its header holds the columns of no kind of data"
+                                       << (marked ? " (it begins with a byte-order mark, which becomes part of the "
+                                                    "first column name)"
+                                                  : "");
+    }
+}
+
+// A lot row whose lot and route step repeat those of an earlier row is
+// skipped with a warning; the earlier row stays.
+void skipRepeatedLots(Request& a_request) {
+    std::vector<InputLot>& lots = a_request.m_lots;
+    std::vector<std::uint32_t>& lines = a_request.m_origins.m_lots.m_lines;
+    std::map<LotRouteStepID, std::size_t> keptRows;
+    std::size_t nmbKept = 0;
+    for (std::size_t row = 0; row < lots.size(); ++row) {
+        auto const kept = keptRows.emplace(lots[row].m_lotRouteStepID, nmbKept);
+        if (!kept.second) {
+            BASE_LOG(getLogger(), warning)
+                << "Duplicated LotRouteStepID in InputLots"
+                << rowLocation::ofRepeatedRow(a_request.m_origins.m_lots, row, kept.first->second)
+                << "; the later row is skipped";
+            continue;
+        }
+        if (nmbKept != row) {
+            lots[nmbKept] = std::move(lots[row]);
+            if (row < lines.size()) {
+                lines[nmbKept] = lines[row];
+            }
+        }
+        ++nmbKept;
+    }
+    lots.resize(nmbKept);
+    if (lines.size() > nmbKept) {
+        lines.resize(nmbKept);
+    }
 }
 
 // The entries of a directory, sorted by name. A subdirectory that cannot be
@@ -149,6 +198,7 @@ Request read(fs::path const& a_configurationFile) {
     request.m_configuration = InputConfiguration(a_configurationFile);
     request.m_origins.m_configurationFile = a_configurationFile;
     readDirectory(request.m_configuration.m_inputDataPath, request, false);
+    skipRepeatedLots(request);
     loadSchedulerParameters(request);
     if (request.m_lots.empty()) {
         base::raise<Exception>("No input lots found.");

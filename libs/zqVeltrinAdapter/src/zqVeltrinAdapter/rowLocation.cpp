@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "base/storableText.h"
 #include "base/stringtools.h"
 #include "zqVeltrinAdapter/InputConfiguration.h"
 #include "zqVeltrinAdapter/LineParser.h"
@@ -14,7 +15,7 @@ namespace {
 void writeField(std::ostringstream& a_text, CSVParser const& a_parser, unsigned a_column) {
     a_text << ", column \"" << a_parser.getColumnName(a_column) << '"';
     if (a_column < a_parser.getNmbColumns()) {
-        a_text << ", value \"" << a_parser.get(a_column) << '"';
+        a_text << ", value \"" << base::toStorableText(a_parser.get(a_column)) << '"';
     }
 }
 
@@ -51,6 +52,31 @@ std::string ofRow(RowOrigins const& a_origins, std::size_t a_row, std::vector<st
         }
     }
     text << ')';
+    return text.str();
+}
+
+std::string ofLine(RowOrigins const& a_origins, std::size_t a_row) {
+    if (a_row >= a_origins.m_lines.size()) {
+        return std::string();
+    }
+    std::ostringstream text;
+    text << " (file " << a_origins.m_file << ", line " << a_origins.m_lines[a_row] << ')';
+    return text.str();
+}
+
+std::string ofRepeatedRow(RowOrigins const& a_origins, std::size_t a_row, std::size_t a_earlierRow) {
+    if (a_row >= a_origins.m_lines.size() || a_earlierRow >= a_origins.m_lines.size()) {
+        return std::string();
+    }
+    std::ostringstream text;
+    text << " (file " << a_origins.m_file << ", line " << a_origins.m_lines[a_row] << " repeats line "
+         << a_origins.m_lines[a_earlierRow] << ')';
+    return text.str();
+}
+
+std::string ofFile(boost::filesystem::path const& a_file) {
+    std::ostringstream text;
+    text << " (file " << a_file << ')';
     return text.str();
 }
 

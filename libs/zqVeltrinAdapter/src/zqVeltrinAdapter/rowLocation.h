@@ -11,7 +11,8 @@
 #include "zqVeltrinAdapter/Request.h"
 
 // Where a failure in the site's data lies, written after the failure's own
-// text: ' (file "<path>", line <n>, column "<name>", value "<text>")'.
+// text: ' (file "<path>", line <n>, column "<name>", value "<text>")'. Values
+// are written as they can be stored (see base::toStorableText).
 namespace zqVeltrinAdapter::rowLocation {
 
 // The field fetched last from the parser's current line; without a column
@@ -21,6 +22,15 @@ std::string ofCurrentField(boost::filesystem::path const& a_file, CSVParser cons
 // A row read earlier, with the named columns' values as the file holds them;
 // empty when the row's origin is not known (a request not read from files).
 std::string ofRow(RowOrigins const& a_origins, std::size_t a_row, std::vector<std::string> const& a_columns);
+
+// For warnings, without reading the file again: ' (file "<path>", line <n>)'
+// for a row read earlier; empty when its origin is not known.
+std::string ofLine(RowOrigins const& a_origins, std::size_t a_row);
+// ' (file "<path>", line <n> repeats line <m>)' for a row whose key repeats
+// that of an earlier row of the same list; empty when the origins are not known.
+std::string ofRepeatedRow(RowOrigins const& a_origins, std::size_t a_row, std::size_t a_earlierRow);
+// ' (file "<path>")'
+std::string ofFile(boost::filesystem::path const& a_file);
 
 // The row of a lot of the request, as ofRow gives it.
 std::string ofLotRow(Request const& a_request, InputLot const& a_lot, std::vector<std::string> const& a_columns);

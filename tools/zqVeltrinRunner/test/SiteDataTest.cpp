@@ -1,0 +1,214 @@
+// Runs the built program on generated sites whose exports are spoiled as a
+// site's own tools or a hostile user might spoil them: the run names each
+// fault in the log by file and line, and what it writes loads again.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <boost/filesystem.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <gtest/gtest.h>
+
+#include "base/persistence.h"
+#include "scheduler/model/Request.h"
+#include "testSupport/SiteCopy.h"
+#include "veltrinGenerator/SiteGenerator.h"
+
+namespace zqVeltrinRunnerTest {
+namespace {
+
+namespace fs = boost::filesystem;
+using testSupport::SiteCopy;
+
+// A generated site of 60 lots in a fresh working directory, solved for a
+// second, its records (info and above) in run.log.
+class GeneratedSite {
+public:
+    GeneratedSite() {
+        veltrinGenerator::SiteGenerator::Settings settings = veltrinGenerator::SiteGenerator::withLots(60);
+        settings.nmbTools = 20;
+        settings.nmbMasks = 30;
+        veltrinGenerator::SiteGenerator::generate(m_site.root(), settings);
+        SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=1\n", true);
+        SiteCopy::write("log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n[Sinks.File]\nDestination=TextFile\n"
+                                   "FileName=\"run.log\"\nAutoFlush=true\n");
+    }
+
+    // The file's name in the records: its path in quotes.
+    std::string quoted(std::string const& a_file) const {
+        std::ostringstream text;
+        text << (m_site.root() / "input" / a_file);
+        return text.str();
+    }
+
+private:
+    SiteCopy const m_site{fs::path(), "site-data-"};
+};
+
+// Exit code of the program run on the site, with the standard streams from
+// and to /dev/null.
+int runOnSite() {
+    std::string const command =
+        std::string("'") + ZQVELTRINRUNNER_EXECUTABLE + "' -i site.cfg </dev/null >/dev/null 2>/dev/null";
+    int const status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void replaceAll(std::string const& a_file, std::string const& a_old, std::string const& a_new) {
+    fs::path const path = fs::path("input") / a_file;
+    std::string text = SiteCopy::read(path);
+    std::size_t replaced = 0;
+    for (auto position = text.find(a_old); position != std::string::npos;
+         position = text.find(a_old, position + a_new.size())) {
+        text.replace(position, a_old.size(), a_new);
+        ++replaced;
+    }
+    ASSERT_GT(replaced, 0u) << a_old << " in " << a_file;
+    SiteCopy::write(path, text);
+}
+
+void prependByteOrderMark(std::string const& a_file) {
+    fs::path const path = fs::path("input") / a_file;
+    SiteCopy::write(path, "\xEF\xBB\xBF" + SiteCopy::read(path));
+}
+
+// The line of the lots file that starts with the text.
+std::string lotLine(std::string const& a_start) {
+    std::string const text = SiteCopy::read("input/lots.csv");
+    auto const begin = text.find("\n" + a_start) + 1;
+    return text.substr(begin, text.find('\n', begin) + 1 - begin);
+}
+
+std::size_t count(std::string const& a_text, std::string const& a_part) {
+    std::size_t found = 0;
+    for (auto position = a_text.find(a_part); position != std::string::npos;
+         position = a_text.find(a_part, position + 1)) {
+        ++found;
+    }
+    return found;
+}
+
+// Both documents as a program loading them reads them: the request through
+// the archive, the solution through the document checks and the XML parser.
+void expectDocumentsLoad() {
+    scheduler::Request stored;
+    EXPECT_NO_THROW(base::persistence::loadFromFile(L"output/CalvoraRequest.request.xml", stored));
+    std::string const solution = SiteCopy::read("output/Solution.xml");
+    ASSERT_FALSE(solution.empty());
+    std::stringbuf source(solution);
+    EXPECT_NO_THROW(base::persistence::detail::takeDocument(source));
+    std::istringstream document(solution);
+    boost::property_tree::ptree tree;
+    EXPECT_NO_THROW(boost::property_tree::read_xml(document, tree));
+}
+
+std::string const replaced = "\xEF\xBF\xBD";  // U+FFFD
+
+struct SpoiledExport {
+    std::string name;
+    std::function<void()> spoil;
+    // The text that must stand in the log, given the quoted path of a file.
+    std::function<std::string(GeneratedSite const&)> record;
+    std::function<void()> check;  // the documents written
+};
+
+void PrintTo(SpoiledExport const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class SiteData : public ::testing::TestWithParam<SpoiledExport> {};
+
+TEST_P(SiteData, RunsAndNamesTheFault) {
+    GeneratedSite const site;
+    GetParam().spoil();
+    EXPECT_EQ(runOnSite(), 0);
+    std::string const log = SiteCopy::read("run.log");
+    std::string const record = GetParam().record(site);
+    EXPECT_NE(log.find(record), std::string::npos) << record;
+    expectDocumentsLoad();
+    if (GetParam().check) {
+        GetParam().check();
+    }
+}
+
+std::string const storedLot = "L" + replaced + replaced + "7";
+
+INSTANTIATE_TEST_SUITE_P(
+    ZqVeltrinRunner, SiteData,
+    ::testing::Values(
+        SpoiledExport{"LotIdentifierNotUtf8",
+                      [] {
+                          replaceAll("lots.csv", "\nL7;", "\nL\xff\xfe" "7;");
+                          replaceAll("processabilities.csv", "\nL7;", "\nL\xff\xfe" "7;");
+                      },
+                      [](GeneratedSite const& a_site) {
+                          return "Bytes that are not UTF-8 or are control characters replaced by U+FFFD (file " +
+                                 a_site.quoted("lots.csv") + ", line 9, column \"LotNumber\", value \"" + storedLot +
+                                 "\")";
+                      },
+                      [] { EXPECT_NE(SiteCopy::read("output/Solution.xml").find("\"" + storedLot + "\""), std::string::npos); }},
+        SpoiledExport{"LotIdentifierWithControlCharacters",
+                      [] {
+                          replaceAll("lots.csv", "\nL7;", "\nL\x01\x1b" "7;");
+                          replaceAll("processabilities.csv", "\nL7;", "\nL\x01\x1b" "7;");
+                      },
+                      [](GeneratedSite const& a_site) {
+                          return "Bytes that are not UTF-8 or are control characters replaced by U+FFFD (file " +
+                                 a_site.quoted("processabilities.csv") + ", line ";
+                      },
+                      [] { EXPECT_NE(SiteCopy::read("output/Solution.xml").find("\"" + storedLot + "\""), std::string::npos); }},
+        SpoiledExport{"ToolAndMaskIdentifiersNotUtf8",
+                      [] {
+                          replaceAll("processabilities.csv", ";T3;", ";T\xff" "3;");
+                          replaceAll("tools.csv", "\nT3;", "\nT\xff" "3;");
+                          replaceAll("lots.csv", ";M5;", ";M\xc3" "5;");
+                          replaceAll("masks.csv", "\nM5;", "\nM\xc3" "5;");
+                      },
+                      [](GeneratedSite const& a_site) {
+                          return "Bytes that are not UTF-8 or are control characters replaced by U+FFFD (file " +
+                                 a_site.quoted("tools.csv") + ", line 5, column \"ToolID\", value \"T" + replaced +
+                                 "3\")";
+                      },
+                      nullptr},
+        SpoiledExport{"RepeatedLotRow",
+                      [] { SiteCopy::write("input/lots.csv", lotLine("L2;"), true); },
+                      [](GeneratedSite const& a_site) {
+                          return "Duplicated LotRouteStepID in InputLots (file " + a_site.quoted("lots.csv") +
+                                 ", line 62 repeats line 4); the later row is skipped";
+                      },
+                      [] {
+                          scheduler::Request stored;
+                          base::persistence::loadFromFile(L"output/CalvoraRequest.request.xml", stored);
+                          std::size_t jobs = 0;
+                          for (auto const& job : stored.m_scenario.m_jobs) {
+                              jobs += job.m_identifier == "L2" ? 1 : 0;
+                          }
+                          EXPECT_EQ(jobs, 1u);
+                          std::string const solution = SiteCopy::read("output/Solution.xml");
+                          std::string const complete =
+                              solution.substr(solution.find("<OutputLotRouteStepCompleteList>"));
+                          EXPECT_EQ(count(complete, "LotID=\"L2\""), 1u);
+                      }},
+        SpoiledExport{"FrozenLotsWithByteOrderMark", [] { prependByteOrderMark("frozen.csv"); },
+                      [](GeneratedSite const& a_site) {
+                          return "Skipped " + a_site.quoted("frozen.csv") +
+                                 ": its header holds the columns of no kind of data (it begins with a byte-order "
+                                 "mark, which becomes part of the first column name)";
+                      },
+                      nullptr},
+        SpoiledExport{"ToolStatusWithByteOrderMark", [] { prependByteOrderMark("toolstatus.csv"); },
+                      [](GeneratedSite const& a_site) {
+                          return "Skipped " + a_site.quoted("toolstatus.csv") +
+                                 ": its header holds the columns of no kind of data (it begins with a byte-order mark";
+                      },
+                      nullptr},
+        SpoiledExport{"TransportsWithByteOrderMark", [] { prependByteOrderMark("transports.csv"); },
+                      [](GeneratedSite const& a_site) {
+                          return "Skipped " + a_site.quoted("transports.csv") +
+                                 ": its header holds the columns of no kind of data (it begins with a byte-order mark";
+                      },
+                      nullptr}));
+
+}  // namespace
+}  // namespace zqVeltrinRunnerTest
