@@ -141,6 +141,31 @@ TEST(TemporaryFile, ALinkIsWrittenThrough) {
     EXPECT_EQ(entries(directory.path() / "elsewhere"), (std::vector<std::string>{"file.xml", "missing.xml"}));
 }
 
+// A new file never replaces an entry, whatever its kind, and stays in its
+// directory even when the first name is a link elsewhere.
+TEST(TemporaryFile, ANewFileTakesTheFirstFreeName) {
+    testSupport::TemporaryDirectory const directory("new-", fs::current_path());
+    fs::path const results = directory.path() / "results";
+    fs::create_directories(results);
+    fs::create_directories(directory.path() / "elsewhere");
+    writeText(directory.path() / "elsewhere" / "kept.xml", "kept\n");
+    fs::create_symlink("../elsewhere/kept.xml", results / "r.xml");
+    writeText(results / "r-2.xml", "second\n");
+    ASSERT_EQ(::mkfifo((results / "r-3.xml").c_str(), 0644), 0);
+    auto const nameOf = [](unsigned a_number) {
+        return a_number == 1 ? std::string("r.xml") : "r-" + std::to_string(a_number) + ".xml";
+    };
+    base::TemporaryFile file(results / "r.xml", base::TemporaryFile::Mode::CreateNew);
+    file.getStream() << "new\n";
+    EXPECT_EQ(file.commitAsNew(nameOf, 10), results / "r-4.xml");
+    EXPECT_EQ(readText(results / "r-4.xml"), "new\n");
+    EXPECT_EQ(readText(directory.path() / "elsewhere" / "kept.xml"), "kept\n");
+    EXPECT_EQ(readText(results / "r-2.xml"), "second\n");
+    EXPECT_EQ(fs::symlink_status(results / "r-3.xml").type(), fs::fifo_file);
+    EXPECT_EQ(entries(results), (std::vector<std::string>{"r-2.xml", "r-3.xml", "r-4.xml", "r.xml"}));
+    EXPECT_EQ(entries(directory.path() / "elsewhere"), std::vector<std::string>{"kept.xml"});
+}
+
 // The probe program with the file-call shim; the test sends it signals.
 class Probe {
 public:

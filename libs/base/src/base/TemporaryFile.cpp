@@ -195,12 +195,12 @@ private:
     std::vector<char> m_data;
 };
 
-TemporaryFile::TemporaryFile(fs::path const& a_target) : m_target(a_target) {
+TemporaryFile::TemporaryFile(fs::path const& a_target, Mode a_mode) : m_target(a_target), m_file(a_target) {
     if (m_target.filename().empty() || m_target.filename_is_dot() || m_target.filename_is_dot_dot()) {
         fail("the path names no file");
     }
     std::string reason;
-    if (!resolveTarget(m_target, m_file, reason)) {
+    if (a_mode == Mode::Replace && !resolveTarget(m_target, m_file, reason)) {
         fail(reason);
     }
     fs::path const directory = directoryOf(m_file);
@@ -231,7 +231,7 @@ TemporaryFile::TemporaryFile(fs::path const& a_target) : m_target(a_target) {
     }
     m_registered = true;
     struct stat existing {};
-    if (::stat(m_file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (a_mode == Mode::Replace && ::stat(m_file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         // Best effort: the document is written all the same.
         [[maybe_unused]] int const ignored = ::fchmod(descriptor, existing.st_mode & 07777);
     }

@@ -27,9 +27,14 @@ namespace base {
 // temporary file nor half of a commitTogether.
 class TemporaryFile {
 public:
+    // Replace: the file is meant for commit or commitTogether. CreateNew: for
+    // commitAsNew, which never replaces an entry; the target is then only the
+    // first name tried, neither followed when it is a link nor refused.
+    enum class Mode { Replace, CreateNew };
+
     // Raises base::Exception naming the target and the reason when the target
     // is refused or the file cannot be created.
-    explicit TemporaryFile(boost::filesystem::path const& a_target);
+    explicit TemporaryFile(boost::filesystem::path const& a_target, Mode a_mode = Mode::Replace);
     ~TemporaryFile();
     TemporaryFile(TemporaryFile const&) = delete;
     TemporaryFile& operator=(TemporaryFile const&) = delete;
@@ -46,9 +51,10 @@ public:
     // Closes the file if still open and renames it over the target.
     void commit();
     // Closes the file if still open and links it under the first of
-    // a_nameOf(1), a_nameOf(2), ... (file names in the directory of the
-    // target's file) that does not exist yet, up to a_maxNmbNames names:
-    // an existing file is never replaced. Returns the path written.
+    // a_nameOf(1), a_nameOf(2), ... (file names in the target's directory)
+    // that does not exist yet, up to a_maxNmbNames names: an existing entry is
+    // never replaced. Returns the path written. For a file made with
+    // Mode::CreateNew.
     boost::filesystem::path commitAsNew(std::function<std::string(unsigned)> const& a_nameOf,
                                         unsigned a_maxNmbNames);
 
