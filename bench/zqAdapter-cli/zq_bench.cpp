@@ -2,16 +2,20 @@
 // directory, translates it, schedules it for a time budget, translates the
 // schedule back and writes the response file, printing key=value lines with
 // the seconds and peak resident memory of each phase. With --generate it
-// writes a made-up fab directory instead.
+// writes a made-up fab directory instead. SIGINT or SIGTERM ends the
+// scheduling as its time budget would (exit code 128 plus the signal); a
+// second one ends the program at once without leaving a partial file.
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <string>
 
 #include <boost/filesystem.hpp>
 #include <boost/program_options.hpp>
 
+#include "InterruptibleTimeLimit.h"
+#include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/TemporaryFile.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
@@ -75,6 +79,12 @@ int run(int a_argc, char** a_argv) {
     if (arguments.count("in") == 0) {
         throw std::invalid_argument("Give --in DIR (or --generate DIR).");
     }
+    // Output files that are no regular files are refused before any work.
+    for (char const* const option : {"out", "request"}) {
+        if (arguments.count(option) != 0) {
+            base::TemporaryFile::checkTarget(arguments[option].as<std::string>());
+        }
+    }
 
     zqAdapter::Parameters parameters;
     parameters.model = modelNamed(arguments["model"].as<std::string>());
@@ -98,7 +108,7 @@ int run(int a_argc, char** a_argv) {
     }
 
     scheduler::Response response;
-    bench::TimeLimit limit(arguments["seconds"].as<double>());
+    bench::InterruptibleTimeLimit limit(arguments["seconds"].as<double>());
     bench::measurePhase("schedule", [&] { response = scheduler::schedule(request, limit); });
     std::cout << "responseType=" << response.m_type << "\n";
     limit.printSearchFigures(std::cout, request, response);
@@ -115,15 +125,16 @@ int run(int a_argc, char** a_argv) {
         bench::measurePhase("write", [&] { zqAdapter::write(transformation.getResponse(), out); });
         std::cout << "fileBytes=" << fs::file_size(out) << "\n";
     }
-    return 0;
+    int const signal = base::Interruption::getSignal();
+    return signal != 0 ? base::Interruption::getExitCode(signal) : 0;
 }
 
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
-    // A reader of the report that goes away must not end the run: writes to
-    // the closed pipe fail instead.
-    std::signal(SIGPIPE, SIG_IGN);
+    // Also ignores SIGPIPE: a reader of the report that goes away must not end
+    // the run, writes to the closed pipe fail instead.
+    base::Interruption::installHandlers();
     base::log::setup(L"log.ini");
     return base::runReportingErrors([a_argc, a_argv] { return run(a_argc, a_argv); });
 }

@@ -20,6 +20,7 @@
 #include "importer/Collection.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
+#include "testSupport/FileCallShim.h"
 
 using dorvan::Dorvan;
 using dorvan::Summary;
@@ -451,7 +452,7 @@ TEST_F(DorvanRun, AFullDiskFailsEachRequestOnceWithTheReason) {
         std::size_t const begin = summary.find(subject);
         ASSERT_NE(begin, std::string::npos) << identifier << "\n" << result.err;
         std::string const line = summary.substr(begin + 1, summary.find('\n', begin + 1) - begin - 1);
-        EXPECT_TRUE(contains(line, ": Results not written: Cannot write ")) << line;
+        EXPECT_TRUE(contains(line, ": Results not written: Cannot save '")) << line;
         EXPECT_TRUE(contains(line, ": No space left on device (and 1 more failure(s))")) << line;
         EXPECT_EQ(summary.find(subject, begin + 1), std::string::npos) << summary;
     }
@@ -489,8 +490,33 @@ TEST_F(DorvanRun, SigtermKeepsTheBestScheduleOfTheRunningRequestAndEndsWith143) 
     }
     EXPECT_EQ(types, (std::vector<ResponseType>{ResponseType::Initial, ResponseType::Final}));
     for (fs::recursive_directory_iterator it(m_out), end; it != end; ++it) {
-        EXPECT_FALSE(contains(it->path().filename().string(), ".dorvan-")) << it->path();
+        EXPECT_FALSE(contains(it->path().filename().string(), ".tmp")) << it->path();
     }
+}
+
+// A result held while it is being written: the second SIGINT ends the run at
+// once and removes the file.
+TEST_F(DorvanRun, ASecondSigintWhileAResultIsWrittenLeavesNoTemporaryFile) {
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "instances" / "taillard" / "ta01.txt", m_in / "ta01.txt");
+    writeParameters(m_parameters / "many.parameters.xml", listSchedulingParameters(100000000));
+    testSupport::FileCallShim const shim("fsync:.tmp");
+    DorvanProcess process({"--in", m_in.string(), "--out", m_out.string(), "--parameters",
+                           (m_parameters / "many.parameters.xml").string(), "--maxTime", "120000",
+                           "--storeInitialResponse"},
+                          m_directory.path());
+    ASSERT_TRUE(shim.waitUntilHeld());
+    process.signal(SIGINT);
+    ASSERT_TRUE(process.waitUntilTaken(SIGINT));
+    process.signal(SIGINT);
+    ASSERT_TRUE(process.waitUntilTaken(SIGINT));
+    shim.release();
+    RunResult const result = process.wait(60.0);
+    EXPECT_EQ(result.signal, SIGINT) << result.exitCode << result.err;
+    std::vector<std::string> entries;
+    for (fs::recursive_directory_iterator it(m_out), end; it != end; ++it) {
+        entries.push_back(it->path().filename().string());
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{"many"});
 }
 
 TEST_F(DorvanRun, ASecondRunOnTheSameOutputRefusesAtOnceAndSigintEndsTheFirstWith130) {

@@ -137,6 +137,26 @@ void DorvanProcess::signal(int a_signal) {
     }
 }
 
+bool DorvanProcess::waitUntilTaken(int a_signal) const {
+    double const end = nowSeconds() + 20.0;
+    for (;;) {
+        bool pending = false;
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("ShdPnd:", 0) == 0) {
+                pending = (std::stoull(line.substr(7), nullptr, 16) >> (a_signal - 1) & 1u) != 0;
+            }
+        }
+        if (!pending) {
+            return true;
+        }
+        if (nowSeconds() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 RunResult DorvanProcess::wait(double a_timeoutSeconds) {
     RunResult result;
     double const end = nowSeconds() + a_timeoutSeconds;
@@ -146,6 +166,7 @@ RunResult DorvanProcess::wait(double a_timeoutSeconds) {
         if (done == m_pid) {
             m_pid = -1;
             result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         } else if (nowSeconds() >= end) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);

@@ -26,6 +26,7 @@ public:
 
 struct RunResult {
     int exitCode = -1;
+    int signal = 0;  // the signal that ended the process, 0 when it exited
     std::string out;
     std::string err;
     double seconds = 0.0;
@@ -51,6 +52,9 @@ public:
     DorvanProcess& operator=(DorvanProcess const&) = delete;
 
     void signal(int a_signal);
+    // Waits until the process has taken the signal (or ended), so that a
+    // further one is not merged into it; false after 20 s.
+    bool waitUntilTaken(int a_signal) const;
     // Waits for the end (killing the process after the timeout); exitCode is
     // -1 when it did not exit normally.
     RunResult wait(double a_timeoutSeconds);

@@ -3,6 +3,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include "base/OutputDirectoryLock.h"
 #include "base/persistence.h"
 #include "scheduler/model/Request.h"
+#include "testSupport/FileCallShim.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TerminalProcess.h"
 #include "veltrinGenerator/SiteGenerator.h"
@@ -84,6 +88,10 @@ std::vector<std::string> outputEntries() {
     }
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+bool endsWith(std::string const& a_text, std::string const& a_end) {
+    return a_text.size() >= a_end.size() && a_text.compare(a_text.size() - a_end.size(), a_end.size(), a_end) == 0;
 }
 
 std::vector<std::string> const bothFiles = {"CalvoraRequest.request.xml", "Solution.xml"};
@@ -307,6 +315,75 @@ INSTANTIATE_TEST_SUITE_P(
                 "total target volume must be strictly positive", true}),
     [](auto const& a_info) { return a_info.param.name; });
 
+struct OutputTarget {
+    std::string name;
+    std::string file;  // in the output directory
+    std::function<void(fs::path const&)> make;
+    std::string reason;
+};
+
+void PrintTo(OutputTarget const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class ZqVeltrinRunnerOutputTarget : public ::testing::TestWithParam<OutputTarget> {};
+
+// An output file that is no regular file is refused before the site data are
+// read, and left as it was.
+TEST_P(ZqVeltrinRunnerOutputTarget, IsRefusedBeforeAnyComputation) {
+    SiteCopy const site;
+    writeLogSettings();
+    fs::path const target = fs::path("output") / GetParam().file;
+    GetParam().make(target);
+    fs::file_type const type = fs::symlink_status(target).type();
+    RunResult const result = run("-i site.cfg");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Cannot save '" + target.string() + "': " + GetParam().reason + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(fs::symlink_status(target).type(), type);
+    EXPECT_EQ(outputEntries(), std::vector<std::string>{GetParam().file});
+    EXPECT_EQ(SiteCopy::read("run.log").find("Imported"), std::string::npos);
+}
+
+void makeSocket(fs::path const& a_path) {
+    int const descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", a_path.c_str());
+    ASSERT_EQ(::bind(descriptor, reinterpret_cast<struct sockaddr*>(&address), sizeof address), 0);
+    ::close(descriptor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZqVeltrinRunner, ZqVeltrinRunnerOutputTarget,
+    ::testing::Values(
+        OutputTarget{"SolutionAFifo", "Solution.xml",
+                     [](fs::path const& a_path) { ASSERT_EQ(::mkfifo(a_path.c_str(), 0644), 0); },
+                     "not a regular file but a FIFO"},
+        OutputTarget{"RequestALinkToADevice", "CalvoraRequest.request.xml",
+                     [](fs::path const& a_path) { fs::create_symlink("/dev/null", a_path); },
+                     "not a regular file but a device"},
+        OutputTarget{"SolutionASocket", "Solution.xml", makeSocket, "not a regular file but a socket"},
+        OutputTarget{"RequestADirectory", "CalvoraRequest.request.xml",
+                     [](fs::path const& a_path) { fs::create_directory(a_path); }, "Is a directory"}),
+    [](auto const& a_info) { return a_info.param.name; });
+
+// Output files that are links stay links: the files they name are written.
+TEST(ZqVeltrinRunner, OutputLinksAreWrittenThrough) {
+    SiteCopy const site;
+    writeLogSettings();
+    fs::create_directory("kept");
+    SiteCopy::write("kept/Solution.xml", "old");
+    fs::create_symlink("../kept/Solution.xml", "output/Solution.xml");
+    fs::create_symlink("../kept/CalvoraRequest.request.xml", "output/CalvoraRequest.request.xml");
+    RunResult const result = run("-i site.cfg");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink("output/Solution.xml"));
+    EXPECT_TRUE(fs::is_symlink("output/CalvoraRequest.request.xml"));
+    EXPECT_EQ(outputEntries(), bothFiles);
+    EXPECT_TRUE(endsWith(SiteCopy::read("kept/Solution.xml"), "</ZQResponse>\n"));
+    scheduler::Request stored;
+    EXPECT_NO_THROW(base::persistence::loadFromFile(L"kept/CalvoraRequest.request.xml", stored));
+}
+
 TEST(ZqVeltrinRunner, AFailingSaveEndsABusyRunWithAnError) {
     SiteCopy const site;
     writeLogSettings();
@@ -521,10 +598,6 @@ private:
     testSupport::SiteCopy const m_site{boost::filesystem::path(), "runner-"};
 };
 
-bool endsWith(std::string const& a_text, std::string const& a_end) {
-    return a_text.size() >= a_end.size() && a_text.compare(a_text.size() - a_end.size(), a_end.size(), a_end) == 0;
-}
-
 TEST(ZqVeltrinRunnerSignal, SigintDuringTheFirstSaveCompletesItAndEnds) {
     LargeSite const site;
     BackgroundRun program;
@@ -550,6 +623,27 @@ TEST(ZqVeltrinRunnerSignal, ASecondSignalEndsAtOnceWithoutATemporaryFile) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     std::vector<std::string> const entries = outputEntries();
     EXPECT_TRUE(entries.empty() || entries == bothFiles) << entries.size();
+}
+
+// The first save held between its two renames: the second signal ends the
+// program only once the pair is complete.
+TEST(ZqVeltrinRunnerSignal, ASecondSignalBetweenTheRenamesOfASaveEndsAfterBoth) {
+    SiteCopy const site;
+    writeLogSettings();
+    SiteCopy::writeBusyParameters();
+    testSupport::FileCallShim const shim("rename:CalvoraRequest.request.xml");
+    BackgroundRun program;
+    ASSERT_TRUE(shim.waitUntilHeld());
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.waitUntilTaken(SIGTERM));
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.waitUntilTaken(SIGTERM));
+    shim.release();
+    int const status = program.waitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(outputEntries(), bothFiles);
+    EXPECT_TRUE(endsWith(SiteCopy::read("output/Solution.xml"), "</ZQResponse>\n"));
 }
 
 TEST(ZqVeltrinRunnerSignal, SigtermOnATerminalSavesTheLatestSolutionAndRestoresTheTerminal) {

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <streambuf>
 #include <vector>
 
@@ -16,64 +16,92 @@
 
 #include "base/Exception.h"
 #include "base/raise.h"
+#include "base/regularFile.h"
 #include "base/stringtools.h"
 
 namespace base {
 
+namespace fs = boost::filesystem;
+
 namespace {
 
-// The paths of the files not yet committed, for removal from a signal handler:
-// fixed storage, and a slot's flag is set only once its path is complete.
-struct Slot {
-    std::atomic<bool> claimed{false};
-    std::atomic<bool> active{false};
-    char path[4096] = {};
+// The files not yet committed. The mutex is held while such a file is created,
+// renamed or removed, and for good by removeAllOnSignal. Never destroyed, so
+// that a signal arriving while the process exits still finds it.
+struct Registry {
+    std::mutex mutex;
+    std::set<std::string> paths;
 };
-std::array<Slot, 16> g_slots;
-static_assert(std::atomic<bool>::is_always_lock_free);
 
-int claimSlot(std::string const& a_path) {
-    if (a_path.size() >= sizeof(Slot::path)) {
-        return -1;
-    }
-    for (std::size_t index = 0; index < g_slots.size(); ++index) {
-        bool expected = false;
-        if (g_slots[index].claimed.compare_exchange_strong(expected, true)) {
-            std::memcpy(g_slots[index].path, a_path.c_str(), a_path.size() + 1);
-            g_slots[index].active.store(true);
-            return static_cast<int>(index);
-        }
-    }
-    return -1;  // removed by the destructor only
-}
-
-void releaseSlot(int a_slot) {
-    if (a_slot >= 0) {
-        g_slots[static_cast<std::size_t>(a_slot)].active.store(false);
-        g_slots[static_cast<std::size_t>(a_slot)].claimed.store(false);
-    }
+Registry& registry() {
+    static Registry* const instance = new Registry;
+    return *instance;
 }
 
 std::string systemError(int a_errno) { return std::strerror(a_errno); }
 
-// Holds back the signals that end a run for its lifetime.
-class StopSignalsHeld {
-public:
-    StopSignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        sigaddset(&held, SIGINT);
-        sigaddset(&held, SIGTERM);
-        sigaddset(&held, SIGHUP);
-        ::pthread_sigmask(SIG_BLOCK, &held, &m_previous);
-    }
-    ~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
-    StopSignalsHeld(StopSignalsHeld const&) = delete;
-    StopSignalsHeld& operator=(StopSignalsHeld const&) = delete;
+[[noreturn]] void raiseSaveError(fs::path const& a_target, std::string const& a_reason) {
+    raise<Exception>(stringtools::concat("Cannot save '", a_target.string(), "': ", a_reason));
+}
 
-private:
-    sigset_t m_previous{};
-};
+char const* describeMode(mode_t a_mode) {
+    return describeFileType(S_ISFIFO(a_mode)   ? fs::fifo_file
+                            : S_ISSOCK(a_mode) ? fs::socket_file
+                            : S_ISCHR(a_mode)  ? fs::character_file
+                            : S_ISBLK(a_mode)  ? fs::block_file
+                                               : fs::type_unknown);
+}
+
+// The file that a save to the target replaces or creates: the target itself,
+// or the file at the end of its chain of symbolic links. False with the reason
+// when the target exists and is no regular file.
+bool resolveTarget(fs::path const& a_target, fs::path& a_file, std::string& a_reason) {
+    struct stat status {};
+    if (::stat(a_target.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) {
+            a_reason = systemError(EISDIR);
+            return false;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            a_reason = describeMode(status.st_mode);
+            return false;
+        }
+        struct stat linkStatus {};
+        if (::lstat(a_target.c_str(), &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode)) {
+            a_file = a_target;
+            return true;
+        }
+        char* const resolved = ::realpath(a_target.c_str(), nullptr);
+        if (resolved == nullptr) {
+            a_reason = systemError(errno);
+            return false;
+        }
+        a_file = resolved;
+        std::free(resolved);
+        return true;
+    }
+    // Missing, or a link to a file that is missing: created where the link
+    // points. Other errors show when the file is created.
+    a_file = a_target;
+    for (int nmbLinks = 0;; ++nmbLinks) {
+        struct stat linkStatus {};
+        if (::lstat(a_file.c_str(), &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode)) {
+            return true;
+        }
+        boost::system::error_code error;
+        fs::path const link = fs::read_symlink(a_file, error);
+        if (error || nmbLinks == 40) {
+            a_reason = error ? error.message() : systemError(ELOOP);
+            return false;
+        }
+        a_file = link.is_absolute() ? link : a_file.parent_path() / link;
+    }
+}
+
+fs::path directoryOf(fs::path const& a_file) {
+    fs::path const directory = a_file.parent_path();
+    return directory.empty() ? fs::path(".") : directory;
+}
 
 }  // namespace
 
@@ -87,9 +115,13 @@ public:
     int getError() const { return m_error; }
     int getDescriptor() const { return m_descriptor; }
 
-    // Writes the rest and closes the descriptor; false on any error.
+    // Writes the rest, syncs the file to disk and closes the descriptor;
+    // false on any error.
     bool closeFile() {
         bool const flushed = flush();
+        if (flushed && m_error == 0 && ::fsync(m_descriptor) != 0) {
+            m_error = errno;  // a full disk may show only here
+        }
         int const closed = ::close(m_descriptor);
         m_descriptor = -1;
         if (closed != 0 && m_error == 0) {
@@ -163,29 +195,43 @@ private:
     std::vector<char> m_data;
 };
 
-TemporaryFile::TemporaryFile(boost::filesystem::path const& a_target) : m_target(a_target) {
-    boost::filesystem::path directory = m_target.parent_path();
-    if (directory.empty()) {
-        directory = ".";
-    }
+TemporaryFile::TemporaryFile(fs::path const& a_target, Mode a_mode) : m_target(a_target), m_file(a_target) {
     if (m_target.filename().empty() || m_target.filename_is_dot() || m_target.filename_is_dot_dot()) {
         fail("the path names no file");
     }
+    std::string reason;
+    if (a_mode == Mode::Replace && !resolveTarget(m_target, m_file, reason)) {
+        fail(reason);
+    }
+    fs::path const directory = directoryOf(m_file);
     int descriptor = -1;
-    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-        m_path = directory /
-                 (m_target.filename().string() + "." + boost::filesystem::unique_path("%%%%%%%%").string() + ".tmp");
-        descriptor = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST) {
-            break;
+    int error = 0;
+    {
+        // Registered before it exists, so that no file is left behind.
+        Registry& files = registry();
+        std::lock_guard<std::mutex> const lock(files.mutex);
+        for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+            m_path = directory /
+                     (m_file.filename().string() + "." + fs::unique_path("%%%%%%%%").string() + ".tmp");
+            if (!files.paths.insert(m_path.string()).second) {
+                continue;
+            }
+            descriptor = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor < 0) {
+                error = errno;
+                files.paths.erase(m_path.string());
+                if (error != EEXIST) {
+                    break;
+                }
+            }
         }
     }
     if (descriptor < 0) {
-        fail("cannot create a file in '" + directory.string() + "': " + systemError(errno));
+        fail("cannot create a file in '" + directory.string() + "': " + systemError(error));
     }
-    m_slot = claimSlot(m_path.string());
+    m_registered = true;
     struct stat existing {};
-    if (::stat(m_target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (a_mode == Mode::Replace && ::stat(m_file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         // Best effort: the document is written all the same.
         [[maybe_unused]] int const ignored = ::fchmod(descriptor, existing.st_mode & 07777);
     }
@@ -194,12 +240,14 @@ TemporaryFile::TemporaryFile(boost::filesystem::path const& a_target) : m_target
 }
 
 TemporaryFile::~TemporaryFile() {
-    if (!m_committed) {
-        m_stream.reset();
-        m_buffer.reset();
+    m_stream.reset();
+    m_buffer.reset();
+    if (m_registered) {
+        Registry& files = registry();
+        std::lock_guard<std::mutex> const lock(files.mutex);
         ::unlink(m_path.c_str());
+        files.paths.erase(m_path.string());
     }
-    releaseSlot(m_slot);
 }
 
 std::ostream& TemporaryFile::getStream() { return *m_stream; }
@@ -210,9 +258,7 @@ void TemporaryFile::checkWrites() const {
     }
 }
 
-void TemporaryFile::fail(std::string const& a_reason) const {
-    raise<Exception>(stringtools::concat("Cannot save '", m_target.string(), "': ", a_reason));
-}
+void TemporaryFile::fail(std::string const& a_reason) const { raiseSaveError(m_target, a_reason); }
 
 void TemporaryFile::close() {
     if (m_buffer->getDescriptor() < 0) {
@@ -224,34 +270,113 @@ void TemporaryFile::close() {
     }
 }
 
-void TemporaryFile::rename() {
-    if (::rename(m_path.c_str(), m_target.c_str()) != 0) {
-        fail(systemError(errno));
+// Called with the registry's mutex held: 0, or the system's error number.
+int TemporaryFile::renameHeld() {
+    if (::rename(m_path.c_str(), m_file.c_str()) != 0) {
+        return errno;
     }
+    registry().paths.erase(m_path.string());
+    m_registered = false;
     m_committed = true;
-    releaseSlot(m_slot);
-    m_slot = -1;
+    return 0;
+}
+
+// Best effort: the new name is in place whether or not this reaches the disk.
+void TemporaryFile::syncDirectory() const {
+    int const descriptor = ::open(directoryOf(m_file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
 }
 
 void TemporaryFile::commit() {
     close();
-    rename();
+    int error = 0;
+    {
+        std::lock_guard<std::mutex> const lock(registry().mutex);
+        error = renameHeld();
+    }
+    if (error != 0) {
+        fail(systemError(error));
+    }
+    syncDirectory();
+}
+
+fs::path TemporaryFile::commitAsNew(std::function<std::string(unsigned)> const& a_nameOf, unsigned a_maxNmbNames) {
+    close();
+    fs::path const directory = directoryOf(m_file);
+    fs::path written;
+    int error = 0;
+    {
+        Registry& files = registry();
+        std::lock_guard<std::mutex> const lock(files.mutex);
+        for (unsigned number = 1; number <= a_maxNmbNames && written.empty(); ++number) {
+            fs::path const name = directory / a_nameOf(number);
+            // link() fails instead of replacing an existing file.
+            if (::link(m_path.c_str(), name.c_str()) == 0) {
+                written = name;
+            } else if (errno != EEXIST) {
+                error = errno;
+                written = name;
+            }
+        }
+        if (!written.empty() && error == 0) {
+            ::unlink(m_path.c_str());
+            files.paths.erase(m_path.string());
+            m_registered = false;
+            m_committed = true;
+        }
+    }
+    if (written.empty()) {
+        fail("no free file name");
+    }
+    if (error != 0) {
+        raiseSaveError(written, systemError(error));
+    }
+    syncDirectory();
+    return written;
 }
 
 void TemporaryFile::commitTogether(TemporaryFile& a_first, TemporaryFile& a_second) {
     a_first.close();
     a_second.close();
-    StopSignalsHeld const held;
-    a_first.rename();
-    a_second.rename();
+    int firstError = 0;
+    int secondError = 0;
+    {
+        std::lock_guard<std::mutex> const lock(registry().mutex);
+        firstError = a_first.renameHeld();
+        if (firstError == 0) {
+            secondError = a_second.renameHeld();
+        }
+    }
+    if (firstError != 0) {
+        a_first.fail(systemError(firstError));
+    }
+    if (secondError != 0) {
+        a_second.fail(systemError(secondError));
+    }
+    a_first.syncDirectory();
+    if (directoryOf(a_second.m_file) != directoryOf(a_first.m_file)) {
+        a_second.syncDirectory();
+    }
+}
+
+void TemporaryFile::checkTarget(fs::path const& a_target) {
+    fs::path file;
+    std::string reason;
+    if (!resolveTarget(a_target, file, reason)) {
+        raiseSaveError(a_target, reason);
+    }
 }
 
 void TemporaryFile::removeAllOnSignal() {
-    for (Slot& slot : g_slots) {
-        if (slot.active.load()) {
-            ::unlink(slot.path);
-        }
+    Registry& files = registry();
+    files.mutex.lock();  // for good: the process ends
+    for (std::string const& path : files.paths) {
+        ::unlink(path.c_str());
     }
+    files.paths.clear();
 }
 
 }  // namespace base

@@ -11,7 +11,8 @@ namespace base::keyboard {
 // SIGHUP, SIGINT, SIGQUIT, SIGABRT and SIGTERM where these have their default
 // disposition (the settings are restored, then the signal is raised again with
 // its default action). A program that handles these signals itself restores
-// nothing on them.
+// nothing on them; base::Interruption restores the terminal on the signals it
+// takes.
 //
 // When standard input is no terminal its settings are never touched: each byte
 // that arrives (on a pipe, from a file) counts as a key. Both functions are

@@ -12,11 +12,13 @@
 #include "base/Interruption.h"
 #include "base/LicenseReference.h"
 #include "base/OutputDirectoryLock.h"
+#include "base/TemporaryFile.h"
 #include "base/filename.h"
 #include "base/keyboard.h"
 #include "base/pathChecks.h"
 #include "scheduler/schedule.h"
 #include "zqVeltrinAdapter/InputConfiguration.h"
+#include "zqVeltrinAdapter/Response.h"
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
 #include "zqVeltrinRunner/Logging.h"
 
@@ -100,7 +102,11 @@ void ZqVeltrinRunner::parseArguments(int a_argc, char const* const a_argv[]) {
 
 bool ZqVeltrinRunner::compute() {
     // One run per output directory, refused before any data is read.
-    base::OutputDirectoryLock const lock(zqVeltrinAdapter::InputConfiguration(m_runRequest.m_path).m_outputDataPath);
+    boost::filesystem::path const output = zqVeltrinAdapter::InputConfiguration(m_runRequest.m_path).m_outputDataPath;
+    base::OutputDirectoryLock const lock(output);
+    // An output file that is a device, a FIFO or a socket is refused before any data is read.
+    base::TemporaryFile::checkTarget(output / zqVeltrinAdapter::Response::REQUEST_FILE_NAME);
+    base::TemporaryFile::checkTarget(output / zqVeltrinAdapter::Response::SOLUTION_FILE_NAME);
     InteractiveCallbacks callbacks(m_runRequest);
     writeMenu();
     BASE_LOG(zqVeltrinRunner::getLogger(), info) << "Starting scheduler";

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "base/Interruption.h"
+#include "common/TimeLimit.h"
+
+namespace bench {
+
+// A time limit that SIGINT and SIGTERM end early (base::Interruption).
+class InterruptibleTimeLimit : public TimeLimit {
+public:
+    using TimeLimit::TimeLimit;
+    bool shouldContinueComputation() const override {
+        return !base::Interruption::isRequested() && TimeLimit::shouldContinueComputation();
+    }
+};
+
+}  // namespace bench

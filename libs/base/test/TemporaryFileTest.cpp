@@ -1,0 +1,298 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include "base/Exception.h"
+#include "base/TemporaryFile.h"
+#include "base/persistence.h"
+#include "testSupport/FileCallShim.h"
+#include "testSupport/TemporaryDirectory.h"
+
+namespace temporaryFileTest {
+namespace {
+
+namespace fs = boost::filesystem;
+
+std::string readText(fs::path const& a_file) {
+    std::ifstream file(a_file.string(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeText(fs::path const& a_file, std::string const& a_text) {
+    std::ofstream file(a_file.string(), std::ios::binary);
+    file << a_text;
+}
+
+std::vector<std::string> entries(fs::path const& a_directory) {
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(a_directory), end; it != end; ++it) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void makeSocket(fs::path const& a_path) {
+    int const descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", a_path.c_str());
+    ASSERT_EQ(::bind(descriptor, reinterpret_cast<struct sockaddr*>(&address), sizeof address), 0);
+    ::close(descriptor);
+}
+
+struct RefusedTarget {
+    std::string name;
+    std::function<void(fs::path const&)> make;  // makes the entry "target"
+    std::string reason;
+};
+
+void PrintTo(RefusedTarget const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class TemporaryFileRefusedTarget : public ::testing::TestWithParam<RefusedTarget> {};
+
+// The check before a run and the save itself refuse the target with the same
+// text, and leave it and its directory as they were.
+TEST_P(TemporaryFileRefusedTarget, IsNamedAndLeftAsItWas) {
+    testSupport::TemporaryDirectory const directory("refused-", fs::current_path());
+    fs::path const target = directory.path() / "target";
+    GetParam().make(target);
+    fs::file_type const type = fs::symlink_status(target).type();
+    std::string const message = "Cannot save '" + target.string() + "': " + GetParam().reason;
+    try {
+        base::TemporaryFile::checkTarget(target);
+        ADD_FAILURE() << "checkTarget accepted it";
+    } catch (base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), message);
+    }
+    try {
+        base::persistence::replaceFile(target.wstring(), "new\n");
+        ADD_FAILURE() << "replaceFile accepted it";
+    } catch (base::Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()), message);
+    }
+    EXPECT_EQ(fs::symlink_status(target).type(), type);
+    EXPECT_EQ(directory.nmbEntries(), fs::exists(directory.path() / "fifo") ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TemporaryFile, TemporaryFileRefusedTarget,
+    ::testing::Values(
+        RefusedTarget{"Fifo", [](fs::path const& a_path) { ASSERT_EQ(::mkfifo(a_path.c_str(), 0644), 0); },
+                      "not a regular file but a FIFO"},
+        RefusedTarget{"Socket", makeSocket, "not a regular file but a socket"},
+        RefusedTarget{"LinkToADevice", [](fs::path const& a_path) { fs::create_symlink("/dev/null", a_path); },
+                      "not a regular file but a device"},
+        // As a link to /proc/self/fd/1 when the standard output is a pipe.
+        RefusedTarget{"LinkToAPipeOfTheProcess",
+                      [](fs::path const& a_path) {
+                          int ends[2];
+                          ASSERT_EQ(::pipe(ends), 0);
+                          fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), a_path);
+                      },
+                      "not a regular file but a FIFO"},
+        RefusedTarget{"LinkToAFifo",
+                      [](fs::path const& a_path) {
+                          ASSERT_EQ(::mkfifo((a_path.parent_path() / "fifo").c_str(), 0644), 0);
+                          fs::create_symlink("fifo", a_path);
+                      },
+                      "not a regular file but a FIFO"},
+        RefusedTarget{"Directory", [](fs::path const& a_path) { fs::create_directory(a_path); }, "Is a directory"}),
+    [](auto const& a_info) { return a_info.param.name; });
+
+// A link to a regular file, also one that does not exist yet, stays a link:
+// the file it names is replaced (or created) with the permissions it had.
+TEST(TemporaryFile, ALinkIsWrittenThrough) {
+    testSupport::TemporaryDirectory const directory("link-", fs::current_path());
+    fs::create_directory(directory.path() / "elsewhere");
+    fs::path const file = directory.path() / "elsewhere" / "file.xml";
+    writeText(file, "old, longer than the new\n");
+    fs::permissions(file, fs::owner_read | fs::owner_write);
+    fs::create_symlink("elsewhere/file.xml", directory.path() / "link.xml");
+    fs::create_symlink("link.xml", directory.path() / "chain.xml");
+    fs::create_symlink("elsewhere/missing.xml", directory.path() / "dangling.xml");
+
+    base::persistence::replaceFile((directory.path() / "chain.xml").wstring(), "new\n");
+    base::persistence::replaceFile((directory.path() / "dangling.xml").wstring(), "created\n");
+
+    EXPECT_TRUE(fs::is_symlink(directory.path() / "link.xml"));
+    EXPECT_TRUE(fs::is_symlink(directory.path() / "chain.xml"));
+    EXPECT_TRUE(fs::is_symlink(directory.path() / "dangling.xml"));
+    EXPECT_EQ(readText(file), "new\n");
+    EXPECT_EQ(fs::status(file).permissions(), fs::owner_read | fs::owner_write);
+    EXPECT_EQ(readText(directory.path() / "elsewhere" / "missing.xml"), "created\n");
+    EXPECT_EQ(entries(directory.path() / "elsewhere"), (std::vector<std::string>{"file.xml", "missing.xml"}));
+}
+
+// A new file never replaces an entry, whatever its kind, and stays in its
+// directory even when the first name is a link elsewhere.
+TEST(TemporaryFile, ANewFileTakesTheFirstFreeName) {
+    testSupport::TemporaryDirectory const directory("new-", fs::current_path());
+    fs::path const results = directory.path() / "results";
+    fs::create_directories(results);
+    fs::create_directories(directory.path() / "elsewhere");
+    writeText(directory.path() / "elsewhere" / "kept.xml", "kept\n");
+    fs::create_symlink("../elsewhere/kept.xml", results / "r.xml");
+    writeText(results / "r-2.xml", "second\n");
+    ASSERT_EQ(::mkfifo((results / "r-3.xml").c_str(), 0644), 0);
+    auto const nameOf = [](unsigned a_number) {
+        return a_number == 1 ? std::string("r.xml") : "r-" + std::to_string(a_number) + ".xml";
+    };
+    base::TemporaryFile file(results / "r.xml", base::TemporaryFile::Mode::CreateNew);
+    file.getStream() << "new\n";
+    EXPECT_EQ(file.commitAsNew(nameOf, 10), results / "r-4.xml");
+    EXPECT_EQ(readText(results / "r-4.xml"), "new\n");
+    EXPECT_EQ(readText(directory.path() / "elsewhere" / "kept.xml"), "kept\n");
+    EXPECT_EQ(readText(results / "r-2.xml"), "second\n");
+    EXPECT_EQ(fs::symlink_status(results / "r-3.xml").type(), fs::fifo_file);
+    EXPECT_EQ(entries(results), (std::vector<std::string>{"r-2.xml", "r-3.xml", "r-4.xml", "r.xml"}));
+    EXPECT_EQ(entries(directory.path() / "elsewhere"), std::vector<std::string>{"kept.xml"});
+}
+
+// The probe program with the file-call shim; the test sends it signals.
+class Probe {
+public:
+    explicit Probe(std::vector<std::string> a_arguments) {
+        a_arguments.insert(a_arguments.begin(), SAVE_PROBE);
+        std::vector<char*> argv;
+        for (std::string& argument : a_arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Probe() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Probe(Probe const&) = delete;
+    Probe& operator=(Probe const&) = delete;
+
+    // Sends the signal and waits until the process has taken it (or ended),
+    // so that a further one is not merged into it.
+    void signal(int a_signal) {
+        ::kill(m_pid, a_signal);
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (isPending(a_signal) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // The wait status.
+    int wait() {
+        int status = -1;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return status;
+    }
+
+private:
+    bool isPending(int a_signal) const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("ShdPnd:", 0) == 0) {
+                return (std::stoull(line.substr(7), nullptr, 16) >> (a_signal - 1) & 1u) != 0;
+            }
+        }
+        return false;
+    }
+
+    pid_t m_pid = -1;
+};
+
+TEST(TemporaryFile, TheFileIsSyncedBeforeItsRenameAndTheDirectoryAfterIt) {
+    testSupport::TemporaryDirectory const directory("sync-", fs::current_path());
+    fs::path const target = fs::canonical(directory.path()) / "target.xml";
+    writeText(target, "old\n");
+    std::vector<std::string> calls;
+    {
+        testSupport::FileCallShim const shim;
+        Probe probe({"replace", target.string()});
+        int const status = probe.wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        calls = shim.getCalls();
+    }
+    EXPECT_EQ(readText(target), "new\n");
+    ASSERT_EQ(calls.size(), 3u) << ::testing::PrintToString(calls);
+    std::string const temporary = calls[0].substr(std::string("fsync ").size());
+    EXPECT_EQ(calls[0].rfind("fsync " + target.string() + ".", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[1], "rename " + temporary + " " + target.string());
+    EXPECT_EQ(calls[2], "fsync " + directory.path().string());
+}
+
+std::vector<std::string> const pair = {"first.xml", "second.xml"};
+
+// Held between its two renames, a save is completed before the second signal
+// ends the process: never one new file beside an old one.
+TEST(TemporaryFileSignal, ASecondSignalBetweenTheRenamesOfAPairEndsTheProcessAfterBoth) {
+    testSupport::TemporaryDirectory const directory("pair-", fs::current_path());
+    for (std::string const& name : pair) {
+        writeText(directory.path() / name, "old\n");
+    }
+    testSupport::FileCallShim const shim("rename:first.xml");
+    Probe probe({"pair", (directory.path() / "first.xml").string(), (directory.path() / "second.xml").string()});
+    ASSERT_TRUE(shim.waitUntilHeld());
+    probe.signal(SIGTERM);
+    probe.signal(SIGTERM);
+    shim.release();
+    int const status = probe.wait();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(entries(directory.path()), pair);
+    EXPECT_EQ(readText(directory.path() / "first.xml"), "new\n");
+    EXPECT_EQ(readText(directory.path() / "second.xml"), "new\n");
+}
+
+// A signal while the file is being written: the first lets the save finish,
+// a second ends the process at once and removes the file.
+TEST(TemporaryFileSignal, SignalsWhileAFileIsWrittenLeaveNoTemporaryFile) {
+    for (int const nmbSignals : {1, 2}) {
+        SCOPED_TRACE(nmbSignals);
+        testSupport::TemporaryDirectory const directory("written-", fs::current_path());
+        fs::path const target = directory.path() / "target.xml";
+        writeText(target, "old\n");
+        testSupport::FileCallShim const shim("fsync:target.xml.");
+        Probe probe({"replace", target.string()});
+        ASSERT_TRUE(shim.waitUntilHeld());
+        for (int i = 0; i < nmbSignals; ++i) {
+            probe.signal(SIGINT);
+        }
+        shim.release();
+        int const status = probe.wait();
+        if (nmbSignals == 1) {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 130);
+            EXPECT_EQ(readText(target), "new\n");
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), SIGINT);
+            EXPECT_EQ(readText(target), "old\n");
+        }
+        EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"target.xml"});
+    }
+}
+
+}  // namespace
+}  // namespace temporaryFileTest

@@ -1,0 +1,58 @@
+// Saves through base::TemporaryFile with the stop signals handled by
+// base::Interruption and a few other threads running, as the programs do, for
+// the tests of saves that meet signals.
+//   saveProbe replace <target>          replaces the target with "new\n"
+//   saveProbe pair <first> <second>     replaces both with "new\n" together
+// Ends with 0, or with 128 plus the signal that asked to stop.
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/Interruption.h"
+#include "base/TemporaryFile.h"
+#include "base/filename.h"
+#include "base/persistence.h"
+
+int main(int a_argc, char* a_argv[]) {
+    base::Interruption::installHandlers();
+    std::string const mode = a_argc > 2 ? a_argv[1] : "";
+    if (!(mode == "replace" && a_argc == 3) && !(mode == "pair" && a_argc == 4)) {
+        std::fprintf(stderr, "usage: saveProbe replace <target> | pair <first> <second>\n");
+        return 2;
+    }
+    // Threads that do not save, like the engine's.
+    std::atomic<bool> done{false};
+    std::vector<std::thread> others;
+    for (int i = 0; i < 4; ++i) {
+        others.emplace_back([&done] {
+            while (!done.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    int exitCode = 0;
+    try {
+        if (mode == "replace") {
+            base::persistence::replaceFile(base::filename::fromFsString(a_argv[2]), "new\n");
+        } else {
+            base::TemporaryFile first(a_argv[2]);
+            first.getStream() << "new\n";
+            base::TemporaryFile second(a_argv[3]);
+            second.getStream() << "new\n";
+            base::TemporaryFile::commitTogether(first, second);
+        }
+    } catch (std::exception const& exception) {
+        std::fprintf(stderr, "%s\n", exception.what());
+        exitCode = 1;
+    }
+    done.store(true);
+    for (std::thread& thread : others) {
+        thread.join();
+    }
+    int const signal = base::Interruption::getSignal();
+    return signal != 0 ? base::Interruption::getExitCode(signal) : exitCode;
+}

@@ -1,0 +1,54 @@
+#include "testSupport/FileCallShim.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace testSupport {
+
+namespace {
+
+// The sanitizers' runtime would refuse to start behind a preloaded library.
+std::string asanOptions() {
+    char const* const options = std::getenv("ASAN_OPTIONS");
+    return (options != nullptr && *options != '\0' ? std::string(options) + ":" : std::string()) +
+           "verify_asan_link_order=0";
+}
+
+}  // namespace
+
+FileCallShim::FileCallShim(std::string const& a_hold)
+    : m_directory("file-calls-"),
+      m_log((m_directory.path() / "calls").string()),
+      m_preload("LD_PRELOAD", FILE_CALL_SHIM),
+      m_logVariable("FILE_CALL_LOG", m_log.c_str()),
+      m_hold("FILE_CALL_HOLD", a_hold.c_str()),
+      m_holdDirectory("FILE_CALL_HOLD_DIR", m_directory.path().c_str()),
+      m_asanOptions("ASAN_OPTIONS", asanOptions().c_str()) {}
+
+bool FileCallShim::waitUntilHeld(double a_timeoutSeconds) const {
+    auto const deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(a_timeoutSeconds));
+    while (!boost::filesystem::exists(m_directory.path() / "held")) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void FileCallShim::release() const { m_directory.write("release", ""); }
+
+std::vector<std::string> FileCallShim::getCalls() const {
+    std::vector<std::string> calls;
+    std::ifstream log(m_log);
+    for (std::string line; std::getline(log, line);) {
+        calls.push_back(line);
+    }
+    return calls;
+}
+
+}  // namespace testSupport

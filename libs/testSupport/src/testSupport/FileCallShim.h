@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "testSupport/ScopedEnvironmentVariable.h"
+#include "testSupport/TemporaryDirectory.h"
+
+namespace testSupport {
+
+// While it lives, programs started by the test run with the file-call shim
+// preloaded: their calls of fsync, rename and link are recorded, and with a
+// hold ("<call>:<text>", such as "rename:Solution.xml") the first matching
+// call stands still, once made, until release().
+class FileCallShim {
+public:
+    explicit FileCallShim(std::string const& a_hold = "");
+
+    // True once a program has reached the held call; false after the timeout.
+    bool waitUntilHeld(double a_timeoutSeconds = 60.0) const;
+    void release() const;
+    // The recorded calls in order: "fsync <path>", "rename <from> <to>",
+    // "link <from> <to>".
+    std::vector<std::string> getCalls() const;
+
+private:
+    TemporaryDirectory m_directory;
+    std::string m_log;
+    ScopedEnvironmentVariable m_preload;
+    ScopedEnvironmentVariable m_logVariable;
+    ScopedEnvironmentVariable m_hold;
+    ScopedEnvironmentVariable m_holdDirectory;
+    ScopedEnvironmentVariable m_asanOptions;
+};
+
+}  // namespace testSupport
