@@ -77,11 +77,20 @@ bool isNear(double a_lhs, double a_rhs) {
                        isNear(kept.m_timeLagViolationExceedance, fresh.m_timeLagViolationExceedance) &&
                        isNear(kept.m_totalScore, fresh.m_totalScore) &&
                        isNear(kept.m_overallTargetSatisfaction, fresh.m_overallTargetSatisfaction);
-    if (equal) {
-        return ::testing::AssertionSuccess();
+    if (!equal) {
+        return ::testing::AssertionFailure() << (a_earliest ? "earliest" : "latest") << " rating kept: " << kept
+                                             << "\nsummed afresh: " << fresh;
     }
-    return ::testing::AssertionFailure() << (a_earliest ? "earliest" : "latest") << " rating kept: " << kept
-                                         << "\nsummed afresh: " << fresh;
+    // The kept sums hold their terms exactly: a rating built anew from every
+    // term reads the same to the last bit.
+    ConjunctiveGraph rebuilt(a_cg);
+    rebuilt.invalidateCache();
+    Indicators const anew = rebuilt.computeIndicators(false, a_earliest);
+    if (!(kept == anew)) {
+        return ::testing::AssertionFailure() << (a_earliest ? "earliest" : "latest") << " rating kept: " << kept
+                                             << "\nbuilt anew: " << anew;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The rating the start-date policy asks for.

@@ -88,7 +88,7 @@ void ConjunctiveGraph::connect(EdgeHandle const& a_from, EdgeHandle const& a_to)
     inEdge.m_oppositeNode = a_from.m_nodeIndex;
     inEdge->m_duration = duration;
     if (a_to.m_nodeIndex == getFinalNodeIndex()) {
-        m_finalDateTree.noteSlot(a_to.m_edgeIndex);
+        noteFinalSlot(a_to.m_edgeIndex);
     }
     noteEdit(a_from.m_nodeIndex, a_to.m_nodeIndex);
 }
@@ -117,7 +117,7 @@ void ConjunctiveGraph::invalidate(EdgeHandle const& a_edgeHandle) {
     if (a_edgeHandle.m_edgeIndex < inEdges.size()) {
         inEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
         if (a_edgeHandle.m_nodeIndex == getFinalNodeIndex()) {
-            m_finalDateTree.noteSlot(a_edgeHandle.m_edgeIndex);
+            noteFinalSlot(a_edgeHandle.m_edgeIndex);
         }
     }
     if (a_edgeHandle.m_edgeIndex < outEdges.size()) {

@@ -236,7 +236,8 @@ private:
     // The forward pass's date and batch capacity of one scheduled node, given
     // final dates of its sources (no rearrangement).
     void computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
-    // The final node's slots fed by a node whose date changed.
+    // The final node's slots fed by a node whose date changed, and the
+    // node's job, whose completion time may have changed with it.
     void noteFinalSlotsOf(unsigned a_node) const;
     // The final node's incoming slot that outgoing slot a_slot of operation
     // a_node feeds, as the final node's row is laid out: the route slot feeds
@@ -263,6 +264,15 @@ private:
     void noteEarliestChange(unsigned a_node) const {
         m_rating.noteEarliestChange(a_node);
         m_latest.noteChange(a_node);
+    }
+    // The edge of incoming slot a_slot of the final node or its source's date
+    // changed: the slot's ready date and, for a job's slot, the job's
+    // completion time must be computed again.
+    void noteFinalSlot(unsigned a_slot) const {
+        m_finalDateTree.noteSlot(a_slot);
+        if (a_slot < getNmbJobs()) {
+            m_rating.noteCompletionChange(a_slot);
+        }
     }
     // Takes the candidate out and puts the operation it names behind the batch
     // predecessor, noting the moves that undo it.

@@ -77,6 +77,10 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getEarliestStartDates() 
 
 void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
     unsigned const finalNode = getFinalNodeIndex();
+    if (!isArtificial(a_node)) {
+        // The node's job may end with it.
+        m_rating.noteCompletionChange(getJobIndex(a_node));
+    }
     if (!m_finalDateTree.isUsed()) {
         return;
     }
@@ -163,10 +167,11 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (m_earliestStartDates[it->m_nodeIndex] != it->m_startDate) {
             noteEarliestChange(it->m_nodeIndex);
+            // The final node's date depends on the dates alone.
+            noteFinalSlotsOf(it->m_nodeIndex);
         }
         m_earliestStartDates[it->m_nodeIndex] = it->m_startDate;
         m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
-        noteFinalSlotsOf(it->m_nodeIndex);
     }
     m_dateJournal.end();
     for (unsigned const node : m_dirtyNodes) {
@@ -274,8 +279,8 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
                 GraphEdge const& edge = outEdges[slot];
                 unsigned const target = edge.m_oppositeNode;
-                if (target == finalNode && m_finalDateTree.isUsed()) {
-                    m_finalDateTree.noteSlot(getFinalSlotFedBy(node, slot));
+                if (target == finalNode) {
+                    noteFinalSlot(getFinalSlotFedBy(node, slot));
                 }
                 if (!m_isDirty[target]) {
                     m_isDirty[target] = 1;
@@ -343,6 +348,7 @@ void ConjunctiveGraph::endFullPass() const {
     for (unsigned node = 0; node < m_earliestStartDates.size(); ++node) {
         if (m_earliestStartDates[node] != m_previousEarliestStartDates[node]) {
             noteEarliestChange(node);
+            noteFinalSlotsOf(node);
         }
     }
 }

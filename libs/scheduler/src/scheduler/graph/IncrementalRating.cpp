@@ -198,13 +198,22 @@ void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
         std::int64_t lateness = noLateness;
         auto const& finalEdge = finalEdges[index];
         Job const job = rateJob(a_cg, index, esd[finalEdge.m_oppositeNode] + finalEdge->getDuration(), lateness);
+        // Only the terms that changed: the sums hold their terms exactly, so
+        // taking out and adding back an equal term would change nothing.
         Job& old = m_jobs[index];
-        if (job.m_weightedCompletion != old.m_weightedCompletion || job.m_tardiness != old.m_tardiness ||
-            job.m_ratio != old.m_ratio) {
-            add(old, -1);
-            add(job, 1);
-            old = job;
+        if (job.m_weightedCompletion != old.m_weightedCompletion) {
+            m_weightedCompletion.add(old.m_weightedCompletion, -1);
+            m_weightedCompletion.add(job.m_weightedCompletion, 1);
         }
+        if (job.m_tardiness != old.m_tardiness) {
+            m_tardiness.add(old.m_tardiness, -1);
+            m_tardiness.add(job.m_tardiness, 1);
+        }
+        if (job.m_ratio != old.m_ratio) {
+            m_ratio.add(old.m_ratio, -1);
+            m_ratio.add(job.m_ratio, 1);
+        }
+        old = job;
         if (!m_latenessTree.empty() && m_latenessTree[m_firstLeaf + index] != lateness) {
             setLateness(index, lateness);
         }
@@ -218,6 +227,7 @@ void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
 void IncrementalRating::resize(ConjunctiveGraph const& a_cg) {
     unsigned const nmbNodes = a_cg.getNmbNodes();
     unsigned const nmbJobs = a_cg.getNmbJobs();
+    m_tracksNodes = a_cg.hasScores() || a_cg.hasTargets() || !a_cg.getMaxTimeLags().empty();
     m_earliestChanges.resize(nmbNodes);
     m_latestChanges.resize(nmbNodes);
     m_dirtyJobs.resize(nmbJobs);
@@ -245,11 +255,6 @@ void IncrementalRating::sync(ConjunctiveGraph const& a_cg, DateTerms& a_terms,
 
 void IncrementalRating::syncEarliest(ConjunctiveGraph const& a_cg, bool a_withTerms) {
     if (m_jobsValid) {
-        for (unsigned const node : m_earliestChanges.getIndices()) {
-            if (!a_cg.isArtificial(node)) {
-                m_dirtyJobs.insert(a_cg.getJobIndex(node));
-            }
-        }
         updateJobs(a_cg);
     } else {
         initializeJobs(a_cg);

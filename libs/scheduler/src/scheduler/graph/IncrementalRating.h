@@ -23,7 +23,15 @@ public:
     void resize(ConjunctiveGraph const& a_cg);
 
     // The earliest start date of a_node changed (or its scheduled state).
-    void noteEarliestChange(unsigned a_node) { m_earliestChanges.insert(a_node); }
+    void noteEarliestChange(unsigned a_node) {
+        if (m_tracksNodes) {
+            m_earliestChanges.insert(a_node);
+        }
+    }
+    // The completion time of job a_job may have changed: its edge to the
+    // final node was edited or that edge's source got another date. Only
+    // these jobs are rated again.
+    void noteCompletionChange(unsigned a_job) { m_dirtyJobs.insert(a_job); }
     // Where the latest start dates note the nodes whose date changed.
     IndexSet& getLatestChanges() { return m_latestChanges; }
     // Every term is rated afresh on the next call of rate.
@@ -103,6 +111,9 @@ private:
     // terms over the earliest start dates) up to date and drops the changes.
     void syncEarliest(ConjunctiveGraph const& a_cg, bool a_withTerms);
 
+    // Whether any term depends on single nodes' dates (scores, targets, time
+    // lags); without, the changed nodes are not collected.
+    bool m_tracksNodes = false;
     IndexSet m_earliestChanges;
     IndexSet m_latestChanges;
 
