@@ -38,6 +38,10 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_finalDateTree.resize(static_cast<unsigned>(getIncomingEdges(getFinalNodeIndex()).size()));
     m_latest.resize(*this);
     m_rating.resize(*this);
+    m_readyDatesOnly = getFamilies().empty();
+    for (unsigned node = 0; node < nmbNodes && m_readyDatesOnly; ++node) {
+        m_readyDatesOnly = getPreprocessor().getUnavailabilityPeriodsByBegin(node).empty();
+    }
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
 }
 

@@ -75,15 +75,8 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getEarliestStartDates() 
 // ---------------------------------------------------------------------------
 // Incremental forward pass
 
-void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
+void ConjunctiveGraph::noteFinalTreeSlotsOf(unsigned a_node) const {
     unsigned const finalNode = getFinalNodeIndex();
-    if (!isArtificial(a_node)) {
-        // The node's job may end with it.
-        m_rating.noteCompletionChange(getJobIndex(a_node));
-    }
-    if (!m_finalDateTree.isUsed()) {
-        return;
-    }
     if (a_node == 0) {
         // The start node feeds every slot.
         m_finalDateTree.invalidate();
@@ -117,6 +110,18 @@ void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startD
     base::PointInTime startDate = esd[inEdges.front().m_oppositeNode] + inEdges.front()->getDuration();
     auto const otherEdges = inEdges.dropFront(1);
     bool const isOperation = !isArtificial(a_node);
+    if (m_readyDatesOnly) {
+        // No batch to join and no period to avoid: the latest ready date.
+        for (GraphEdge const& edge : otherEdges) {
+            base::PointInTime const readyDate = esd[edge.m_oppositeNode] + edge->getDuration();
+            if (startDate < readyDate) {
+                startDate = readyDate;
+            }
+        }
+        a_startDate = startDate;
+        a_capacity = isOperation ? getJobData(getJobIndex(a_node)).m_capacity : Capacity();
+        return;
+    }
     Capacity capacity;
     if (isOperation) {
         capacity = getJobData(getJobIndex(a_node)).m_capacity;
@@ -150,6 +155,7 @@ void ConjunctiveGraph::beginDateJournal() const {
     // The journal starts from settled dates.
     getEarliestStartDates();
     m_dateJournal.begin(m_incrementalDates, 2 * std::size_t{getNmbNodes()});
+    m_rating.beginTrial(m_dateJournal.isRecording());
 }
 
 void ConjunctiveGraph::journalDate(unsigned a_node) const {
@@ -168,12 +174,16 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
         if (m_earliestStartDates[it->m_nodeIndex] != it->m_startDate) {
             noteEarliestChange(it->m_nodeIndex);
             // The final node's date depends on the dates alone.
-            noteFinalSlotsOf(it->m_nodeIndex);
+            if (m_finalDateTree.isUsed()) {
+                noteFinalTreeSlotsOf(it->m_nodeIndex);
+            }
         }
         m_earliestStartDates[it->m_nodeIndex] = it->m_startDate;
         m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
     }
     m_dateJournal.end();
+    // The jobs rated during the trial are rated again, with the dates put back.
+    m_rating.undoTrial();
     for (unsigned const node : m_dirtyNodes) {
         m_isDirty[node] = 0;
     }

@@ -189,6 +189,7 @@ void IncrementalRating::initializeJobs(ConjunctiveGraph const& a_cg) {
     }
     m_dirtyJobs.clear();
     m_jobsValid = true;
+    m_trialRatedAll = m_inTrial;
 }
 
 void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
@@ -213,16 +214,31 @@ void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
             m_ratio.add(old.m_ratio, -1);
             m_ratio.add(job.m_ratio, 1);
         }
-        old = job;
-        if (!m_latenessTree.empty() && m_latenessTree[m_firstLeaf + index] != lateness) {
+        bool const latenessChanged = !m_latenessTree.empty() && m_latenessTree[m_firstLeaf + index] != lateness;
+        if (latenessChanged) {
             setLateness(index, lateness);
         }
+        if (m_inTrial && (latenessChanged || job.m_weightedCompletion != old.m_weightedCompletion ||
+                          job.m_tardiness != old.m_tardiness || job.m_ratio != old.m_ratio)) {
+            m_trialJobs.insert(index);
+        }
+        old = job;
     }
     m_dirtyJobs.clear();
 }
 
 // ---------------------------------------------------------------------------
 // Rating
+
+void IncrementalRating::undoTrial() {
+    if (m_trialRatedAll) {
+        m_jobsValid = false;
+    }
+    for (unsigned const job : m_trialJobs.getIndices()) {
+        m_dirtyJobs.insert(job);
+    }
+    endTrial();
+}
 
 void IncrementalRating::resize(ConjunctiveGraph const& a_cg) {
     unsigned const nmbNodes = a_cg.getNmbNodes();
@@ -231,6 +247,7 @@ void IncrementalRating::resize(ConjunctiveGraph const& a_cg) {
     m_earliestChanges.resize(nmbNodes);
     m_latestChanges.resize(nmbNodes);
     m_dirtyJobs.resize(nmbJobs);
+    m_trialJobs.resize(nmbJobs);
     m_firstLeaf = 1;
     while (m_firstLeaf < nmbJobs) {
         m_firstLeaf *= 2;

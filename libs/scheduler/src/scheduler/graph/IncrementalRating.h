@@ -32,6 +32,21 @@ public:
     // final node was edited or that edge's source got another date. Only
     // these jobs are rated again.
     void noteCompletionChange(unsigned a_job) { m_dirtyJobs.insert(a_job); }
+    // A trial change of the graph begins (a_undoable: its dates can be put
+    // back): from now on the jobs whose terms change are kept, so that
+    // undoing the trial rates exactly those again.
+    void beginTrial(bool a_undoable) {
+        m_trialJobs.clear();
+        m_trialRatedAll = false;
+        m_inTrial = a_undoable;
+    }
+    // The trial is kept.
+    void endTrial() {
+        m_trialJobs.clear();
+        m_inTrial = false;
+    }
+    // The trial's edits were undone and its dates put back.
+    void undoTrial();
     // Where the latest start dates note the nodes whose date changed.
     IndexSet& getLatestChanges() { return m_latestChanges; }
     // Every term is rated afresh on the next call of rate.
@@ -124,6 +139,10 @@ private:
     ExactSum m_ratio;
     long double m_weightSum = 0.0L;
     IndexSet m_dirtyJobs;
+    // The jobs whose terms changed since the trial began (or all of them).
+    bool m_inTrial = false;
+    bool m_trialRatedAll = false;
+    IndexSet m_trialJobs;
     // The largest lateness: a max-tree over the jobs, leaves from m_firstLeaf.
     std::vector<std::int64_t> m_latenessTree;
     unsigned m_firstLeaf = 1;
