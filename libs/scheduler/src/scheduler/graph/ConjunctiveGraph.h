@@ -239,6 +239,10 @@ private:
     // The forward pass's date and batch capacity of one scheduled node, given
     // final dates of its sources (no rearrangement).
     void computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
+    // computeDates where no batch can form and no unavailability period
+    // applies (m_readyDatesOnly) and the final node's date is not read from
+    // its max-tree: the latest ready date over the incoming edges.
+    void computeReadyDate(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
     // The final node's slots fed by a node whose date changed: the job the
     // node ends, if any, and the slots of the final date tree.
     void noteFinalSlotsOf(unsigned a_node) const {

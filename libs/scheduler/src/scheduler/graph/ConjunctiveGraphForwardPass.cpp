@@ -93,6 +93,26 @@ void ConjunctiveGraph::noteFinalTreeSlotsOf(unsigned a_node) const {
     }
 }
 
+inline void ConjunctiveGraph::computeReadyDate(unsigned a_node, base::PointInTime& a_startDate,
+                                               Capacity& a_capacity) const {
+    auto const inEdges = getIncomingEdges(a_node);
+    if (inEdges.empty()) {
+        a_startDate = base::PointInTime(0);
+        a_capacity = Capacity();
+        return;
+    }
+    std::vector<base::PointInTime> const& esd = m_earliestStartDates;
+    base::PointInTime startDate = esd[inEdges.front().m_oppositeNode] + inEdges.front()->getDuration();
+    for (GraphEdge const& edge : inEdges.dropFront(1)) {
+        base::PointInTime const readyDate = esd[edge.m_oppositeNode] + edge->getDuration();
+        if (startDate < readyDate) {
+            startDate = readyDate;
+        }
+    }
+    a_startDate = startDate;
+    a_capacity = isArtificial(a_node) ? Capacity() : getJobData(getJobIndex(a_node)).m_capacity;
+}
+
 void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const {
     if (m_finalDateTree.isUsed() && a_node == getFinalNodeIndex()) {
         // The latest ready date over all slots, as the loop below would find it.
@@ -110,18 +130,6 @@ void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startD
     base::PointInTime startDate = esd[inEdges.front().m_oppositeNode] + inEdges.front()->getDuration();
     auto const otherEdges = inEdges.dropFront(1);
     bool const isOperation = !isArtificial(a_node);
-    if (m_readyDatesOnly) {
-        // No batch to join and no period to avoid: the latest ready date.
-        for (GraphEdge const& edge : otherEdges) {
-            base::PointInTime const readyDate = esd[edge.m_oppositeNode] + edge->getDuration();
-            if (startDate < readyDate) {
-                startDate = readyDate;
-            }
-        }
-        a_startDate = startDate;
-        a_capacity = isOperation ? getJobData(getJobIndex(a_node)).m_capacity : Capacity();
-        return;
-    }
     Capacity capacity;
     if (isOperation) {
         capacity = getJobData(getJobIndex(a_node)).m_capacity;
@@ -274,7 +282,11 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             m_isDirty[node] = 0;
             base::PointInTime startDate;
             Capacity capacity;
-            computeDates(node, startDate, capacity);
+            if (m_readyDatesOnly && !(node == finalNode && m_finalDateTree.isUsed())) {
+                computeReadyDate(node, startDate, capacity);
+            } else {
+                computeDates(node, startDate, capacity);
+            }
             if (startDate == m_earliestStartDates[node] && capacity == m_batchCapacities[node]) {
                 continue;
             }
