@@ -297,9 +297,8 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             m_earliestStartDates[node] = startDate;
             m_batchCapacities[node] = capacity;
             noteChange(node);
-            auto const outEdges = getOutgoingEdges(node);
-            for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
-                GraphEdge const& edge = outEdges[slot];
+            unsigned slot = 0;
+            for (GraphEdge const& edge : getOutgoingEdges(node)) {
                 unsigned const target = edge.m_oppositeNode;
                 if (target == finalNode) {
                     noteFinalSlot(getFinalSlotFedBy(node, slot));
@@ -308,6 +307,7 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
                     m_isDirty[target] = 1;
                     push(target);
                 }
+                ++slot;
             }
         }
     } catch (...) {
