@@ -211,6 +211,40 @@ TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
     }
 }
 
+// As the local search rates its trials: each move is journaled and rated,
+// then kept or undone, with nothing rated in between. The rating, read on a
+// copy so that the graph's own rating is not brought up to date, equals one
+// built anew from every term.
+TEST_P(IncrementalDates, RatingOfRatedAndUndoneTrialsEqualsOneBuiltAnew) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        Request const request = GetParam().m_make(seed);
+        Preprocessor const preprocessor(request);
+        ConjunctiveGraph cg(preprocessor);
+        ListScheduler::run(request.m_scenario, cg);
+        if (cg.getMovableNodes().empty()) {
+            continue;
+        }
+        cg.computeIndicators();
+        BoostRandomNumberProvider random(static_cast<int>(seed));
+        for (unsigned step = 0; step < 200; ++step) {
+            bool const keep = random.generateInteger() % 4 == 0;
+            cg.beginDateJournal();
+            {
+                auto environment =
+                    MoveEnvironment<RouteMove>::fromExecuted(cg, performRandomMove(random, cg), false, false);
+                cg.computeIndicators();
+                if (keep) {
+                    environment.commit();
+                }
+            }
+            ConjunctiveGraph kept(cg);
+            ConjunctiveGraph rebuilt(cg);
+            rebuilt.invalidateCache();
+            ASSERT_EQ(kept.computeIndicators(), rebuilt.computeIndicators()) << "seed " << seed << ", move " << step;
+        }
+    }
+}
+
 TEST_P(IncrementalDates, EqualAFreshComputationAfterEveryGreedyInsertionTrial) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         Request const request = GetParam().m_make(seed);

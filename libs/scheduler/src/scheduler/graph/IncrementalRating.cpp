@@ -214,12 +214,12 @@ void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
             m_ratio.add(old.m_ratio, -1);
             m_ratio.add(job.m_ratio, 1);
         }
-        bool const latenessChanged = !m_latenessTree.empty() && m_latenessTree[m_firstLeaf + index] != lateness;
-        if (latenessChanged) {
+        if (!m_latenessTree.empty() && m_latenessTree[m_firstLeaf + index] != lateness) {
             setLateness(index, lateness);
         }
-        if (m_inTrial && (latenessChanged || job.m_weightedCompletion != old.m_weightedCompletion ||
-                          job.m_tardiness != old.m_tardiness || job.m_ratio != old.m_ratio)) {
+        // Every job rated during a trial, changed or not: one that was
+        // waiting to be rated may keep the value of an earlier trial.
+        if (m_inTrial) {
             m_trialJobs.insert(index);
         }
         old = job;

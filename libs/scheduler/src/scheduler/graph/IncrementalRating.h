@@ -33,8 +33,8 @@ public:
     // these jobs are rated again.
     void noteCompletionChange(unsigned a_job) { m_dirtyJobs.insert(a_job); }
     // A trial change of the graph begins (a_undoable: its dates can be put
-    // back): from now on the jobs whose terms change are kept, so that
-    // undoing the trial rates exactly those again.
+    // back): from now on the jobs rated are kept, so that undoing the trial
+    // rates exactly those again.
     void beginTrial(bool a_undoable) {
         m_trialJobs.clear();
         m_trialRatedAll = false;
@@ -139,7 +139,7 @@ private:
     ExactSum m_ratio;
     long double m_weightSum = 0.0L;
     IndexSet m_dirtyJobs;
-    // The jobs whose terms changed since the trial began (or all of them).
+    // The jobs rated since the trial began (or all of them).
     bool m_inTrial = false;
     bool m_trialRatedAll = false;
     IndexSet m_trialJobs;
