@@ -77,11 +77,20 @@ bool isNear(double a_lhs, double a_rhs) {
                        isNear(kept.m_timeLagViolationExceedance, fresh.m_timeLagViolationExceedance) &&
                        isNear(kept.m_totalScore, fresh.m_totalScore) &&
                        isNear(kept.m_overallTargetSatisfaction, fresh.m_overallTargetSatisfaction);
-    if (equal) {
-        return ::testing::AssertionSuccess();
+    if (!equal) {
+        return ::testing::AssertionFailure() << (a_earliest ? "earliest" : "latest") << " rating kept: " << kept
+                                             << "\nsummed afresh: " << fresh;
     }
-    return ::testing::AssertionFailure() << (a_earliest ? "earliest" : "latest") << " rating kept: " << kept
-                                         << "\nsummed afresh: " << fresh;
+    // The kept sums hold their terms exactly: a rating built anew from every
+    // term reads the same to the last bit.
+    ConjunctiveGraph rebuilt(a_cg);
+    rebuilt.invalidateCache();
+    Indicators const anew = rebuilt.computeIndicators(false, a_earliest);
+    if (!(kept == anew)) {
+        return ::testing::AssertionFailure() << (a_earliest ? "earliest" : "latest") << " rating kept: " << kept
+                                             << "\nbuilt anew: " << anew;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The rating the start-date policy asks for.
@@ -198,6 +207,40 @@ TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
             }
             ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", after move " << step;
             ASSERT_TRUE(orderFollowsEdges(cg)) << "seed " << seed << ", after move " << step;
+        }
+    }
+}
+
+// As the local search rates its trials: each move is journaled and rated,
+// then kept or undone, with nothing rated in between. The rating, read on a
+// copy so that the graph's own rating is not brought up to date, equals one
+// built anew from every term.
+TEST_P(IncrementalDates, RatingOfRatedAndUndoneTrialsEqualsOneBuiltAnew) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        Request const request = GetParam().m_make(seed);
+        Preprocessor const preprocessor(request);
+        ConjunctiveGraph cg(preprocessor);
+        ListScheduler::run(request.m_scenario, cg);
+        if (cg.getMovableNodes().empty()) {
+            continue;
+        }
+        cg.computeIndicators();
+        BoostRandomNumberProvider random(static_cast<int>(seed));
+        for (unsigned step = 0; step < 200; ++step) {
+            bool const keep = random.generateInteger() % 4 == 0;
+            cg.beginDateJournal();
+            {
+                auto environment =
+                    MoveEnvironment<RouteMove>::fromExecuted(cg, performRandomMove(random, cg), false, false);
+                cg.computeIndicators();
+                if (keep) {
+                    environment.commit();
+                }
+            }
+            ConjunctiveGraph kept(cg);
+            ConjunctiveGraph rebuilt(cg);
+            rebuilt.invalidateCache();
+            ASSERT_EQ(kept.computeIndicators(), rebuilt.computeIndicators()) << "seed " << seed << ", move " << step;
         }
     }
 }

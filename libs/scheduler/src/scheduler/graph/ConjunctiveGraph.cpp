@@ -38,6 +38,10 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     m_finalDateTree.resize(static_cast<unsigned>(getIncomingEdges(getFinalNodeIndex()).size()));
     m_latest.resize(*this);
     m_rating.resize(*this);
+    m_readyDatesOnly = getFamilies().empty();
+    for (unsigned node = 0; node < nmbNodes && m_readyDatesOnly; ++node) {
+        m_readyDatesOnly = getPreprocessor().getUnavailabilityPeriodsByBegin(node).empty();
+    }
     BASE_LOG(getLogger(), info) << "Initialized ConjunctiveGraph with " << getNmbNodes() << " nodes.";
 }
 
@@ -88,7 +92,7 @@ void ConjunctiveGraph::connect(EdgeHandle const& a_from, EdgeHandle const& a_to)
     inEdge.m_oppositeNode = a_from.m_nodeIndex;
     inEdge->m_duration = duration;
     if (a_to.m_nodeIndex == getFinalNodeIndex()) {
-        m_finalDateTree.noteSlot(a_to.m_edgeIndex);
+        noteFinalSlot(a_to.m_edgeIndex);
     }
     noteEdit(a_from.m_nodeIndex, a_to.m_nodeIndex);
 }
@@ -117,7 +121,7 @@ void ConjunctiveGraph::invalidate(EdgeHandle const& a_edgeHandle) {
     if (a_edgeHandle.m_edgeIndex < inEdges.size()) {
         inEdges[a_edgeHandle.m_edgeIndex]->m_duration = base::Duration::infinity();
         if (a_edgeHandle.m_nodeIndex == getFinalNodeIndex()) {
-            m_finalDateTree.noteSlot(a_edgeHandle.m_edgeIndex);
+            noteFinalSlot(a_edgeHandle.m_edgeIndex);
         }
     }
     if (a_edgeHandle.m_edgeIndex < outEdges.size()) {

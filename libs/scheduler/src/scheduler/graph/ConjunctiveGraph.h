@@ -136,7 +136,10 @@ public:
     // recomputing. A full pass or an overlong journal drops it; endDateJournal
     // drops it when the trial is kept.
     void beginDateJournal() const;
-    void endDateJournal() const { m_dateJournal.end(); }
+    void endDateJournal() const {
+        m_dateJournal.end();
+        m_rating.endTrial();
+    }
     // The graph must be as at beginDateJournal. False when there is no journal
     // (the dates are then recomputed on the next query as usual).
     bool restoreJournaledDates() const;
@@ -236,8 +239,24 @@ private:
     // The forward pass's date and batch capacity of one scheduled node, given
     // final dates of its sources (no rearrangement).
     void computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
-    // The final node's slots fed by a node whose date changed.
-    void noteFinalSlotsOf(unsigned a_node) const;
+    // computeDates where no batch can form and no unavailability period
+    // applies (m_readyDatesOnly) and the final node's date is not read from
+    // its max-tree: the latest ready date over the incoming edges.
+    void computeReadyDate(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const;
+    // The final node's slots fed by a node whose date changed: the job the
+    // node ends, if any, and the slots of the final date tree.
+    void noteFinalSlotsOf(unsigned a_node) const {
+        if (!isArtificial(a_node)) {
+            auto const outEdges = getOutgoingEdges(a_node);
+            if (!outEdges.empty() && outEdges.front().m_oppositeNode == getFinalNodeIndex()) {
+                m_rating.noteCompletionChange(getJobIndex(a_node));
+            }
+        }
+        if (m_finalDateTree.isUsed()) {
+            noteFinalTreeSlotsOf(a_node);
+        }
+    }
+    void noteFinalTreeSlotsOf(unsigned a_node) const;
     // The final node's incoming slot that outgoing slot a_slot of operation
     // a_node feeds, as the final node's row is laid out: the route slot feeds
     // the job's slot, a resource slot the resource's slot behind the job slots.
@@ -264,6 +283,15 @@ private:
         m_rating.noteEarliestChange(a_node);
         m_latest.noteChange(a_node);
     }
+    // The edge of incoming slot a_slot of the final node or its source's date
+    // changed: the slot's ready date and, for a job's slot, the job's
+    // completion time must be computed again.
+    void noteFinalSlot(unsigned a_slot) const {
+        m_finalDateTree.noteSlot(a_slot);
+        if (a_slot < getNmbJobs()) {
+            m_rating.noteCompletionChange(a_slot);
+        }
+    }
     // Takes the candidate out and puts the operation it names behind the batch
     // predecessor, noting the moves that undo it.
     void rearrange(RearrangementSearch::Candidate const& a_candidate, EdgeHandle const& a_batchPredecessor,
@@ -280,6 +308,9 @@ private:
     mutable bool m_inFullPass = false;
     mutable std::vector<std::uint8_t> m_criticalNodes;
     mutable std::uint8_t m_validCaches = 0;
+    // No batch families and no unavailability periods: a node's earliest start
+    // date is the latest ready date over its incoming edges.
+    bool m_readyDatesOnly = false;
 
     // Incremental recomputation: m_incrementalDates holds when the earliest
     // start dates and batch capacities are those of the graph before the edits

@@ -75,11 +75,8 @@ std::vector<base::PointInTime> const& ConjunctiveGraph::getEarliestStartDates() 
 // ---------------------------------------------------------------------------
 // Incremental forward pass
 
-void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
+void ConjunctiveGraph::noteFinalTreeSlotsOf(unsigned a_node) const {
     unsigned const finalNode = getFinalNodeIndex();
-    if (!m_finalDateTree.isUsed()) {
-        return;
-    }
     if (a_node == 0) {
         // The start node feeds every slot.
         m_finalDateTree.invalidate();
@@ -94,6 +91,26 @@ void ConjunctiveGraph::noteFinalSlotsOf(unsigned a_node) const {
             m_finalDateTree.noteSlot(getFinalSlotFedBy(a_node, slot));
         }
     }
+}
+
+inline void ConjunctiveGraph::computeReadyDate(unsigned a_node, base::PointInTime& a_startDate,
+                                               Capacity& a_capacity) const {
+    auto const inEdges = getIncomingEdges(a_node);
+    if (inEdges.empty()) {
+        a_startDate = base::PointInTime(0);
+        a_capacity = Capacity();
+        return;
+    }
+    std::vector<base::PointInTime> const& esd = m_earliestStartDates;
+    base::PointInTime startDate = esd[inEdges.front().m_oppositeNode] + inEdges.front()->getDuration();
+    for (GraphEdge const& edge : inEdges.dropFront(1)) {
+        base::PointInTime const readyDate = esd[edge.m_oppositeNode] + edge->getDuration();
+        if (startDate < readyDate) {
+            startDate = readyDate;
+        }
+    }
+    a_startDate = startDate;
+    a_capacity = isArtificial(a_node) ? Capacity() : getJobData(getJobIndex(a_node)).m_capacity;
 }
 
 void ConjunctiveGraph::computeDates(unsigned a_node, base::PointInTime& a_startDate, Capacity& a_capacity) const {
@@ -146,6 +163,7 @@ void ConjunctiveGraph::beginDateJournal() const {
     // The journal starts from settled dates.
     getEarliestStartDates();
     m_dateJournal.begin(m_incrementalDates, 2 * std::size_t{getNmbNodes()});
+    m_rating.beginTrial(m_dateJournal.isRecording());
 }
 
 void ConjunctiveGraph::journalDate(unsigned a_node) const {
@@ -163,12 +181,17 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (m_earliestStartDates[it->m_nodeIndex] != it->m_startDate) {
             noteEarliestChange(it->m_nodeIndex);
+            // The final node's date depends on the dates alone.
+            if (m_finalDateTree.isUsed()) {
+                noteFinalTreeSlotsOf(it->m_nodeIndex);
+            }
         }
         m_earliestStartDates[it->m_nodeIndex] = it->m_startDate;
         m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
-        noteFinalSlotsOf(it->m_nodeIndex);
     }
     m_dateJournal.end();
+    // The jobs rated during the trial are rated again, with the dates put back.
+    m_rating.undoTrial();
     for (unsigned const node : m_dirtyNodes) {
         m_isDirty[node] = 0;
     }
@@ -259,7 +282,11 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             m_isDirty[node] = 0;
             base::PointInTime startDate;
             Capacity capacity;
-            computeDates(node, startDate, capacity);
+            if (m_readyDatesOnly && !(node == finalNode && m_finalDateTree.isUsed())) {
+                computeReadyDate(node, startDate, capacity);
+            } else {
+                computeDates(node, startDate, capacity);
+            }
             if (startDate == m_earliestStartDates[node] && capacity == m_batchCapacities[node]) {
                 continue;
             }
@@ -270,17 +297,17 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             m_earliestStartDates[node] = startDate;
             m_batchCapacities[node] = capacity;
             noteChange(node);
-            auto const outEdges = getOutgoingEdges(node);
-            for (unsigned slot = 0; slot < outEdges.size(); ++slot) {
-                GraphEdge const& edge = outEdges[slot];
+            unsigned slot = 0;
+            for (GraphEdge const& edge : getOutgoingEdges(node)) {
                 unsigned const target = edge.m_oppositeNode;
-                if (target == finalNode && m_finalDateTree.isUsed()) {
-                    m_finalDateTree.noteSlot(getFinalSlotFedBy(node, slot));
+                if (target == finalNode) {
+                    noteFinalSlot(getFinalSlotFedBy(node, slot));
                 }
                 if (!m_isDirty[target]) {
                     m_isDirty[target] = 1;
                     push(target);
                 }
+                ++slot;
             }
         }
     } catch (...) {
@@ -343,6 +370,7 @@ void ConjunctiveGraph::endFullPass() const {
     for (unsigned node = 0; node < m_earliestStartDates.size(); ++node) {
         if (m_earliestStartDates[node] != m_previousEarliestStartDates[node]) {
             noteEarliestChange(node);
+            noteFinalSlotsOf(node);
         }
     }
 }

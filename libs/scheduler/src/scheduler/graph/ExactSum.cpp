@@ -7,16 +7,7 @@
 
 namespace scheduler {
 
-namespace {
-
-// A double is m * 2^e with an integer m whose leading bit is bit 52 and e
-// from -1126 (the smallest subnormal, shifted up) to 971; e + exponentBias >= 0.
-constexpr int exponentBias = 1126;
-constexpr int binWidth = 32;
-
-}  // namespace
-
-void ExactSum::add(double a_term, int a_sign) {
+void ExactSum::addAny(double a_term, int a_sign) {
     if (a_term == 0.0) {
         return;
     }

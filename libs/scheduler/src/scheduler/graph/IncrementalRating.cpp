@@ -189,6 +189,7 @@ void IncrementalRating::initializeJobs(ConjunctiveGraph const& a_cg) {
     }
     m_dirtyJobs.clear();
     m_jobsValid = true;
+    m_trialRatedAll = m_inTrial;
 }
 
 void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
@@ -198,16 +199,30 @@ void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
         std::int64_t lateness = noLateness;
         auto const& finalEdge = finalEdges[index];
         Job const job = rateJob(a_cg, index, esd[finalEdge.m_oppositeNode] + finalEdge->getDuration(), lateness);
+        // Only the terms that changed: the sums hold their terms exactly, so
+        // taking out and adding back an equal term would change nothing.
         Job& old = m_jobs[index];
-        if (job.m_weightedCompletion != old.m_weightedCompletion || job.m_tardiness != old.m_tardiness ||
-            job.m_ratio != old.m_ratio) {
-            add(old, -1);
-            add(job, 1);
-            old = job;
+        if (job.m_weightedCompletion != old.m_weightedCompletion) {
+            m_weightedCompletion.add(old.m_weightedCompletion, -1);
+            m_weightedCompletion.add(job.m_weightedCompletion, 1);
+        }
+        if (job.m_tardiness != old.m_tardiness) {
+            m_tardiness.add(old.m_tardiness, -1);
+            m_tardiness.add(job.m_tardiness, 1);
+        }
+        if (job.m_ratio != old.m_ratio) {
+            m_ratio.add(old.m_ratio, -1);
+            m_ratio.add(job.m_ratio, 1);
         }
         if (!m_latenessTree.empty() && m_latenessTree[m_firstLeaf + index] != lateness) {
             setLateness(index, lateness);
         }
+        // Every job rated during a trial, changed or not: one that was
+        // waiting to be rated may keep the value of an earlier trial.
+        if (m_inTrial) {
+            m_trialJobs.insert(index);
+        }
+        old = job;
     }
     m_dirtyJobs.clear();
 }
@@ -215,12 +230,24 @@ void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
 // ---------------------------------------------------------------------------
 // Rating
 
+void IncrementalRating::undoTrial() {
+    if (m_trialRatedAll) {
+        m_jobsValid = false;
+    }
+    for (unsigned const job : m_trialJobs.getIndices()) {
+        m_dirtyJobs.insert(job);
+    }
+    endTrial();
+}
+
 void IncrementalRating::resize(ConjunctiveGraph const& a_cg) {
     unsigned const nmbNodes = a_cg.getNmbNodes();
     unsigned const nmbJobs = a_cg.getNmbJobs();
+    m_tracksNodes = a_cg.hasScores() || a_cg.hasTargets() || !a_cg.getMaxTimeLags().empty();
     m_earliestChanges.resize(nmbNodes);
     m_latestChanges.resize(nmbNodes);
     m_dirtyJobs.resize(nmbJobs);
+    m_trialJobs.resize(nmbJobs);
     m_firstLeaf = 1;
     while (m_firstLeaf < nmbJobs) {
         m_firstLeaf *= 2;
@@ -245,11 +272,6 @@ void IncrementalRating::sync(ConjunctiveGraph const& a_cg, DateTerms& a_terms,
 
 void IncrementalRating::syncEarliest(ConjunctiveGraph const& a_cg, bool a_withTerms) {
     if (m_jobsValid) {
-        for (unsigned const node : m_earliestChanges.getIndices()) {
-            if (!a_cg.isArtificial(node)) {
-                m_dirtyJobs.insert(a_cg.getJobIndex(node));
-            }
-        }
         updateJobs(a_cg);
     } else {
         initializeJobs(a_cg);

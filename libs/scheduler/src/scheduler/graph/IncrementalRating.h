@@ -23,7 +23,30 @@ public:
     void resize(ConjunctiveGraph const& a_cg);
 
     // The earliest start date of a_node changed (or its scheduled state).
-    void noteEarliestChange(unsigned a_node) { m_earliestChanges.insert(a_node); }
+    void noteEarliestChange(unsigned a_node) {
+        if (m_tracksNodes) {
+            m_earliestChanges.insert(a_node);
+        }
+    }
+    // The completion time of job a_job may have changed: its edge to the
+    // final node was edited or that edge's source got another date. Only
+    // these jobs are rated again.
+    void noteCompletionChange(unsigned a_job) { m_dirtyJobs.insert(a_job); }
+    // A trial change of the graph begins (a_undoable: its dates can be put
+    // back): from now on the jobs rated are kept, so that undoing the trial
+    // rates exactly those again.
+    void beginTrial(bool a_undoable) {
+        m_trialJobs.clear();
+        m_trialRatedAll = false;
+        m_inTrial = a_undoable;
+    }
+    // The trial is kept.
+    void endTrial() {
+        m_trialJobs.clear();
+        m_inTrial = false;
+    }
+    // The trial's edits were undone and its dates put back.
+    void undoTrial();
     // Where the latest start dates note the nodes whose date changed.
     IndexSet& getLatestChanges() { return m_latestChanges; }
     // Every term is rated afresh on the next call of rate.
@@ -103,6 +126,9 @@ private:
     // terms over the earliest start dates) up to date and drops the changes.
     void syncEarliest(ConjunctiveGraph const& a_cg, bool a_withTerms);
 
+    // Whether any term depends on single nodes' dates (scores, targets, time
+    // lags); without, the changed nodes are not collected.
+    bool m_tracksNodes = false;
     IndexSet m_earliestChanges;
     IndexSet m_latestChanges;
 
@@ -113,6 +139,10 @@ private:
     ExactSum m_ratio;
     long double m_weightSum = 0.0L;
     IndexSet m_dirtyJobs;
+    // The jobs rated since the trial began (or all of them).
+    bool m_inTrial = false;
+    bool m_trialRatedAll = false;
+    IndexSet m_trialJobs;
     // The largest lateness: a max-tree over the jobs, leaves from m_firstLeaf.
     std::vector<std::int64_t> m_latenessTree;
     unsigned m_firstLeaf = 1;

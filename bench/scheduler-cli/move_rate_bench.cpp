@@ -1,0 +1,290 @@
+// Evaluated moves per second of the local search on instance files, with a
+// given parameter set on one thread, and the results at a fixed budget
+// checked against recorded ones.
+//
+//   move_rate_bench --parameters FILE [--budget N | --seconds S] [--repeat K]
+//                   [--seed S] [--results FILE] INSTANCE...
+//
+// Each INSTANCE is a file the instance readers accept (every request in it
+// counts). Each request is scheduled K times (default 1) with the parameters
+// of FILE, on one thread (maxNmbThreads 1), from the file's random seed or
+// --seed. The budget is either N questions of the callbacks whether to go on
+// (--budget, default 20000; the local search asks once per move, so a run is
+// deterministic and a budget of N makes about N moves) or S seconds
+// (--seconds). Output: one line per run (instance, budget, evaluated moves,
+// makespan, objective levels, all ten indicators, seconds, moves per second of
+// the whole call),
+// then the mean moves per second over the requests (of each request's best
+// repetition).
+//
+// --results names a file of recorded results, one tab-separated line per
+// request and budget: identifier, budget, evaluated moves, makespan and the
+// indicators (comma separated, as printed). With it every run with a budget of questions must be
+// recorded and must match. Each result is checked for validity besides.
+// Logging is configured from "log.ini" in the working directory.
+// Exit code 0 on success, 1 on a failed check or an error, 2 on bad arguments.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+#include "base/AssertionChecker.h"
+#include "base/AssertionFailedException.h"
+#include "base/Logging.h"
+#include "base/filename.h"
+#include "base/persistence.h"
+#include "common/forEachOption.h"
+#include "common/parseUnsigned.h"
+#include "importer/Collection.h"
+#include "scheduler/model/Callbacks.h"
+#include "scheduler/model/IndicatorComparator.h"
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
+#include "scheduler/schedule.h"
+
+namespace {
+
+struct Options {
+    std::string m_parameters;
+    unsigned m_budget = 20000;
+    double m_seconds = 0.0;  // 0: the budget of questions applies
+    unsigned m_nmbRepetitions = 1;
+    bool m_seedGiven = false;
+    unsigned m_seed = 0;
+    std::string m_results;
+    std::vector<std::string> m_instances;
+};
+
+Options parse(int a_argc, char** a_argv) {
+    Options options;
+    bench::forEachOption(a_argc, a_argv, [&options](std::string const& option, auto const& value) {
+        if (option == "--parameters") {
+            options.m_parameters = value();
+        } else if (option == "--budget") {
+            options.m_budget = bench::parseUnsigned(option, value());
+        } else if (option == "--seconds") {
+            std::string const& text = value();
+            std::size_t end = 0;
+            try {
+                options.m_seconds = std::stod(text, &end);
+            } catch (std::exception const&) {
+                end = 0;
+            }
+            if (end != text.size() || !(options.m_seconds > 0.0)) {
+                throw std::invalid_argument("--seconds: expected seconds > 0, got '" + text + "'");
+            }
+        } else if (option == "--repeat") {
+            options.m_nmbRepetitions = bench::parseUnsigned(option, value());
+        } else if (option == "--seed") {
+            options.m_seed = bench::parseUnsigned(option, value());
+            options.m_seedGiven = true;
+        } else if (option == "--results") {
+            options.m_results = value();
+        } else if (!option.empty() && option[0] == '-') {
+            throw std::invalid_argument("unknown option '" + option + "'");
+        } else {
+            options.m_instances.push_back(option);
+        }
+    });
+    if (options.m_parameters.empty()) {
+        throw std::invalid_argument("--parameters: a parameter file is needed");
+    }
+    if (options.m_instances.empty()) {
+        throw std::invalid_argument("no instance file given");
+    }
+    if (options.m_budget == 0 || options.m_nmbRepetitions == 0) {
+        throw std::invalid_argument("--budget and --repeat: at least 1 needed");
+    }
+    return options;
+}
+
+// Stops at the given question or once the time limit has passed; wants no
+// response before the final one.
+class BudgetCallbacks : public scheduler::Callbacks {
+public:
+    BudgetCallbacks(unsigned a_budget, double a_seconds)
+        : m_budget(a_seconds > 0.0 ? 0 : a_budget),
+          m_deadline(std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(a_seconds))) {}
+
+    bool shouldContinueComputation() const override {
+        if (m_budget == 0) {
+            return std::chrono::steady_clock::now() < m_deadline;
+        }
+        return m_nmbQuestions.fetch_add(1, std::memory_order_relaxed) < m_budget;
+    }
+    bool shouldEmit(scheduler::ResponseType) const override { return false; }
+    void set(scheduler::Response&&) override {}
+
+private:
+    unsigned const m_budget;
+    std::chrono::steady_clock::time_point const m_deadline;
+    mutable std::atomic<unsigned> m_nmbQuestions{0};
+};
+
+struct Result {
+    unsigned long m_nmbMoves = 0;
+    long m_makespan = 0;
+    std::string m_indicators;
+};
+
+bool operator==(Result const& a_lhs, Result const& a_rhs) {
+    return a_lhs.m_nmbMoves == a_rhs.m_nmbMoves && a_lhs.m_makespan == a_rhs.m_makespan &&
+           a_lhs.m_indicators == a_rhs.m_indicators;
+}
+
+std::ostream& operator<<(std::ostream& a_stream, Result const& a_result) {
+    return a_stream << "evaluatedMoves=" << a_result.m_nmbMoves << " makespan=" << a_result.m_makespan
+                    << " indicators=" << a_result.m_indicators;
+}
+
+using Recorded = std::map<std::pair<std::string, unsigned>, Result>;
+
+Recorded readRecorded(std::string const& a_file) {
+    std::ifstream file(a_file);
+    if (!file) {
+        throw std::runtime_error("cannot read '" + a_file + "'");
+    }
+    Recorded recorded;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string identifier;
+        unsigned budget = 0;
+        Result result;
+        if (!(fields >> identifier >> budget >> result.m_nmbMoves >> result.m_makespan >> result.m_indicators)) {
+            throw std::runtime_error("'" + a_file + "': cannot read the line '" + line + "'");
+        }
+        recorded[{identifier, budget}] = result;
+    }
+    return recorded;
+}
+
+// One scheduling call: prints its line, checks the result and returns its
+// moves per second; throws on a failed check.
+double runOnce(Options const& a_options, scheduler::Request const& a_request, Recorded const* a_recorded) {
+    BudgetCallbacks callbacks(a_options.m_budget, a_options.m_seconds);
+    auto const start = std::chrono::steady_clock::now();
+    scheduler::Response const response = scheduler::schedule(a_request, callbacks);
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    Result result;
+    result.m_nmbMoves = response.m_statistics.m_nmbEvaluatedMoves;
+    result.m_makespan = response.m_indicators.m_makespan.getSeconds();
+    std::ostringstream levels;
+    levels << std::setprecision(17);
+    scheduler::IndicatorComparator::Rating const rating =
+        scheduler::IndicatorComparator(a_request.m_objectiveFunction).getRating(response.m_indicators);
+    for (std::size_t i = 0; i < rating.size(); ++i) {
+        levels << (i == 0 ? "" : ",") << rating[i];
+    }
+    scheduler::Indicators const& indicators = response.m_indicators;
+    std::ostringstream values;
+    values << std::setprecision(17) << indicators.m_makespan.getSeconds() << ',' << indicators.m_weightedWaitingRatio
+           << ',' << indicators.m_totalWeightedCompletionTime << ',' << indicators.m_totalWeightedTardiness << ','
+           << indicators.m_maximumLateness << ',' << indicators.m_nmbTimeLagViolations << ','
+           << indicators.m_timeLagViolationSeverity << ',' << indicators.m_timeLagViolationExceedance << ','
+           << indicators.m_totalScore << ',' << indicators.m_overallTargetSatisfaction;
+    result.m_indicators = values.str();
+    double const movesPerSecond = static_cast<double>(result.m_nmbMoves) / seconds;
+    std::cout << "instance=" << a_request.m_identifier << " budget="
+              << (a_options.m_seconds > 0.0 ? std::to_string(a_options.m_seconds) + "s"
+                                            : std::to_string(a_options.m_budget))
+              << " evaluatedMoves=" << result.m_nmbMoves << " makespan=" << result.m_makespan
+              << " levels=" << levels.str() << " indicators=" << result.m_indicators << " seconds=" << seconds << " movesPerSecond=" << std::fixed << std::setprecision(0)
+              << movesPerSecond << std::defaultfloat << std::setprecision(6) << std::endl;
+
+    if (!response.m_statistics.completedConstruction()) {
+        throw std::runtime_error(a_request.m_identifier + ": no construction completed within the budget");
+    }
+    base::AssertionChecker::enable();
+    base::AssertionFailedException::connect();
+    response.assertValid(a_request);
+    base::AssertionFailedException::disconnect();
+    base::AssertionChecker::disable();
+    if (result.m_makespan <= 0 || response.m_indicators.m_makespan < response.m_utopiaIndicators.m_makespan) {
+        throw std::runtime_error(a_request.m_identifier + ": makespan not positive or below the lower bound");
+    }
+    if (a_recorded != nullptr && a_options.m_seconds == 0.0) {
+        auto const it = a_recorded->find({a_request.m_identifier, a_options.m_budget});
+        if (it == a_recorded->end()) {
+            throw std::runtime_error(a_request.m_identifier + ": no result recorded for the budget " +
+                                     std::to_string(a_options.m_budget));
+        }
+        if (!(it->second == result)) {
+            std::ostringstream message;
+            message << a_request.m_identifier << ": recorded " << it->second << ", got " << result;
+            throw std::runtime_error(message.str());
+        }
+    }
+    return movesPerSecond;
+}
+
+}  // namespace
+
+int main(int a_argc, char** a_argv) {
+    base::log::setup(L"log.ini");
+    Options options;
+    try {
+        options = parse(a_argc, a_argv);
+    } catch (std::exception const& a_exception) {
+        std::cerr << "move_rate_bench: " << a_exception.what() << '\n';
+        return 2;
+    }
+    try {
+        scheduler::Parameters parameters;
+        base::persistence::loadFromFile(base::filename::fromFsString(options.m_parameters), parameters);
+        parameters.m_maxNmbThreads = 1;
+        if (options.m_seedGiven) {
+            parameters.m_randomSeed = options.m_seed;
+        }
+        Recorded recorded;
+        if (!options.m_results.empty()) {
+            recorded = readRecorded(options.m_results);
+        }
+        double sumOfRates = 0.0;
+        unsigned nmbRequests = 0;
+        for (std::string const& file : options.m_instances) {
+            std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(file);
+            if (requests.empty()) {
+                throw std::runtime_error("no request read from '" + file + "'");
+            }
+            for (scheduler::Request& request : requests) {
+                request.m_parameters = parameters;
+                if (request.m_identifier.empty()) {
+                    request.m_identifier = boost::filesystem::path(file).stem().string();
+                }
+                double best = 0.0;
+                for (unsigned k = 0; k < options.m_nmbRepetitions; ++k) {
+                    best = std::max(best, runOnce(options, request, options.m_results.empty() ? nullptr : &recorded));
+                }
+                sumOfRates += best;
+                ++nmbRequests;
+            }
+        }
+        std::cout << "requests=" << nmbRequests << " meanMovesPerSecond=" << std::fixed << std::setprecision(0)
+                  << sumOfRates / nmbRequests << std::endl;
+        return 0;
+    } catch (std::exception const& a_exception) {
+        std::cerr << "move_rate_bench: " << a_exception.what() << '\n';
+        return 1;
+    } catch (...) {
+        std::cerr << "move_rate_bench: unknown error\n";
+        return 1;
+    }
+}
