@@ -1,8 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include "base/persistence.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/makeSocket.h"
 
 namespace temporaryFileTest {
 namespace {
@@ -49,14 +48,6 @@ std::vector<std::string> entries(fs::path const& a_directory) {
     return names;
 }
 
-void makeSocket(fs::path const& a_path) {
-    int const descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    struct sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", a_path.c_str());
-    ASSERT_EQ(::bind(descriptor, reinterpret_cast<struct sockaddr*>(&address), sizeof address), 0);
-    ::close(descriptor);
-}
 
 struct RefusedTarget {
     std::string name;
@@ -97,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedTarget{"Fifo", [](fs::path const& a_path) { ASSERT_EQ(::mkfifo(a_path.c_str(), 0644), 0); },
                       "not a regular file but a FIFO"},
-        RefusedTarget{"Socket", makeSocket, "not a regular file but a socket"},
+        RefusedTarget{"Socket", testSupport::makeSocket, "not a regular file but a socket"},
         RefusedTarget{"LinkToADevice", [](fs::path const& a_path) { fs::create_symlink("/dev/null", a_path); },
                       "not a regular file but a device"},
         // As a link to /proc/self/fd/1 when the standard output is a pipe.

@@ -3,9 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include "scheduler/model/Request.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/SiteCopy.h"
+#include "testSupport/makeSocket.h"
 #include "testSupport/TerminalProcess.h"
 #include "veltrinGenerator/SiteGenerator.h"
 #include "zqVeltrinAdapter/Transformation.h"
@@ -343,14 +342,6 @@ TEST_P(ZqVeltrinRunnerOutputTarget, IsRefusedBeforeAnyComputation) {
     EXPECT_EQ(SiteCopy::read("run.log").find("Imported"), std::string::npos);
 }
 
-void makeSocket(fs::path const& a_path) {
-    int const descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    struct sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", a_path.c_str());
-    ASSERT_EQ(::bind(descriptor, reinterpret_cast<struct sockaddr*>(&address), sizeof address), 0);
-    ::close(descriptor);
-}
 
 INSTANTIATE_TEST_SUITE_P(
     ZqVeltrinRunner, ZqVeltrinRunnerOutputTarget,
@@ -361,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutputTarget{"RequestALinkToADevice", "CalvoraRequest.request.xml",
                      [](fs::path const& a_path) { fs::create_symlink("/dev/null", a_path); },
                      "not a regular file but a device"},
-        OutputTarget{"SolutionASocket", "Solution.xml", makeSocket, "not a regular file but a socket"},
+        OutputTarget{"SolutionASocket", "Solution.xml", testSupport::makeSocket, "not a regular file but a socket"},
         OutputTarget{"RequestADirectory", "CalvoraRequest.request.xml",
                      [](fs::path const& a_path) { fs::create_directory(a_path); }, "Is a directory"}),
     [](auto const& a_info) { return a_info.param.name; });
