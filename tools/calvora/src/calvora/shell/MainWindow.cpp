@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QSignalBlocker>
@@ -167,6 +168,14 @@ void MainWindow::endComputation() {
     m_thread->quit();
     m_thread->wait();
     delete m_thread.data();
+}
+
+void MainWindow::closeEvent(QCloseEvent* a_event) {
+    // The program ends once the reduction has returned to the event loop.
+    if (m_reducing) {
+        m_reductionStopped = true;
+    }
+    QMainWindow::closeEvent(a_event);
 }
 
 // --- small operations
@@ -546,6 +555,8 @@ void MainWindow::reduceFailingRequestImpl() {
             statusBar()->showMessage(QString::fromStdString(a_text));
         };
         view.processEvents = []() { QCoreApplication::processEvents(); };
+        m_reductionStopped = false;
+        view.stopRequested = [this]() { return m_reductionStopped; };
         reduced = calvora::reduceFailingRequest(m_masterModel.getRequest(), view);
     }
     if (!reduced) {
