@@ -762,5 +762,52 @@ INSTANTIATE_TEST_SUITE_P(CalvoraJourney, CalvoraJourneyClosingDuringAReduction,
                              return std::string(a_info.param);
                          });
 
+// (15) An empty chart looks the same however it became empty: after a run,
+// File / New shows the chart of New at a cold start, and an imported request
+// (rows, no bars) the chart of the same import at a cold start; no time axis
+// or grid of the run's chart is left.
+TEST(CalvoraJourney, EmptyChartAfterARunLooksAsAtAColdStart) {
+    JourneyDirectory directory;
+    QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
+    directory.chooser().answers = {instance, instance, instance};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
+        auto* const chart = child<cute::DecorableView>(a_window, "graphicsView");
+        auto const picture = [chart] {
+            QCoreApplication::processEvents();
+            return chart->grab().toImage();
+        };
+        QTransform const coldTransform = chart->transform();
+        action(a_window, "actionNew")->trigger();
+        QImage const coldNew = picture();
+        importTa01(a_window);
+        QImage const coldImport = picture();
+
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+        EXPECT_FALSE(picture() == coldImport);
+        action(a_window, "actionNew")->trigger();
+        EXPECT_TRUE(a_window.getMainScene().items().isEmpty());
+        EXPECT_EQ(chart->transform(), coldTransform);
+        EXPECT_TRUE(picture() == coldNew) << "File / New after a run shows another chart than at a cold start";
+
+        importTa01(a_window);
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        importTa01(a_window);
+        EXPECT_EQ(chart->transform(), coldTransform);
+        EXPECT_TRUE(picture() == coldImport) << "an import after a run shows another chart than at a cold start";
+
+        // The next chart drawn is fitted as the first one is.
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectChartShowsItsBars(a_window);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
 }  // namespace
 }  // namespace calvora::test

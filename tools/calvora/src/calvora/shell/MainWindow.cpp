@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QThread>
@@ -226,14 +227,30 @@ void MainWindow::updateSceneImpl() {
                                              if (a_error) {
                                                  std::rethrow_exception(a_error);
                                              }
-                                             m_ui->graphicsView->fitSceneIfAppropriate();
+                                             fitChartIfAppropriate();
                                          });
                                      });
         return;
     }
     m_mainScene.updateScene(m_masterModel.getRequest().m_scenario, m_masterModel.getResponse(),
                             *m_rowLabelDecorator, *m_horizonDecorator);
-    m_ui->graphicsView->fitSceneIfAppropriate();
+    fitChartIfAppropriate();
+}
+
+void MainWindow::fitChartIfAppropriate() {
+    cute::DecorableView& view = *m_ui->graphicsView;
+    QRectF const bounds = m_mainScene.getBoundingRect();
+    if (bounds.width() > 0 && bounds.height() > 0) {
+        view.fitSceneIfAppropriate();
+        return;
+    }
+    view.resetTransform();
+    view.setSceneRect(QRectF());
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->minimum());
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->minimum());
+    view.notifyAboutChangedScale();
+    // A fit of nothing: the first content drawn is fitted again.
+    view.fitScene();
 }
 
 void MainWindow::clear() {

@@ -121,6 +121,10 @@ private:
     void reduceFailingRequestImpl();
     void removeUnselectedOperationsImpl();
     void updateSceneImpl();
+    // Fits the chart view to the chart unless the user has moved it. An empty
+    // chart is shown as before the first drawing (unscaled, at the start of
+    // the scene), not in the zoom and place of the last one.
+    void fitChartIfAppropriate();
     // Enables or disables the menus Schedule and Tools and the File menu's
     // entries but Exit.
     void setMenusEnabled(bool a_enabled);
