@@ -1,7 +1,8 @@
-// Linked into the workbench's Qt test programs in ThreadSanitizer builds, so
-// that they read the suppressions of journey/tsan.supp however they are run
-// (unless TSAN_OPTIONS names others): Debian's Qt and glib are not
-// instrumented, and the events they hand between threads look unsynchronised.
+// Linked into the workbench's Qt test programs and workbench_run_bench in
+// ThreadSanitizer builds, so that they read the suppressions of
+// journey/tsan.supp however they are run (unless TSAN_OPTIONS names others):
+// Debian's Qt and glib are not instrumented, and the events they hand between
+// threads look unsynchronised.
 // The longest history: the suppression of the log view's hand-over matches the
 // logging thread's stack, which a shorter one often loses.
 extern "C" const char* __tsan_default_options() {
