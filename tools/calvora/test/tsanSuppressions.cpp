@@ -3,8 +3,4 @@
 // journey/tsan.supp however they are run (unless TSAN_OPTIONS names others):
 // Debian's Qt and glib are not instrumented, and the events they hand between
 // threads look unsynchronised.
-// The longest history: the suppression of the log view's hand-over matches the
-// logging thread's stack, which a shorter one often loses.
-extern "C" const char* __tsan_default_options() {
-    return "suppressions=" CALVORA_TSAN_SUPPRESSIONS " history_size=7";
-}
+extern "C" const char* __tsan_default_options() { return "suppressions=" CALVORA_TSAN_SUPPRESSIONS; }
