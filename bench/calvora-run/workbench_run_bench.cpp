@@ -34,6 +34,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
@@ -65,7 +66,13 @@ class TimingApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
+    // Measures only what the user-interface thread delivers: the computation's
+    // threads deliver their own events through here too, and the figures are
+    // this thread's alone.
     bool notify(QObject* a_receiver, QEvent* a_event) override {
+        if (QThread::currentThread() != thread()) {
+            return QApplication::notify(a_receiver, a_event);
+        }
         bool const outermost = m_depth == 0;
         bool const handOff = m_window != nullptr && a_receiver == m_window && a_event->type() == QEvent::MetaCall;
         Clock::time_point const start = Clock::now();

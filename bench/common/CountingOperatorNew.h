@@ -3,8 +3,8 @@
 // program: it replaces the global operator new and delete with malloc/free.
 #include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
+
+#include "common/ReplacedOperatorNew.h"
 
 namespace bench {
 
@@ -13,17 +13,7 @@ inline std::atomic<std::size_t>& allocationCount() {
     return count;
 }
 
-}  // namespace bench
+void noteAllocation(void*) noexcept { allocationCount().fetch_add(1, std::memory_order_relaxed); }
+void noteRelease(void*) noexcept {}
 
-void* operator new(std::size_t a_size) {
-    bench::allocationCount().fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(a_size == 0 ? 1 : a_size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t a_size) { return operator new(a_size); }
-void operator delete(void* a_memory) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::size_t) noexcept { std::free(a_memory); }
-void operator delete[](void* a_memory, std::size_t) noexcept { std::free(a_memory); }
+}  // namespace bench

@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
+
+#include "common/ReplacedOperatorNew.h"
 
 namespace bench {
 
@@ -22,27 +22,14 @@ inline std::atomic<std::size_t>& peakHeapBytes() {
     return bytes;
 }
 
-}  // namespace bench
+void noteAllocation(void* a_memory) noexcept {
+    std::size_t const size = malloc_usable_size(a_memory);
+    std::size_t const live = liveHeapBytes().fetch_add(size) + size;
+    std::size_t peak = peakHeapBytes().load();
+    while (live > peak && !peakHeapBytes().compare_exchange_weak(peak, live)) {
+    }
+}
 
-void* operator new(std::size_t a_size) {
-    void* memory = std::malloc(a_size == 0 ? 1 : a_size);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::size_t const size = malloc_usable_size(memory);
-    std::size_t const live = bench::liveHeapBytes().fetch_add(size) + size;
-    std::size_t peak = bench::peakHeapBytes().load();
-    while (live > peak && !bench::peakHeapBytes().compare_exchange_weak(peak, live)) {
-    }
-    return memory;
-}
-void* operator new[](std::size_t a_size) { return operator new(a_size); }
-void operator delete(void* a_memory) noexcept {
-    if (a_memory != nullptr) {
-        bench::liveHeapBytes().fetch_sub(malloc_usable_size(a_memory));
-        std::free(a_memory);
-    }
-}
-void operator delete[](void* a_memory) noexcept { operator delete(a_memory); }
-void operator delete(void* a_memory, std::size_t) noexcept { operator delete(a_memory); }
-void operator delete[](void* a_memory, std::size_t) noexcept { operator delete(a_memory); }
+void noteRelease(void* a_memory) noexcept { liveHeapBytes().fetch_sub(malloc_usable_size(a_memory)); }
+
+}  // namespace bench

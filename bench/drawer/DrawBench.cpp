@@ -1,58 +1,20 @@
 // Time and peak heap of one drawing of a large schedule: 2,000 jobs of 20
 // chained operations, each demanding 2 of 40 machines, scheduled once by list
 // scheduling. Each case checks the number of bars it draws.
-#include <malloc.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "common/PeakHeapCounter.h"
 #include "drawer/draw.h"
 #include "drawer/VisualizationConfiguration.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/schedule.h"
-
-namespace {
-
-// Bytes on the heap now and at most since the last reset.
-std::atomic<std::size_t> g_heapBytes{0};
-std::atomic<std::size_t> g_peakHeapBytes{0};
-
-void* allocate(std::size_t a_size) {
-    void* memory = std::malloc(a_size == 0 ? 1 : a_size);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::size_t const now = g_heapBytes.fetch_add(malloc_usable_size(memory)) + malloc_usable_size(memory);
-    std::size_t peak = g_peakHeapBytes.load();
-    while (now > peak && !g_peakHeapBytes.compare_exchange_weak(peak, now)) {
-    }
-    return memory;
-}
-
-void release(void* a_memory) noexcept {
-    if (a_memory != nullptr) {
-        g_heapBytes.fetch_sub(malloc_usable_size(a_memory));
-        std::free(a_memory);
-    }
-}
-
-}  // namespace
-
-void* operator new(std::size_t a_size) { return allocate(a_size); }
-void* operator new[](std::size_t a_size) { return allocate(a_size); }
-void operator delete(void* a_memory) noexcept { release(a_memory); }
-void operator delete[](void* a_memory) noexcept { release(a_memory); }
-void operator delete(void* a_memory, std::size_t) noexcept { release(a_memory); }
-void operator delete[](void* a_memory, std::size_t) noexcept { release(a_memory); }
 
 namespace {
 
@@ -161,10 +123,10 @@ void BM_Draw(benchmark::State& a_state) {
     std::size_t peak = 0;
     std::size_t nmbBars = 0;
     for (auto _ : a_state) {
-        std::size_t const before = g_heapBytes.load();
-        g_peakHeapBytes.store(before);
+        std::size_t const before = bench::liveHeapBytes().load();
+        bench::peakHeapBytes().store(before);
         drawer::Response const response = drawer::draw(request);
-        peak = std::max(peak, g_peakHeapBytes.load() - before);
+        peak = std::max(peak, bench::peakHeapBytes().load() - before);
         nmbBars = 0;
         for (auto const& row : response.m_rows) {
             nmbBars += row.m_intervals.size();

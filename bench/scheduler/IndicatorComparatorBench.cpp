@@ -1,30 +1,12 @@
 // Rating and comparing indicators, the engine's hottest comparison. The global
 // allocation functions are replaced to count heap allocations; the counter
 // "allocationsPerCall" must stay 0 for up to three levels.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 
 #include <benchmark/benchmark.h>
 
+#include "common/CountingOperatorNew.h"
 #include "scheduler/model/IndicatorComparator.h"
-
-namespace {
-std::atomic<long> nmbAllocations{0};
-}  // namespace
-
-// gcc cannot see that these replacements pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t a_size) {
-    nmbAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(a_size == 0 ? 1 : a_size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* a_memory) noexcept { std::free(a_memory); }
-void operator delete(void* a_memory, std::size_t) noexcept { std::free(a_memory); }
 
 namespace {
 
@@ -51,9 +33,9 @@ Indicators makeIndicators(int a_makespan, double a_tardiness) {
     return indicators;
 }
 
-void reportAllocations(benchmark::State& a_state, long a_before) {
+void reportAllocations(benchmark::State& a_state, std::size_t a_before) {
     a_state.counters["allocationsPerCall"] =
-        static_cast<double>(nmbAllocations.load() - a_before) / static_cast<double>(a_state.iterations());
+        static_cast<double>(bench::allocationCount().load() - a_before) / static_cast<double>(a_state.iterations());
 }
 
 void IsBetterDecidedOnLastLevel(benchmark::State& a_state) {
@@ -61,7 +43,7 @@ void IsBetterDecidedOnLastLevel(benchmark::State& a_state) {
     Indicators const a = makeIndicators(100, 5.0);
     Indicators b = a;
     b.m_maximumLateness = 13;
-    long const before = nmbAllocations.load();
+    std::size_t const before = bench::allocationCount().load();
     for (auto _ : a_state) {
         benchmark::DoNotOptimize(comparator.isBetter(a, b));
     }
@@ -73,7 +55,7 @@ void IsBetterDecidedOnFirstLevel(benchmark::State& a_state) {
     IndicatorComparator const comparator(makeObjective());
     Indicators const a = makeIndicators(100, 5.0);
     Indicators const b = makeIndicators(101, 5.0);
-    long const before = nmbAllocations.load();
+    std::size_t const before = bench::allocationCount().load();
     for (auto _ : a_state) {
         benchmark::DoNotOptimize(comparator.isBetter(a, b));
     }
@@ -84,7 +66,7 @@ BENCHMARK(IsBetterDecidedOnFirstLevel);
 void GetRating(benchmark::State& a_state) {
     IndicatorComparator const comparator(makeObjective());
     Indicators const a = makeIndicators(100, 5.0);
-    long const before = nmbAllocations.load();
+    std::size_t const before = bench::allocationCount().load();
     for (auto _ : a_state) {
         auto rating = comparator.getRating(a);
         benchmark::DoNotOptimize(rating.data());

@@ -23,7 +23,3 @@ public:
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 }  // namespace
-
-// Fontconfig keeps its font patterns until the process ends; address
-// sanitizer builds are not to report them as leaks.
-extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

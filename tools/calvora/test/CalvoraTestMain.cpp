@@ -22,7 +22,3 @@ int main(int argc, char** argv) {
     }
     return RUN_ALL_TESTS();
 }
-
-// Fontconfig keeps its font patterns until the process ends; address
-// sanitizer builds are not to report them as leaks.
-extern "C" char const* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest/QtTest>
 
 #include "JourneySupport.h"
@@ -387,16 +388,17 @@ TEST(CalvoraJourney, EditedRequestSavedAndImportedIsEqual) {
 
 // (6) A request that fails validation: the run shows the "Exception" box and
 // finishes as usual; the reduction then leaves the faulty job alone.
-// Three jobs J0, J1, J2 of three operations on three machines; the job at
-// a_faulty is initiated after its release, which the validation refuses.
-Request faultyRequest(unsigned a_faulty) {
+// Jobs J0, J1, ... (three by default) of three operations on three machines;
+// the job at a_faulty is initiated after its release, which the validation
+// refuses.
+Request faultyRequest(unsigned a_faulty, unsigned a_nmbJobs = 3) {
     Request faulty;
     for (int j = 0; j < 3; ++j) {
         scheduler::Resource resource;
         resource.m_identifier = "M" + std::to_string(j);
         faulty.m_scenario.m_resources.push_back(resource);
     }
-    for (unsigned j = 0; j < 3; ++j) {
+    for (unsigned j = 0; j < a_nmbJobs; ++j) {
         scheduler::Job job;
         job.m_identifier = "J" + std::to_string(j);
         for (unsigned k = 0; k < 3; ++k) {
@@ -696,6 +698,112 @@ TEST(CalvoraJourney, ReductionRunsUnderOneDeadline) {
         EXPECT_EQ(model.getRequest(), faulty);
         EXPECT_EQ(model.getResponse().m_type, ResponseType::Incomplete);
         EXPECT_FALSE(model.getResponse().m_statistics.completedConstruction());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (14) Closing the window during a reduction, by Exit or as the window
+// manager does, ends the reduction before its next attempt and then the
+// program, with the state saved: the reduced file keeps the reduction found
+// until the close.
+class CalvoraJourneyClosingDuringAReduction : public ::testing::TestWithParam<char const*> {};
+
+TEST_P(CalvoraJourneyClosingDuringAReduction, EndsItAtTheNextAttemptAndThenTheProgram) {
+    unsigned const nmbJobs = 40;
+    JourneyDirectory directory;
+    // Every job but the faulty last one can go: each attempt fails.
+    Request const faulty = faultyRequest(nmbJobs - 1, nmbJobs);
+    QString const file = directory.path(QStringLiteral("faulty.request.xml"));
+    base::persistence::saveToFile(file.toStdWString(), faulty);
+    directory.chooser().answers = {file};
+    std::string const how = GetParam();
+    ModalBoxRecorder boxes;
+    std::size_t jobsAtClose = 0;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        MasterModel& model = a_window.getMasterModel();
+        action(a_window, "actionImportRequest")->trigger();
+        ASSERT_EQ(model.getRequest().m_scenario.m_jobs.size(), nmbJobs);
+        // Closes once two jobs are gone, from inside the reduction's event handling.
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            std::size_t const jobs = model.getRequest().m_scenario.m_jobs.size();
+            if (jobs > nmbJobs - 2) {
+                return;
+            }
+            closer.stop();
+            jobsAtClose = jobs;
+            if (how == "exit") {
+                EXPECT_TRUE(clickMenuEntry(a_window, "menuFile", "actionExit"));
+            } else {
+                // as the window manager's close button does
+                EXPECT_TRUE(a_window.windowHandle()->close());
+            }
+        });
+        closer.start();
+        action(a_window, "actionReduceFailingRequest")->trigger();
+        closer.stop();
+        ASSERT_NE(jobsAtClose, 0u);
+        EXPECT_FALSE(a_window.isVisible());
+        EXPECT_NE(statusText(a_window), "All possible reductions done.");
+        Request const reduced = loadRequest(directory.path("reducedRequest.request.xml"));
+        EXPECT_EQ(reduced.m_scenario.m_jobs.size(), jobsAtClose);
+        EXPECT_EQ(model.getRequest(), reduced);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(rootElement(directory.path("calvora.state.xml")), "MainWindow");
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CalvoraJourney, CalvoraJourneyClosingDuringAReduction,
+                         ::testing::Values("exit", "windowClosed"),
+                         [](::testing::TestParamInfo<char const*> const& a_info) {
+                             return std::string(a_info.param);
+                         });
+
+// (15) An empty chart looks the same however it became empty: after a run,
+// File / New shows the chart of New at a cold start, and an imported request
+// (rows, no bars) the chart of the same import at a cold start; no time axis
+// or grid of the run's chart is left.
+TEST(CalvoraJourney, EmptyChartAfterARunLooksAsAtAColdStart) {
+    JourneyDirectory directory;
+    QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
+    directory.chooser().answers = {instance, instance, instance};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
+        auto* const chart = child<cute::DecorableView>(a_window, "graphicsView");
+        auto const picture = [chart] {
+            QCoreApplication::processEvents();
+            return chart->grab().toImage();
+        };
+        QTransform const coldTransform = chart->transform();
+        action(a_window, "actionNew")->trigger();
+        QImage const coldNew = picture();
+        importTa01(a_window);
+        QImage const coldImport = picture();
+
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+        EXPECT_FALSE(picture() == coldImport);
+        action(a_window, "actionNew")->trigger();
+        EXPECT_TRUE(a_window.getMainScene().items().isEmpty());
+        EXPECT_EQ(chart->transform(), coldTransform);
+        EXPECT_TRUE(picture() == coldNew) << "File / New after a run shows another chart than at a cold start";
+
+        importTa01(a_window);
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        importTa01(a_window);
+        EXPECT_EQ(chart->transform(), coldTransform);
+        EXPECT_TRUE(picture() == coldImport) << "an import after a run shows another chart than at a cold start";
+
+        // The next chart drawn is fitted as the first one is.
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectChartShowsItsBars(a_window);
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();

@@ -144,6 +144,24 @@ TEST_F(CalvoraReduction, FailureOutsideTheJobsRemovesEveryJob) {
     EXPECT_EQ(m_statusTexts.back(), "All possible reductions done.");
 }
 
+// Asked to stop (the window closing while events are let through), the
+// reduction ends before its next attempt, keeping what it found so far.
+TEST_F(CalvoraReduction, StoppedBeforeAnAttemptEndsThereWithTheSmallestFailingRequest) {
+    scheduler::Request request = calvora::test::jobShop(5, 1);
+    request.m_parameters.m_nmbInitialSolutions = 0;
+    m_view.stopRequested = [this] { return m_nmbProcessEvents == 3; };
+
+    auto const reduced = calvora::reduceFailingRequest(request, m_view);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(reduced->m_scenario.m_jobs.size(), 3u);
+    EXPECT_EQ(storedReduction(), *reduced);
+    EXPECT_EQ(m_nmbProcessEvents, 3);
+    // the two failing candidates, nothing after the stop
+    ASSERT_EQ(m_shownRequests.size(), 2u);
+    EXPECT_EQ(m_shownRequests.back(), *reduced);
+    EXPECT_EQ(m_statusTexts.back(), "Trying to remove job 0 of 3");
+}
+
 // One deadline covers the trial and every attempt: an attempt that starts
 // after it stops at the engine's first question, before any construction.
 TEST_F(CalvoraReduction, OneDeadlineCoversTheTrialAndEveryAttempt) {

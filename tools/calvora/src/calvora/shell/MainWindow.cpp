@@ -10,8 +10,10 @@
 #include <string>
 #include <utility>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QThread>
@@ -169,6 +171,14 @@ void MainWindow::endComputation() {
     delete m_thread.data();
 }
 
+void MainWindow::closeEvent(QCloseEvent* a_event) {
+    // The program ends once the reduction has returned to the event loop.
+    if (m_reducing) {
+        m_reductionStopped = true;
+    }
+    QMainWindow::closeEvent(a_event);
+}
+
 // --- small operations
 
 void MainWindow::setRequest(scheduler::Request a_request) {
@@ -217,14 +227,30 @@ void MainWindow::updateSceneImpl() {
                                              if (a_error) {
                                                  std::rethrow_exception(a_error);
                                              }
-                                             m_ui->graphicsView->fitSceneIfAppropriate();
+                                             fitChartIfAppropriate();
                                          });
                                      });
         return;
     }
     m_mainScene.updateScene(m_masterModel.getRequest().m_scenario, m_masterModel.getResponse(),
                             *m_rowLabelDecorator, *m_horizonDecorator);
-    m_ui->graphicsView->fitSceneIfAppropriate();
+    fitChartIfAppropriate();
+}
+
+void MainWindow::fitChartIfAppropriate() {
+    cute::DecorableView& view = *m_ui->graphicsView;
+    QRectF const bounds = m_mainScene.getBoundingRect();
+    if (bounds.width() > 0 && bounds.height() > 0) {
+        view.fitSceneIfAppropriate();
+        return;
+    }
+    view.resetTransform();
+    view.setSceneRect(QRectF());
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->minimum());
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->minimum());
+    view.notifyAboutChangedScale();
+    // A fit of nothing: the first content drawn is fitted again.
+    view.fitScene();
 }
 
 void MainWindow::clear() {
@@ -546,6 +572,8 @@ void MainWindow::reduceFailingRequestImpl() {
             statusBar()->showMessage(QString::fromStdString(a_text));
         };
         view.processEvents = []() { QCoreApplication::processEvents(); };
+        m_reductionStopped = false;
+        view.stopRequested = [this]() { return m_reductionStopped; };
         reduced = calvora::reduceFailingRequest(m_masterModel.getRequest(), view);
     }
     if (!reduced) {

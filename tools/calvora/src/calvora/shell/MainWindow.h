@@ -23,6 +23,7 @@
 #include "calvora/tree/ObjectiveFunctionModel.h"
 #include "calvora/tree/ParametersModel.h"
 
+class QCloseEvent;
 class QThread;
 class Ui_MainWindow;
 namespace cute {
@@ -110,12 +111,20 @@ public slots:
     void showLicenses();
     void hideTimeline(bool a_hide);
 
+protected:
+    // Closing during a reduction ends it before its next attempt.
+    void closeEvent(QCloseEvent* a_event) override;
+
 private:
     void computationReadyImpl();
     void computationFinishedImpl();
     void reduceFailingRequestImpl();
     void removeUnselectedOperationsImpl();
     void updateSceneImpl();
+    // Fits the chart view to the chart unless the user has moved it. An empty
+    // chart is shown as before the first drawing (unscaled, at the start of
+    // the scene), not in the zoom and place of the last one.
+    void fitChartIfAppropriate();
     // Enables or disables the menus Schedule and Tools and the File menu's
     // entries but Exit.
     void setMenusEnabled(bool a_enabled);
@@ -151,6 +160,8 @@ private:
     QPointer<QThread> m_thread;
     std::shared_ptr<std::atomic<bool>> m_stopFlag;
     bool m_reducing = false;
+    // The window was closed during the running reduction.
+    bool m_reductionStopped = false;
     // A random request is being generated, on this thread.
     bool m_generating = false;
     QPointer<QThread> m_generationThread;

@@ -47,16 +47,23 @@ std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const&
         scheduler::Request candidate = reduced;
         candidate.m_scenario.m_jobs.erase(candidate.m_scenario.m_jobs.begin() + static_cast<std::ptrdiff_t>(i));
         bool candidateWorks = false;
+        bool stopped = false;
         try {
             callIfSet(a_view.showStatus,
                       base::stringtools::concat("Trying to remove job ", i, " of ", reduced.m_scenario.m_jobs.size()));
             callIfSet(a_view.processEvents);
-            callIfSet(a_view.showRequest, candidate);
-            scheduler::Response const response = scheduler::schedule(candidate, callbacks);
-            callIfSet(a_view.showResponse, response);
-            candidateWorks = true;
+            stopped = a_view.stopRequested && a_view.stopRequested();
+            if (!stopped) {
+                callIfSet(a_view.showRequest, candidate);
+                scheduler::Response const response = scheduler::schedule(candidate, callbacks);
+                callIfSet(a_view.showResponse, response);
+                candidateWorks = true;
+            }
         } catch (...) {
             // still failing
+        }
+        if (stopped) {
+            return reduced;
         }
         if (candidateWorks) {
             break;

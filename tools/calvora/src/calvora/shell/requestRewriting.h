@@ -24,6 +24,9 @@ struct ReductionView {
     std::function<void(std::string const&)> showStatus;
     // Lets pending user-interface events through before each attempt.
     std::function<void()> processEvents;
+    // Asked after the events are let through: true ends the reduction there,
+    // before the attempt.
+    std::function<bool()> stopRequested;
 };
 
 // Looks for a smaller request that still fails to schedule: removes one job at
@@ -35,7 +38,9 @@ struct ReductionView {
 // candidate replaces a_file (written whole or not at all). Returns nothing when
 // the request schedules as it is; otherwise the smallest failing request,
 // which is also shown last. A candidate counts as failing when any exception
-// leaves its attempt, including one from a view function.
+// leaves its attempt, including one from a view function. A reduction stopped
+// through the view returns the smallest failing request found so far and
+// shows nothing more.
 std::optional<scheduler::Request> reduceFailingRequest(
     scheduler::Request const& a_request, ReductionView const& a_view,
     std::chrono::milliseconds a_timeLimit = std::chrono::milliseconds(1000),
