@@ -14,6 +14,7 @@
 
 #include "base/persistence.h"
 #include "scheduler/model/Request.h"
+#include "testSupport/countOccurrences.h"
 #include "testSupport/SiteCopy.h"
 #include "veltrinGenerator/SiteGenerator.h"
 
@@ -80,15 +81,6 @@ std::string lotLine(std::string const& a_start) {
     std::string const text = SiteCopy::read("input/lots.csv");
     auto const begin = text.find("\n" + a_start) + 1;
     return text.substr(begin, text.find('\n', begin) + 1 - begin);
-}
-
-std::size_t count(std::string const& a_text, std::string const& a_part) {
-    std::size_t found = 0;
-    for (auto position = a_text.find(a_part); position != std::string::npos;
-         position = a_text.find(a_part, position + 1)) {
-        ++found;
-    }
-    return found;
 }
 
 // Both documents as a program loading them reads them: the request through
@@ -188,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                           std::string const solution = SiteCopy::read("output/Solution.xml");
                           std::string const complete =
                               solution.substr(solution.find("<OutputLotRouteStepCompleteList>"));
-                          EXPECT_EQ(count(complete, "LotID=\"L2\""), 1u);
+                          EXPECT_EQ(testSupport::countOccurrences(complete, "LotID=\"L2\""), 1u);
                       }},
         SpoiledExport{"FrozenLotsWithByteOrderMark", [] { prependByteOrderMark("frozen.csv"); },
                       [](GeneratedSite const& a_site) {

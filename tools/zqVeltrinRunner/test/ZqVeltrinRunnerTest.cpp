@@ -20,6 +20,7 @@
 #include "base/OutputDirectoryLock.h"
 #include "base/persistence.h"
 #include "scheduler/model/Request.h"
+#include "testSupport/countOccurrences.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/makeSocket.h"
@@ -69,15 +70,6 @@ RunResult run(std::string const& a_arguments, std::string const& a_inputPrefix =
     fs::remove(out);
     fs::remove(err);
     return result;
-}
-
-std::size_t count(std::string const& a_text, std::string const& a_part) {
-    std::size_t found = 0;
-    for (auto position = a_text.find(a_part); position != std::string::npos;
-         position = a_text.find(a_part, position + 1)) {
-        ++found;
-    }
-    return found;
 }
 
 std::vector<std::string> outputEntries() {
@@ -136,7 +128,7 @@ TEST(ZqVeltrinRunner, ASiteRunsToItsFinalSolution) {
     ASSERT_NE(frozenStep, std::string::npos);
     std::string const line = solution.substr(frozenStep, solution.find('\n', frozenStep) - frozenStep);
     EXPECT_NE(line.find("IsFrozen=\"true\""), std::string::npos) << line;
-    EXPECT_EQ(count(solution, "LotID=\"L5\""), 2u);
+    EXPECT_EQ(testSupport::countOccurrences(solution, "LotID=\"L5\""), 2u);
     EXPECT_NE(solution.find("LotID=\"L1\""), std::string::npos);
     EXPECT_EQ(solution.find("LotID=\"L4\""), std::string::npos);  // on hold
 
@@ -407,7 +399,7 @@ public:
     }
 };
 
-std::size_t nmbSaves() { return count(SiteCopy::read("run.log"), "Save \""); }
+std::size_t nmbSaves() { return testSupport::countOccurrences(SiteCopy::read("run.log"), "Save \""); }
 
 // The log record comes before the files: waits for both, 20 s at most.
 void waitForFirstSave() {
