@@ -106,23 +106,14 @@ bool readSettingsFile(boost::filesystem::path const& a_file, std::string& a_text
         ~Closer() { ::close(m_descriptor); }
     } const closer{descriptor};
     a_text.clear();
-    char buffer[65536];
-    for (;;) {
-        ssize_t const nmbRead = ::read(descriptor, buffer, sizeof buffer);
-        if (nmbRead == 0) {
-            return true;
-        }
-        if (nmbRead < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw std::runtime_error(std::strerror(errno));
-        }
-        a_text.append(buffer, static_cast<std::size_t>(nmbRead));
-        if (a_text.size() > MAX_SETTINGS_SIZE) {
-            throw std::runtime_error("larger than " + std::to_string(MAX_SETTINGS_SIZE) + " bytes");
-        }
+    int const readError = readToEnd(descriptor, a_text, MAX_SETTINGS_SIZE);
+    if (readError == EFBIG) {
+        throw std::runtime_error("larger than " + std::to_string(MAX_SETTINGS_SIZE) + " bytes");
     }
+    if (readError != 0) {
+        throw std::runtime_error(std::strerror(readError));
+    }
+    return true;
 }
 
 // Logging on, warnings and above.

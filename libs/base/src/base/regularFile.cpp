@@ -44,6 +44,26 @@ int openRegularFile(char const* a_path, int& a_error, bool& a_isDirectory) {
     return -1;
 }
 
+int readToEnd(int a_descriptor, std::string& a_contents, std::size_t a_limit) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t const nmbRead = ::read(a_descriptor, buffer, sizeof buffer);
+        if (nmbRead == 0) {
+            return 0;
+        }
+        if (nmbRead < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        a_contents.append(buffer, static_cast<std::size_t>(nmbRead));
+        if (a_contents.size() > a_limit) {
+            return EFBIG;
+        }
+    }
+}
+
 std::string readRegularFile(fs::path const& a_file) {
     int error = 0;
     bool isDirectory = false;
@@ -57,20 +77,10 @@ std::string readRegularFile(fs::path const& a_file) {
         ~Closer() { ::close(m_descriptor); }
     } const closer{descriptor};
     std::string contents;
-    char buffer[65536];
-    for (;;) {
-        ssize_t const nmbRead = ::read(descriptor, buffer, sizeof buffer);
-        if (nmbRead == 0) {
-            return contents;
-        }
-        if (nmbRead < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            raise<Exception>(stringtools::concat("Cannot read ", a_file, ": ", systemReason(errno)));
-        }
-        contents.append(buffer, static_cast<std::size_t>(nmbRead));
+    if (int const readError = readToEnd(descriptor, contents); readError != 0) {
+        raise<Exception>(stringtools::concat("Cannot read ", a_file, ": ", systemReason(readError)));
     }
+    return contents;
 }
 
 char const* describeFileType(fs::file_type a_type) {

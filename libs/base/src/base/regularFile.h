@@ -13,6 +13,11 @@ namespace base {
 // file (a_isDirectory tells a directory).
 int openRegularFile(char const* a_path, int& a_error, bool& a_isDirectory);
 
+// Appends what is left to read from a_descriptor to a_contents. Returns 0 at
+// the end of the file, EFBIG as soon as a_contents holds more than a_limit
+// bytes, or the system's errno of a failed read.
+int readToEnd(int a_descriptor, std::string& a_contents, std::size_t a_limit = std::string::npos);
+
 // The whole contents of a regular file (links followed). The file is opened
 // without waiting, so a FIFO put in its place cannot block the program.
 // Raises base::Exception naming the file and the reason ("not a regular file",
