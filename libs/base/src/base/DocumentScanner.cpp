@@ -1,6 +1,7 @@
 #include "base/DocumentScanner.h"
 
 #include "base/stringtools.h"
+#include "base/utf8Lead.h"
 #include "base/xmlLimits.h"
 #include "base/xmlPrescan.h"
 
@@ -56,23 +57,14 @@ void DocumentScanner::checkByte(int a_c) {
     if (byte < 0x80) {
         return;
     }
-    // Lead byte: the number of continuation bytes and the range of the
-    // first one (no overlong forms, no surrogates, nothing above U+10FFFF).
-    m_lowest = 0x80;
-    m_highest = 0xBF;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        m_continuation = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        m_continuation = 2;
-        m_lowest = byte == 0xE0 ? 0xA0 : 0x80;
-        m_highest = byte == 0xED ? 0x9F : 0xBF;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        m_continuation = 3;
-        m_lowest = byte == 0xF0 ? 0x90 : 0x80;
-        m_highest = byte == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    // Lead byte: the number of continuation bytes and the range of the first one.
+    unsigned lowest = 0;
+    unsigned highest = 0;
+    if (!readUtf8Lead(byte, m_continuation, lowest, highest)) {
         fail("the document holds a byte that is not UTF-8");
     }
+    m_lowest = static_cast<unsigned char>(lowest);
+    m_highest = static_cast<unsigned char>(highest);
     m_sequenceRest = m_continuation;
 }
 

@@ -1,5 +1,7 @@
 #include "base/storableText.h"
 
+#include "base/utf8Lead.h"
+
 namespace base {
 
 namespace {
@@ -11,24 +13,16 @@ std::size_t utf8SequenceLength(std::string const& a_text, std::size_t a_position
         return a_position + a_offset < a_text.size() ? static_cast<unsigned char>(a_text[a_position + a_offset]) : 0u;
     };
     unsigned const lead = byte(0);
-    std::size_t length = 0;
-    unsigned lowest = 0x80;
-    unsigned highest = 0xBF;
     if (lead < 0x80) {
         return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        lowest = lead == 0xE0 ? 0xA0 : 0x80;
-        highest = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        lowest = lead == 0xF0 ? 0x90 : 0x80;
-        highest = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    }
+    unsigned continuation = 0;
+    unsigned lowest = 0;
+    unsigned highest = 0;
+    if (!readUtf8Lead(lead, continuation, lowest, highest)) {
         return 0;
     }
+    std::size_t const length = continuation + 1;
     if (byte(1) < lowest || byte(1) > highest) {
         return 0;
     }
