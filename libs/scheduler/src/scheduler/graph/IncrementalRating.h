@@ -22,6 +22,8 @@ class IncrementalRating {
 public:
     void resize(ConjunctiveGraph const& a_cg);
 
+    // Whether noteEarliestChange keeps the nodes.
+    bool tracksNodes() const { return m_tracksNodes; }
     // The earliest start date of a_node changed (or its scheduled state).
     void noteEarliestChange(unsigned a_node) {
         if (m_tracksNodes) {
