@@ -181,13 +181,14 @@ void DynamicOrdering::repair(ConjunctiveGraph const& a_cg, TopologicalQueueStora
     // them if there is one near.
     for (std::uint64_t const edge : m_addedEdges) {
         for (auto const node : {static_cast<unsigned>(edge >> 32), static_cast<unsigned>(edge)}) {
-            if (!a_cg.isScheduled(node) || a_cg.isArtificial(node)) {
-                continue;
-            }
+            // A placed node that is not scheduled has no enabled edge, and the
+            // start and final nodes stand at the ends: all of them stand between
+            // their neighbours.
             unsigned const position = m_positions[node];
-            if (position != INVALID_INDEX && standsBetweenNeighbors(a_cg, node)) {
+            if (position != INVALID_INDEX ? standsBetweenNeighbors(a_cg, node) : !a_cg.isScheduled(node)) {
                 continue;
             }
+            BASE_ASSERT(a_cg.isScheduled(node) && !a_cg.isArtificial(node));
             unsigned const found = findPlaceBetweenNeighbors(a_cg, node);
             if (found != INVALID_INDEX) {
                 if (m_positions[node] != INVALID_INDEX) {
@@ -212,7 +213,7 @@ void DynamicOrdering::repair(ConjunctiveGraph const& a_cg, TopologicalQueueStora
     for (std::uint64_t const edge : m_addedEdges) {
         auto const from = static_cast<unsigned>(edge >> 32);
         auto const to = static_cast<unsigned>(edge);
-        if (!a_cg.isScheduled(from) || !a_cg.isScheduled(to) || m_positions[from] < m_positions[to]) {
+        if (m_positions[from] < m_positions[to] || !a_cg.isScheduled(from) || !a_cg.isScheduled(to)) {
             continue;
         }
         // Only an edge that is still there constrains the order.
