@@ -181,14 +181,17 @@ void DynamicOrdering::repair(ConjunctiveGraph const& a_cg, TopologicalQueueStora
     // them if there is one near.
     for (std::uint64_t const edge : m_addedEdges) {
         for (auto const node : {static_cast<unsigned>(edge >> 32), static_cast<unsigned>(edge)}) {
-            // A placed node that is not scheduled has no enabled edge, and the
-            // start and final nodes stand at the ends: all of them stand between
+            // The start and final nodes stand at the ends, and a placed node
+            // that is not scheduled has no enabled edge: both stand between
             // their neighbours.
+            if (a_cg.isArtificial(node)) {
+                continue;
+            }
             unsigned const position = m_positions[node];
             if (position != INVALID_INDEX ? standsBetweenNeighbors(a_cg, node) : !a_cg.isScheduled(node)) {
                 continue;
             }
-            BASE_ASSERT(a_cg.isScheduled(node) && !a_cg.isArtificial(node));
+            BASE_ASSERT(a_cg.isScheduled(node));
             unsigned const found = findPlaceBetweenNeighbors(a_cg, node);
             if (found != INVALID_INDEX) {
                 if (m_positions[node] != INVALID_INDEX) {
