@@ -252,9 +252,10 @@ void IncrementalRating::undoTrial() {
     if (m_trialRatedAll) {
         m_jobsValid = false;
     } else if (m_trialRestorable) {
-        // The graph and its dates are as when the trial began, and so is the
-        // rating then: the sums held their terms exactly, so the copies equal
-        // what taking out and adding back the trial's terms would leave.
+        // The graph and its dates are back as when the trial began, and the
+        // job terms were up to date then. The sums hold their terms exactly,
+        // so the copies equal what taking out and adding back the trial's
+        // terms would leave.
         m_weightedCompletion = m_trialWeightedCompletion;
         m_tardiness = m_trialTardiness;
         m_ratio = m_trialRatio;
