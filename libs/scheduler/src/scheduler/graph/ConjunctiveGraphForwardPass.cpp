@@ -178,8 +178,10 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
     }
     // Latest entries first: each node ends with the value it had before its first change.
     std::vector<DateJournal::Entry> const& entries = m_dateJournal.getEntries();
+    // Where nothing follows single dates, they are just put back.
+    bool const noteChanges = m_rating.tracksNodes() || m_latest.tracksChanges() || m_finalDateTree.isUsed();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (m_earliestStartDates[it->m_nodeIndex] != it->m_startDate) {
+        if (noteChanges && m_earliestStartDates[it->m_nodeIndex] != it->m_startDate) {
             noteEarliestChange(it->m_nodeIndex);
             // The final node's date depends on the dates alone.
             if (m_finalDateTree.isUsed()) {
@@ -190,7 +192,7 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
         m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
     }
     m_dateJournal.end();
-    // The jobs rated during the trial are rated again, with the dates put back.
+    // The rating goes back to what it was when the trial began.
     m_rating.undoTrial();
     for (unsigned const node : m_dirtyNodes) {
         m_isDirty[node] = 0;

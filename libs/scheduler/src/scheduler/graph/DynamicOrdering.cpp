@@ -22,6 +22,7 @@ void DynamicOrdering::reserve(unsigned a_nmbNodes) {
     m_reorderStack.reserve(a_nmbNodes);
     m_reorderPositions.reserve(a_nmbNodes);
     m_ordering.reserve(2 * a_nmbNodes + 2);
+    m_freePlaces.reserve((2 * std::size_t{a_nmbNodes} + 2 + 63) / 64);
     m_positions.reserve(a_nmbNodes);
 }
 
@@ -68,16 +69,18 @@ void DynamicOrdering::reset(ConjunctiveGraph const& a_cg, TopologicalQueueStorag
     auto const size = static_cast<unsigned>(2 * nmbNodes + 2);
     m_ordering.assign(size, INVALID_INDEX);
     m_positions.assign(nmbNodes, INVALID_INDEX);
+    m_freePlaces.assign((std::size_t{size} + 63) / 64, ~std::uint64_t{0});
+    if (size % 64 != 0) {
+        m_freePlaces.back() = (std::uint64_t{1} << (size % 64)) - 1;
+    }
     unsigned position = 0;
     for (unsigned const node : a_queueStorage.m_queue) {
         if (node != finalNode) {
-            m_ordering[position] = node;
-            m_positions[node] = position;
+            place(node, position);
             position += 2;
         }
     }
-    m_ordering[size - 1] = finalNode;
-    m_positions[finalNode] = size - 1;
+    place(finalNode, size - 1);
     m_nextEndPosition = position;
     m_addedEdges.clear();
     m_valid = true;
@@ -102,30 +105,58 @@ unsigned DynamicOrdering::findPlaceBetweenNeighbors(ConjunctiveGraph const& a_cg
     if (lastPredecessor >= firstSuccessor) {
         return INVALID_INDEX;
     }
-    // A few places in front of the successor are looked at.
+    // The nearest of a few places in front of the successor.
     constexpr unsigned nmbLooks = 4;
-    for (unsigned position = firstSuccessor; position > lastPredecessor + 1 && firstSuccessor - position < nmbLooks;) {
-        --position;
-        if (m_ordering[position] == INVALID_INDEX) {
-            return position;
-        }
+    unsigned const near = findLastFree(
+        std::max(lastPredecessor + 1, firstSuccessor < nmbLooks ? 0u : firstSuccessor - nmbLooks), firstSuccessor);
+    if (near != INVALID_INDEX) {
+        return near;
     }
     // Otherwise the successor and the nodes behind it up to a near free place
     // (not one of the end's) move one place on, which keeps their order.
     constexpr unsigned nmbMoves = 64;
-    unsigned free = firstSuccessor;
-    while (m_ordering[free] != INVALID_INDEX) {
-        if (++free >= m_nextEndPosition || free - firstSuccessor == nmbMoves) {
+    unsigned const freePlace = findFirstFree(firstSuccessor, std::min(m_nextEndPosition, firstSuccessor + nmbMoves));
+    if (freePlace == INVALID_INDEX) {
+        return INVALID_INDEX;
+    }
+    for (unsigned position = freePlace; position > firstSuccessor; --position) {
+        place(m_ordering[position - 1], position);
+    }
+    vacate(firstSuccessor);
+    return firstSuccessor;
+}
+
+unsigned DynamicOrdering::findFirstFree(unsigned a_begin, unsigned a_end) const {
+    if (a_begin >= a_end) {
+        return INVALID_INDEX;
+    }
+    std::size_t word = a_begin / 64;
+    std::uint64_t bits = m_freePlaces[word] & (~std::uint64_t{0} << (a_begin % 64));
+    while (bits == 0) {
+        if (++word * 64 >= a_end) {
             return INVALID_INDEX;
         }
+        bits = m_freePlaces[word];
     }
-    for (unsigned position = free; position > firstSuccessor; --position) {
-        unsigned const moved = m_ordering[position - 1];
-        m_ordering[position] = moved;
-        m_positions[moved] = position;
+    auto const position = static_cast<unsigned>(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
+    return position < a_end ? position : INVALID_INDEX;
+}
+
+unsigned DynamicOrdering::findLastFree(unsigned a_begin, unsigned a_end) const {
+    if (a_begin >= a_end) {
+        return INVALID_INDEX;
     }
-    m_ordering[firstSuccessor] = INVALID_INDEX;
-    return firstSuccessor;
+    unsigned const last = a_end - 1;
+    std::size_t word = last / 64;
+    std::uint64_t bits = m_freePlaces[word] & (~std::uint64_t{0} >> (63 - last % 64));
+    while (bits == 0) {
+        if (word == a_begin / 64) {
+            return INVALID_INDEX;
+        }
+        bits = m_freePlaces[--word];
+    }
+    auto const position = static_cast<unsigned>(word * 64 + 63 - static_cast<unsigned>(__builtin_clzll(bits)));
+    return position >= a_begin ? position : INVALID_INDEX;
 }
 
 bool DynamicOrdering::standsBetweenNeighbors(ConjunctiveGraph const& a_cg, unsigned a_node) const {
@@ -150,20 +181,23 @@ void DynamicOrdering::repair(ConjunctiveGraph const& a_cg, TopologicalQueueStora
     // them if there is one near.
     for (std::uint64_t const edge : m_addedEdges) {
         for (auto const node : {static_cast<unsigned>(edge >> 32), static_cast<unsigned>(edge)}) {
-            if (!a_cg.isScheduled(node) || a_cg.isArtificial(node)) {
+            // The start and final nodes stand at the ends, and a placed node
+            // that is not scheduled has no enabled edge: both stand between
+            // their neighbours.
+            if (a_cg.isArtificial(node)) {
                 continue;
             }
             unsigned const position = m_positions[node];
-            if (position != INVALID_INDEX && standsBetweenNeighbors(a_cg, node)) {
+            if (position != INVALID_INDEX ? standsBetweenNeighbors(a_cg, node) : !a_cg.isScheduled(node)) {
                 continue;
             }
-            unsigned const place = findPlaceBetweenNeighbors(a_cg, node);
-            if (place != INVALID_INDEX) {
+            BASE_ASSERT(a_cg.isScheduled(node));
+            unsigned const found = findPlaceBetweenNeighbors(a_cg, node);
+            if (found != INVALID_INDEX) {
                 if (m_positions[node] != INVALID_INDEX) {
-                    m_ordering[m_positions[node]] = INVALID_INDEX;
+                    vacate(m_positions[node]);
                 }
-                m_ordering[place] = node;
-                m_positions[node] = place;
+                place(node, found);
                 continue;
             }
             if (position != INVALID_INDEX) {
@@ -174,8 +208,7 @@ void DynamicOrdering::repair(ConjunctiveGraph const& a_cg, TopologicalQueueStora
                 reset(a_cg, a_queueStorage);
                 return;
             }
-            m_ordering[m_nextEndPosition] = node;
-            m_positions[node] = m_nextEndPosition;
+            place(node, m_nextEndPosition);
             // A free place behind it for a node put in front of it later.
             m_nextEndPosition += 2;
         }
@@ -183,7 +216,7 @@ void DynamicOrdering::repair(ConjunctiveGraph const& a_cg, TopologicalQueueStora
     for (std::uint64_t const edge : m_addedEdges) {
         auto const from = static_cast<unsigned>(edge >> 32);
         auto const to = static_cast<unsigned>(edge);
-        if (!a_cg.isScheduled(from) || !a_cg.isScheduled(to) || m_positions[from] < m_positions[to]) {
+        if (m_positions[from] < m_positions[to] || !a_cg.isScheduled(from) || !a_cg.isScheduled(to)) {
             continue;
         }
         // Only an edge that is still there constrains the order.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "scheduler/model/indices.h"
+
 namespace scheduler {
 
 class ConjunctiveGraph;
@@ -44,10 +46,26 @@ private:
     unsigned findPlaceBetweenNeighbors(ConjunctiveGraph const& a_cg, unsigned a_node);
     // No enabled edge of the node goes against the order.
     bool standsBetweenNeighbors(ConjunctiveGraph const& a_cg, unsigned a_node) const;
+    // Puts the node at a free place; vacate frees a place.
+    void place(unsigned a_node, unsigned a_position) {
+        m_ordering[a_position] = a_node;
+        m_positions[a_node] = a_position;
+        m_freePlaces[a_position / 64] &= ~(std::uint64_t{1} << (a_position % 64));
+    }
+    void vacate(unsigned a_position) {
+        m_ordering[a_position] = INVALID_INDEX;
+        m_freePlaces[a_position / 64] |= std::uint64_t{1} << (a_position % 64);
+    }
+    // The first free place from a_begin on, before a_end; INVALID_INDEX when none.
+    unsigned findFirstFree(unsigned a_begin, unsigned a_end) const;
+    // The last free place before a_end, from a_begin on; INVALID_INDEX when none.
+    unsigned findLastFree(unsigned a_begin, unsigned a_end) const;
 
     // The order, each node's place in it and the edges added since it was repaired.
     std::vector<unsigned> m_ordering;
     std::vector<unsigned> m_positions;
+    // One bit per place of the order, set where it is free.
+    std::vector<std::uint64_t> m_freePlaces;
     std::vector<std::uint64_t> m_addedEdges;
     bool m_valid = false;
     // The next place at the end for a node that finds none between its neighbours.

@@ -1,6 +1,5 @@
 #include "scheduler/graph/EdgeHandle.h"
 
-#include <algorithm>
 #include <ostream>
 
 #include "scheduler/graph/BasicConjunctiveGraph.h"
@@ -16,11 +15,15 @@ EdgeHandle::EdgeHandle(BasicConjunctiveGraph const& a_cg, unsigned a_nodeIndex, 
         return;
     }
     auto const range = a_nodeIndex == 0 ? a_cg.getOutgoingEdges(a_nodeIndex) : a_cg.getIncomingEdges(a_nodeIndex);
-    auto const it = std::find_if(range.begin(), range.end(), [a_resourceIndex](BasicConjunctiveGraph::GraphEdge const& a_edge) {
-        return a_edge->m_resourceIndex == a_resourceIndex;
-    });
-    BASE_ASSERT(it != end(range));
-    m_edgeIndex = it != range.end() ? static_cast<unsigned>(it - range.begin()) : INVALID_INDEX;
+    // A plain scan: a row holds a few slots only.
+    m_edgeIndex = INVALID_INDEX;
+    for (auto const* edge = range.begin(); edge != range.end(); ++edge) {
+        if ((*edge)->m_resourceIndex == a_resourceIndex) {
+            m_edgeIndex = static_cast<unsigned>(edge - range.begin());
+            break;
+        }
+    }
+    BASE_ASSERT(m_edgeIndex != INVALID_INDEX);
 }
 
 EdgeHandle EdgeHandle::getSuccessor(BasicConjunctiveGraph const& a_cg) const {

@@ -199,9 +199,19 @@ void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
         std::int64_t lateness = noLateness;
         auto const& finalEdge = finalEdges[index];
         Job const job = rateJob(a_cg, index, esd[finalEdge.m_oppositeNode] + finalEdge->getDuration(), lateness);
+        Job& old = m_jobs[index];
+        // Every job rated during a trial, changed or not: one that was
+        // waiting to be rated may keep the value of an earlier trial.
+        if (m_inTrial && !m_trialJobs.contains(index)) {
+            m_trialJobs.insert(index);
+            if (m_trialRestorable) {
+                std::int64_t const oldLateness =
+                    m_latenessTree.empty() ? noLateness : m_latenessTree[m_firstLeaf + index];
+                m_trialOldJobs[index] = TrialJob{old, oldLateness};
+            }
+        }
         // Only the terms that changed: the sums hold their terms exactly, so
         // taking out and adding back an equal term would change nothing.
-        Job& old = m_jobs[index];
         if (job.m_weightedCompletion != old.m_weightedCompletion) {
             m_weightedCompletion.add(old.m_weightedCompletion, -1);
             m_weightedCompletion.add(job.m_weightedCompletion, 1);
@@ -217,11 +227,6 @@ void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
         if (!m_latenessTree.empty() && m_latenessTree[m_firstLeaf + index] != lateness) {
             setLateness(index, lateness);
         }
-        // Every job rated during a trial, changed or not: one that was
-        // waiting to be rated may keep the value of an earlier trial.
-        if (m_inTrial) {
-            m_trialJobs.insert(index);
-        }
         old = job;
     }
     m_dirtyJobs.clear();
@@ -230,9 +235,40 @@ void IncrementalRating::updateJobs(ConjunctiveGraph const& a_cg) {
 // ---------------------------------------------------------------------------
 // Rating
 
+void IncrementalRating::beginTrial(bool a_undoable) {
+    m_trialJobs.clear();
+    m_trialRatedAll = false;
+    m_inTrial = a_undoable;
+    m_trialRestorable = a_undoable && m_jobsValid && m_dirtyJobs.empty();
+    if (m_trialRestorable) {
+        m_trialWeightedCompletion = m_weightedCompletion;
+        m_trialTardiness = m_tardiness;
+        m_trialRatio = m_ratio;
+        m_trialOldJobs.resize(m_jobs.size());
+    }
+}
+
 void IncrementalRating::undoTrial() {
     if (m_trialRatedAll) {
         m_jobsValid = false;
+    } else if (m_trialRestorable) {
+        // The graph and its dates are back as when the trial began, and the
+        // job terms were up to date then. The sums hold their terms exactly,
+        // so the copies equal what taking out and adding back the trial's
+        // terms would leave.
+        m_weightedCompletion = m_trialWeightedCompletion;
+        m_tardiness = m_trialTardiness;
+        m_ratio = m_trialRatio;
+        for (unsigned const job : m_trialJobs.getIndices()) {
+            TrialJob const& old = m_trialOldJobs[job];
+            m_jobs[job] = old.m_job;
+            if (!m_latenessTree.empty() && m_latenessTree[m_firstLeaf + job] != old.m_lateness) {
+                setLateness(job, old.m_lateness);
+            }
+        }
+        m_dirtyJobs.clear();
+        endTrial();
+        return;
     }
     for (unsigned const job : m_trialJobs.getIndices()) {
         m_dirtyJobs.insert(job);

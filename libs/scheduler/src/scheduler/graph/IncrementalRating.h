@@ -22,6 +22,8 @@ class IncrementalRating {
 public:
     void resize(ConjunctiveGraph const& a_cg);
 
+    // Whether noteEarliestChange keeps the nodes.
+    bool tracksNodes() const { return m_tracksNodes; }
     // The earliest start date of a_node changed (or its scheduled state).
     void noteEarliestChange(unsigned a_node) {
         if (m_tracksNodes) {
@@ -34,16 +36,14 @@ public:
     void noteCompletionChange(unsigned a_job) { m_dirtyJobs.insert(a_job); }
     // A trial change of the graph begins (a_undoable: its dates can be put
     // back): from now on the jobs rated are kept, so that undoing the trial
-    // rates exactly those again.
-    void beginTrial(bool a_undoable) {
-        m_trialJobs.clear();
-        m_trialRatedAll = false;
-        m_inTrial = a_undoable;
-    }
+    // puts back their terms and the sums as they were, or, where the rating
+    // was not up to date at the beginning, rates exactly those jobs again.
+    void beginTrial(bool a_undoable);
     // The trial is kept.
     void endTrial() {
         m_trialJobs.clear();
         m_inTrial = false;
+        m_trialRestorable = false;
     }
     // The trial's edits were undone and its dates put back.
     void undoTrial();
@@ -143,6 +143,17 @@ private:
     bool m_inTrial = false;
     bool m_trialRatedAll = false;
     IndexSet m_trialJobs;
+    // The job terms were up to date when the trial began: the sums then and
+    // each rated job's terms and lateness before the trial.
+    struct TrialJob {
+        Job m_job;
+        std::int64_t m_lateness = 0;
+    };
+    bool m_trialRestorable = false;
+    ExactSum m_trialWeightedCompletion;
+    ExactSum m_trialTardiness;
+    ExactSum m_trialRatio;
+    std::vector<TrialJob> m_trialOldJobs;
     // The largest lateness: a max-tree over the jobs, leaves from m_firstLeaf.
     std::vector<std::int64_t> m_latenessTree;
     unsigned m_firstLeaf = 1;

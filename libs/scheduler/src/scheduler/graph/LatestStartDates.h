@@ -29,6 +29,8 @@ public:
     // The dates as last computed, one per node; infinite for unscheduled nodes.
     std::vector<base::PointInTime> const& get() const { return m_reported; }
 
+    // Whether noteChange keeps the nodes: the dates are updated incrementally.
+    bool tracksChanges() const { return m_incremental; }
     // An edge at a_node was edited, or its earliest start date changed.
     void noteChange(unsigned a_node) {
         if (m_incremental) {
