@@ -3,7 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
 #include <boost/date_time/posix_time/posix_time_io.hpp>
 #include <boost/date_time/posix_time/time_formatters.hpp>
@@ -17,6 +18,11 @@ namespace calvora {
 namespace {
 
 constexpr int NMB_COLUMNS = 4;
+
+QEvent::Type updateEventType() {
+    static QEvent::Type const type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 std::string getText(base::AccumulatingLogBackend::Entry const& a_entry, int a_column) {
     switch (a_column) {
@@ -39,7 +45,8 @@ std::string getText(base::AccumulatingLogBackend::Entry const& a_entry, int a_co
 LogViewerModel::LogViewerModel(QObject* a_parent)
     : QAbstractTableModel(a_parent),
       m_backend(boost::make_shared<base::AccumulatingLogBackend>(this)),
-      m_sink(boost::make_shared<Sink>(m_backend)) {
+      m_sink(boost::make_shared<Sink>(m_backend)),
+      m_nextUpdate(new QEvent(updateEventType())) {
     boost::log::core::get()->add_sink(m_sink);
     m_nmbRows = static_cast<int>(m_sink->locked_backend()->getEntries().size());
 }
@@ -50,6 +57,7 @@ LogViewerModel::~LogViewerModel() {
     // backend; under the lock no record is being consumed, and later ones
     // find no notifier.
     m_sink->locked_backend()->setFlushNotifier(nullptr);
+    delete m_nextUpdate.exchange(nullptr);
 }
 
 int LogViewerModel::rowCount(QModelIndex const& /*a_parent*/) const { return m_nmbRows; }
@@ -98,14 +106,24 @@ QVariant LogViewerModel::headerData(int a_section, Qt::Orientation /*a_orientati
 }
 
 void LogViewerModel::notify() {
-    if (!m_updatePending.exchange(true)) {
-        QMetaObject::invokeMethod(this, [this]() { takeNewRows(); }, Qt::QueuedConnection);
+    // The event is made, read and deleted on the model's thread; this thread
+    // only passes it to Qt's event queue.
+    if (QEvent* const update = m_nextUpdate.exchange(nullptr)) {
+        QCoreApplication::postEvent(this, update);
+    }
+}
+
+void LogViewerModel::customEvent(QEvent* a_event) {
+    if (a_event->type() == updateEventType()) {
+        takeNewRows();
+    } else {
+        QAbstractTableModel::customEvent(a_event);
     }
 }
 
 void LogViewerModel::takeNewRows() {
     // records arriving from now on post a new update
-    m_updatePending = false;
+    m_nextUpdate = new QEvent(updateEventType());
     int const nmbEntries = static_cast<int>(m_sink->locked_backend()->getEntries().size());
     if (nmbEntries == m_nmbRows) {
         return;

@@ -35,14 +35,17 @@ public:
 private:
     using Sink = boost::log::sinks::synchronous_sink<base::AccumulatingLogBackend>;
 
+    // Runs the update that notify() posted.
+    void customEvent(QEvent* a_event) override;
     // Announces the rows collected since the last update.
     void takeNewRows();
 
     boost::shared_ptr<base::AccumulatingLogBackend> m_backend;
     boost::shared_ptr<Sink> m_sink;
     int m_nmbRows = 0;
-    // an update is posted and has not yet started
-    std::atomic<bool> m_updatePending{false};
+    // the update event that notify() posts next, made on the model's thread;
+    // null while an update is posted and has not yet started
+    std::atomic<QEvent*> m_nextUpdate;
 };
 
 }  // namespace calvora
