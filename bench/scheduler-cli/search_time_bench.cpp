@@ -1,0 +1,419 @@
+// How a search parameter set uses its time: the best makespan at several
+// points of one run, and its gap to the best known upper bound.
+//
+//   search_time_bench --parameters FILE [--threads T] [--checkpoints S1,S2,...]
+//                     [--seeds K] [--first-seed S] [--seed-step D] [--bounds FILE]
+//                     INSTANCE...
+//   search_time_bench --summary RESULTS.tsv...
+//
+// Each request of each INSTANCE file is scheduled once per seed (K seeds,
+// default 3: S, S+D, S+2D with S 0 and D 1000 by default; the engine seeds run
+// r with the parameter set's seed plus r, so seeds a step apart do not share
+// runs) with the parameters of FILE on T threads (default 8), for as long as
+// the last checkpoint (default 5,30,60 seconds). The makespan at a checkpoint
+// is that of the best solution the run had reported by then: a 60 s run gives
+// the results of runs of 5 and 30 s, as the search does not depend on its
+// time limit. --bounds names a CSV file of best known bounds (instance,
+// lower_bound, upper_bound, ...; the instance is the file's name without its
+// extension); the gap is (makespan - upper bound) / upper bound.
+//
+// Output: a header and one tab-separated line per run (instance, jobs x
+// machines, seed, best known, then makespan and gap per checkpoint,
+// constructions, evaluated moves, seconds to the last improvement).
+// --summary reads such lines (of one or more files) and prints a Markdown
+// table of the mean gap and worst gap per class and checkpoint, then the runs
+// whose makespan got worse from one checkpoint to a later one (never, as a
+// run's best only improves; the check is there for results merged from
+// separate runs).
+//
+// Each result is checked: a valid schedule, the makespan at least the
+// engine's lower bound and the known lower bound, the final makespan that of
+// the last improvement. Logging is configured from "log.ini" in the working
+// directory. Exit code 0 on success, 1 on a failed check or an error, 2 on
+// bad arguments.
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+#include "base/AssertionChecker.h"
+#include "base/AssertionFailedException.h"
+#include "base/Logging.h"
+#include "base/filename.h"
+#include "base/persistence.h"
+#include "common/forEachOption.h"
+#include "common/parseUnsigned.h"
+#include "importer/Collection.h"
+#include "scheduler/model/Callbacks.h"
+#include "scheduler/model/Request.h"
+#include "scheduler/model/Response.h"
+#include "scheduler/schedule.h"
+
+namespace {
+
+struct Options {
+    std::string m_parameters;
+    unsigned m_nmbThreads = 8;
+    std::vector<double> m_checkpoints{5.0, 30.0, 60.0};
+    unsigned m_nmbSeeds = 3;
+    unsigned m_firstSeed = 0;
+    unsigned m_seedStep = 1000;
+    std::string m_bounds;
+    std::vector<std::string> m_summaryFiles;
+    std::vector<std::string> m_instances;
+};
+
+std::vector<double> parseCheckpoints(std::string const& a_text) {
+    std::vector<double> checkpoints;
+    std::istringstream items(a_text);
+    for (std::string item; std::getline(items, item, ',');) {
+        std::size_t end = 0;
+        double seconds = 0.0;
+        try {
+            seconds = std::stod(item, &end);
+        } catch (std::exception const&) {
+            end = 0;
+        }
+        if (end == 0 || end != item.size() || !(seconds > 0.0) ||
+            (!checkpoints.empty() && !(seconds > checkpoints.back()))) {
+            throw std::invalid_argument("--checkpoints: expected increasing seconds > 0, got '" + a_text + "'");
+        }
+        checkpoints.push_back(seconds);
+    }
+    if (checkpoints.empty()) {
+        throw std::invalid_argument("--checkpoints: at least one needed");
+    }
+    return checkpoints;
+}
+
+Options parse(int a_argc, char** a_argv) {
+    Options options;
+    bool summary = false;
+    bench::forEachOption(a_argc, a_argv, [&](std::string const& option, auto const& value) {
+        if (option == "--parameters") {
+            options.m_parameters = value();
+        } else if (option == "--threads") {
+            options.m_nmbThreads = bench::parseUnsigned(option, value());
+        } else if (option == "--checkpoints") {
+            options.m_checkpoints = parseCheckpoints(value());
+        } else if (option == "--seeds") {
+            options.m_nmbSeeds = bench::parseUnsigned(option, value());
+        } else if (option == "--first-seed") {
+            options.m_firstSeed = bench::parseUnsigned(option, value());
+        } else if (option == "--seed-step") {
+            options.m_seedStep = bench::parseUnsigned(option, value());
+        } else if (option == "--bounds") {
+            options.m_bounds = value();
+        } else if (option == "--summary") {
+            summary = true;
+        } else if (!option.empty() && option[0] == '-') {
+            throw std::invalid_argument("unknown option '" + option + "'");
+        } else {
+            options.m_instances.push_back(option);
+        }
+    });
+    if (summary) {
+        options.m_summaryFiles.swap(options.m_instances);
+        if (options.m_summaryFiles.empty()) {
+            throw std::invalid_argument("--summary: no result file given");
+        }
+        return options;
+    }
+    if (options.m_parameters.empty()) {
+        throw std::invalid_argument("--parameters: a parameter file is needed");
+    }
+    if (options.m_instances.empty()) {
+        throw std::invalid_argument("no instance file given");
+    }
+    if (options.m_nmbThreads == 0 || options.m_nmbSeeds == 0) {
+        throw std::invalid_argument("--threads and --seeds: at least 1 needed");
+    }
+    return options;
+}
+
+struct Bounds {
+    long m_lower = 0;
+    long m_upper = 0;
+};
+
+std::map<std::string, Bounds> readBounds(std::string const& a_file) {
+    std::ifstream file(a_file);
+    if (!file) {
+        throw std::runtime_error("cannot read '" + a_file + "'");
+    }
+    std::map<std::string, Bounds> bounds;
+    unsigned lineNumber = 0;
+    for (std::string line; std::getline(file, line);) {
+        ++lineNumber;
+        if (lineNumber == 1 || line.empty()) {
+            continue;  // the header
+        }
+        std::istringstream fields(line);
+        std::string instance;
+        std::string lower;
+        std::string upper;
+        std::getline(fields, instance, ',');
+        std::getline(fields, lower, ',');
+        std::getline(fields, upper, ',');
+        try {
+            bounds[instance] = Bounds{std::stol(lower), std::stol(upper)};
+        } catch (std::exception const&) {
+            throw std::runtime_error("'" + a_file + "' line " + std::to_string(lineNumber) +
+                                     ": cannot read the bounds in '" + line + "'");
+        }
+    }
+    return bounds;
+}
+
+// Runs until the last checkpoint and keeps every improvement with its time.
+class TimedCallbacks : public scheduler::Callbacks {
+public:
+    explicit TimedCallbacks(double a_seconds)
+        : m_start(std::chrono::steady_clock::now()),
+          m_deadline(m_start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(a_seconds))) {}
+
+    bool shouldContinueComputation() const override { return std::chrono::steady_clock::now() < m_deadline; }
+    bool shouldEmit(scheduler::ResponseType a_type) const override {
+        return a_type == scheduler::ResponseType::Initial || a_type == scheduler::ResponseType::Improved;
+    }
+    // Called with the engine's lock held: calls never overlap.
+    void set(scheduler::Response&& a_response) override {
+        if (a_response.m_type == scheduler::ResponseType::Final) {
+            return;
+        }
+        double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        m_improvements.emplace_back(seconds, a_response.m_indicators.m_makespan.getSeconds());
+    }
+
+    // The best makespan reported up to the given time; 0 where none was.
+    long getBestAt(double a_seconds) const {
+        long best = 0;
+        for (auto const& [seconds, makespan] : m_improvements) {
+            if (seconds <= a_seconds && (best == 0 || makespan < best)) {
+                best = makespan;
+            }
+        }
+        return best;
+    }
+    double getLastImprovementTime() const { return m_improvements.empty() ? 0.0 : m_improvements.back().first; }
+
+private:
+    std::chrono::steady_clock::time_point const m_start;
+    std::chrono::steady_clock::time_point const m_deadline;
+    std::vector<std::pair<double, long>> m_improvements;
+};
+
+std::string formatGap(long a_makespan, long a_upperBound) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2)
+         << 100.0 * static_cast<double>(a_makespan - a_upperBound) / static_cast<double>(a_upperBound);
+    return text.str();
+}
+
+void runOnce(Options const& a_options, scheduler::Request const& a_request, std::string const& a_name,
+             Bounds const* a_bounds, unsigned a_seed) {
+    TimedCallbacks callbacks(a_options.m_checkpoints.back());
+    scheduler::Response const response = scheduler::schedule(a_request, callbacks);
+    if (!response.m_statistics.completedConstruction()) {
+        throw std::runtime_error(a_name + ": no construction completed in the time given");
+    }
+    base::AssertionChecker::enable();
+    base::AssertionFailedException::connect();
+    response.assertValid(a_request);
+    base::AssertionFailedException::disconnect();
+    base::AssertionChecker::disable();
+    long const makespan = response.m_indicators.m_makespan.getSeconds();
+    if (response.m_indicators.m_makespan < response.m_utopiaIndicators.m_makespan ||
+        (a_bounds != nullptr && makespan < a_bounds->m_lower)) {
+        throw std::runtime_error(a_name + ": makespan " + std::to_string(makespan) + " below a lower bound");
+    }
+    if (callbacks.getBestAt(a_options.m_checkpoints.back() + 3600.0) != makespan) {
+        throw std::runtime_error(a_name + ": the final makespan " + std::to_string(makespan) +
+                                 " is not that of the last improvement");
+    }
+    std::cout << a_name << '\t' << a_request.m_scenario.m_jobs.size() << 'x' << a_request.m_scenario.m_resources.size() << '\t' << a_seed
+              << '\t' << (a_bounds != nullptr ? std::to_string(a_bounds->m_upper) : "-");
+    for (double const checkpoint : a_options.m_checkpoints) {
+        long const best = callbacks.getBestAt(checkpoint);
+        std::cout << '\t' << best << '\t'
+                  << (a_bounds != nullptr && best != 0 ? formatGap(best, a_bounds->m_upper) : "-");
+    }
+    std::cout << '\t' << response.m_statistics.m_nmbConstructedSolutions << '\t'
+              << response.m_statistics.m_nmbEvaluatedMoves << '\t' << std::fixed << std::setprecision(2)
+              << callbacks.getLastImprovementTime() << std::defaultfloat << std::endl;
+}
+
+int runAll(Options const& a_options) {
+    scheduler::Parameters parameters;
+    base::persistence::loadFromFile(base::filename::fromFsString(a_options.m_parameters), parameters);
+    parameters.m_maxNmbThreads = a_options.m_nmbThreads;
+    std::map<std::string, Bounds> bounds;
+    if (!a_options.m_bounds.empty()) {
+        bounds = readBounds(a_options.m_bounds);
+    }
+    std::cout << "instance\tsize\tseed\tbestKnown";
+    for (double const checkpoint : a_options.m_checkpoints) {
+        std::cout << "\tmakespan@" << checkpoint << "s\tgap%@" << checkpoint << 's';
+    }
+    std::cout << "\tconstructions\tevaluatedMoves\tlastImprovement[s]" << std::endl;
+    for (std::string const& file : a_options.m_instances) {
+        std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(file);
+        if (requests.empty()) {
+            throw std::runtime_error("no request read from '" + file + "'");
+        }
+        std::string const stem = boost::filesystem::path(file).stem().string();
+        for (scheduler::Request& request : requests) {
+            std::string const name = requests.size() == 1 || request.m_identifier.empty() ? stem : request.m_identifier;
+            auto const found = bounds.find(name);
+            if (!a_options.m_bounds.empty() && found == bounds.end()) {
+                throw std::runtime_error("'" + a_options.m_bounds + "' holds no bounds for '" + name + "'");
+            }
+            for (unsigned k = 0; k < a_options.m_nmbSeeds; ++k) {
+                unsigned const seed = a_options.m_firstSeed + k * a_options.m_seedStep;
+                request.m_parameters = parameters;
+                request.m_parameters.m_randomSeed = seed;
+                runOnce(a_options, request, name, found == bounds.end() ? nullptr : &found->second, seed);
+            }
+        }
+    }
+    return 0;
+}
+
+// One line of the output: its size, and per checkpoint the makespan and gap.
+struct Run {
+    std::string m_instance;
+    std::string m_size;
+    std::vector<long> m_makespans;
+    std::vector<double> m_gaps;
+};
+
+int summarize(std::vector<std::string> const& a_files) {
+    std::vector<std::string> checkpoints;
+    std::vector<Run> runs;
+    for (std::string const& fileName : a_files) {
+        std::ifstream file(fileName);
+        if (!file) {
+            throw std::runtime_error("cannot read '" + fileName + "'");
+        }
+        unsigned lineNumber = 0;
+        for (std::string line; std::getline(file, line);) {
+            ++lineNumber;
+            std::vector<std::string> fields;
+            std::istringstream items(line);
+            for (std::string field; std::getline(items, field, '\t');) {
+                fields.push_back(field);
+            }
+            if (fields.empty()) {
+                continue;
+            }
+            if (fields[0] == "instance") {
+                std::vector<std::string> names;
+                for (std::size_t i = 4; i + 1 < fields.size() && fields[i].rfind("makespan@", 0) == 0; i += 2) {
+                    names.push_back(fields[i].substr(9));
+                }
+                if (!checkpoints.empty() && names != checkpoints) {
+                    throw std::runtime_error("'" + fileName + "': other checkpoints than the files before");
+                }
+                checkpoints = names;
+                continue;
+            }
+            if (checkpoints.empty() || fields.size() < 4 + 2 * checkpoints.size()) {
+                throw std::runtime_error("'" + fileName + "' line " + std::to_string(lineNumber) +
+                                         ": not a result line of this program");
+            }
+            Run run{fields[0], fields[1], {}, {}};
+            try {
+                for (std::size_t c = 0; c < checkpoints.size(); ++c) {
+                    run.m_makespans.push_back(std::stol(fields[4 + 2 * c]));
+                    run.m_gaps.push_back(std::stod(fields[5 + 2 * c]));
+                }
+            } catch (std::exception const&) {
+                throw std::runtime_error("'" + fileName + "' line " + std::to_string(lineNumber) +
+                                         ": a makespan or gap is missing");
+            }
+            runs.push_back(std::move(run));
+        }
+    }
+    // classes in the order of their first run
+    std::vector<std::string> sizes;
+    for (Run const& run : runs) {
+        if (std::find(sizes.begin(), sizes.end(), run.m_size) == sizes.end()) {
+            sizes.push_back(run.m_size);
+        }
+    }
+    std::cout << "| Class | Runs |";
+    for (std::string const& checkpoint : checkpoints) {
+        std::cout << " Mean gap " << checkpoint << " | Worst " << checkpoint << " |";
+    }
+    std::cout << "\n|---|---|";
+    for (std::size_t c = 0; c < checkpoints.size(); ++c) {
+        std::cout << "---|---|";
+    }
+    std::cout << '\n' << std::fixed << std::setprecision(2);
+    for (std::string const& size : sizes) {
+        std::vector<double> sums(checkpoints.size(), 0.0);
+        std::vector<double> worst(checkpoints.size(), -1e300);
+        unsigned count = 0;
+        for (Run const& run : runs) {
+            if (run.m_size != size) {
+                continue;
+            }
+            ++count;
+            for (std::size_t c = 0; c < checkpoints.size(); ++c) {
+                sums[c] += run.m_gaps[c];
+                worst[c] = std::max(worst[c], run.m_gaps[c]);
+            }
+        }
+        std::cout << "| " << size << " | " << count << " |";
+        for (std::size_t c = 0; c < checkpoints.size(); ++c) {
+            std::cout << ' ' << sums[c] / count << " % | " << worst[c] << " % |";
+        }
+        std::cout << '\n';
+    }
+    std::cout << std::defaultfloat;
+    unsigned nmbWorse = 0;
+    for (Run const& run : runs) {
+        for (std::size_t c = 1; c < checkpoints.size(); ++c) {
+            if (run.m_makespans[c] > run.m_makespans[c - 1]) {
+                std::cout << "worse later: " << run.m_instance << " at " << checkpoints[c] << '\n';
+                ++nmbWorse;
+            }
+        }
+    }
+    std::cout << "runs=" << runs.size() << " worseLater=" << nmbWorse << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int a_argc, char** a_argv) {
+    base::log::setup(L"log.ini");
+    Options options;
+    try {
+        options = parse(a_argc, a_argv);
+    } catch (std::exception const& a_exception) {
+        std::cerr << "search_time_bench: " << a_exception.what() << '\n';
+        return 2;
+    }
+    try {
+        return options.m_summaryFiles.empty() ? runAll(options) : summarize(options.m_summaryFiles);
+    } catch (std::exception const& a_exception) {
+        std::cerr << "search_time_bench: " << a_exception.what() << '\n';
+        return 1;
+    } catch (...) {
+        std::cerr << "search_time_bench: unknown error\n";
+        return 1;
+    }
+}
