@@ -42,11 +42,11 @@
 
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
-#include "base/Logging.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "common/forEachOption.h"
 #include "common/parseUnsigned.h"
+#include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/IndicatorComparator.h"
@@ -235,56 +235,45 @@ double runOnce(Options const& a_options, scheduler::Request const& a_request, Re
     return movesPerSecond;
 }
 
+// Every request of every instance file, with the mean moves per second.
+int runAll(Options const& a_options) {
+    scheduler::Parameters parameters;
+    base::persistence::loadFromFile(base::filename::fromFsString(a_options.m_parameters), parameters);
+    parameters.m_maxNmbThreads = 1;
+    if (a_options.m_seedGiven) {
+        parameters.m_randomSeed = a_options.m_seed;
+    }
+    Recorded recorded;
+    if (!a_options.m_results.empty()) {
+        recorded = readRecorded(a_options.m_results);
+    }
+    double sumOfRates = 0.0;
+    unsigned nmbRequests = 0;
+    for (std::string const& file : a_options.m_instances) {
+        std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(file);
+        if (requests.empty()) {
+            throw std::runtime_error("no request read from '" + file + "'");
+        }
+        for (scheduler::Request& request : requests) {
+            request.m_parameters = parameters;
+            if (request.m_identifier.empty()) {
+                request.m_identifier = boost::filesystem::path(file).stem().string();
+            }
+            double best = 0.0;
+            for (unsigned k = 0; k < a_options.m_nmbRepetitions; ++k) {
+                best = std::max(best, runOnce(a_options, request, a_options.m_results.empty() ? nullptr : &recorded));
+            }
+            sumOfRates += best;
+            ++nmbRequests;
+        }
+    }
+    std::cout << "requests=" << nmbRequests << " meanMovesPerSecond=" << std::fixed << std::setprecision(0)
+              << sumOfRates / nmbRequests << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
-    base::log::setup(L"log.ini");
-    Options options;
-    try {
-        options = parse(a_argc, a_argv);
-    } catch (std::exception const& a_exception) {
-        std::cerr << "move_rate_bench: " << a_exception.what() << '\n';
-        return 2;
-    }
-    try {
-        scheduler::Parameters parameters;
-        base::persistence::loadFromFile(base::filename::fromFsString(options.m_parameters), parameters);
-        parameters.m_maxNmbThreads = 1;
-        if (options.m_seedGiven) {
-            parameters.m_randomSeed = options.m_seed;
-        }
-        Recorded recorded;
-        if (!options.m_results.empty()) {
-            recorded = readRecorded(options.m_results);
-        }
-        double sumOfRates = 0.0;
-        unsigned nmbRequests = 0;
-        for (std::string const& file : options.m_instances) {
-            std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(file);
-            if (requests.empty()) {
-                throw std::runtime_error("no request read from '" + file + "'");
-            }
-            for (scheduler::Request& request : requests) {
-                request.m_parameters = parameters;
-                if (request.m_identifier.empty()) {
-                    request.m_identifier = boost::filesystem::path(file).stem().string();
-                }
-                double best = 0.0;
-                for (unsigned k = 0; k < options.m_nmbRepetitions; ++k) {
-                    best = std::max(best, runOnce(options, request, options.m_results.empty() ? nullptr : &recorded));
-                }
-                sumOfRates += best;
-                ++nmbRequests;
-            }
-        }
-        std::cout << "requests=" << nmbRequests << " meanMovesPerSecond=" << std::fixed << std::setprecision(0)
-                  << sumOfRates / nmbRequests << std::endl;
-        return 0;
-    } catch (std::exception const& a_exception) {
-        std::cerr << "move_rate_bench: " << a_exception.what() << '\n';
-        return 1;
-    } catch (...) {
-        std::cerr << "move_rate_bench: unknown error\n";
-        return 1;
-    }
+    return bench::runProgram("move_rate_bench", a_argc, a_argv, parse, runAll);
 }

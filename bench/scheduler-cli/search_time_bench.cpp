@@ -49,11 +49,11 @@
 
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
-#include "base/Logging.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "common/forEachOption.h"
 #include "common/parseUnsigned.h"
+#include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/Request.h"
@@ -399,21 +399,7 @@ int summarize(std::vector<std::string> const& a_files) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
-    base::log::setup(L"log.ini");
-    Options options;
-    try {
-        options = parse(a_argc, a_argv);
-    } catch (std::exception const& a_exception) {
-        std::cerr << "search_time_bench: " << a_exception.what() << '\n';
-        return 2;
-    }
-    try {
-        return options.m_summaryFiles.empty() ? runAll(options) : summarize(options.m_summaryFiles);
-    } catch (std::exception const& a_exception) {
-        std::cerr << "search_time_bench: " << a_exception.what() << '\n';
-        return 1;
-    } catch (...) {
-        std::cerr << "search_time_bench: unknown error\n";
-        return 1;
-    }
+    return bench::runProgram("search_time_bench", a_argc, a_argv, parse, [](Options const& a_options) {
+        return a_options.m_summaryFiles.empty() ? runAll(a_options) : summarize(a_options.m_summaryFiles);
+    });
 }
