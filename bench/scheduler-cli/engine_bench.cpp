@@ -31,9 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
 #include "base/Logging.h"
+#include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/parseUnsigned.h"
 #include "importer/Collection.h"
@@ -283,11 +282,7 @@ bool runOnce(Options const& a_options, scheduler::Request const& a_request, unsi
         std::cerr << "engine_bench: no construction completed within the budget\n";
         return false;
     }
-    base::AssertionChecker::enable();
-    base::AssertionFailedException::connect();
-    response.assertValid(a_request);
-    base::AssertionFailedException::disconnect();
-    base::AssertionChecker::disable();
+    bench::assertValidSchedule(response, a_request);
     if (response.m_indicators.m_makespan.getSeconds() < bound) {
         std::cerr << "engine_bench: makespan below the lower bound " << bound << '\n';
         return false;

@@ -40,10 +40,9 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
 #include "base/filename.h"
 #include "base/persistence.h"
+#include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/parseUnsigned.h"
 #include "common/runProgram.h"
@@ -212,11 +211,7 @@ double runOnce(Options const& a_options, scheduler::Request const& a_request, Re
     if (!response.m_statistics.completedConstruction()) {
         throw std::runtime_error(a_request.m_identifier + ": no construction completed within the budget");
     }
-    base::AssertionChecker::enable();
-    base::AssertionFailedException::connect();
-    response.assertValid(a_request);
-    base::AssertionFailedException::disconnect();
-    base::AssertionChecker::disable();
+    bench::assertValidSchedule(response, a_request);
     if (result.m_makespan <= 0 || response.m_indicators.m_makespan < response.m_utopiaIndicators.m_makespan) {
         throw std::runtime_error(a_request.m_identifier + ": makespan not positive or below the lower bound");
     }

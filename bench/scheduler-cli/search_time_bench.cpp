@@ -38,6 +38,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -47,10 +48,9 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
 #include "base/filename.h"
 #include "base/persistence.h"
+#include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/parseUnsigned.h"
 #include "common/runProgram.h"
@@ -229,22 +229,19 @@ void runOnce(Options const& a_options, scheduler::Request const& a_request, std:
     if (!response.m_statistics.completedConstruction()) {
         throw std::runtime_error(a_name + ": no construction completed in the time given");
     }
-    base::AssertionChecker::enable();
-    base::AssertionFailedException::connect();
-    response.assertValid(a_request);
-    base::AssertionFailedException::disconnect();
-    base::AssertionChecker::disable();
+    bench::assertValidSchedule(response, a_request);
     long const makespan = response.m_indicators.m_makespan.getSeconds();
     if (response.m_indicators.m_makespan < response.m_utopiaIndicators.m_makespan ||
         (a_bounds != nullptr && makespan < a_bounds->m_lower)) {
         throw std::runtime_error(a_name + ": makespan " + std::to_string(makespan) + " below a lower bound");
     }
-    if (callbacks.getBestAt(a_options.m_checkpoints.back() + 3600.0) != makespan) {
+    if (callbacks.getBestAt(std::numeric_limits<double>::infinity()) != makespan) {
         throw std::runtime_error(a_name + ": the final makespan " + std::to_string(makespan) +
                                  " is not that of the last improvement");
     }
-    std::cout << a_name << '\t' << a_request.m_scenario.m_jobs.size() << 'x' << a_request.m_scenario.m_resources.size() << '\t' << a_seed
-              << '\t' << (a_bounds != nullptr ? std::to_string(a_bounds->m_upper) : "-");
+    std::cout << a_name << '\t' << a_request.m_scenario.m_jobs.size() << 'x'
+              << a_request.m_scenario.m_resources.size() << '\t' << a_seed << '\t'
+              << (a_bounds != nullptr ? std::to_string(a_bounds->m_upper) : "-");
     for (double const checkpoint : a_options.m_checkpoints) {
         long const best = callbacks.getBestAt(checkpoint);
         std::cout << '\t' << best << '\t'
