@@ -9,6 +9,7 @@
 #include "base/Vector2d.h"
 #include "base/algorithm.h"
 #include "base/filename.h"
+#include "base/storableText.h"
 #include "base/stringtools.h"
 
 namespace {
@@ -98,3 +99,40 @@ TEST(Filename, NarrowsNamesWithoutTheLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StorableCase {
+    char const* name;
+    std::string text;
+    std::string storable;  // the text as toStorableText gives it
+};
+
+std::string const REPLACEMENT = "\xEF\xBF\xBD";
+
+}  // namespace
+
+// Exactly the characters of XML 1.0 pass; every other byte or character
+// becomes one U+FFFD.
+TEST(StorableText, HoldsExactlyWhatXmlCanHold) {
+    std::vector<StorableCase> const cases{
+        {"printable ASCII", "Lot A-1", "Lot A-1"},
+        {"tab and line ends", "a\tb\nc\rd", "a\tb\nc\rd"},
+        {"delete and C1 controls", "a\x7F\xC2\x85", "a\x7F\xC2\x85"},
+        {"last characters before and after the surrogates", "\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},
+        {"U+FFFD and the last plane", "\xEF\xBF\xBD\xF4\x8F\xBF\xBF", "\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
+        {"C0 controls", std::string("a\x01" "b\x1B" "c\0", 6), "a" + REPLACEMENT + "b" + REPLACEMENT + "c" + REPLACEMENT},
+        {"U+FFFE", "L\xEF\xBF\xBE" "2", "L" + REPLACEMENT + "2"},
+        {"U+FFFF", "\xEF\xBF\xBF", REPLACEMENT},
+        {"a byte that is no UTF-8", "A\xFF" "B", "A" + REPLACEMENT + "B"},
+        {"a cut sequence", "A\xEF\xBF", "A" + REPLACEMENT + REPLACEMENT},
+        {"an encoded surrogate", "\xED\xA0\x80", REPLACEMENT + REPLACEMENT + REPLACEMENT},
+        {"an overlong form", "\xC0\xAF", REPLACEMENT + REPLACEMENT},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(base::toStorableText(c.text), c.storable);
+        EXPECT_EQ(base::isStorableText(c.text), c.text == c.storable);
+        EXPECT_TRUE(base::isStorableText(base::toStorableText(c.text)));
+    }
+}

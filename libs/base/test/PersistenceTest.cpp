@@ -408,6 +408,9 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
         {"control character",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A\x01"); },
          "line 5: the document holds the control character 1", true},
+        {"character XML cannot hold",
+         [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A\xEF\xBF\xBE"); },
+         "line 5: the document holds the character U+FFFE, which XML cannot hold", true},
         {"elements nested deeper than the limit",
          [](std::string const& d) {
              std::string nested;

@@ -1,5 +1,6 @@
 #include "base/DocumentScanner.h"
 
+#include "base/storableText.h"
 #include "base/stringtools.h"
 #include "base/utf8Lead.h"
 #include "base/xmlLimits.h"
@@ -48,7 +49,11 @@ void DocumentScanner::checkByte(int a_c) {
             (m_continuation == m_sequenceRest && byte > m_highest)) {
             fail("the document holds a byte that is not UTF-8");
         }
-        --m_continuation;
+        m_codePoint = (m_codePoint << 6) | (byte & 0x3Fu);
+        if (--m_continuation == 0 && !isXmlChar(m_codePoint)) {
+            fail(stringtools::concat("the document holds the character U+", std::hex, std::uppercase, m_codePoint,
+                                     ", which XML cannot hold"));
+        }
         return;
     }
     if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
@@ -63,6 +68,7 @@ void DocumentScanner::checkByte(int a_c) {
     if (!readUtf8Lead(byte, m_continuation, lowest, highest)) {
         fail("the document holds a byte that is not UTF-8");
     }
+    m_codePoint = byte & (0x3Fu >> m_continuation);
     m_lowest = static_cast<unsigned char>(lowest);
     m_highest = static_cast<unsigned char>(highest);
     m_sequenceRest = m_continuation;

@@ -39,7 +39,7 @@ private:
     [[noreturn]] void fail(std::string const& a_reason) const;
 
     // A byte of text or of an attribute value: well-formed UTF-8 without
-    // control characters other than tab and line ends.
+    // control characters other than tab and line ends, nor U+FFFE or U+FFFF.
     void checkByte(int a_c);
 
     void character(int a_c);
@@ -63,6 +63,7 @@ private:
     std::vector<Element> m_open;
     unsigned m_continuation = 0;
     unsigned m_sequenceRest = 0;
+    unsigned long m_codePoint = 0;  // of the sequence being read
     unsigned char m_lowest = 0x80;
     unsigned char m_highest = 0xBF;
 };
