@@ -55,18 +55,19 @@ TEST(JobShopImporter, IdentifierDropsTheFirstTenCharacters) {
 }
 
 TEST(JobShopImporter, IdentifierBytesThatCannotBeStoredAreReplacedWithAWarning) {
-    // A control character, a byte that is no UTF-8 and a cut sequence; the
-    // valid two-byte character stays.
+    // A control character, a byte that is no UTF-8, a cut sequence and
+    // U+FFFE; the valid two-byte character and a delete stay.
     JobShopImporter reader;
     testSupport::LogCapture records;
     std::string const identifier =
-        readText(reader, block(" instance a\x01" "b\xFF" "c\xC3" "d\xC3\xA9", "1 1", "0 1\n"), "jobshop.txt")
+        readText(reader, block(" instance a\x01" "b\xFF" "c\xC3" "d\xC3\xA9\x7F" "e\xEF\xBF\xBE", "1 1", "0 1\n"),
+                 "jobshop.txt")
             .at(0)
             .m_identifier;
-    EXPECT_EQ("a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d\xC3\xA9", identifier);
+    EXPECT_EQ("a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d\xC3\xA9\x7F" "e\xEF\xBF\xBD", identifier);
     std::vector<std::string> const lines = records.lines();
     ASSERT_EQ(1u, lines.size());
-    EXPECT_EQ("warning importer: jobshop.txt, line 3: bytes that are not UTF-8 or are control characters are "
+    EXPECT_EQ("warning importer: jobshop.txt, line 3: bytes that are not UTF-8 or characters XML cannot hold are "
               "replaced by U+FFFD in '" + identifier + "'",
               lines[0]);
 }

@@ -40,7 +40,7 @@ std::string toStorableText(std::string const& a_text, std::string const& a_fileN
     }
     std::string text = base::toStorableText(a_text);
     BASE_LOG(getLogger(), warning) << a_fileName << ", line " << a_line
-                                   << ": bytes that are not UTF-8 or are control characters are replaced by "
+                                   << ": bytes that are not UTF-8 or characters XML cannot hold are replaced by "
                                       "U+FFFD in '"
                                    << text << "'";
     return text;
