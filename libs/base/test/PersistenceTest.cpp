@@ -263,6 +263,16 @@ TEST_F(Persistence, DocumentOfLibraryVersion15Loads) {
     EXPECT_TRUE(loaded == expected);
 }
 
+// References to ASCII characters XML can hold load as those characters.
+TEST_F(Persistence, CharacterReferencesLoad) {
+    fs::path const path = m_directory / "references.xml";
+    writeText(path, replaced(readText(TEST_DATA_DIR "/persistence/sample-v15.xml"), "lot A&amp;B",
+                             "lot A&#66;&#x43;&#9;&#x7F;&amp;#1;"));
+    Sample loaded;
+    base::persistence::loadFromFile(path.wstring(), loaded);
+    EXPECT_EQ(loaded.m_name, "lot ABC\t\x7F&#1;");
+}
+
 TEST_F(Persistence, FailedSaveKeepsTheOldFile) {
     fs::path const file = m_directory / "kept.xml";
     writeText(file, "old content");
@@ -411,6 +421,22 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
         {"character XML cannot hold",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A\xEF\xBF\xBE"); },
          "line 5: the document holds the character U+FFFE, which XML cannot hold", true},
+        {"reference to a control character",
+         [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A&#1;"); },
+         "line 5: the document holds a reference to the character U+1, which XML cannot hold", true},
+        {"hexadecimal reference to U+FFFF",
+         [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A&#xffff;"); },
+         "line 5: the document holds a reference to the character U+FFFF, which XML cannot hold", true},
+        {"reference to a surrogate",
+         [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A&#xD800;"); },
+         "line 5: the document holds a reference to the character U+D800, which XML cannot hold", true},
+        {"reference to a character beyond ASCII",
+         [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A&#233;"); },
+         "line 5: the document holds a reference to the character U+E9; only references to ASCII characters are "
+         "read, the character itself must be written", true},
+        {"reference beyond the last plane",
+         [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A&#99999999999999999999;"); },
+         "line 5: the document holds a reference to a character beyond U+10FFFF", true},
         {"elements nested deeper than the limit",
          [](std::string const& d) {
              std::string nested;

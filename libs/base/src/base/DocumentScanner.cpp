@@ -1,5 +1,7 @@
 #include "base/DocumentScanner.h"
 
+#include <algorithm>
+
 #include "base/storableText.h"
 #include "base/stringtools.h"
 #include "base/utf8Lead.h"
@@ -76,8 +78,71 @@ void DocumentScanner::checkByte(int a_c) {
 
 void DocumentScanner::character(int a_c) {
     checkByte(a_c);
+    checkReference(a_c);
     if (!m_open.empty() && m_open.back().isCount && m_open.back().countText.size() < MAX_COUNT_TEXT) {
         m_open.back().countText.push_back(static_cast<char>(a_c));
+    }
+}
+
+void DocumentScanner::checkReference(int a_c) {
+    // A character reference "&#<decimal>;" or "&#x<hex>;" in text, which the
+    // archive decodes into one byte: what it names must be an ASCII character
+    // XML can hold.
+    constexpr unsigned long TOO_LARGE = 0x110000;
+    switch (m_reference) {
+    case Reference::None:
+        break;
+    case Reference::Ampersand:
+        m_reference = a_c == '#' ? Reference::Hash : Reference::None;
+        m_referenceValue = 0;
+        m_referenceDigits = 0;
+        return;
+    case Reference::Hash:
+        if (a_c == 'x') {
+            m_reference = Reference::Hexadecimal;
+            return;
+        }
+        m_reference = Reference::Decimal;
+        [[fallthrough]];
+    case Reference::Decimal:
+    case Reference::Hexadecimal: {
+        bool const hexadecimal = m_reference == Reference::Hexadecimal;
+        int digit = -1;
+        if (a_c >= '0' && a_c <= '9') {
+            digit = a_c - '0';
+        } else if (hexadecimal && a_c >= 'a' && a_c <= 'f') {
+            digit = a_c - 'a' + 10;
+        } else if (hexadecimal && a_c >= 'A' && a_c <= 'F') {
+            digit = a_c - 'A' + 10;
+        }
+        if (digit >= 0) {
+            ++m_referenceDigits;
+            m_referenceValue = std::min(TOO_LARGE, m_referenceValue * (hexadecimal ? 16 : 10) + digit);
+            return;
+        }
+        m_reference = Reference::None;
+        if (a_c == ';' && m_referenceDigits > 0 && m_referenceValue > 0x7F) {
+            if (m_referenceValue >= TOO_LARGE) {
+                fail("the document holds a reference to a character beyond U+10FFFF");
+            }
+            std::string const character = stringtools::concat("the character U+", std::hex, std::uppercase,
+                                                              m_referenceValue);
+            if (!isXmlChar(m_referenceValue)) {
+                fail("the document holds a reference to " + character + ", which XML cannot hold");
+            }
+            // The archive would keep only the reference's lowest byte.
+            fail("the document holds a reference to " + character +
+                 "; only references to ASCII characters are read, the character itself must be written");
+        }
+        if (a_c == ';' && m_referenceDigits > 0 && !isXmlChar(m_referenceValue)) {
+            fail(stringtools::concat("the document holds a reference to the character U+", std::hex, std::uppercase,
+                                     m_referenceValue, ", which XML cannot hold"));
+        }
+        break;
+    }
+    }
+    if (a_c == '&') {
+        m_reference = Reference::Ampersand;
     }
 }
 

@@ -43,6 +43,9 @@ private:
     void checkByte(int a_c);
 
     void character(int a_c);
+    // A character reference of the text: raises when it names a character
+    // XML cannot hold.
+    void checkReference(int a_c);
     // Takes characters up to and including the terminator.
     void skipPast(std::string const& a_terminator);
 
@@ -64,6 +67,10 @@ private:
     unsigned m_continuation = 0;
     unsigned m_sequenceRest = 0;
     unsigned long m_codePoint = 0;  // of the sequence being read
+    enum class Reference { None, Ampersand, Hash, Decimal, Hexadecimal };
+    Reference m_reference = Reference::None;  // how much of "&#x" was read
+    unsigned long m_referenceValue = 0;
+    unsigned m_referenceDigits = 0;
     unsigned char m_lowest = 0x80;
     unsigned char m_highest = 0xBF;
 };
