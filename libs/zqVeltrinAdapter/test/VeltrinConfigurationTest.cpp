@@ -218,7 +218,8 @@ struct SettingCase {
     std::function<void(InputConfiguration const&)> check;  // the value kept
 };
 
-class VeltrinConfigurationSetting : public VeltrinConfiguration, public ::testing::WithParamInterface<SettingCase> {};
+class VeltrinConfigurationSetting : public VeltrinConfiguration,
+                                    public ::testing::WithParamInterface<SettingCase> {};
 
 // A value read as something its text does not plainly say keeps what the
 // reading gives, and one warning names the line, the key and the text.
@@ -250,12 +251,14 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"WindowTrailingText", windowKey + "=1.5h\n",
                     "Text after the number ignored, read as 1.5 hours" + settingAt("3", windowKey, "1.5h"),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_movesWindow.get().getSeconds(), 5400); }},
-        SettingCase{"WeightWithoutNumber", focusKey + "=abc\n", "Value without a number read as 0" + settingAt("3", focusKey, "abc"),
+        SettingCase{"WeightWithoutNumber", focusKey + "=abc\n",
+                    "Value without a number read as 0" + settingAt("3", focusKey, "abc"),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_weightForFocusMoves, 0.0); }},
         SettingCase{"WeightTrailingText", focusKey + "=0.5 x\n",
                     "Text after the number ignored, read as 0.5" + settingAt("3", focusKey, "0.5 x"),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_weightForFocusMoves, 0.5); }},
-        SettingCase{"AlphaNotANumber", alphaKey + "=nan\n", "Value without a number read as 0" + settingAt("3", alphaKey, "nan"),
+        SettingCase{"AlphaNotANumber", alphaKey + "=nan\n",
+                    "Value without a number read as 0" + settingAt("3", alphaKey, "nan"),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_alphaForTargetSatisfactionIndicator, 0.0); }},
         SettingCase{"AlphaBeyondTheRange", alphaKey + "=1e999\n",
                     "Number beyond the range of real numbers read as inf" + settingAt("3", alphaKey, "1e999"),
@@ -271,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Text after the first character ignored, read as ','" +
                         settingAt("3", "INPUT_FILES_VALUES_SEPARATOR", " ,x"),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_inputFilesValuesSeparator, ','); }},
-        SettingCase{"SecondEqualSign", focusKey + "=2=3\n", "Text after a second '=' ignored" + settingAt("3", focusKey, "2=3"),
+        SettingCase{"SecondEqualSign", focusKey + "=2=3\n",
+                    "Text after a second '=' ignored" + settingAt("3", focusKey, "2=3"),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_weightForFocusMoves, 2.0); }},
         SettingCase{"KeyWithALeadingBlank", " SKIP_HOLD=true\n",
                     "Unknown configuration parameter ignored" + settingAt("3", " SKIP_HOLD", "true"),
@@ -290,10 +294,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VeltrinConfiguration, PlainValuesDrawNoWarning) {
     testSupport::LogCapture capture;
-    readWith("ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\nMOVES_WINDOW_IN_HOURS=2.5\nSOLVING_DURATION_IN_SECONDS= 60 \n"
-             "WEIGHT_FOR_FOCUS_MOVES=1e-1\nSKIP_HOLD=No\nINPUT_FILES_VALUES_SEPARATOR=;\nALPHA_FOR_TARGET_SATISFACTION_INDICATOR=\n"
-             "WEIGHT_FOR_SHIFTONLINE_MOVES=  \n");
-    EXPECT_TRUE(messages(capture, Severity::warning).empty()) << testing::PrintToString(messages(capture, Severity::warning));
+    readWith("ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\nMOVES_WINDOW_IN_HOURS=2.5\n"
+             "SOLVING_DURATION_IN_SECONDS= 60 \nWEIGHT_FOR_FOCUS_MOVES=1e-1\nSKIP_HOLD=No\n"
+             "INPUT_FILES_VALUES_SEPARATOR=;\nALPHA_FOR_TARGET_SATISFACTION_INDICATOR=\nWEIGHT_FOR_SHIFTONLINE_MOVES=  \n");
+    auto const warnings = messages(capture, Severity::warning);
+    EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
 }
 
 TEST_F(VeltrinConfiguration, FailuresAreLoggedOnTheAdapterChannel) {

@@ -29,11 +29,9 @@ namespace {
 namespace fs = boost::filesystem;
 using base::stringtools::concat;
 
-// The value of a key (up to a second '='), the whole text after its first
-// '=' and the number of the line in force.
+// The value of a key (up to a second '=') and the number of its line.
 struct Setting {
     std::string value;
-    std::string text;
     unsigned line = 0;
 };
 
@@ -91,9 +89,9 @@ std::string numberText(double a_number) {
     return text.str();
 }
 
-// The settings of a site configuration file; every value it leaves unread is
-// reported as the reading of the keys reports values it reads as something
-// else, with the line.
+// The settings of a site configuration file by key, each from the last line
+// that sets it. Lines whose text is not taken (no '=', an unknown key, text
+// after a second '=', a key set again) are warned about with their line.
 class Settings {
 public:
     explicit Settings(fs::path const& a_path) : m_path(a_path) {
@@ -121,10 +119,11 @@ public:
             }
             Setting& entry = m_values[key];
             if (entry.line != 0) {
-                BASE_LOG(getLogger(), warning) << "Configuration parameter given more than once; the last line is in force"
-                                               << locationOf(a_path, lineNumber, key, text, entry.line);
+                BASE_LOG(getLogger(), warning)
+                    << "Configuration parameter given more than once; the last line is in force"
+                    << locationOf(a_path, lineNumber, key, text, entry.line);
             }
-            entry = Setting{std::move(setting->second), text, lineNumber};
+            entry = Setting{std::move(setting->second), lineNumber};
         }
     }
 
@@ -144,8 +143,6 @@ public:
     std::string where(std::string const& a_key, Setting const& a_setting) const {
         return locationOf(m_path, a_setting.line, a_key, a_setting.value);
     }
-
-    fs::path const& path() const { return m_path; }
 
 private:
     fs::path m_path;
@@ -267,8 +264,8 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
     }
     readSeconds(settings, "MOVES_WINDOW_IN_HOURS", 3600.0, "hours", nullptr, m_movesWindow);
     // Without a number the run would end at once with nothing saved.
-    readSeconds(settings, "SOLVING_DURATION_IN_SECONDS", 1.0, "seconds", "Solving duration without a number of seconds",
-                m_solvingDuration);
+    readSeconds(settings, "SOLVING_DURATION_IN_SECONDS", 1.0, "seconds",
+                "Solving duration without a number of seconds", m_solvingDuration);
     readReal(settings, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", m_weightOfMovesCriterion);
     readReal(settings, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
              m_weightOfCycleTimeCriterion);

@@ -173,7 +173,8 @@ void TransformationImpl::addResources() {
                                               {"StartDateTime", "EndDateTime"});
                 });
             unavailability.m_identifier = "toolStatus_" + std::to_string(period->second);
-            checkUnavailabilityPeriod(resource.m_unavailabilityPeriods, unavailability, previousRow, period->second);
+            checkUnavailabilityPeriod(resource.m_unavailabilityPeriods, unavailability, previousRow,
+                                      period->second);
             resource.m_unavailabilityPeriods.push_back(std::move(unavailability));
             previousRow = period->second;
         }
