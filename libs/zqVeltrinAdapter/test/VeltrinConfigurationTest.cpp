@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "SiteFixture.h"
 #include "base/Duration.h"
 #include "zqVeltrinAdapter/Exception.h"
@@ -156,8 +159,9 @@ TEST_F(VeltrinConfiguration, LinesWithoutEqualSignAreWarnedAbout) {
     readWith("\nSKIP_HOLD\n");
     auto const warnings = messages(capture, Severity::warning);
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(warnings[0], "Configuration parameter  is not given a corresponding value in the file site.cfg");
-    EXPECT_EQ(warnings[1], "Configuration parameter SKIP_HOLD is not given a corresponding value in the file site.cfg");
+    EXPECT_EQ(warnings[0], "Configuration parameter  is not given a corresponding value in the file site.cfg (line 3)");
+    EXPECT_EQ(warnings[1],
+              "Configuration parameter SKIP_HOLD is not given a corresponding value in the file site.cfg (line 4)");
 }
 
 TEST_F(VeltrinConfiguration, PathChecksNameThePath) {
@@ -170,9 +174,6 @@ TEST_F(VeltrinConfiguration, PathChecksNameThePath) {
     EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=site.cfg\n"),
               "\"site.cfg\" is not a directory.");
     EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=site.cfg\n"), "\"site.cfg\" is not a directory.");
-    // A byte-order mark stays part of the first key.
-    EXPECT_EQ(failureOf<Exception>("\xEF\xBB\xBFINPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n"),
-              "Input directory \"\" does not exist.");
     EXPECT_THROW(InputConfiguration("nope.cfg"), Exception);
     try {
         InputConfiguration("nope.cfg");
@@ -184,6 +185,120 @@ TEST_F(VeltrinConfiguration, PathChecksNameThePath) {
     } catch (Exception const& exception) {
         EXPECT_STREQ(exception.what(), "\"in\" is not a file.");
     }
+}
+
+TEST_F(VeltrinConfiguration, ByteOrderMarkBeforeTheFirstKeyIsSkipped) {
+    SiteDirectory::write("site.cfg", "\xEF\xBB\xBFINPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n");
+    testSupport::LogCapture capture;
+    EXPECT_EQ(InputConfiguration("site.cfg").m_inputDataPath, fs::path("in"));
+    EXPECT_TRUE(messages(capture, Severity::warning).empty());
+    // Lines are counted as the file has them.
+    EXPECT_EQ(failureOf<base::Duration::OverflowException>(
+                  "\xEF\xBB\xBFSOLVING_DURATION_IN_SECONDS=-2\nINPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n"),
+              "Invalid Duration: -2 (file \"site.cfg\", line 1, key \"SOLVING_DURATION_IN_SECONDS\", value \"-2\")");
+}
+
+// A solving duration without a number would end the run at once with nothing
+// saved; it is refused.
+TEST_F(VeltrinConfiguration, SolvingDurationWithoutANumberIsRefused) {
+    std::string const directories = "INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n";
+    EXPECT_EQ(failureOf<Exception>(directories + "SOLVING_DURATION_IN_SECONDS=abc\n"),
+              "Solving duration without a number of seconds (file \"site.cfg\", line 3, key "
+              "\"SOLVING_DURATION_IN_SECONDS\", value \"abc\")");
+    EXPECT_EQ(failureOf<Exception>(directories + "SOLVING_DURATION_IN_SECONDS=nan\n"),
+              "Solving duration without a number of seconds (file \"site.cfg\", line 3, key "
+              "\"SOLVING_DURATION_IN_SECONDS\", value \"nan\")");
+}
+
+struct SettingCase {
+    friend std::ostream& operator<<(std::ostream& a_stream, SettingCase const& a_case) { return a_stream << a_case.name; }
+    std::string name;
+    std::string lines;    // after the two directories, so the first is line 3
+    std::string warning;  // the whole text of the one warning
+    std::function<void(InputConfiguration const&)> check;  // the value kept
+};
+
+class VeltrinConfigurationSetting : public VeltrinConfiguration,
+                                    public ::testing::WithParamInterface<SettingCase> {};
+
+// A value read as something its text does not plainly say keeps what the
+// reading gives, and one warning names the line, the key and the text.
+TEST_P(VeltrinConfigurationSetting, KeepsTheValueAndNamesTheLine) {
+    testSupport::LogCapture capture;
+    InputConfiguration const configuration = readWith(GetParam().lines);
+    EXPECT_EQ(messages(capture, Severity::warning), std::vector<std::string>{GetParam().warning});
+    GetParam().check(configuration);
+}
+
+std::string const focusKey = "WEIGHT_FOR_FOCUS_MOVES";
+std::string const alphaKey = "ALPHA_FOR_TARGET_SATISFACTION_INDICATOR";
+std::string const solvingKey = "SOLVING_DURATION_IN_SECONDS";
+std::string const windowKey = "MOVES_WINDOW_IN_HOURS";
+
+std::string settingAt(std::string const& a_line, std::string const& a_key, std::string const& a_value) {
+    return " (file \"site.cfg\", line " + a_line + ", key \"" + a_key + "\", value \"" + a_value + "\")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VeltrinConfiguration, VeltrinConfigurationSetting,
+    ::testing::Values(
+        SettingCase{"SolvingTrailingText", solvingKey + "=2x\n",
+                    "Text after the number ignored, read as 2 seconds" + settingAt("3", solvingKey, "2x"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 2); }},
+        SettingCase{"WindowWithoutNumber", windowKey + "=abc\n",
+                    "Value without a number read as 0 hours" + settingAt("3", windowKey, "abc"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_movesWindow.get().getSeconds(), 0); }},
+        SettingCase{"WindowTrailingText", windowKey + "=1.5h\n",
+                    "Text after the number ignored, read as 1.5 hours" + settingAt("3", windowKey, "1.5h"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_movesWindow.get().getSeconds(), 5400); }},
+        SettingCase{"WeightWithoutNumber", focusKey + "=abc\n",
+                    "Value without a number read as 0" + settingAt("3", focusKey, "abc"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_weightForFocusMoves, 0.0); }},
+        SettingCase{"WeightTrailingText", focusKey + "=0.5 x\n",
+                    "Text after the number ignored, read as 0.5" + settingAt("3", focusKey, "0.5 x"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_weightForFocusMoves, 0.5); }},
+        SettingCase{"AlphaNotANumber", alphaKey + "=nan\n",
+                    "Value without a number read as 0" + settingAt("3", alphaKey, "nan"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_alphaForTargetSatisfactionIndicator, 0.0); }},
+        SettingCase{"AlphaBeyondTheRange", alphaKey + "=1e999\n",
+                    "Number beyond the range of real numbers read as inf" + settingAt("3", alphaKey, "1e999"),
+                    [](auto const& a_read) { EXPECT_TRUE(std::isinf(a_read.m_alphaForTargetSatisfactionIndicator)); }},
+        SettingCase{"OriginThatIsNoDate", "ORIGIN_OF_THE_SCHEDULE=yesterday\n",
+                    "Date-time that cannot be read ignored" + settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "yesterday"),
+                    [](auto const& a_read) { EXPECT_FALSE(a_read.m_originOfTheSchedule.isGiven()); }},
+        SettingCase{"TruthValueOfNoKind", "SKIP_HOLD=maybe\n",
+                    "Truth value that is none of true, yes, 1, false, no and 0 read as false" +
+                        settingAt("3", "SKIP_HOLD", "maybe"),
+                    [](auto const& a_read) { EXPECT_FALSE(a_read.m_skipHold); }},
+        SettingCase{"SeparatorWithMoreText", "INPUT_FILES_VALUES_SEPARATOR= ,x\n",
+                    "Text after the first character ignored, read as ','" +
+                        settingAt("3", "INPUT_FILES_VALUES_SEPARATOR", " ,x"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_inputFilesValuesSeparator, ','); }},
+        SettingCase{"SecondEqualSign", focusKey + "=2=3\n",
+                    "Text after a second '=' ignored" + settingAt("3", focusKey, "2=3"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_weightForFocusMoves, 2.0); }},
+        SettingCase{"KeyWithALeadingBlank", " SKIP_HOLD=true\n",
+                    "Unknown configuration parameter ignored" + settingAt("3", " SKIP_HOLD", "true"),
+                    [](auto const& a_read) { EXPECT_FALSE(a_read.m_skipHold); }},
+        SettingCase{"MisspeltKey", "SOLVING_DURATION_IN_SECOND=60\n",
+                    "Unknown configuration parameter ignored" + settingAt("3", "SOLVING_DURATION_IN_SECOND", "60"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 180); }},
+        SettingCase{"KeyGivenTwice", solvingKey + "=7\n" + solvingKey + "=8\n",
+                    "Configuration parameter given more than once; the last line is in force (file \"site.cfg\", "
+                    "line 4 repeats line 3, key \"" + solvingKey + "\", value \"8\")",
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 8); }},
+        SettingCase{"LineWithoutEqualSign", "BADLINE\n",
+                    "Configuration parameter BADLINE is not given a corresponding value in the file site.cfg (line 3)",
+                    [](auto const&) {}}),
+    [](auto const& a_info) { return a_info.param.name; });
+
+TEST_F(VeltrinConfiguration, PlainValuesDrawNoWarning) {
+    testSupport::LogCapture capture;
+    readWith("ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\nMOVES_WINDOW_IN_HOURS=2.5\n"
+             "SOLVING_DURATION_IN_SECONDS= 60 \nWEIGHT_FOR_FOCUS_MOVES=1e-1\nSKIP_HOLD=No\n"
+             "INPUT_FILES_VALUES_SEPARATOR=;\nALPHA_FOR_TARGET_SATISFACTION_INDICATOR=\nWEIGHT_FOR_SHIFTONLINE_MOVES=  \n");
+    auto const warnings = messages(capture, Severity::warning);
+    EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
 }
 
 TEST_F(VeltrinConfiguration, FailuresAreLoggedOnTheAdapterChannel) {

@@ -123,15 +123,22 @@ TEST(VeltrinFrozenLots, ContributeTheirShareInsideTheHorizonToTargets) {
     EXPECT_DOUBLE_EQ(preprocessor.getTargetData()[0].m_frozenVolume, 5.0);
 }
 
-TEST(VeltrinFrozenLots, RepeatedRowsAreWarnedAboutAndPlacedAgain) {
+TEST(VeltrinFrozenLots, RepeatedRowsAreSkippedAndTheFirstInTheFileStays) {
     Request request = frozenSite();
-    request.m_frozenLots = {frozen("L1", "X"), frozen("L1", "X")};
+    request.m_productionTargets = {target(InputProductionTarget::ProductionTargetType::F, "T", 100, 0, "L1")};
+    // The repeat of L1 would be placed first (rank 0), and L2's repeats it whole.
+    request.m_frozenLots = {frozen("L1", "X", 2), frozen("L2", "X", 1), frozen("L1", "X", 0), frozen("L2", "X", 1)};
     testSupport::LogCapture capture;
     Preprocessor const preprocessor(request);
-    EXPECT_EQ(placedLots(preprocessor), (std::vector<std::string>{"L1", "L1"}));
+    EXPECT_EQ(placedLots(preprocessor), (std::vector<std::string>{"L2", "L1"}));
     EXPECT_EQ(preprocessor.getUsedToolData()[0].m_availabilityDate, at(3000));
-    EXPECT_EQ(countStartingWith(messages(capture, Severity::warning),
-                                "LotID: L1, RouteStepID: S1 is given more than one time in the list of frozen lots."),
+    EXPECT_DOUBLE_EQ(preprocessor.getTargetData()[0].m_frozenVolume, 25.0);
+    auto const warnings = messages(capture, Severity::warning);
+    EXPECT_EQ(countStartingWith(warnings, "LotID: L1, RouteStepID: S1 is given more than one time in the list of "
+                                          "frozen lots."),
+              1u);
+    EXPECT_EQ(countStartingWith(warnings, "LotID: L2, RouteStepID: S1 is given more than one time in the list of "
+                                          "frozen lots."),
               1u);
 }
 

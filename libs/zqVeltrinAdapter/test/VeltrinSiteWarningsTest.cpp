@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "SiteFixture.h"
+#include "zqVeltrinAdapter/Exception.h"
+#include "zqVeltrinAdapter/Preprocessor.h"
 #include "zqVeltrinAdapter/TransformationImpl.h"
 #include "zqVeltrinAdapter/read.h"
 
@@ -110,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"ReportRunDateTime\", value \"today\")",
                     nullptr},
         SpoiledSite{"ByteThatIsNotUtf8", [] { replaceInSiteFile("input/tools.csv", "T3;", "T\xff\xfe" "3;"); },
-                    "Bytes that are not UTF-8 or are control characters replaced by U+FFFD (file \"input/tools.csv\", "
-                    "line 4, column \"ToolID\", value \"T\xEF\xBF\xBD\xEF\xBF\xBD" "3\")",
+                    "Bytes that are not UTF-8 or characters XML cannot hold replaced by U+FFFD: byte 0xFF, byte 0xFE "
+                    "(file \"input/tools.csv\", line 4, column \"ToolID\", value \"T\xEF\xBF\xBD\xEF\xBF\xBD" "3\")",
                     [](Request const& a_request) {
                         EXPECT_EQ(a_request.m_tools[2].m_toolID, "T\xEF\xBF\xBD\xEF\xBF\xBD" "3");
                     }},
@@ -120,13 +122,57 @@ INSTANTIATE_TEST_SUITE_P(
                         replaceInSiteFile(lotsFile, ";S1;L1\n", ";S1;L\x01\x1b" "1\n");
                         replaceInSiteFile(processabilitiesFile, "L1;S1;T1", "L\x01\x1b" "1;S1;T1");
                     },
-                    "Bytes that are not UTF-8 or are control characters replaced by U+FFFD (file \"input/lots.csv\", "
-                    "line 2, column \"LotNumber\", value \"L\xEF\xBF\xBD\xEF\xBF\xBD" "1\")",
+                    "Bytes that are not UTF-8 or characters XML cannot hold replaced by U+FFFD: U+0001, U+001B (file "
+                    "\"input/lots.csv\", line 2, column \"LotNumber\", value \"L\xEF\xBF\xBD\xEF\xBF\xBD" "1\")",
                     [](Request const& a_request) {
                         // Replaced alike in both files, the lot keeps its processability.
                         EXPECT_EQ(a_request.m_lots[0].m_lotRouteStepID.m_lotID, "L\xEF\xBF\xBD\xEF\xBF\xBD" "1");
                         EXPECT_EQ(a_request.m_processabilities[0].m_lotRouteStepID, a_request.m_lots[0].m_lotRouteStepID);
-                    }}));
+                    }},
+        SpoiledSite{"CharactersXmlCannotHold",
+                    [] {
+                        replaceInSiteFile("input/changeovers.csv", "HW1;RG1;RG2", "HW1;RG\xEF\xBF\xBE\x7F\xC2\x85" "1;RG2");
+                        replaceInSiteFile("input/tools.csv", "T3;1;1;2;HW2", "T3;1;1;2;HW\xEF\xBF\xBF" "2");
+                    },
+                    "Bytes that are not UTF-8 or characters XML cannot hold replaced by U+FFFD: U+FFFE (file "
+                    "\"input/changeovers.csv\", line 2, column \"FromChangeoverTimeRecipeGroup\", value "
+                    "\"RG\xEF\xBF\xBD\x7F\xC2\x85" "1\")",
+                    [](Request const& a_request) {
+                        // DEL and C1 controls are characters XML holds.
+                        EXPECT_EQ(a_request.m_changeoverTimes[0].m_fromChangeoverTimeRecipeGroup,
+                                  "RG\xEF\xBF\xBD\x7F\xC2\x85" "1");
+                        EXPECT_EQ(a_request.m_tools[2].m_changeoverTimeHardwareType, "HW\xEF\xBF\xBD" "2");
+                    }},
+        SpoiledSite{"MoreThanOneWordInALotNumber", [] { replaceInSiteFile(lotsFile, ";S1;L1\n", ";S1;L 1\n"); },
+                    "Text after the first word ignored, read as \"L\" (file \"input/lots.csv\", line 2, column "
+                    "\"LotNumber\", value \"L 1\")",
+                    [](Request const& a_request) { EXPECT_EQ(a_request.m_lots[0].m_lotRouteStepID.m_lotID, "L"); }},
+        SpoiledSite{"TargetIdentifierCutAtAVerticalTab",
+                    [] { replaceInSiteFile("input/targets.csv", "S;TG2;50;5", "S;TG\v2;50;5"); },
+                    "Text after the first word ignored, read as \"TG\" (file \"input/targets.csv\", line 4, column "
+                    "\"ProductionTargetID\", value \"TG\xEF\xBF\xBD" "2\")",
+                    [](Request const& a_request) { EXPECT_EQ(a_request.m_productionTargets[2].m_productionTargetID, "TG"); }},
+        SpoiledSite{"MaskStatusOfMoreWords", [] { replaceInSiteFile("input/masks.csv", "M3;DOWN", "M3;DOWN for repair"); },
+                    "Text after the first word ignored, read as \"DOWN\" (file \"input/masks.csv\", line 4, column "
+                    "\"Status\", value \"DOWN for repair\")",
+                    [](Request const& a_request) { EXPECT_EQ(a_request.m_masks[2].m_status, InputMask::MaskStatus::DOWN); }},
+        SpoiledSite{"ToolStatusToolOfMoreWords",
+                    [] { replaceInSiteFile("input/toolstatus.csv", "T2;0;", "T2\tspare;0;"); },
+                    "Text after the first word ignored, read as \"T2\" (file \"input/toolstatus.csv\", line 3, column "
+                    "\"ToolId\", value \"T2\tspare\")",
+                    nullptr},
+        SpoiledSite{"ProcessabilityLotWithATrailingBlank",
+                    [] { replaceInSiteFile(processabilitiesFile, "L2;S1;T1", "L2 ;S1;T1"); },
+                    "Blanks at the start or end of the identifier kept as part of it (file "
+                    "\"input/plan/processabilities.csv\", line 4, column \"LotNumber\", value \"L2 \")",
+                    [](Request const& a_request) {
+                        EXPECT_EQ(a_request.m_processabilities[2].m_lotRouteStepID.m_lotID, "L2 ");
+                    }},
+        SpoiledSite{"RecipeGroupWithALeadingBlank",
+                    [] { replaceInSiteFile("input/changeovers.csv", "HW1;RG2;RG1", "HW1;RG2;\tRG1"); },
+                    "Blanks at the start or end of the identifier kept as part of it (file \"input/changeovers.csv\", "
+                    "line 3, column \"ToChangeoverTimeRecipeGroup\", value \"\tRG1\")",
+                    nullptr}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, VeltrinSiteWarnings,
@@ -169,8 +215,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "HW1 from  to RG1 is not found in InputChangeoverTimes for frozen lot LotID: L5, RouteStepID: S1. "
                     "By default, changeover duration is considered equal to 0 (file \"input/frozen.csv\", line 2)",
                     nullptr},
+        SpoiledSite{"RepeatedFrozenRow",
+                    [] { appendToSiteFile("input/frozen.csv", "L5;S1;T2;2020-08-17T05:50:00;2020-08-17T05:55:00;1\n"); },
+                    "LotID: L5, RouteStepID: S1 is given more than one time in the list of frozen lots. (file "
+                    "\"input/frozen.csv\", line 3 repeats line 2); the later row is skipped",
+                    [](Request const& a_request) {
+                        EXPECT_EQ(Preprocessor(a_request).getFrozenOutputLotRouteStepList().size(), 1u);
+                    }},
+        SpoiledSite{"RepeatedToolStatusRow",
+                    [] {
+                        appendToSiteFile("input/toolstatus.csv",
+                                         "T1;0;2020-08-17T07:00:00;2020-08-17T07:30:00;2020-08-17T06:55:00\n");
+                    },
+                    "Duplicated tool status in InputToolStatus (file \"input/toolstatus.csv\", line 5 repeats line 2); "
+                    "the later row is skipped",
+                    [](Request const& a_request) {
+                        TransformationImpl const impl(a_request);
+                        EXPECT_EQ(impl.getSchedulerRequest().m_scenario.m_resources[0].m_unavailabilityPeriods.size(), 1u);
+                    }},
+        SpoiledSite{"RepeatedTargetCouple",
+                    [] {
+                        appendToSiteFile("input/targets.csv",
+                                         "F;TG1;100;10;2020-08-17T00:00:00;2020-08-18T00:00:00;L1;S1\n");
+                    },
+                    "couple LotID: L1, RouteStepID: S1 and TG1 are duplicated in InputTargets (file "
+                    "\"input/targets.csv\", line 6 repeats line 2)",
+                    nullptr},
         SpoiledSite{"TargetRowsDisagree", [] { replaceInSiteFile("input/targets.csv", "F;TG1;100;10;2020-08-17T00:00:00;2020-08-18T00:00:00;L2", "F;TG1;90;10;2020-08-17T00:00:00;2020-08-18T00:00:00;L2"); },
                     "TG1 is given different move targets (file \"input/targets.csv\", line 3 repeats line 2)",
+                    nullptr}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, VeltrinSiteWarnings,
+    ::testing::Values(
+        SpoiledSite{"OriginThatCannotBeRead", [] { appendToSiteFile("site.cfg", "ORIGIN_OF_THE_SCHEDULE=yesterday\n"); },
+                    "It seems that the start of the scheduling horizon is not given (file \"site.cfg\", line 5, key "
+                    "\"ORIGIN_OF_THE_SCHEDULE\", value \"yesterday\")",
+                    nullptr},
+        SpoiledSite{"WindowWithoutNumber", [] { appendToSiteFile("site.cfg", "MOVES_WINDOW_IN_HOURS=abc\n"); },
+                    "It seems that the duration of the scheduling horizon is not given (file \"site.cfg\", line 5, "
+                    "key \"MOVES_WINDOW_IN_HOURS\", value \"abc\")",
                     nullptr}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,6 +272,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "File with header ChangeoverTimeHardwareType;LotsLoadPortsCount;MasksLibrarysize;"
                     "MasksLoadPortsCount;ToolID is given more than once. (file \"input/tools2.csv\")",
                     nullptr}));
+
+struct ClashingStatus {
+    std::string name;
+    std::string row;      // appended to the tool-status file as its line 5
+    std::string failure;  // the start of the error's text
+    bool namesTwoRows;
+};
+
+void PrintTo(ClashingStatus const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class VeltrinToolStatusRows : public ::testing::TestWithParam<ClashingStatus> {};
+
+// Periods of a used tool that the scheduler would refuse are refused by the
+// translation, naming the rows.
+TEST_P(VeltrinToolStatusRows, ThatClashAreRefusedNamingTheRows) {
+    SiteDirectory site;
+    appendToSiteFile("input/toolstatus.csv", GetParam().row + ";2020-08-17T05:55:00\n");
+    Request request = read("site.cfg");
+    try {
+        TransformationImpl const impl(std::move(request));
+        FAIL() << "no exception";
+    } catch (Exception const& exception) {
+        std::string const text = exception.what();
+        std::string const row = " (file \"input/toolstatus.csv\", line ";
+        std::string const line5 = row + "5, column \"ToolId\", value \"T1\", column \"LoadPortIndex\", value \"0\", "
+                                        "column \"StartDateTime\", value \"" +
+                                  GetParam().row.substr(5, 19) + "\"";
+        std::string const line2 = row + "2, column \"ToolId\", value \"T1\", column \"LoadPortIndex\", value \"0\", "
+                                        "column \"StartDateTime\", value \"2020-08-17T07:00:00\", column "
+                                        "\"EndDateTime\", value \"2020-08-17T07:30:00\")";
+        EXPECT_EQ(text.compare(0, GetParam().failure.size(), GetParam().failure), 0) << text;
+        EXPECT_EQ(text.find(line2) != std::string::npos, GetParam().namesTwoRows) << text;
+        EXPECT_NE(text.find(line5), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VeltrinSiteWarnings, VeltrinToolStatusRows,
+    ::testing::Values(
+        ClashingStatus{"SameStartOtherEnd", "T1;0;2020-08-17T07:00:00;2020-08-17T07:10:00",
+                       "Unavailability periods must be ordered in the increasing order of their start dates. (file",
+                       true},
+        ClashingStatus{"EarlierStart", "T1;0;2020-08-17T06:10:00;2020-08-17T06:20:00",
+                       "Unavailability periods must be ordered in the increasing order of their start dates. (file",
+                       true},
+        ClashingStatus{"Overlapping", "T1;0;2020-08-17T07:20:00;2020-08-17T07:40:00",
+                       "Unvailability period 'toolStatus_0'overlaps with unavailability period toolStatus_3 (file",
+                       true},
+        ClashingStatus{"Contiguous", "T1;0;2020-08-17T07:30:00;2020-08-17T07:40:00",
+                       "Unvailability period 'toolStatus_0'and toolStatus_3 are contiguous (end = start) (file", true},
+        ClashingStatus{"Empty", "T1;0;2020-08-17T09:00:00;2020-08-17T09:00:00",
+                       "Duration of unavailability periodtoolStatus_3 must be strictly positive. (file", false}));
 
 TEST(VeltrinSiteWarnings, CleanFieldsDrawNone) {
     SiteDirectory site;

@@ -1,62 +1,23 @@
 // Runs the built program on generated sites whose exports are spoiled as a
 // site's own tools or a hostile user might spoil them: the run names each
 // fault in the log by file and line, and what it writes loads again.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
 
 #include <boost/filesystem.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 #include <gtest/gtest.h>
 
+#include "GeneratedSite.h"
 #include "base/persistence.h"
 #include "scheduler/model/Request.h"
 #include "testSupport/countOccurrences.h"
 #include "testSupport/SiteCopy.h"
-#include "veltrinGenerator/SiteGenerator.h"
 
 namespace zqVeltrinRunnerTest {
 namespace {
 
-namespace fs = boost::filesystem;
 using testSupport::SiteCopy;
-
-// A generated site of 60 lots in a fresh working directory, solved for a
-// second, its records (info and above) in run.log.
-class GeneratedSite {
-public:
-    GeneratedSite() {
-        veltrinGenerator::SiteGenerator::Settings settings = veltrinGenerator::SiteGenerator::withLots(60);
-        settings.nmbTools = 20;
-        settings.nmbMasks = 30;
-        veltrinGenerator::SiteGenerator::generate(m_site.root(), settings);
-        SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=1\n", true);
-        SiteCopy::write("log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n[Sinks.File]\nDestination=TextFile\n"
-                                   "FileName=\"run.log\"\nAutoFlush=true\n");
-    }
-
-    // The file's name in the records: its path in quotes.
-    std::string quoted(std::string const& a_file) const {
-        std::ostringstream text;
-        text << (m_site.root() / "input" / a_file);
-        return text.str();
-    }
-
-private:
-    SiteCopy const m_site{fs::path(), "site-data-"};
-};
-
-// Exit code of the program run on the site, with the standard streams from
-// and to /dev/null.
-int runOnSite() {
-    std::string const command =
-        std::string("'") + ZQVELTRINRUNNER_EXECUTABLE + "' -i site.cfg </dev/null >/dev/null 2>/dev/null";
-    int const status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void replaceAll(std::string const& a_file, std::string const& a_old, std::string const& a_new) {
     fs::path const path = fs::path("input") / a_file;
@@ -83,20 +44,6 @@ std::string lotLine(std::string const& a_start) {
     return text.substr(begin, text.find('\n', begin) + 1 - begin);
 }
 
-// Both documents as a program loading them reads them: the request through
-// the archive, the solution through the document checks and the XML parser.
-void expectDocumentsLoad() {
-    scheduler::Request stored;
-    EXPECT_NO_THROW(base::persistence::loadFromFile(L"output/CalvoraRequest.request.xml", stored));
-    std::string const solution = SiteCopy::read("output/Solution.xml");
-    ASSERT_FALSE(solution.empty());
-    std::stringbuf source(solution);
-    EXPECT_NO_THROW(base::persistence::detail::takeDocument(source));
-    std::istringstream document(solution);
-    boost::property_tree::ptree tree;
-    EXPECT_NO_THROW(boost::property_tree::read_xml(document, tree));
-}
-
 std::string const replaced = "\xEF\xBF\xBD";  // U+FFFD
 
 struct SpoiledExport {
@@ -114,7 +61,7 @@ class SiteData : public ::testing::TestWithParam<SpoiledExport> {};
 TEST_P(SiteData, RunsAndNamesTheFault) {
     GeneratedSite const site;
     GetParam().spoil();
-    EXPECT_EQ(runOnSite(), 0);
+    EXPECT_EQ(runOnSite().exitCode, 0);
     std::string const log = SiteCopy::read("run.log");
     std::string const record = GetParam().record(site);
     EXPECT_NE(log.find(record), std::string::npos) << record;
@@ -135,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                           replaceAll("processabilities.csv", "\nL7;", "\nL\xff\xfe" "7;");
                       },
                       [](GeneratedSite const& a_site) {
-                          return "Bytes that are not UTF-8 or are control characters replaced by U+FFFD (file " +
+                          return "Bytes that are not UTF-8 or characters XML cannot hold replaced by U+FFFD: byte "
+                                 "0xFF, byte 0xFE (file " +
                                  a_site.quoted("lots.csv") + ", line 9, column \"LotNumber\", value \"" + storedLot +
                                  "\")";
                       },
@@ -146,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                           replaceAll("processabilities.csv", "\nL7;", "\nL\x01\x1b" "7;");
                       },
                       [](GeneratedSite const& a_site) {
-                          return "Bytes that are not UTF-8 or are control characters replaced by U+FFFD (file " +
+                          return "Bytes that are not UTF-8 or characters XML cannot hold replaced by U+FFFD: U+0001, "
+                                 "U+001B (file " +
                                  a_site.quoted("processabilities.csv") + ", line ";
                       },
                       [] { EXPECT_NE(SiteCopy::read("output/Solution.xml").find("\"" + storedLot + "\""), std::string::npos); }},
@@ -158,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                           replaceAll("masks.csv", "\nM5;", "\nM\xc3" "5;");
                       },
                       [](GeneratedSite const& a_site) {
-                          return "Bytes that are not UTF-8 or are control characters replaced by U+FFFD (file " +
+                          return "Bytes that are not UTF-8 or characters XML cannot hold replaced by U+FFFD: byte "
+                                 "0xFF (file " +
                                  a_site.quoted("tools.csv") + ", line 5, column \"ToolID\", value \"T" + replaced +
                                  "3\")";
                       },

@@ -5,9 +5,9 @@
 namespace zqVeltrinAdapter {
 
 InputChangeoverTime::InputChangeoverTime(CSVParser& a_parser) {
-    m_changeoverTimeHardwareType = columns::readText(a_parser, "ChangeoverTimeHardwareType");
-    m_fromChangeoverTimeRecipeGroup = columns::readText(a_parser, "FromChangeoverTimeRecipeGroup");
-    m_toChangeoverTimeRecipeGroup = columns::readText(a_parser, "ToChangeoverTimeRecipeGroup");
+    m_changeoverTimeHardwareType = columns::readIdentifier(a_parser, "ChangeoverTimeHardwareType");
+    m_fromChangeoverTimeRecipeGroup = columns::readIdentifier(a_parser, "FromChangeoverTimeRecipeGroup");
+    m_toChangeoverTimeRecipeGroup = columns::readIdentifier(a_parser, "ToChangeoverTimeRecipeGroup");
     columns::readOptionalDuration(a_parser, "ChangeoverTime", m_changeoverTime);
 }
 

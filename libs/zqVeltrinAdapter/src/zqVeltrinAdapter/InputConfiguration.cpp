@@ -1,15 +1,20 @@
 #include "zqVeltrinAdapter/InputConfiguration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 
 #include <boost/filesystem/operations.hpp>
 
 #include "base/raise.h"
+#include "base/storableText.h"
 #include "base/stringtools.h"
 #include "zqVeltrinAdapter/BoolTranslator.h"
+#include "zqVeltrinAdapter/enumerationText.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/LineParser.h"
 #include "zqVeltrinAdapter/Logging.h"
@@ -24,7 +29,38 @@ namespace {
 namespace fs = boost::filesystem;
 using base::stringtools::concat;
 
-using ValueTable = std::unordered_map<std::string, std::string>;
+// The value of a key (up to a second '=') and the number of its line.
+struct Setting {
+    std::string value;
+    unsigned line = 0;
+};
+
+using ValueTable = std::unordered_map<std::string, Setting>;
+
+char const* const BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+char const* const KEYS[] = {"INPUT_DATA_PATH",
+                            "OUTPUT_DATA_PATH",
+                            "SCHEDULER_PARAMETERS_PATH",
+                            "ORIGIN_OF_THE_SCHEDULE",
+                            "MOVES_WINDOW_IN_HOURS",
+                            "SOLVING_DURATION_IN_SECONDS",
+                            "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+                            "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+                            "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+                            "WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+                            "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR",
+                            "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR",
+                            "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR",
+                            "WEIGHT_FOR_FOCUS_MOVES",
+                            "WEIGHT_FOR_SHIFTONLINE_MOVES",
+                            "ALPHA_FOR_TARGET_SATISFACTION_INDICATOR",
+                            "SKIP_HOLD",
+                            "INPUT_FILES_VALUES_SEPARATOR"};
+
+bool isKnownKey(std::string const& a_key) {
+    return std::find(std::begin(KEYS), std::end(KEYS), a_key) != std::end(KEYS);
+}
 
 bool isOnlyBlanks(std::string const& a_text) {
     for (char const character : a_text) {
@@ -35,18 +71,87 @@ bool isOnlyBlanks(std::string const& a_text) {
     return true;
 }
 
-// The value of a key that is given: present and not empty.
-boost::optional<std::string> findValue(ValueTable const& a_values, std::string const& a_key) {
-    auto const entry = a_values.find(a_key);
-    if (entry == a_values.end() || entry->second.empty()) {
-        return boost::none;
+// ' (file "<path>", line <n>, key "<key>", value "<text>")', as rowLocation::ofKey.
+std::string locationOf(fs::path const& a_path, unsigned a_line, std::string const& a_key, std::string const& a_value,
+                       unsigned a_earlierLine = 0) {
+    std::ostringstream text;
+    text << " (file " << a_path << ", line " << a_line;
+    if (a_earlierLine != 0) {
+        text << " repeats line " << a_earlierLine;
     }
-    return entry->second;
+    text << ", key \"" << base::toStorableText(a_key) << "\", value \"" << base::toStorableText(a_value) << "\")";
+    return text.str();
 }
 
-void readDirectory(ValueTable const& a_values, std::string const& a_key, std::string const& a_name, fs::path& a_path) {
-    if (auto const value = findValue(a_values, a_key)) {
-        a_path = *value;
+std::string numberText(double a_number) {
+    std::ostringstream text;
+    text << a_number;
+    return text.str();
+}
+
+// The settings of a site configuration file by key, each from the last line
+// that sets it. Lines whose text is not taken (no '=', an unknown key, text
+// after a second '=', a key set again) are warned about with their line.
+class Settings {
+public:
+    explicit Settings(fs::path const& a_path) : m_path(a_path) {
+        unsigned lineNumber = 0;
+        for (std::string const& line : readConfigurationLines(a_path)) {
+            ++lineNumber;
+            auto setting = splitSetting(line);
+            if (!setting) {
+                BASE_LOG(getLogger(), warning)
+                    << "Configuration parameter " << base::toStorableText(line)
+                    << " is not given a corresponding value in the file " << a_path.string() << " (line "
+                    << lineNumber << ')';
+                continue;
+            }
+            std::string const& key = setting->first;
+            std::string const text = line.substr(key.size() + 1);
+            if (!isKnownKey(key)) {
+                BASE_LOG(getLogger(), warning)
+                    << "Unknown configuration parameter ignored" << locationOf(a_path, lineNumber, key, text);
+                continue;
+            }
+            if (text.size() != setting->second.size()) {
+                BASE_LOG(getLogger(), warning)
+                    << "Text after a second '=' ignored" << locationOf(a_path, lineNumber, key, text);
+            }
+            Setting& entry = m_values[key];
+            if (entry.line != 0) {
+                BASE_LOG(getLogger(), warning)
+                    << "Configuration parameter given more than once; the last line is in force"
+                    << locationOf(a_path, lineNumber, key, text, entry.line);
+            }
+            entry = Setting{std::move(setting->second), lineNumber};
+        }
+    }
+
+    // The setting of a key that is given: present and not empty.
+    Setting const* find(std::string const& a_key) const {
+        auto const entry = m_values.find(a_key);
+        if (entry == m_values.end() || entry->second.value.empty()) {
+            return nullptr;
+        }
+        return &entry->second;
+    }
+
+    void warn(std::string const& a_text, std::string const& a_key, Setting const& a_setting) const {
+        BASE_LOG(getLogger(), warning) << a_text << where(a_key, a_setting);
+    }
+
+    std::string where(std::string const& a_key, Setting const& a_setting) const {
+        return locationOf(m_path, a_setting.line, a_key, a_setting.value);
+    }
+
+private:
+    fs::path m_path;
+    ValueTable m_values;
+};
+
+void readDirectory(Settings const& a_settings, std::string const& a_key, std::string const& a_name, fs::path& a_path) {
+    if (auto const setting = a_settings.find(a_key)) {
+        a_path = setting->value;
     }
     if (!fs::exists(a_path)) {
         base::raise<Exception>(concat(a_name, " directory ", a_path, " does not exist."));
@@ -56,52 +161,74 @@ void readDirectory(ValueTable const& a_values, std::string const& a_key, std::st
     }
 }
 
-void readReal(ValueTable const& a_values, std::string const& a_key, double& a_member) {
-    if (auto const value = findValue(a_values, a_key)) {
-        if (!isOnlyBlanks(*value)) {
-            a_member = readLeadingDecimal(*value).value_or(0.0);
-        }
+// A value that does not begin with a number reads as 0; text after the number
+// is ignored. Both are warned about, as is a number beyond the reals' range.
+void readReal(Settings const& a_settings, std::string const& a_key, double& a_member) {
+    Setting const* setting = a_settings.find(a_key);
+    if (setting == nullptr || isOnlyBlanks(setting->value)) {
+        return;
+    }
+    std::string::size_type end = 0;
+    auto const number = readLeadingDecimal(setting->value, &end);
+    a_member = number.value_or(0.0);
+    if (!number) {
+        a_settings.warn("Value without a number read as 0", a_key, *setting);
+    } else if (!std::isfinite(*number)) {
+        a_settings.warn("Number beyond the range of real numbers read as " + numberText(*number), a_key, *setting);
+    } else if (!isBlankFrom(setting->value, end)) {
+        a_settings.warn("Text after the number ignored, read as " + numberText(*number), a_key, *setting);
     }
 }
 
 // A real number of units, cut toward zero to whole seconds. A count out of
-// range raises naming the file's line.
-void readSeconds(fs::path const& a_path, ValueTable const& a_values, std::string const& a_key,
-                 double a_secondsPerUnit, Duration& a_member) {
-    auto const value = findValue(a_values, a_key);
-    if (!value || isOnlyBlanks(*value)) {
+// range raises naming the file's line. A value without a number reads as 0
+// units with a warning, unless it must hold one (a_refuseWithoutNumber: the
+// text of the refusal).
+void readSeconds(Settings const& a_settings, std::string const& a_key, double a_secondsPerUnit,
+                 std::string const& a_unit, char const* a_refuseWithoutNumber, Duration& a_member) {
+    Setting const* setting = a_settings.find(a_key);
+    if (setting == nullptr || isOnlyBlanks(setting->value)) {
         return;
     }
-    double const seconds = std::trunc(readLeadingDecimal(*value).value_or(0.0) * a_secondsPerUnit);
+    std::string::size_type end = 0;
+    auto const number = readLeadingDecimal(setting->value, &end);
+    if (!number) {
+        if (a_refuseWithoutNumber != nullptr) {
+            base::raise<Exception>(a_refuseWithoutNumber + a_settings.where(a_key, *setting));
+        }
+        a_settings.warn("Value without a number read as 0 " + a_unit, a_key, *setting);
+    }
+    double const seconds = std::trunc(number.value_or(0.0) * a_secondsPerUnit);
     if (!(seconds >= 0.0 && seconds <= static_cast<double>(base::Duration::INFINITE_SECONDS))) {
         rowLocation::located(
             [seconds] {
                 base::Duration::raiseInvalid(
                     static_cast<std::int64_t>(std::fmax(std::fmin(seconds, 9.2e18), -9.2e18)));
             },
-            [&] { return rowLocation::ofKey(a_path, a_key); });
+            [&] { return a_settings.where(a_key, *setting); });
+    }
+    if (number && !isBlankFrom(setting->value, end)) {
+        a_settings.warn("Text after the number ignored, read as " + numberText(*number) + ' ' + a_unit, a_key,
+                        *setting);
     }
     a_member = base::Duration(static_cast<base::Duration::Rep>(seconds));
 }
 
-ValueTable readValueTable(fs::path const& a_path) {
-    ValueTable values;
-    std::istringstream text = openText(a_path);
-    LineParser lines(text);
-    while (lines) {
-        std::string const line = lines.getLine();
-        auto setting = splitSetting(line);
-        if (!setting) {
-            BASE_LOG(getLogger(), warning) << "Configuration parameter " << line
-                                           << " is not given a corresponding value in the file " << a_path.string();
-            continue;
-        }
-        values[setting->first] = std::move(setting->second);
-    }
-    return values;
-}
-
 }  // namespace
+
+std::vector<std::string> readConfigurationLines(fs::path const& a_path) {
+    std::string contents = openText(a_path).str();
+    if (contents.compare(0, 3, BYTE_ORDER_MARK) == 0) {
+        contents.erase(0, 3);
+    }
+    std::istringstream text(contents);
+    std::vector<std::string> lines;
+    LineParser parser(text);
+    while (parser) {
+        lines.push_back(parser.getLine());
+    }
+    return lines;
+}
 
 boost::optional<std::pair<std::string, std::string>> splitSetting(std::string const& a_line) {
     std::string::size_type const firstEqual = a_line.find('=');
@@ -121,40 +248,55 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
     if (!fs::is_regular_file(a_path)) {
         base::raise<Exception>(concat(a_path, " is not a file."));
     }
-    ValueTable const values = readValueTable(a_path);
+    Settings const settings(a_path);
 
-    readDirectory(values, "INPUT_DATA_PATH", "Input", m_inputDataPath);
-    readDirectory(values, "OUTPUT_DATA_PATH", "Output", m_outputDataPath);
-    if (auto const value = findValue(values, "SCHEDULER_PARAMETERS_PATH")) {
-        m_schedulerParametersPath = *value;
+    readDirectory(settings, "INPUT_DATA_PATH", "Input", m_inputDataPath);
+    readDirectory(settings, "OUTPUT_DATA_PATH", "Output", m_outputDataPath);
+    if (auto const setting = settings.find("SCHEDULER_PARAMETERS_PATH")) {
+        m_schedulerParametersPath = setting->value;
     }
-    if (auto const value = findValue(values, "ORIGIN_OF_THE_SCHEDULE")) {
-        if (auto const origin = DateTime::Translator().get_value(*value)) {
+    if (auto const setting = settings.find("ORIGIN_OF_THE_SCHEDULE")) {
+        if (auto const origin = DateTime::Translator().get_value(setting->value)) {
             m_originOfTheSchedule = *origin;
+        } else {
+            settings.warn("Date-time that cannot be read ignored", "ORIGIN_OF_THE_SCHEDULE", *setting);
         }
     }
-    readSeconds(a_path, values, "MOVES_WINDOW_IN_HOURS", 3600.0, m_movesWindow);
-    readSeconds(a_path, values, "SOLVING_DURATION_IN_SECONDS", 1.0, m_solvingDuration);
-    readReal(values, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", m_weightOfMovesCriterion);
-    readReal(values, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+    readSeconds(settings, "MOVES_WINDOW_IN_HOURS", 3600.0, "hours", nullptr, m_movesWindow);
+    // Without a number the run would end at once with nothing saved.
+    readSeconds(settings, "SOLVING_DURATION_IN_SECONDS", 1.0, "seconds",
+                "Solving duration without a number of seconds", m_solvingDuration);
+    readReal(settings, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", m_weightOfMovesCriterion);
+    readReal(settings, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
              m_weightOfCycleTimeCriterion);
-    readReal(values, "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+    readReal(settings, "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
              m_weightOfTargetSatisfactionIndicatorCriterion);
-    readReal(values, "WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+    readReal(settings, "WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
              m_weightOfMaskTransfersCriterion);
-    readReal(values, "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForHighPriorityLots);
-    readReal(values, "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForStandardPriorityLots);
-    readReal(values, "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForCustomerPriorityLots);
-    readReal(values, "WEIGHT_FOR_FOCUS_MOVES", m_weightForFocusMoves);
-    readReal(values, "WEIGHT_FOR_SHIFTONLINE_MOVES", m_weightForShiftOnlineMoves);
-    readReal(values, "ALPHA_FOR_TARGET_SATISFACTION_INDICATOR", m_alphaForTargetSatisfactionIndicator);
-    if (auto const value = findValue(values, "SKIP_HOLD")) {
-        m_skipHold = BoolTranslator().get_value(*value).value_or(false);
+    readReal(settings, "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForHighPriorityLots);
+    readReal(settings, "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForStandardPriorityLots);
+    readReal(settings, "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForCustomerPriorityLots);
+    readReal(settings, "WEIGHT_FOR_FOCUS_MOVES", m_weightForFocusMoves);
+    readReal(settings, "WEIGHT_FOR_SHIFTONLINE_MOVES", m_weightForShiftOnlineMoves);
+    readReal(settings, "ALPHA_FOR_TARGET_SATISFACTION_INDICATOR", m_alphaForTargetSatisfactionIndicator);
+    if (auto const setting = settings.find("SKIP_HOLD")) {
+        m_skipHold = BoolTranslator().get_value(setting->value).value_or(false);
+        if (!m_skipHold && !equalsIgnoringCase(setting->value, "false") && !equalsIgnoringCase(setting->value, "no") &&
+            setting->value != "0") {
+            settings.warn("Truth value that is none of true, yes, 1, false, no and 0 read as false", "SKIP_HOLD",
+                          *setting);
+        }
     }
-    if (auto const value = findValue(values, "INPUT_FILES_VALUES_SEPARATOR")) {
-        for (char const character : *value) {
-            if (!isBlank(character)) {
-                m_inputFilesValuesSeparator = character;
+    if (auto const setting = settings.find("INPUT_FILES_VALUES_SEPARATOR")) {
+        std::string const& value = setting->value;
+        for (std::string::size_type position = 0; position < value.size(); ++position) {
+            if (!isBlank(value[position])) {
+                m_inputFilesValuesSeparator = value[position];
+                if (!isBlankFrom(value, position + 1)) {
+                    settings.warn(std::string("Text after the first character ignored, read as '") + value[position] +
+                                      '\'',
+                                  "INPUT_FILES_VALUES_SEPARATOR", *setting);
+                }
                 break;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 #include <boost/optional/optional.hpp>
@@ -48,5 +49,9 @@ public:
 // The key and the value of a "KEY=value" line (the value ends at a second
 // '='); none for a line without '='.
 boost::optional<std::pair<std::string, std::string>> splitSetting(std::string const& a_line);
+
+// The lines of a configuration file, without a UTF-8 byte-order mark before
+// the first one; none when the file cannot be read.
+std::vector<std::string> readConfigurationLines(boost::filesystem::path const& a_path);
 
 }  // namespace zqVeltrinAdapter

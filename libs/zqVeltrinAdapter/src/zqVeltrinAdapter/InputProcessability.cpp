@@ -6,10 +6,10 @@
 namespace zqVeltrinAdapter {
 
 InputProcessability::InputProcessability(CSVParser& a_parser) {
-    m_lotRouteStepID.m_lotID = columns::readText(a_parser, "LotNumber");
-    m_lotRouteStepID.m_routeStepID = columns::readText(a_parser, "RouteStepID");
-    m_toolID = columns::readText(a_parser, "ToolID");
-    m_changeoverTimeRecipeGroup = columns::readText(a_parser, "ChangeoverTimeRecipeGroup");
+    m_lotRouteStepID.m_lotID = columns::readIdentifier(a_parser, "LotNumber");
+    m_lotRouteStepID.m_routeStepID = columns::readIdentifier(a_parser, "RouteStepID");
+    m_toolID = columns::readIdentifier(a_parser, "ToolID");
+    m_changeoverTimeRecipeGroup = columns::readIdentifier(a_parser, "ChangeoverTimeRecipeGroup");
     columns::readOptionalDuration(a_parser, "PTime", m_pTime);
     columns::readOptionalDuration(a_parser, "CTime", m_cTime);
     columns::readOptionalDateTime(a_parser, "ReportRunDateTime", m_reportRunDateTime);

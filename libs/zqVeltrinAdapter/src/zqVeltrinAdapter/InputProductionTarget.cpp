@@ -29,7 +29,7 @@ boost::optional<std::string> InputProductionTarget::Translator::put_value(Produc
 }
 
 InputProductionTarget::InputProductionTarget(CSVParser& a_parser) {
-    std::string const type = columns::readText(a_parser, "Type");
+    std::string const type = a_parser.get("Type");
     m_type = Translator().get_value(type);
     if (!m_type && !type.empty()) {
         columns::warnAboutField(a_parser, "Text that names no value of the column ignored");

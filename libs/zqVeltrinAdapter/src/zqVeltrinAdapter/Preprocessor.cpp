@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <set>
+#include <tuple>
 
 #include "base/AssertionChecker.h"
 #include "base/format.h"
@@ -95,14 +95,19 @@ void Preprocessor::computeSchedulingHorizon(Request const& a_request) {
                 originLot = index;
             }
         }
-        BASE_LOG(getLogger(), warning) << "It seems that the start of the scheduling horizon is not given";
+        // A key that is set but cannot be read is named with its line.
+        BASE_LOG(getLogger(), warning) << "It seems that the start of the scheduling horizon is not given"
+                                       << rowLocation::ofKey(a_request.m_origins.m_configurationFile,
+                                                             "ORIGIN_OF_THE_SCHEDULE");
         BASE_LOG(getLogger(), warning) << "The scheduling horizon start date is set to: "
                                        << base::format::asDate(origin);
     }
     base::Duration length = configuration.m_movesWindow;
     if (length == base::Duration()) {
         length = base::Duration(DEFAULT_HORIZON_SECONDS);
-        BASE_LOG(getLogger(), warning) << "It seems that the duration of the scheduling horizon is not given";
+        BASE_LOG(getLogger(), warning) << "It seems that the duration of the scheduling horizon is not given"
+                                       << rowLocation::ofKey(a_request.m_origins.m_configurationFile,
+                                                             "MOVES_WINDOW_IN_HOURS");
         BASE_LOG(getLogger(), warning) << "The scheduling horizon duration is set to: "
                                        << base::format::asISO8601(length, ".");
     }
@@ -147,17 +152,32 @@ void Preprocessor::indexRows(Request const& a_request) {
         a_request.m_transportTimes, m_transportTimeInputIndices,
         [](InputTransportTime const& a_row) { return std::make_pair(a_row.m_fromTool, a_row.m_toTool); },
         "Duplicated transport time in InputTransportTime", origins.m_transportTimes);
+    // A tool-status row that repeats an earlier one whole (tool, load port,
+    // start and end) is skipped; one that only shares the tool, load port and
+    // start overlaps it, which the translation refuses for a used tool.
     auto const& statuses = a_request.m_toolStatuses;
+    std::map<std::tuple<std::string, std::uint32_t, base::PointInTime::Rep>, unsigned> firstStatusRows;
     for (unsigned index = 0; index < statuses.size(); ++index) {
-        if (statuses[index].m_loadPortIndex == 0) {
-            m_unavailabilityPeriodsInputIndices.emplace(statuses[index].m_toolID, index);
+        InputToolStatus const& status = statuses[index];
+        auto const first = firstStatusRows.emplace(
+            std::make_tuple(status.m_toolID, status.m_loadPortIndex, status.m_startDateTime.get().getSeconds()),
+            index);
+        if (!first.second && statuses[first.first->second].m_endDateTime == status.m_endDateTime) {
+            BASE_LOG(getLogger(), warning)
+                << "Duplicated tool status in InputToolStatus"
+                << rowLocation::ofRepeatedRow(origins.m_toolStatuses, index, first.first->second)
+                << "; the later row is skipped";
+            continue;
+        }
+        if (status.m_loadPortIndex == 0) {
+            m_unavailabilityPeriodsInputIndices.emplace(status.m_toolID, index);
         }
     }
 }
 
 void Preprocessor::numberTargets(Request const& a_request) {
     auto const& rows = a_request.m_productionTargets;
-    std::set<std::pair<LotRouteStepID, unsigned>> couples;
+    std::map<std::pair<LotRouteStepID, unsigned>, unsigned> couples;  // to the row that gave it first
     for (unsigned index = 0; index < rows.size(); ++index) {
         InputProductionTarget const& row = rows[index];
         auto const known = m_targetIndices.find(row.m_productionTargetID);
@@ -186,12 +206,14 @@ void Preprocessor::numberTargets(Request const& a_request) {
                                                << where();
             }
         }
-        if (couples.emplace(row.m_lotRouteStepID, targetIndex).second) {
+        auto const couple = couples.emplace(std::make_pair(row.m_lotRouteStepID, targetIndex), index);
+        if (couple.second) {
             m_lotContributionTargetIndices.emplace(row.m_lotRouteStepID, targetIndex);
         } else {
-            BASE_LOG(getLogger(), warning) << "couple " << row.m_lotRouteStepID << " and " << row.m_productionTargetID
-                                           << " are duplicated in InputTargets"
-                                           << rowLocation::ofLine(a_request.m_origins.m_productionTargets, index);
+            BASE_LOG(getLogger(), warning)
+                << "couple " << row.m_lotRouteStepID << " and " << row.m_productionTargetID
+                << " are duplicated in InputTargets"
+                << rowLocation::ofRepeatedRow(a_request.m_origins.m_productionTargets, index, couple.first->second);
         }
     }
 }
@@ -264,9 +286,25 @@ void Preprocessor::initializeFrozenLotsScheduling(Request const& a_request) {
 
 void Preprocessor::scheduleFrozenLots(Request const& a_request) {
     initializeFrozenLotsScheduling(a_request);
-    std::vector<unsigned> const order = getPlacementOrder(a_request.m_frozenLots);
+    // A lot route step is frozen once: a later row of it in the file is skipped.
+    auto const& rows = a_request.m_frozenLots;
+    std::vector<bool> repeating(rows.size(), false);
+    std::map<LotRouteStepID, unsigned> firstRows;
+    for (unsigned row = 0; row < rows.size(); ++row) {
+        auto const first = firstRows.emplace(rows[row].m_lotRouteStepID, row);
+        if (!first.second) {
+            repeating[row] = true;
+            BASE_LOG(getLogger(), warning)
+                << rows[row].m_lotRouteStepID << " is given more than one time in the list of frozen lots."
+                << rowLocation::ofRepeatedRow(a_request.m_origins.m_frozenLots, row, first.first->second)
+                << "; the later row is skipped";
+        }
+    }
+    std::vector<unsigned> const order = getPlacementOrder(rows);
     for (unsigned position = 0; position < order.size(); ++position) {
-        placeFrozenLot(a_request, position, order[position]);
+        if (!repeating[order[position]]) {
+            placeFrozenLot(a_request, position, order[position]);
+        }
     }
     BASE_LOG(getLogger(), info) << "End precomputation of frozen lot list";
 }
@@ -286,10 +324,7 @@ void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position,
         BASE_LOG(getLogger(), warning) << step << " which is frozen is not given InputLots." << frozenLine();
         return;
     }
-    if (!m_frozenLotRouteSteps.emplace(step, a_position).second) {
-        BASE_LOG(getLogger(), warning) << step << " is given more than one time in the list of frozen lots."
-                                       << frozenLine();
-    }
+    m_frozenLotRouteSteps.emplace(step, a_position);
     auto const toolIndex = getToolInputIndex(frozen.m_toolID);
     if (!toolIndex) {
         BASE_LOG(getLogger(), warning) << frozen.m_toolID << " given as the assigned tool of the frozen lot "

@@ -162,6 +162,7 @@ void TransformationImpl::addResources() {
         resource.m_initialSetupFamilyIndex =
             m_preprocessor.getSetupFamily(tool.m_changeoverTimeHardwareType, tool.m_changeoverTimeRecipeGroup);
         auto const periods = m_preprocessor.getUnavailabilityPeriodsInputIndices(tool.m_toolID);
+        unsigned previousRow = 0;
         for (auto period = periods.first; period != periods.second; ++period) {
             InputToolStatus const& status = m_request.m_toolStatuses[period->second];
             scheduler::UnavailabilityPeriod unavailability;
@@ -172,7 +173,10 @@ void TransformationImpl::addResources() {
                                               {"StartDateTime", "EndDateTime"});
                 });
             unavailability.m_identifier = "toolStatus_" + std::to_string(period->second);
+            checkUnavailabilityPeriod(resource.m_unavailabilityPeriods, unavailability, previousRow,
+                                      period->second);
             resource.m_unavailabilityPeriods.push_back(std::move(unavailability));
+            previousRow = period->second;
         }
         resources.push_back(std::move(resource));
     }
@@ -184,6 +188,37 @@ void TransformationImpl::addResources() {
         resources.push_back(std::move(resource));
     }
     resources.shrink_to_fit();
+}
+
+void TransformationImpl::checkUnavailabilityPeriod(std::vector<scheduler::UnavailabilityPeriod> const& a_earlier,
+                                                   scheduler::UnavailabilityPeriod const& a_period,
+                                                   unsigned a_previousRow, unsigned a_row) const {
+    auto const rowText = [this](unsigned a_statusRow) {
+        return rowLocation::ofRow(m_request.m_origins.m_toolStatuses, a_statusRow,
+                                  {"ToolId", "LoadPortIndex", "StartDateTime", "EndDateTime"});
+    };
+    base::Interval const& interval = a_period.m_interval;
+    if (interval.isEmpty()) {
+        base::raise<Exception>("Duration of unavailability period" + a_period.m_identifier +
+                               " must be strictly positive." + rowText(a_row));
+    }
+    if (a_earlier.empty()) {
+        return;
+    }
+    scheduler::UnavailabilityPeriod const& previous = a_earlier.back();
+    std::string failure;
+    if (!(previous.m_interval.getBegin() < interval.getBegin())) {
+        failure = "Unavailability periods must be ordered in the increasing order of their start dates.";
+    } else if (interval.getBegin() < previous.m_interval.getEnd()) {
+        failure = "Unvailability period '" + previous.m_identifier + "'overlaps with unavailability period " +
+                  a_period.m_identifier;
+    } else if (previous.m_interval.getEnd() == interval.getBegin()) {
+        failure = "Unvailability period '" + previous.m_identifier + "'and " + a_period.m_identifier +
+                  " are contiguous (end = start)";
+    }
+    if (!failure.empty()) {
+        base::raise<Exception>(failure + rowText(a_previousRow) + rowText(a_row));
+    }
 }
 
 void TransformationImpl::addLots() {

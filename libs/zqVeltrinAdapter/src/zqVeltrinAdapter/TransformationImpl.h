@@ -56,6 +56,12 @@ private:
     void addProductionTargets();
     void addSetupFamilies();
     void addResources();
+    // Refuses, naming the tool-status rows, a period the scheduler would
+    // refuse: empty, or not starting after the end of the tool's previous one
+    // (a_earlier, the last from a_previousRow).
+    void checkUnavailabilityPeriod(std::vector<scheduler::UnavailabilityPeriod> const& a_earlier,
+                                   scheduler::UnavailabilityPeriod const& a_period, unsigned a_previousRow,
+                                   unsigned a_row) const;
     void addLots();
     void addLot(InputLot const& a_lot);
     bool addJobOperations(scheduler::Job& a_job, InputLot const& a_lot, LotRouteStepID const& a_lotRouteStepID);

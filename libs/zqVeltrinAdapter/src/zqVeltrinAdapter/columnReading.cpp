@@ -1,6 +1,12 @@
 #include "zqVeltrinAdapter/columnReading.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include "base/storableText.h"
+#include "base/utf8Lead.h"
+#include "base/stringtools.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 
@@ -24,7 +30,54 @@ bool isPlainDecimal(std::string const& a_text) {
     return digits;
 }
 
+// The code point of the well-formed UTF-8 sequence at the position and its
+// length; a length of 0 when the bytes there are no such sequence.
+std::size_t decodeUtf8(std::string const& a_text, std::size_t a_position, unsigned long& a_codePoint) {
+    auto const byte = [&](std::size_t a_offset) { return static_cast<unsigned char>(a_text[a_position + a_offset]); };
+    unsigned continuation = 0;
+    unsigned lowest = 0;
+    unsigned highest = 0;
+    if (!base::readUtf8Lead(byte(0), continuation, lowest, highest) || a_position + continuation >= a_text.size() ||
+        byte(1) < lowest || byte(1) > highest) {
+        return 0;
+    }
+    a_codePoint = byte(0) & (0x3Fu >> continuation);
+    for (std::size_t offset = 1; offset <= continuation; ++offset) {
+        if (byte(offset) < 0x80 || byte(offset) > 0xBF) {
+            return 0;
+        }
+        a_codePoint = (a_codePoint << 6) | (byte(offset) & 0x3Fu);
+    }
+    return continuation + 1;
+}
+
 }  // namespace
+
+std::string describeUnstorable(std::string const& a_text) {
+    std::vector<std::string> replaced;
+    auto const note = [&replaced](char const* a_format, unsigned long a_value) {
+        char name[16];
+        std::snprintf(name, sizeof name, a_format, a_value);
+        if (std::find(replaced.begin(), replaced.end(), name) == replaced.end()) {
+            replaced.emplace_back(name);
+        }
+    };
+    for (std::size_t position = 0; position < a_text.size();) {
+        auto const lead = static_cast<unsigned char>(a_text[position]);
+        unsigned long codePoint = lead;
+        std::size_t const length = lead < 0x80 ? 1 : decodeUtf8(a_text, position, codePoint);
+        if (length == 0) {
+            note("byte 0x%02lX", lead);
+            ++position;
+            continue;
+        }
+        if (!base::isXmlChar(codePoint)) {
+            note("U+%04lX", codePoint);
+        }
+        position += length;
+    }
+    return base::stringtools::join(replaced, ", ");
+}
 
 void warnAboutField(CSVParser const& a_parser, std::string const& a_text) {
     BASE_LOG(getLogger(), warning) << a_text << rowLocation::ofCurrentField(a_parser.getFile(), a_parser);
@@ -34,8 +87,32 @@ std::string storable(CSVParser const& a_parser, std::string a_text) {
     if (base::isStorableText(a_text)) {
         return a_text;
     }
-    warnAboutField(a_parser, "Bytes that are not UTF-8 or are control characters replaced by U+FFFD");
+    warnAboutField(a_parser, "Bytes that are not UTF-8 or characters XML cannot hold replaced by U+FFFD: " +
+                                 describeUnstorable(a_text));
     return base::toStorableText(a_text);
+}
+
+void checkSingleWord(CSVParser const& a_parser, std::string const& a_field, std::string::size_type a_wordEnd,
+                     std::string const& a_word) {
+    if (!isBlankFrom(a_field, a_wordEnd)) {
+        warnAboutField(a_parser, "Text after the first word ignored, read as \"" + base::toStorableText(a_word) + '"');
+    }
+}
+
+std::string readWord(CSVParser const& a_parser, std::string const& a_name) {
+    std::string const field = a_parser.get(a_name);
+    std::string::size_type wordEnd = 0;
+    std::string word = storable(a_parser, readFirstWord(field, &wordEnd));
+    checkSingleWord(a_parser, field, wordEnd, word);
+    return word;
+}
+
+std::string readIdentifier(CSVParser const& a_parser, std::string const& a_name) {
+    std::string const field = a_parser.get(a_name);
+    if (!field.empty() && (isBlank(field.front()) || isBlank(field.back()))) {
+        warnAboutField(a_parser, "Blanks at the start or end of the identifier kept as part of it");
+    }
+    return storable(a_parser, field);
 }
 
 void checkDurationText(CSVParser const& a_parser, std::string const& a_field, Duration a_value) {

@@ -15,9 +15,10 @@
 // on a short line); optional ones keep the member's default when the header
 // lacks them, the field is empty or its value cannot be read. A field whose
 // text is not plainly the value it is read as (a count or duration without a
-// number, a negative or too large count, text after the number, a value no
-// translator knows) draws a warning naming it; texts that are not UTF-8 or
-// hold control characters are stored with U+FFFD in their place.
+// number, a negative or too large count, text after the number or after the
+// word read, an identifier taken whole with blanks at its ends, a value no
+// translator knows) draws a warning naming it; bytes that are not UTF-8 and
+// characters XML cannot hold are stored as U+FFFD.
 namespace zqVeltrinAdapter::columns {
 
 // Logs a warning: the text, then the file, line, column and value of the field
@@ -25,19 +26,28 @@ namespace zqVeltrinAdapter::columns {
 void warnAboutField(CSVParser const& a_parser, std::string const& a_text);
 
 // The text as it can be stored in any document: bytes that are not UTF-8 and
-// control characters replaced by U+FFFD, with a warning naming the field.
+// characters XML cannot hold replaced by U+FFFD, with a warning naming the
+// field and what was replaced.
 std::string storable(CSVParser const& a_parser, std::string a_text);
+
+// What base::toStorableText replaces in the text, each once in order of
+// appearance: "U+FFFE" for a character XML cannot hold, "byte 0xFF" for a
+// byte that is not part of well-formed UTF-8; empty for a storable text.
+std::string describeUnstorable(std::string const& a_text);
+
+// The first word of the field, stored; a warning when more words follow.
+std::string readWord(CSVParser const& a_parser, std::string const& a_name);
+
+// The whole field as an identifier, stored; a warning when it begins or ends
+// with blanks, which stay part of it.
+std::string readIdentifier(CSVParser const& a_parser, std::string const& a_name);
+
+// Warns when non-blank text follows the word that ends at a_wordEnd.
+void checkSingleWord(CSVParser const& a_parser, std::string const& a_field, std::string::size_type a_wordEnd,
+                     std::string const& a_word);
 
 // Warns about a non-blank duration field without a number or with text after it.
 void checkDurationText(CSVParser const& a_parser, std::string const& a_field, Duration a_value);
-
-inline std::string readWord(CSVParser const& a_parser, std::string const& a_name) {
-    return storable(a_parser, readFirstWord(a_parser.get(a_name)));
-}
-
-inline std::string readText(CSVParser const& a_parser, std::string const& a_name) {
-    return storable(a_parser, a_parser.get(a_name));
-}
 
 inline std::uint32_t readCount(CSVParser const& a_parser, std::string const& a_name) {
     std::string const field = a_parser.get(a_name);
@@ -61,10 +71,12 @@ template <typename Translator, typename Enumeration>
 void readOptionalEnumeration(CSVParser const& a_parser, std::string const& a_name,
                              boost::optional<Enumeration>& a_member) {
     if (auto const field = getOptionalField(a_parser, a_name)) {
-        std::string const word = readFirstWord(*field);
+        std::string::size_type wordEnd = 0;
+        std::string const word = readFirstWord(*field, &wordEnd);
         if (!word.empty()) {
             if (auto const value = Translator().get_value(word)) {
                 a_member = *value;
+                checkSingleWord(a_parser, *field, wordEnd, word);
             } else {
                 warnAboutField(a_parser, "Text that names no value of the column ignored");
             }

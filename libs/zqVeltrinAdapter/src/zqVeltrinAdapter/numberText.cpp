@@ -127,11 +127,14 @@ std::string describeIrregularCount(std::string const& a_text) {
     return std::string();
 }
 
-std::string readFirstWord(std::string const& a_text) {
+std::string readFirstWord(std::string const& a_text, std::string::size_type* a_end) {
     std::string::size_type const begin = skipBlanks(a_text);
     std::string::size_type end = begin;
     while (end < a_text.size() && !isBlank(a_text[end])) {
         ++end;
+    }
+    if (a_end != nullptr) {
+        *a_end = end;
     }
     return a_text.substr(begin, end - begin);
 }

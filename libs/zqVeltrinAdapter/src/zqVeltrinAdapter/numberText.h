@@ -32,6 +32,7 @@ std::uint32_t readLeadingCount(std::string const& a_text);
 std::string describeIrregularCount(std::string const& a_text);
 
 // The first word: the text from the first non-blank up to the next blank.
-std::string readFirstWord(std::string const& a_text);
+// When a_end is given, it receives the position after the word.
+std::string readFirstWord(std::string const& a_text, std::string::size_type* a_end = nullptr);
 
 }  // namespace zqVeltrinAdapter

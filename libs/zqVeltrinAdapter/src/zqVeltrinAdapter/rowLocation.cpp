@@ -5,7 +5,6 @@
 #include "base/storableText.h"
 #include "base/stringtools.h"
 #include "zqVeltrinAdapter/InputConfiguration.h"
-#include "zqVeltrinAdapter/LineParser.h"
 #include "zqVeltrinAdapter/textStream.h"
 
 namespace zqVeltrinAdapter::rowLocation {
@@ -85,13 +84,10 @@ std::string ofLotRow(Request const& a_request, InputLot const& a_lot, std::vecto
 }
 
 std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_key) {
-    std::istringstream contents = openText(a_file);
-    LineParser lines(contents);
     unsigned lineNumber = 0;
     unsigned keyLine = 0;
     std::string value;
-    while (lines) {
-        std::string const line = lines.getLine();
+    for (std::string const& line : readConfigurationLines(a_file)) {
         ++lineNumber;
         if (auto const setting = splitSetting(line); setting && setting->first == a_key) {
             keyLine = lineNumber;
@@ -102,7 +98,8 @@ std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_ke
         return std::string();
     }
     std::ostringstream text;
-    text << " (file " << a_file << ", line " << keyLine << ", key \"" << a_key << "\", value \"" << value << "\")";
+    text << " (file " << a_file << ", line " << keyLine << ", key \"" << a_key << "\", value \""
+         << base::toStorableText(value) << "\")";
     return text.str();
 }
 
