@@ -795,7 +795,7 @@ TEST_P(ZqVeltrinRunnerClockStep, LeavesTheSolvingDurationAsItIs) {
     testSupport::ClockStepShim const shim(GetParam().seconds, 300);
     auto const start = std::chrono::steady_clock::now();
     BackgroundRun program;
-    int const status = program.waitForEnd(120);
+    int const status = program.waitForEnd(60);
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << SiteCopy::read("run.err");
