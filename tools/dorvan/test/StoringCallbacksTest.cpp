@@ -133,7 +133,7 @@ TEST_F(StoringCallbacksTest, FileNameCarriesTheUniversalTimeToTheMillisecond) {
     auto const arguments = makeArguments({});
     StoringCallbacks const callbacks(m_request, "/o/x/a-j2", *arguments);
     // 2020-08-17 15:30:12.345 UTC
-    StoringCallbacks::Clock::time_point const time{std::chrono::milliseconds(1597678212345LL)};
+    StoringCallbacks::WallClock::time_point const time{std::chrono::milliseconds(1597678212345LL)};
     EXPECT_EQ(callbacks.getResultFileName(time).string(), "/o/x/a-j2_2020-08-17T153012.345.response.xml");
     EXPECT_EQ(callbacks.getResultFileName(time, 3).string(), "/o/x/a-j2_2020-08-17T153012.345-3.response.xml");
 }

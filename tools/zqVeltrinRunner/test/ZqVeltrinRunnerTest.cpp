@@ -20,6 +20,7 @@
 #include "base/OutputDirectoryLock.h"
 #include "base/persistence.h"
 #include "scheduler/model/Request.h"
+#include "testSupport/ClockStepShim.h"
 #include "testSupport/countOccurrences.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/SiteCopy.h"
@@ -297,13 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Duration caused an overflow (file \"input/plan/processabilities.csv\", line 12, column \"PTime\", "
                 "value \"100000000\", column \"CTime\", value \"300\") (file \"input/lots.csv\", line 2, column "
                 "\"WafersCount\", value \"25\")\n",
-                true},
-        BadSite{"TargetOfNoMoves",
-                [] {
-                    replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
-                    replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
-                },
-                "total target volume must be strictly positive", true}),
+                true}),
     [](auto const& a_info) { return a_info.param.name; });
 
 struct OutputTarget {
@@ -672,6 +667,146 @@ TEST(ZqVeltrinRunner, ASecondRunOnTheSameOutputIsRefusedAtOnce) {
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(outputEntries().empty());
 }
+
+// Output files of an earlier run, to show that a run leaves them as they were:
+// same bytes, same file, not written again.
+class EarlierFiles {
+public:
+    EarlierFiles() {
+        for (std::string const& name : bothFiles) {
+            SiteCopy::write(fs::path("output") / name, "earlier " + name + "\n");
+            m_states.push_back(state(name));
+        }
+    }
+    void expectUntouched() const {
+        EXPECT_EQ(outputEntries(), bothFiles);
+        for (std::size_t i = 0; i < bothFiles.size(); ++i) {
+            EXPECT_EQ(SiteCopy::read(fs::path("output") / bothFiles[i]), "earlier " + bothFiles[i] + "\n");
+            EXPECT_EQ(state(bothFiles[i]), m_states[i]) << bothFiles[i];
+        }
+    }
+
+private:
+    // Inode and modification time.
+    static std::string state(std::string const& a_name) {
+        struct stat status {};
+        ::stat(("output/" + a_name).c_str(), &status);
+        return std::to_string(status.st_ino) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+               std::to_string(status.st_mtim.tv_nsec);
+    }
+
+    std::vector<std::string> m_states;
+};
+
+// Replaces the site in the working directory by a generated one of 5,000 lots
+// whose first solution, by greedy insertion, takes seconds: far longer than
+// the program takes to read a key or a signal.
+void replaceBySlowSite() {
+    fs::remove_all("input");
+    veltrinGenerator::SiteGenerator::generate(fs::current_path(), veltrinGenerator::SiteGenerator::withLots(5000));
+    SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=600\n", true);
+}
+
+struct UnsavedRun {
+    std::string name;
+    std::function<void()> prepare;
+    std::string keys;     // piped to the program, none when empty
+    std::string message;  // on standard error
+};
+
+void PrintTo(UnsavedRun const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+std::string const noSolution = "No solution was found; nothing has been saved.";
+
+class ZqVeltrinRunnerUnsavedRun : public ::testing::TestWithParam<UnsavedRun> {};
+
+// A run that saves nothing ends with its own exit code and keeps its warning;
+// an earlier run's files stay as they were.
+TEST_P(ZqVeltrinRunnerUnsavedRun, EndsWithExitCode3AndLeavesTheEarlierFiles) {
+    SiteCopy const site;
+    writeLogSettings();
+    GetParam().prepare();
+    EarlierFiles const earlier;
+    RunResult const result = GetParam().keys.empty()
+                                 ? run("-i site.cfg")
+                                 : run("-i site.cfg", "printf " + GetParam().keys + " | ", "");
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_EQ(result.out, menu);
+    if (GetParam().message.empty()) {
+        EXPECT_EQ(result.err, "");
+    } else {
+        EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    }
+    EXPECT_NE(SiteCopy::read("run.log").find(noSolution), std::string::npos);
+    earlier.expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZqVeltrinRunner, ZqVeltrinRunnerUnsavedRun,
+    ::testing::Values(
+        UnsavedRun{"NoSolutionWithinTheSolvingDuration", [] { SiteCopy::setSolvingDuration(0); }, "", ""},
+        UnsavedRun{"TheEngineRefusesTheRequest",
+                   [] {
+                       replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
+                       replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
+                   },
+                   "", "total target volume must be strictly positive\n"},
+        UnsavedRun{"StoppedByXBeforeTheFirstSolution", replaceBySlowSite, "x", ""}),
+    [](auto const& a_info) { return a_info.param.name; });
+
+// A signal before the first solution ends the run with the signal's exit code;
+// nothing is saved and an earlier run's files stay as they were.
+TEST(ZqVeltrinRunnerSignal, SigtermBeforeTheFirstSolutionLeavesTheEarlierFilesAndEndsWith143) {
+    SiteCopy const site;
+    writeLogSettings();
+    replaceBySlowSite();
+    EarlierFiles const earlier;
+    BackgroundRun program;
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (SiteCopy::read("run.out") != menu && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    program.signal(SIGTERM);
+    int const status = program.waitForEnd();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    std::string const log = SiteCopy::read("run.log");
+    ASSERT_EQ(log.find("Found Initial"), std::string::npos) << "the first solution came before the signal";
+    EXPECT_NE(log.find(noSolution), std::string::npos);
+    earlier.expectUntouched();
+}
+
+struct ClockStep {
+    std::string name;
+    long long seconds;
+};
+
+void PrintTo(ClockStep const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class ZqVeltrinRunnerClockStep : public ::testing::TestWithParam<ClockStep> {};
+
+// The wall clock stepped an hour while a busy run computes: the solving
+// duration still ends the run, neither at the step nor an hour later.
+TEST_P(ZqVeltrinRunnerClockStep, LeavesTheSolvingDurationAsItIs) {
+    SiteCopy const site;
+    writeLogSettings();
+    SiteCopy::writeBusyParameters();
+    SiteCopy::setSolvingDuration(3);
+    testSupport::ClockStepShim const shim(GetParam().seconds, 300);
+    auto const start = std::chrono::steady_clock::now();
+    BackgroundRun program;
+    int const status = program.waitForEnd(60);
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << SiteCopy::read("run.err");
+    EXPECT_TRUE(shim.wasStepSeen());
+    EXPECT_GE(seconds, 3.0);
+    EXPECT_EQ(outputEntries(), bothFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZqVeltrinRunner, ZqVeltrinRunnerClockStep,
+                         ::testing::Values(ClockStep{"AnHourForward", 3600}, ClockStep{"AnHourBack", -3600}),
+                         [](auto const& a_info) { return a_info.param.name; });
 
 }  // namespace
 }  // namespace zqVeltrinRunnerTest

@@ -73,14 +73,14 @@ void StoringCallbacks::set(scheduler::Response&& a_response) {
         return;
     }
     m_updateMark.store(getElapsedMilliseconds());
-    Clock::time_point const now = Clock::now();
+    WallClock::time_point const now = WallClock::now();
     PendingWrite write;
     write.m_fileName = getResultFileName(now);
     write.m_future = std::async(std::launch::async, &StoringCallbacks::saveResponse, this, now, m_keptResponse);
     m_pendingWrites.push_back(std::move(write));
 }
 
-boost::filesystem::path StoringCallbacks::getResultFileName(Clock::time_point a_time, unsigned a_number) const {
+boost::filesystem::path StoringCallbacks::getResultFileName(WallClock::time_point a_time, unsigned a_number) const {
     std::string name = m_resultsBase.filename().string() + "_" + base::format::asISO8601(a_time, "", ".", false);
     if (a_number > 1) {
         name += "-" + std::to_string(a_number);
@@ -89,7 +89,7 @@ boost::filesystem::path StoringCallbacks::getResultFileName(Clock::time_point a_
     return m_resultsBase.parent_path() / name;
 }
 
-boost::filesystem::path StoringCallbacks::saveResponse(Clock::time_point a_time, scheduler::Response a_response) const {
+boost::filesystem::path StoringCallbacks::saveResponse(WallClock::time_point a_time, scheduler::Response a_response) const {
     std::ostringstream document;
     if (m_arguments.m_onlySummaries) {
         base::persistence::saveToStream(Summary(m_request, a_response), document);

@@ -22,7 +22,11 @@ class Arguments;
 // files, each on a task of its own.
 class StoringCallbacks : public scheduler::Callbacks {
 public:
-    using Clock = std::chrono::system_clock;
+    // The time limit and the update period are measured on the monotonic
+    // clock, so a step of the system clock neither ends a run early nor lets
+    // it run on; the file names carry the system clock's time.
+    using Clock = std::chrono::steady_clock;
+    using WallClock = std::chrono::system_clock;
 
     // The request and the arguments must outlive the object.
     StoringCallbacks(scheduler::Request const& a_request, boost::filesystem::path const& a_resultsBase,
@@ -39,10 +43,10 @@ public:
     // Writes one result file, named after the time point; never replaces a
     // file: a name already taken gets "-2", "-3", ... after the time stamp.
     // Returns the path written; throws base::Exception naming the file.
-    boost::filesystem::path saveResponse(Clock::time_point a_time, scheduler::Response a_response) const;
+    boost::filesystem::path saveResponse(WallClock::time_point a_time, scheduler::Response a_response) const;
 
     // The file name saveResponse tries first for the time point.
-    boost::filesystem::path getResultFileName(Clock::time_point a_time, unsigned a_number = 1) const;
+    boost::filesystem::path getResultFileName(WallClock::time_point a_time, unsigned a_number = 1) const;
 
     // Waits for every started write; logs each failed one with its file name
     // and reason. Call only when the engine no longer calls this object.

@@ -9,7 +9,7 @@
 namespace zqVeltrinRunner {
 
 InteractiveCallbacks::InteractiveCallbacks(RunRequest const& a_runRequest)
-    : m_startTime(std::chrono::system_clock::now()), m_deadline() {
+    : m_startTime(std::chrono::steady_clock::now()), m_deadline() {
     m_transformation.setRequest(zqVeltrinAdapter::read(a_runRequest.m_path));
     BASE_LOG(zqVeltrinRunner::getLogger(), info) << "Imported " << a_runRequest.m_path;
     m_deadline = m_startTime + std::chrono::seconds(m_transformation.getComputationDuration());
@@ -22,7 +22,7 @@ bool InteractiveCallbacks::shouldContinueComputation() const {
     if (!m_continue.load()) {
         return false;
     }
-    return std::chrono::system_clock::now() < m_deadline;
+    return std::chrono::steady_clock::now() < m_deadline;
 }
 
 bool InteractiveCallbacks::shouldEmit(scheduler::ResponseType a_type) const {

@@ -24,7 +24,8 @@ public:
     InteractiveCallbacks(InteractiveCallbacks const&) = delete;
     InteractiveCallbacks& operator=(InteractiveCallbacks const&) = delete;
 
-    // Not stopped and before the deadline.
+    // Not stopped and before the deadline. The deadline is kept on the
+    // monotonic clock, so a step of the system clock does not move it.
     bool shouldContinueComputation() const override;
     // Initial, Improved and Final only.
     bool shouldEmit(scheduler::ResponseType a_type) const override;
@@ -42,8 +43,8 @@ public:
     bool hasWritten() const { return m_written.load(); }
 
 private:
-    std::chrono::system_clock::time_point m_startTime;
-    std::chrono::system_clock::time_point m_deadline;
+    std::chrono::steady_clock::time_point m_startTime;
+    std::chrono::steady_clock::time_point m_deadline;
     std::atomic<bool> m_continue{true};
     scheduler::Request m_request;
     std::atomic<bool> m_saved{true};

@@ -67,11 +67,11 @@ int ZqVeltrinRunner::run(int a_argc, char const* const a_argv[]) {
         std::cout << base::LicenseReference::getInstance() << std::endl;
         return 0;
     }
-    bool const succeeded = compute();
+    int const exitCode = compute();
     if (int const signal = base::Interruption::getSignal()) {
         return base::Interruption::getExitCode(signal);
     }
-    return succeeded ? 0 : 1;
+    return exitCode;
 }
 
 void ZqVeltrinRunner::parseArguments(int a_argc, char const* const a_argv[]) {
@@ -100,7 +100,7 @@ void ZqVeltrinRunner::parseArguments(int a_argc, char const* const a_argv[]) {
     base::assertExists(m_runRequest.m_path);
 }
 
-bool ZqVeltrinRunner::compute() {
+int ZqVeltrinRunner::compute() {
     // One run per output directory, refused before any data is read.
     boost::filesystem::path const output = zqVeltrinAdapter::InputConfiguration(m_runRequest.m_path).m_outputDataPath;
     base::OutputDirectoryLock const lock(output);
@@ -147,9 +147,11 @@ bool ZqVeltrinRunner::compute() {
         callbacks.save();
     }
     if (!callbacks.hasWritten()) {
+        // The files in the output directory, if any, are an earlier run's.
         BASE_LOG(zqVeltrinRunner::getLogger(), warning) << "No solution was found; nothing has been saved.";
+        return NOTHING_SAVED;
     }
-    return !taskFailed.load();
+    return taskFailed.load() ? 1 : 0;
 }
 
 }  // namespace zqVeltrinRunner
