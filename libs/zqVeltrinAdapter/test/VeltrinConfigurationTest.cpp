@@ -198,16 +198,20 @@ TEST_F(VeltrinConfiguration, ByteOrderMarkBeforeTheFirstKeyIsSkipped) {
               "Invalid Duration: -2 (file \"site.cfg\", line 1, key \"SOLVING_DURATION_IN_SECONDS\", value \"-2\")");
 }
 
-// A solving duration without a number would end the run at once with nothing
-// saved; it is refused.
-TEST_F(VeltrinConfiguration, SolvingDurationWithoutANumberIsRefused) {
-    std::string const directories = "INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n";
-    EXPECT_EQ(failureOf<Exception>(directories + "SOLVING_DURATION_IN_SECONDS=abc\n"),
-              "Solving duration without a number of seconds (file \"site.cfg\", line 3, key "
-              "\"SOLVING_DURATION_IN_SECONDS\", value \"abc\")");
-    EXPECT_EQ(failureOf<Exception>(directories + "SOLVING_DURATION_IN_SECONDS=nan\n"),
-              "Solving duration without a number of seconds (file \"site.cfg\", line 3, key "
-              "\"SOLVING_DURATION_IN_SECONDS\", value \"nan\")");
+// A solving duration without a number reads as 0 s, which ends the run at
+// once: the warning names the line.
+TEST_F(VeltrinConfiguration, SolvingDurationWithoutANumberIsReadAsZeroWithAWarning) {
+    for (std::string const value : {"abc", "nan"}) {
+        SCOPED_TRACE(value);
+        SiteDirectory::write("site.cfg", "INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\nSOLVING_DURATION_IN_SECONDS=" +
+                                             value + "\n");
+        testSupport::LogCapture capture;
+        EXPECT_EQ(InputConfiguration("site.cfg").m_solvingDuration.get().getSeconds(), 0);
+        EXPECT_EQ(messages(capture, Severity::warning),
+                  std::vector<std::string>{"Value without a number read as 0 seconds (file \"site.cfg\", line 3, key "
+                                           "\"SOLVING_DURATION_IN_SECONDS\", value \"" +
+                                           value + "\")"});
+    }
 }
 
 struct SettingCase {

@@ -16,7 +16,7 @@ namespace {
 
 using scheduler::ResponseType;
 
-RunRequest siteRun() { return RunRequest{"site.cfg"}; }
+RunRequest siteRun() { return RunRequest{"site.cfg", {}}; }
 
 // A response of the built request as the engine gives the first one.
 scheduler::Response firstResponse(InteractiveCallbacks const& a_callbacks) {

@@ -229,8 +229,8 @@ struct SpoiltSetting {
     std::string line;          // appended to site.cfg; empty: see spoil
     std::function<void()> spoil;
     int exitCode;
-    // The text that must stand in the log (exit 0) or the error stream,
-    // given the appended line's number.
+    // The text that must stand in the log or the error stream, given the
+    // appended line's number.
     std::function<std::string(std::size_t)> text;
 };
 
@@ -254,8 +254,10 @@ TEST_P(ZqVeltrinRunnerSiteSettings, AreNamedWithTheirLine) {
     SiteRun const run = runOnSite();
     EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
     std::string const text = GetParam().text(line);
-    std::string const where = GetParam().exitCode == 0 ? SiteCopy::read("run.log") : run.err;
-    EXPECT_NE(where.find(text), std::string::npos) << text << "\nin\n" << where;
+    // Warnings stand in the log, errors on the error stream.
+    std::string const where = SiteCopy::read("run.log") + run.err;
+    // Once: the runner reads the configuration file once.
+    EXPECT_EQ(testSupport::countOccurrences(where, text), 1u) << text << "\nin\n" << where;
     if (GetParam().exitCode == 0) {
         expectDocumentsLoad();
     } else {
@@ -266,10 +268,10 @@ TEST_P(ZqVeltrinRunnerSiteSettings, AreNamedWithTheirLine) {
 INSTANTIATE_TEST_SUITE_P(
     ZqVeltrinRunner, ZqVeltrinRunnerSiteSettings,
     ::testing::Values(
-        SpoiltSetting{"SolvingDurationWithoutANumber", "SOLVING_DURATION_IN_SECONDS=abc", nullptr, 1,
+        SpoiltSetting{"SolvingDurationWithoutANumber", "SOLVING_DURATION_IN_SECONDS=abc", nullptr, 3,
                       [](std::size_t a_line) {
-                          return "Solving duration without a number of seconds" +
-                                 keyAt(a_line, "SOLVING_DURATION_IN_SECONDS", "abc") + "\n";
+                          return "Value without a number read as 0 seconds" +
+                                 keyAt(a_line, "SOLVING_DURATION_IN_SECONDS", "abc");
                       }},
         SpoiltSetting{"SolvingDurationWithText", "SOLVING_DURATION_IN_SECONDS=2x", nullptr, 0,
                       [](std::size_t a_line) {

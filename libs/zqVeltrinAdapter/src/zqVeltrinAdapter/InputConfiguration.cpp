@@ -182,10 +182,9 @@ void readReal(Settings const& a_settings, std::string const& a_key, double& a_me
 
 // A real number of units, cut toward zero to whole seconds. A count out of
 // range raises naming the file's line. A value without a number reads as 0
-// units with a warning, unless it must hold one (a_refuseWithoutNumber: the
-// text of the refusal).
+// units with a warning.
 void readSeconds(Settings const& a_settings, std::string const& a_key, double a_secondsPerUnit,
-                 std::string const& a_unit, char const* a_refuseWithoutNumber, Duration& a_member) {
+                 std::string const& a_unit, Duration& a_member) {
     Setting const* setting = a_settings.find(a_key);
     if (setting == nullptr || isOnlyBlanks(setting->value)) {
         return;
@@ -193,9 +192,6 @@ void readSeconds(Settings const& a_settings, std::string const& a_key, double a_
     std::string::size_type end = 0;
     auto const number = readLeadingDecimal(setting->value, &end);
     if (!number) {
-        if (a_refuseWithoutNumber != nullptr) {
-            base::raise<Exception>(a_refuseWithoutNumber + a_settings.where(a_key, *setting));
-        }
         a_settings.warn("Value without a number read as 0 " + a_unit, a_key, *setting);
     }
     double const seconds = std::trunc(number.value_or(0.0) * a_secondsPerUnit);
@@ -262,10 +258,9 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
             settings.warn("Date-time that cannot be read ignored", "ORIGIN_OF_THE_SCHEDULE", *setting);
         }
     }
-    readSeconds(settings, "MOVES_WINDOW_IN_HOURS", 3600.0, "hours", nullptr, m_movesWindow);
-    // Without a number the run would end at once with nothing saved.
-    readSeconds(settings, "SOLVING_DURATION_IN_SECONDS", 1.0, "seconds",
-                "Solving duration without a number of seconds", m_solvingDuration);
+    readSeconds(settings, "MOVES_WINDOW_IN_HOURS", 3600.0, "hours", m_movesWindow);
+    // Without a number the run ends at once, saving nothing: the warning says why.
+    readSeconds(settings, "SOLVING_DURATION_IN_SECONDS", 1.0, "seconds", m_solvingDuration);
     readReal(settings, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", m_weightOfMovesCriterion);
     readReal(settings, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
              m_weightOfCycleTimeCriterion);

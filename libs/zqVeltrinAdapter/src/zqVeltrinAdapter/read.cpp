@@ -190,12 +190,11 @@ void readDirectory(fs::path const& a_directory, Request& a_request, bool a_isSub
     }
 }
 
-}  // namespace
-
-Request read(fs::path const& a_configurationFile) {
-    BASE_LOG(getLogger(), trace) << "Start Reading  the input data";
+// The site's exports below the configured input directory, with the
+// configuration read from the file.
+Request readSite(fs::path const& a_configurationFile, InputConfiguration a_configuration) {
     Request request;
-    request.m_configuration = InputConfiguration(a_configurationFile);
+    request.m_configuration = std::move(a_configuration);
     request.m_origins.m_configurationFile = a_configurationFile;
     readDirectory(request.m_configuration.m_inputDataPath, request, false);
     skipRepeatedLots(request);
@@ -214,6 +213,18 @@ Request read(fs::path const& a_configurationFile) {
     }
     BASE_LOG(getLogger(), trace) << "Finish Reading  the input data";
     return request;
+}
+
+}  // namespace
+
+Request read(fs::path const& a_configurationFile) {
+    BASE_LOG(getLogger(), trace) << "Start Reading  the input data";
+    return readSite(a_configurationFile, InputConfiguration(a_configurationFile));
+}
+
+Request read(fs::path const& a_configurationFile, InputConfiguration a_configuration) {
+    BASE_LOG(getLogger(), trace) << "Start Reading  the input data";
+    return readSite(a_configurationFile, std::move(a_configuration));
 }
 
 }  // namespace zqVeltrinAdapter

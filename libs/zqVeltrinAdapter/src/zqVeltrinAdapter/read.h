@@ -11,5 +11,8 @@ namespace zqVeltrinAdapter {
 // recognising each file's kind by its header; loads the configured scheduler
 // parameters. Raises when lots, tools, masks or processabilities are missing.
 Request read(boost::filesystem::path const& a_configurationFile);
+// The same with the configuration already read from the file, so that its
+// warnings are given once.
+Request read(boost::filesystem::path const& a_configurationFile, InputConfiguration a_configuration);
 
 }  // namespace zqVeltrinAdapter

@@ -10,7 +10,9 @@ namespace zqVeltrinRunner {
 
 InteractiveCallbacks::InteractiveCallbacks(RunRequest const& a_runRequest)
     : m_startTime(std::chrono::steady_clock::now()), m_deadline() {
-    m_transformation.setRequest(zqVeltrinAdapter::read(a_runRequest.m_path));
+    m_transformation.setRequest(a_runRequest.m_configuration
+                                    ? zqVeltrinAdapter::read(a_runRequest.m_path, *a_runRequest.m_configuration)
+                                    : zqVeltrinAdapter::read(a_runRequest.m_path));
     BASE_LOG(zqVeltrinRunner::getLogger(), info) << "Imported " << a_runRequest.m_path;
     m_deadline = m_startTime + std::chrono::seconds(m_transformation.getComputationDuration());
     m_request = m_transformation.getSchedulerRequest();

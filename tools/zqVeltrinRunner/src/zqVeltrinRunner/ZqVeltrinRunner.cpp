@@ -102,7 +102,8 @@ void ZqVeltrinRunner::parseArguments(int a_argc, char const* const a_argv[]) {
 
 int ZqVeltrinRunner::compute() {
     // One run per output directory, refused before any data is read.
-    boost::filesystem::path const output = zqVeltrinAdapter::InputConfiguration(m_runRequest.m_path).m_outputDataPath;
+    m_runRequest.m_configuration = zqVeltrinAdapter::InputConfiguration(m_runRequest.m_path);
+    boost::filesystem::path const output = m_runRequest.m_configuration->m_outputDataPath;
     base::OutputDirectoryLock const lock(output);
     // An output file that is a device, a FIFO or a socket is refused before any data is read.
     base::TemporaryFile::checkTarget(output / zqVeltrinAdapter::Response::REQUEST_FILE_NAME);
