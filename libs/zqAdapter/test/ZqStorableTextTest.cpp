@@ -1,15 +1,14 @@
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include "ZqTestSupport.h"
 #include "zqAdapter/read.h"
 
 using namespace zqAdapter;
-namespace fs = boost::filesystem;
 
 namespace storableTextTest {
 
@@ -39,7 +38,8 @@ struct TextCase {
     std::string content;
     std::function<std::string(Request const&)> text;  // the text as read
     std::string kept;
-    // The detail of the warning ("" for none) and its line and column.
+    // The record element and text the warning names ("" for none), and the
+    // line and column it gives.
     std::string shown;
     int line;
     int column;
