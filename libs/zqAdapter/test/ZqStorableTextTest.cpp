@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "<XmlInputChangeoverTimesList><XmlInputChangeoverTime ChangeoverTimeHardwareTypeID=\"H\" "
                  "FromChangeoverTimeRecipeGroupID=\"\xFE\" ToChangeoverTimeRecipeGroupID=\"B\" "
                  "ChangeoverTime=\"PT1M\"/></XmlInputChangeoverTimesList>",
-                 [](Request const& a_request) { return a_request.changeoverTimes.at(0).m_fromChangeoverTimeRecipeGroupID; },
+                 [](Request const& a_request) {
+                     return a_request.changeoverTimes.at(0).m_fromChangeoverTimeRecipeGroupID;
+                 },
                  replacement, "XmlInputChangeoverTime: FromChangeoverTimeRecipeGroupID=\"" + replacement + "\"", 1,
                  120},
         // Texts of elements inside a record: references are decoded outside
