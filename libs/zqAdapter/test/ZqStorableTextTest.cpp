@@ -129,10 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "XmlInputProcessability: text of <FirstMasksListMaskID> \"M" + replacement + "\"", 2, 24}),
     zqTest::CaseName());
 
-// Each part of an element's text gets its own warning at its own place.
+// Each part of an element's text gets its own warning at its own place; the
+// warning shows the element's name as it can be stored.
 TEST(ZqStorableText, EachPartOfAnElementTextIsCheckedWhereItStands) {
     zqTest::TemporaryDirectory const directory;
-    directory.write("lots.xml", lotsWithID("L1", "\n<x>&#1;</x><x><![CDATA[\x02]]></x>"));
+    directory.write("lots.xml", lotsWithID("L1", "\n<x>&#1;</x><y\x1B><![CDATA[\x02]]></y\x1B>"));
     testSupport::LogCapture const log;
     read(directory.path());
     std::string const where = "(\"" + (directory.path() / "lots.xml").string() + "\" line ";
@@ -140,7 +141,8 @@ TEST(ZqStorableText, EachPartOfAnElementTextIsCheckedWhereItStands) {
                   "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD " + where +
                       "3, column 4, record 1 XmlInputLot: text of <x> \"" + replacement + "\")",
                   "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD " + where +
-                      "3, column 24, record 1 XmlInputLot: text of <x> \"" + replacement + "\")"}),
+                      "3, column 25, record 1 XmlInputLot: text of <y" + replacement + "> \"" + replacement +
+                      "\")"}),
               zqTest::warnings(log));
 }
 

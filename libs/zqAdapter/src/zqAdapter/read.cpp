@@ -105,11 +105,12 @@ void makeStorable(RecordPlace const& a_place, std::string_view a_raw, bool a_ref
     std::size_t const offset = XmlScanner::findUnstorable(a_raw, a_references);
     char const* const at = a_raw.data() + (offset == std::string_view::npos ? 0 : offset);
     std::size_t const line = a_place.scanner.getLine(at);
+    std::string const name = base::toStorableText(std::string(a_name));  // names are not checked
     BASE_LOG(getLogger(), warning) << locatedText(
         "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD",
         concat(a_place.file, " line ", line, ", column ", a_place.scanner.getColumn(at), ", record ",
                a_place.position, " ", a_place.recordName),
-        a_isAttribute ? concat(a_name, "=\"", a_text, "\"") : concat("text of <", a_name, "> \"", a_text, "\""));
+        a_isAttribute ? concat(name, "=\"", a_text, "\"") : concat("text of <", name, "> \"", a_text, "\""));
 }
 
 // Sets the node's "<xmlattr>" child as the property-tree XML reader makes it
