@@ -6,7 +6,9 @@
 #include <boost/property_tree/detail/xml_parser_error.hpp>
 
 #include "base/Logging.h"
+#include "base/storableText.h"
 #include "base/stringtools.h"
+#include "base/utf8Lead.h"
 #include "base/xmlLimits.h"
 #include "zqAdapter/Logging.h"
 
@@ -88,7 +90,8 @@ XmlScanner::XmlScanner(std::string_view a_document, std::string a_fileName)
       m_fileName(std::move(a_fileName)),
       m_position(a_document.data()),
       m_end(a_document.data() + a_document.size()),
-      m_lineCursor(a_document.data()) {
+      m_lineCursor(a_document.data()),
+      m_lineBegin(a_document.data()) {
     if (startsWith(m_position, m_end, "\xEF\xBB\xBF")) {
         m_position += 3;
     }
@@ -314,14 +317,68 @@ void XmlScanner::decode(std::string_view a_raw, std::string& a_text) {
     a_text.append(a_raw.data() + position, a_raw.size() - position);
 }
 
+std::size_t XmlScanner::findUnstorable(std::string_view a_raw, bool a_references) {
+    auto const byte = [a_raw](std::size_t a_at) {
+        return a_at < a_raw.size() ? static_cast<unsigned char>(a_raw[a_at]) : 0u;
+    };
+    for (std::size_t at = 0; at < a_raw.size();) {
+        unsigned const lead = byte(at);
+        if (lead == '&' && a_references && byte(at + 1) == '#') {
+            auto const [code, length] = numericReference(a_raw.substr(at));
+            if (length != 0 && !base::isXmlChar(code)) {
+                return at;
+            }
+            at += length != 0 ? length : 1;
+            continue;
+        }
+        if (lead < 0x80) {
+            if (!base::isXmlChar(lead)) {
+                return at;
+            }
+            ++at;
+            continue;
+        }
+        unsigned continuation = 0;
+        unsigned lowest = 0;
+        unsigned highest = 0;
+        if (!base::readUtf8Lead(lead, continuation, lowest, highest) || byte(at + 1) < lowest ||
+            byte(at + 1) > highest) {
+            return at;
+        }
+        unsigned long code = lead & (0x3Fu >> continuation);
+        for (std::size_t i = 1; i <= continuation; ++i) {
+            if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
+                return at;
+            }
+            code = (code << 6) | (byte(at + i) & 0x3Fu);
+        }
+        if (!base::isXmlChar(code)) {
+            return at;
+        }
+        at += continuation + 1;
+    }
+    return std::string_view::npos;
+}
+
 std::size_t XmlScanner::getLine(char const* a_position) {
     if (a_position < m_lineCursor) {
         m_lineCursor = m_document.data();
+        m_lineBegin = m_lineCursor;
         m_line = 1;
     }
-    m_line += static_cast<std::size_t>(std::count(m_lineCursor, a_position, '\n'));
+    for (char const* end = m_lineCursor;
+         (end = static_cast<char const*>(std::memchr(end, '\n', static_cast<std::size_t>(a_position - end)))) !=
+         nullptr;) {
+        ++m_line;
+        m_lineBegin = ++end;
+    }
     m_lineCursor = a_position;
     return m_line;
+}
+
+std::size_t XmlScanner::getColumn(char const* a_position) {
+    getLine(a_position);
+    return static_cast<std::size_t>(a_position - m_lineBegin) + 1;
 }
 
 std::string XmlScanner::describeOpen() const {

@@ -47,10 +47,19 @@ public:
     // The line of a position of the document, counting on from the last
     // position asked for when it lies after it.
     std::size_t getLine(char const* a_position);
+    // The column (in bytes, from 1) of the position on its line; counts as
+    // getLine does.
+    std::size_t getColumn(char const* a_position);
 
     // Appends the text with its references replaced by their characters
     // (&lt; &gt; &amp; &apos; &quot; and numeric ones; any other '&' stays).
     static void decode(std::string_view a_raw, std::string& a_text);
+    // The offset in the raw text of the first byte that is not part of
+    // well-formed UTF-8, of the first character XML cannot hold (see
+    // base::isStorableText), or of the first reference to such a character;
+    // npos when there is none. References count only when asked for (not in
+    // CDATA sections).
+    static std::size_t findUnstorable(std::string_view a_raw, bool a_references);
 
     // Raises the parser error at the position.
     [[noreturn]] void fail(char const* a_position, std::string const& a_reason);
@@ -80,6 +89,7 @@ private:
     Token m_token;
     bool m_pendingEnd = false;
     char const* m_lineCursor;
+    char const* m_lineBegin;  // of the line m_lineCursor lies on
     std::size_t m_line = 1;
 };
 

@@ -15,6 +15,7 @@
 #include "base/FileInputBuffer.h"
 #include "base/Logging.h"
 #include "base/raise.h"
+#include "base/storableText.h"
 #include "base/stringtools.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/LocatedError.h"
@@ -82,9 +83,40 @@ std::string shown(KeyFields const& a_fields) {
 
 // ---- the tree of one record element ----
 
+// The record whose tree is read, for the warnings about its texts.
+struct RecordPlace {
+    XmlScanner& scanner;
+    std::string const& file;  // as messages show it
+    std::uint32_t position;   // among the record elements of the file, from 1
+    char const* recordName;
+};
+
+// Makes the text, taken from the raw text at its place in the document, one
+// that every document can hold: each byte that is not UTF-8 and each
+// character XML cannot hold (raw or referenced) becomes U+FFFD, with a warning
+// naming the file, line and column of the first one and the text as kept:
+// the attribute's or the element's text. References count outside CDATA.
+void makeStorable(RecordPlace const& a_place, std::string_view a_raw, bool a_references, std::string& a_text,
+                  std::string_view a_name, bool a_isAttribute) {
+    if (base::isStorableText(a_text)) {
+        return;
+    }
+    a_text = base::toStorableText(a_text);
+    std::size_t const offset = XmlScanner::findUnstorable(a_raw, a_references);
+    char const* const at = a_raw.data() + (offset == std::string_view::npos ? 0 : offset);
+    std::size_t const line = a_place.scanner.getLine(at);
+    std::string const name = base::toStorableText(std::string(a_name));  // names are not checked
+    BASE_LOG(getLogger(), warning) << locatedText(
+        "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD",
+        concat(a_place.file, " line ", line, ", column ", a_place.scanner.getColumn(at), ", record ",
+               a_place.position, " ", a_place.recordName),
+        a_isAttribute ? concat(name, "=\"", a_text, "\"") : concat("text of <", name, "> \"", a_text, "\""));
+}
+
 // Sets the node's "<xmlattr>" child as the property-tree XML reader makes it
-// (none without attributes), reusing the nodes it holds.
-void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_attributes) {
+// (none without attributes), reusing the nodes it holds; values that XML
+// cannot hold are made storable (see makeStorable).
+void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_attributes, RecordPlace const& a_place) {
     bool const has = !a_node.empty() && a_node.front().first == "<xmlattr>";
     if (a_attributes.empty()) {
         if (has) {
@@ -103,43 +135,72 @@ void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_att
             attributes.push_back(Tree::value_type(std::string(attribute.name), Tree()));
             it = std::prev(attributes.end());
         }
-        it->second.data().clear();
-        XmlScanner::decode(attribute.value, it->second.data());
+        std::string& value = it->second.data();
+        value.clear();
+        XmlScanner::decode(attribute.value, value);
+        makeStorable(a_place, attribute.value, true, value, attribute.name, true);
         ++it;
     }
     attributes.erase(it, attributes.end());
 }
 
+// Appends a text or CDATA section of an element inside the record, made
+// storable (see makeStorable).
+void appendText(RecordPlace const& a_place, XmlScanner::Token const& a_token, std::string_view a_element,
+                std::string& a_text) {
+    bool const references = a_token.kind == Kind::text;
+    std::string text;
+    if (references) {
+        XmlScanner::decode(a_token.text, text);
+    } else {
+        text.assign(a_token.text);
+    }
+    makeStorable(a_place, a_token.text, references, text, a_element, false);
+    a_text += text;
+}
+
 // Reads the rest of the record element whose start tag the scanner just gave
 // into the tree, as the property-tree XML reader reads it: attributes under
 // "<xmlattr>", texts joined into the data, comments as "<xmlcomment>"
-// children. The tree of the record before is reused.
-void readRecordTree(XmlScanner& a_scanner, Tree& a_record) {
-    std::size_t const depth = a_scanner.getDepth();
+// children. The tree of the record before is reused. Attribute values and the
+// texts of the elements inside the record are made storable; the record's own
+// text, which no record reads, is kept as it is.
+void readRecordTree(RecordPlace const& a_place, Tree& a_record) {
+    XmlScanner& scanner = a_place.scanner;
+    std::size_t const depth = scanner.getDepth();
     a_record.data().clear();
-    setAttributes(a_record, a_scanner.getAttributes());
+    setAttributes(a_record, scanner.getAttributes(), a_place);
     auto const content = !a_record.empty() && a_record.front().first == "<xmlattr>" ? std::next(a_record.begin())
                                                                                      : a_record.begin();
     a_record.erase(content, a_record.end());
-    std::vector<Tree*> open{&a_record};
+    std::vector<std::pair<Tree*, std::string_view>> open{{&a_record, {}}};  // with the element names
     while (true) {
-        XmlScanner::Token const& token = a_scanner.next();
-        Tree& node = *open.back();
+        XmlScanner::Token const& token = scanner.next();
+        Tree& node = *open.back().first;
+        bool const inRecord = open.size() == 1;
         switch (token.kind) {
             case Kind::startElement: {
                 Tree& child = node.push_back(Tree::value_type(std::string(token.name), Tree()))->second;
-                setAttributes(child, a_scanner.getAttributes());
-                open.push_back(&child);
+                setAttributes(child, scanner.getAttributes(), a_place);
+                open.emplace_back(&child, token.name);
                 break;
             }
             case Kind::endElement:
                 open.pop_back();
-                if (a_scanner.getDepth() < depth) {
+                if (scanner.getDepth() < depth) {
                     return;
                 }
                 break;
-            case Kind::text: XmlScanner::decode(token.text, node.data()); break;
-            case Kind::cdata: node.data().append(token.text); break;
+            case Kind::text:
+            case Kind::cdata:
+                if (!inRecord) {
+                    appendText(a_place, token, open.back().second, node.data());
+                } else if (token.kind == Kind::text) {
+                    XmlScanner::decode(token.text, node.data());
+                } else {
+                    node.data().append(token.text);
+                }
+                break;
             case Kind::comment: node.push_back(Tree::value_type("<xmlcomment>", Tree(std::string(token.text)))); break;
             case Kind::end: return;  // the scanner fails before
         }
@@ -228,7 +289,7 @@ public:
                 startList(a_listName, a_recordName, a_list, a_member.empty(), line);
                 a_member.reserve(a_nmbRecordNodes);
             }
-            readRecordTree(m_scanner, tree);
+            readRecordTree(RecordPlace{m_scanner, m_fileText, position, a_recordName}, tree);
             try {
                 a_member.emplace_back(tree);
             } catch (...) {
