@@ -13,7 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qtbase5-dev qtbase5-dev-tools
   xvfb xauth
-  xz-utils
+  xz-utils libxml2-utils
   fonts-material-design-icons-iconfont
 )
 
