@@ -21,7 +21,6 @@
 
 #include "base/Interruption.h"
 #include "base/TemporaryFile.h"
-
 #include "cute/DecorableView.h"
 #include "cute/GraphicsScene.h"
 #include "cute/HorizonDecorator.h"
