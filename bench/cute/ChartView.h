@@ -5,17 +5,22 @@
 // row labels, timeline, zoom and pan. Shared by the demonstration programs.
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QSaveFile>
 #include <QTimer>
 
+#include "base/Interruption.h"
+#include "base/TemporaryFile.h"
 #include "cute/DecorableView.h"
 #include "cute/GraphicsScene.h"
 #include "cute/HorizonDecorator.h"
@@ -82,10 +87,44 @@ inline void chooseOffscreenPlatform(bool a_show) {
     }
 }
 
+// Refuses an output that is no regular file (also behind a link), before
+// anything is drawn: prints "Cannot save '<output>': <reason>" and returns
+// false.
+inline bool checkOutput(std::string const& a_output) {
+    try {
+        base::TemporaryFile::checkTarget(a_output);
+        return true;
+    } catch (std::exception const& exception) {
+        std::cerr << exception.what() << '\n';
+        return false;
+    }
+}
+
+// Writes the picture as PNG in full or not at all: through a new file renamed
+// over the output. Prints "Cannot save '<output>': <reason>" on failure.
+inline bool savePng(QImage const& a_image, std::string const& a_output) {
+    try {
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (a_image.isNull() || !buffer.open(QIODevice::WriteOnly) || !a_image.save(&buffer, "PNG")) {
+            throw std::runtime_error("Cannot save '" + a_output + "': the picture cannot be encoded as PNG");
+        }
+        base::TemporaryFile file(a_output);
+        file.getStream().write(png.constData(), png.size());
+        file.commit();
+        return true;
+    } catch (std::exception const& exception) {
+        std::cerr << exception.what() << '\n';
+        return false;
+    }
+}
+
 // Shows the view at the size, fitted, and writes it as PNG of that size once
 // painted: the whole window with a_show (grabbed after half a second on a real
 // display), else the viewport painted offscreen, without frame and scroll
-// bars. Returns the program's exit code.
+// bars. Returns the program's exit code: 128 plus the signal's number when
+// SIGINT or SIGTERM asked to stop meanwhile (the picture is written all the
+// same).
 inline int writePng(QApplication& a_application, cute::DecorableView& a_view, int a_width, int a_height,
                     std::string const& a_title, std::string const& a_output, bool a_show) {
     if (!a_show) {
@@ -103,16 +142,14 @@ inline int writePng(QApplication& a_application, cute::DecorableView& a_view, in
     int result = 0;
     QTimer::singleShot(a_show ? 500 : 0, [&]() {
         QImage const image = (a_show ? a_view.grab() : a_view.viewport()->grab()).toImage();
-        // written in full or not at all
-        QSaveFile file(QString::fromStdString(a_output));
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-            std::cerr << "Could not write " << a_output << '\n';
+        if (!savePng(image, a_output)) {
             result = 1;
         }
         a_application.quit();
     });
     a_application.exec();
-    return result;
+    int const signal = base::Interruption::getSignal();
+    return result == 0 && signal != 0 ? base::Interruption::getExitCode(signal) : result;
 }
 
 }  // namespace demo

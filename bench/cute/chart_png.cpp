@@ -11,8 +11,12 @@
 #include <QApplication>
 
 #include "DemoChart.h"
+#include "base/Interruption.h"
+#include "base/Logging.h"
 
 int main(int argc, char** argv) {
+    // A signal during the save leaves no temporary file.
+    base::Interruption::installHandlers();
     std::string output;
     int nmbRows = 10;
     int nmbBars = 12;
@@ -47,6 +51,10 @@ int main(int argc, char** argv) {
     }
     if (output.empty() || nmbRows <= 0 || nmbBars <= 0 || width <= 0 || height <= 0) {
         std::cerr << "Usage: chart_png <out.png> [--rows N] [--bars N] [--width W] [--height H] [--show]\n";
+        return 1;
+    }
+    base::log::setup(L"log.ini");
+    if (!demo::checkOutput(output)) {
         return 1;
     }
     demo::chooseOffscreenPlatform(show);

@@ -24,6 +24,7 @@
 #include "ChartView.h"
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
+#include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/persistence.h"
 #include "cute/PointInTimeIndicator.h"
@@ -217,6 +218,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A signal during the save leaves no temporary file.
+    base::Interruption::installHandlers();
     std::vector<std::string> files;
     drawer::VisualizationConfiguration configuration;
     bool show = false;
@@ -250,6 +253,9 @@ int main(int argc, char** argv) {
     std::string const& output = files[2];
 
     base::log::setup(L"log.ini");
+    if (!demo::checkOutput(output)) {
+        return 1;
+    }
     scheduler::Request request;
     scheduler::Response response;
     drawer::Response drawing;

@@ -150,10 +150,17 @@ TEST_F(LogSetup, UnparsableSettingsAreReportedAndIgnored) {
 TEST_F(LogSetup, BrokenSettingsAreReportedAndTheBuiltInSettingsHold) {
     testSupport::TemporaryDirectory const dir("log-test-");
     std::string const traceCore = "[Core]\nDisableLogging=false\nFilter=\"%Severity% >= trace\"\n";
+    std::string const deepFilter = "Filter=\"" + std::string(60000, '(') + "%Severity% >= trace" +
+                                   std::string(60000, ')') + "\"\n";
+    std::string dottedPath;  // a section 30,000 levels deep
+    for (int level = 0; level < 30000; ++level) {
+        dottedPath += ".a";
+    }
     struct Case {
         std::string name;
         std::string content;  // a directory when empty
         std::string reason;
+        char const* linkTo = nullptr;  // the file is a symbolic link to this name instead
     };
     std::vector<Case> const cases{
         {"malformed.ini", traceCore + "[Sinks.Console\nDestination=Console\n", ""},
@@ -162,10 +169,26 @@ TEST_F(LogSetup, BrokenSettingsAreReportedAndTheBuiltInSettingsHold) {
          "Unknown severity: Warning"},
         {"oversized.ini", traceCore + std::string(1u << 20, '#') + "\n", "larger than 1048576 bytes"},
         {"directory.ini", "", "not a regular file but a directory"},
+        // Refused before anything is parsed: the core's settings above the
+        // line do not hold either.
+        {"deep-filter.ini", traceCore + "[Sinks.Console]\nDestination=Console\n" + deepFilter,
+         "line 6, column 41: brackets nested deeper than 32 levels"},
+        // Brackets count inside quotes (a regular expression nests too) and
+        // of every kind.
+        {"deep-format.ini",
+         traceCore + "[Sinks.Console]\nFormat=\"%Message%" + std::string(16, '[') + std::string(17, '{') + "\"\n",
+         "line 5, column 50: brackets nested deeper than 32 levels"},
+        {"deep-section.ini", traceCore + "[Sinks" + dottedPath + "]\n",
+         "line 4 is longer than 4096 bytes"},
+        {"long-key.ini", traceCore + std::string(4097, 'a') + "=1\n", "line 4 is longer than 4096 bytes"},
+        {"link-loop.ini", "", "Too many levels of symbolic links", "link-loop.ini"},
+        {"dangling-link.ini", "", "No such file or directory", "missing/log.ini"},
     };
     for (Case const& c : cases) {
         fs::path const file = dir.path() / c.name;
-        if (c.content.empty()) {
+        if (c.linkTo != nullptr) {
+            fs::create_symlink(c.linkTo, file);
+        } else if (c.content.empty()) {
             fs::create_directory(file);
         } else {
             dir.write(c.name, c.content);
@@ -192,6 +215,26 @@ TEST_F(LogSetup, BrokenSettingsAreReportedAndTheBuiltInSettingsHold) {
         EXPECT_EQ(console.find("dropped"), std::string::npos) << c.name << ": " << console;
         testSupport::resetLoggingCore();
     }
+}
+
+// Lines of 4096 bytes and brackets nested 32 deep are within the limits.
+TEST_F(LogSetup, SettingsAtTheLimitsAreApplied) {
+    testSupport::TemporaryDirectory const dir("log-test-");
+    fs::path const logFile = dir.path() / "out.log";
+    std::string const format = "Format=\"" + std::string(32, '(') + "%Message%" + std::string(32, ')') + "\"";
+    std::string const longFormat = format.substr(0, format.size() - 1) + std::string(4096 - format.size(), '.') + "\"";
+    std::string const settings = "[Core]\nFilter=\"" + std::string(32, '(') + "%Severity% >= warning" +
+                                 std::string(32, ')') + "\"\n[Sinks.File]\nDestination=TextFile\nFileName=\"" +
+                                 logFile.string() + "\"\n" + longFormat + "\nAutoFlush=true\n";
+    ASSERT_EQ(longFormat.size(), 4096u);
+    testing::internal::CaptureStderr();
+    base::log::setup(dir.write("log.ini", settings).wstring());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    BASE_LOG(base::getLogger(), info) << "dropped";
+    BASE_LOG(base::getLogger(), warning) << "shown";
+    boost::log::core::get()->flush();
+    EXPECT_EQ(readFile(logFile), std::string(32, '(') + "shown" + std::string(32, ')') +
+                                     std::string(4096 - format.size(), '.') + "\n");
 }
 
 TEST_F(LogSetup, UnknownSeverityInFilterIsReported) {

@@ -1,12 +1,21 @@
 // Renders the workbench's icons from the Material Design icon font into
-// 48 x 48 PNG files: renderIcons <font file> <output directory>.
+// 48 x 48 PNG files: renderIcons <font file> <output directory>. Each file is
+// written whole or not at all (base::TemporaryFile); an entry in the place of
+// an icon that is no regular file is refused before anything is written.
 #include <cstdio>
+#include <exception>
+#include <string>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include "base/Logging.h"
+#include "base/TemporaryFile.h"
 
 namespace {
 
@@ -43,6 +52,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: renderIcons <MaterialIcons-Regular.ttf> <output directory>\n");
         return 1;
     }
+    base::log::setup(L"log.ini");
     QGuiApplication application(argc, argv);
     int const fontId = QFontDatabase::addApplicationFont(QString::fromLocal8Bit(argv[1]));
     if (fontId < 0) {
@@ -52,6 +62,17 @@ int main(int argc, char** argv) {
     QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
     font.setPixelSize(48);
     QDir const output(QString::fromLocal8Bit(argv[2]));
+    auto const fileOf = [&output](Icon const& a_icon) {
+        return output.filePath(QString::fromLatin1(a_icon.name) + QStringLiteral(".png")).toLocal8Bit().toStdString();
+    };
+    try {
+        for (Icon const& icon : ICONS) {
+            base::TemporaryFile::checkTarget(fileOf(icon));
+        }
+    } catch (std::exception const& exception) {
+        std::fprintf(stderr, "%s\n", exception.what());
+        return 1;
+    }
     for (Icon const& icon : ICONS) {
         QImage image(48, 48, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -62,9 +83,19 @@ int main(int argc, char** argv) {
             painter.setPen(QColor(0x42, 0x42, 0x42));
             painter.drawText(image.rect(), Qt::AlignCenter, QString(QChar(icon.codePoint)));
         }
-        QString const file = output.filePath(QString::fromLatin1(icon.name) + QStringLiteral(".png"));
-        if (!image.save(file, "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        std::string const file = fileOf(icon);
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+            std::fprintf(stderr, "cannot encode %s\n", file.c_str());
+            return 1;
+        }
+        try {
+            base::TemporaryFile written(file);
+            written.getStream().write(png.constData(), png.size());
+            written.commit();
+        } catch (std::exception const& exception) {
+            std::fprintf(stderr, "%s\n", exception.what());
             return 1;
         }
     }

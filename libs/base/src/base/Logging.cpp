@@ -1,5 +1,6 @@
 #include "base/Logging.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,18 +85,29 @@ void removeConsoleSink() {
 
 // A settings file has a few dozen lines; a larger file is refused unread.
 constexpr std::size_t MAX_SETTINGS_SIZE = 1u << 20;
+// The logging library parses filters, formats and section and key paths
+// recursively, and the time it takes grows much faster than their length:
+// a line of at most 4 KiB with brackets nested at most 32 deep is parsed
+// at once on any stack, whatever it holds.
+constexpr std::size_t MAX_SETTINGS_LINE_LENGTH = 4096;
+constexpr unsigned MAX_SETTINGS_NESTING = 32;
 
-// The contents of the settings file, or false when there is none (or it cannot
-// be opened). Opening never waits, so a FIFO in its place cannot block the
-// program. Raises std::runtime_error with the reason when the file is no
-// regular file, too large or cannot be read.
+// The contents of the settings file, or false when there is none. Opening
+// never waits, so a FIFO in its place cannot block the program. Raises
+// std::runtime_error with the reason when the file cannot be opened (a link
+// loop, a link to a missing file, missing rights), is no regular file, is too
+// large or cannot be read.
 bool readSettingsFile(boost::filesystem::path const& a_file, std::string& a_text) {
     int error = 0;
     bool isDirectory = false;
     int const descriptor = openRegularFile(a_file.c_str(), error, isDirectory);
     if (descriptor < 0) {
+        struct stat entry {};
+        if (error == ENOENT && ::lstat(a_file.c_str(), &entry) != 0) {
+            return false;  // no entry of that name: the settings without a file
+        }
         if (error != 0) {
-            return false;
+            throw std::runtime_error(std::strerror(error));
         }
         boost::system::error_code ignored;
         throw std::runtime_error(isDirectory ? "not a regular file but a directory"
@@ -114,6 +126,37 @@ bool readSettingsFile(boost::filesystem::path const& a_file, std::string& a_text
         throw std::runtime_error(std::strerror(readError));
     }
     return true;
+}
+
+// Refuses, before the logging library sees them, settings whose lines it
+// could not parse safely: raises std::runtime_error naming the line (and the
+// column of the bracket that nests too deep).
+void checkSettingsText(std::string const& a_text) {
+    std::size_t lineNumber = 1;
+    std::size_t lineBegin = 0;
+    unsigned depth = 0;
+    for (std::size_t position = 0; position <= a_text.size(); ++position) {
+        char const c = position < a_text.size() ? a_text[position] : '\n';
+        if (c == '\n') {
+            if (position - lineBegin > MAX_SETTINGS_LINE_LENGTH) {
+                throw std::runtime_error("line " + std::to_string(lineNumber) + " is longer than " +
+                                         std::to_string(MAX_SETTINGS_LINE_LENGTH) + " bytes");
+            }
+            ++lineNumber;
+            lineBegin = position + 1;
+            depth = 0;
+        } else if (c == '(' || c == '[' || c == '{') {
+            // Quoted text counts too: a regular expression is parsed
+            // recursively as well.
+            if (++depth > MAX_SETTINGS_NESTING) {
+                throw std::runtime_error("line " + std::to_string(lineNumber) + ", column " +
+                                         std::to_string(position - lineBegin + 1) + ": brackets nested deeper than " +
+                                         std::to_string(MAX_SETTINGS_NESTING) + " levels");
+            }
+        } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
 }
 
 // Logging on, warnings and above.
@@ -140,6 +183,7 @@ void setup(std::wstring const& a_settingsFile) {
             applyBuiltInSettings();
             return;
         }
+        checkSettingsText(text);
         std::istringstream stream(text);
         boost::log::settings const settings = boost::log::parse_settings(stream);
         bool const namesSinks = settings.has_section("Sinks") && !settings.property_tree().get_child("Sinks").empty();

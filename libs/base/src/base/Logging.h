@@ -19,10 +19,12 @@ using Logger = boost::log::sources::severity_channel_logger_mt<Severity, std::st
 // Configures the logging core from the settings file (normally "log.ini").
 // Without the file: logging on, filter "%Severity% >= warning", records shown on
 // the console. The file is opened without waiting and read only when it is a
-// regular file of at most 1 MiB. A file that cannot be read or parsed (or
-// applied) is reported on std::cerr as "Error reading <file>: <reason>", and the
-// program goes on with the settings used without the file. Called first, before
-// the program adds any sink of its own.
+// regular file of at most 1 MiB; it is parsed only when each line has at most
+// 4096 bytes and nests brackets at most 32 deep. A file that cannot be opened
+// (only a missing entry counts as no file), read or parsed (or applied) is
+// reported on std::cerr as "Error reading <file>: <reason>", and the program
+// goes on with the settings used without the file. Called first, before the
+// program adds any sink of its own.
 void setup(std::wstring const& a_settingsFile);
 
 // Writes "Exception thrown: <what>\n<stack trace>" at error through the logger.

@@ -1,7 +1,8 @@
 #include "zqGenerator/FabGenerator.h"
 
 #include <cstdio>
-#include <fstream>
+#include <memory>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
+
+#include "base/TemporaryFile.h"
 
 namespace zqGenerator {
 
@@ -41,21 +44,46 @@ std::string dateTime(unsigned a_seconds) {
     return text;
 }
 
+// One list file, written to a new file beside its target (base::TemporaryFile).
 class ListFile {
 public:
-    ListFile(boost::filesystem::path const& a_path, char const* a_list) : m_file(a_path.string()), m_list(a_list) {
-        if (!m_file) {
-            throw std::runtime_error("Cannot write " + a_path.string());
-        }
-        m_file << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" << m_list << ">\n";
+    ListFile(boost::filesystem::path const& a_path, char const* a_list) : m_file(a_path), m_list(a_list) {
+        m_file.getStream() << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" << m_list << ">\n";
     }
-    ~ListFile() { m_file << "</" << m_list << ">\n"; }
     // Starts a record line.
-    std::ostream& record() { return m_file << "    "; }
+    std::ostream& record() { return m_file.getStream() << "    "; }
+    // Ends the list and writes the file to disk.
+    void close() {
+        m_file.getStream() << "</" << m_list << ">\n";
+        m_file.close();
+    }
+    void commit() { m_file.commit(); }
 
 private:
-    std::ofstream m_file;
+    base::TemporaryFile m_file;
     std::string m_list;
+};
+
+// The directory's list files, all made before any is written, so that a file
+// in the place of one that is no regular file is refused before anything is
+// written, and put in place only once all are complete.
+class ListFiles {
+public:
+    ListFile& add(boost::filesystem::path const& a_path, char const* a_list) {
+        m_files.push_back(std::make_unique<ListFile>(a_path, a_list));
+        return *m_files.back();
+    }
+    void commit() {
+        for (auto const& file : m_files) {
+            file->close();
+        }
+        for (auto const& file : m_files) {
+            file->commit();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<ListFile>> m_files;
 };
 
 }  // namespace
@@ -70,16 +98,24 @@ void FabGenerator::generate(boost::filesystem::path const& a_directory, Settings
         return std::uniform_int_distribution<unsigned>(a_min, a_max)(random);
     };
     unsigned const steps = a_settings.nmbSteps;
+    bool const constrained = steps >= 3;
 
-    {
-        ListFile routes(a_directory / "routes.xml", "XmlInputRoutesList");
-        for (unsigned s = 1; s < steps; ++s) {
-            routes.record() << "<XmlInputRoute RouteStepID=\"" << stepID(s) << "\" NextRouteStepID=\"" << stepID(s + 1)
-                            << "\"/>\n";
-        }
+    ListFiles files;
+    ListFile& routes = files.add(a_directory / "routes.xml", "XmlInputRoutesList");
+    ListFile& tools = files.add(a_directory / "tools.xml", "XmlInputToolsList");
+    ListFile& changeovers = files.add(a_directory / "changeovers.xml", "XmlInputChangeoverTimesList");
+    ListFile& transports = files.add(a_directory / "transportTimes.xml", "XmlInputTransportTimesList");
+    ListFile* const constraints = constrained ? &files.add(a_directory / "qtimes.xml", "XmlInputQTimesList") : nullptr;
+    ListFile& lots = files.add(a_directory / "lots.xml", "XmlInputLotsList");
+    ListFile& processabilities = files.add(a_directory / "processabilities.xml", "XmlInputProcessabilitiesList");
+    ListFile& lotsUnder =
+        files.add(a_directory / "lotsUnderTimeConstraint.xml", "XmlInputLotsUnderTimeConstraintList");
+
+    for (unsigned s = 1; s < steps; ++s) {
+        routes.record() << "<XmlInputRoute RouteStepID=\"" << stepID(s) << "\" NextRouteStepID=\"" << stepID(s + 1)
+                        << "\"/>\n";
     }
     {
-        ListFile tools(a_directory / "tools.xml", "XmlInputToolsList");
         auto const tool = [&tools](std::string const& a_id, std::string const& a_parent, char const* a_type,
                                    char const* a_model, std::string const& a_hardware, std::string const& a_extra) {
             std::ostream& out = tools.record();
@@ -123,37 +159,26 @@ void FabGenerator::generate(boost::filesystem::path const& a_directory, Settings
             }
         }
     }
-    {
-        ListFile changeovers(a_directory / "changeovers.xml", "XmlInputChangeoverTimesList");
-        for (unsigned from = 1; from <= 3; ++from) {
-            for (unsigned to = 1; to <= 3; ++to) {
-                if (from != to) {
-                    changeovers.record() << "<XmlInputChangeoverTime ChangeoverTimeHardwareTypeID=\"HSW\" "
-                                            "FromChangeoverTimeRecipeGroupID=\"g"
-                                         << from << "\" ToChangeoverTimeRecipeGroupID=\"g" << to
-                                         << "\" ChangeoverTime=\"PT" << 5 * (from + to) << "M\"/>\n";
-                }
+    for (unsigned from = 1; from <= 3; ++from) {
+        for (unsigned to = 1; to <= 3; ++to) {
+            if (from != to) {
+                changeovers.record() << "<XmlInputChangeoverTime ChangeoverTimeHardwareTypeID=\"HSW\" "
+                                        "FromChangeoverTimeRecipeGroupID=\"g"
+                                     << from << "\" ToChangeoverTimeRecipeGroupID=\"g" << to
+                                     << "\" ChangeoverTime=\"PT" << 5 * (from + to) << "M\"/>\n";
             }
         }
     }
-    {
-        ListFile transports(a_directory / "transportTimes.xml", "XmlInputTransportTimesList");
-        for (unsigned s = 1; s < steps; ++s) {
-            transports.record() << "<XmlInputTransportTime FromToolID=\"" << toolOfStep(s, 0) << "\" ToToolID=\""
-                                << toolOfStep(s + 1, 0) << "\" TransportTime=\"PT2M\"/>\n";
-        }
+    for (unsigned s = 1; s < steps; ++s) {
+        transports.record() << "<XmlInputTransportTime FromToolID=\"" << toolOfStep(s, 0) << "\" ToToolID=\""
+                            << toolOfStep(s + 1, 0) << "\" TransportTime=\"PT2M\"/>\n";
     }
-    bool const constrained = steps >= 3;
-    if (constrained) {
-        ListFile constraints(a_directory / "qtimes.xml", "XmlInputQTimesList");
-        constraints.record() << "<XmlInputQTime QTimeID=\"Q1\" StartRouteStepID=\"S1\" EndRouteStepID=\"S3\" "
-                                "StartBeforeProcessing=\"false\" EndAfterProcessing=\"true\" "
-                                "ConstraintMaxDuration=\"PT12H\" ConstraintViolationCost=\"2\"/>\n";
+    if (constraints != nullptr) {
+        constraints->record() << "<XmlInputQTime QTimeID=\"Q1\" StartRouteStepID=\"S1\" EndRouteStepID=\"S3\" "
+                                 "StartBeforeProcessing=\"false\" EndAfterProcessing=\"true\" "
+                                 "ConstraintMaxDuration=\"PT12H\" ConstraintViolationCost=\"2\"/>\n";
     }
 
-    ListFile lots(a_directory / "lots.xml", "XmlInputLotsList");
-    ListFile processabilities(a_directory / "processabilities.xml", "XmlInputProcessabilitiesList");
-    ListFile lotsUnder(a_directory / "lotsUnderTimeConstraint.xml", "XmlInputLotsUnderTimeConstraintList");
     unsigned const reportRun = 8 * 3600;
     for (unsigned i = 0; i < a_settings.nmbLots; ++i) {
         std::string const lotID = "L" + std::to_string(i + 1);
@@ -218,6 +243,7 @@ void FabGenerator::generate(boost::filesystem::path const& a_directory, Settings
             }
         }
     }
+    files.commit();
 }
 
 }  // namespace zqGenerator

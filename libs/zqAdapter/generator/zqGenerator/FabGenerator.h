@@ -22,6 +22,10 @@ public:
     };
 
     // Writes the list files into the directory, which is created when missing.
+    // Each file is written as base::TemporaryFile writes it: a file in the
+    // place of one that is no regular file (also behind a link) is refused
+    // before any file is written, naming it and the reason, and the files are
+    // put in place only once all are complete.
     static void generate(boost::filesystem::path const& a_directory, Settings const& a_settings);
 };
 

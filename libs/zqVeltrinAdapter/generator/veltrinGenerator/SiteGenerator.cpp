@@ -1,12 +1,16 @@
 #include "veltrinGenerator/SiteGenerator.h"
 
 #include <algorithm>
-#include <fstream>
+#include <memory>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem/operations.hpp>
+
+#include "base/TemporaryFile.h"
 
 namespace veltrinGenerator {
 
@@ -24,23 +28,27 @@ char const* const reportTime = "2020-08-17T05:55:00";
 std::string tool(unsigned a_index) { return "T" + std::to_string(a_index); }
 std::string hardwareType(unsigned a_tool) { return "HW" + std::to_string(a_tool % NMB_HARDWARE_TYPES); }
 
-// One output file, checked when it is closed.
-class CsvFile {
+// The site's files, each written to a new file beside its target and put in
+// place only once every file is complete (base::TemporaryFile): a target that
+// is no regular file is refused before anything is written, and a failure
+// leaves the targets as they were.
+class SiteFiles {
 public:
-    CsvFile(fs::path a_path, char const* a_header) : m_path(std::move(a_path)), m_stream(m_path.string()) {
-        m_stream << a_header << '\n';
+    std::ostream& add(fs::path const& a_target) {
+        m_files.push_back(std::make_unique<base::TemporaryFile>(a_target));
+        return m_files.back()->getStream();
     }
-    ~CsvFile() noexcept(false) {
-        m_stream.close();
-        if (!m_stream && std::uncaught_exceptions() == 0) {
-            throw std::runtime_error("Cannot write '" + m_path.string() + "'.");
+    void commit() {
+        for (auto const& file : m_files) {
+            file->close();
+        }
+        for (auto const& file : m_files) {
+            file->commit();
         }
     }
-    std::ofstream& operator*() { return m_stream; }
 
 private:
-    fs::path m_path;
-    std::ofstream m_stream;
+    std::vector<std::unique_ptr<base::TemporaryFile>> m_files;
 };
 
 }  // namespace
@@ -63,67 +71,57 @@ void SiteGenerator::generate(fs::path const& a_directory, Settings const& a_sett
     fs::path const output = fs::absolute(a_directory / "output");
     fs::create_directories(input);
     fs::create_directories(output);
-    auto file = [&input](char const* a_name) { return input / a_name; };
 
     std::mt19937 random(a_settings.seed);
     std::uniform_int_distribution<unsigned> anyTool(0, a_settings.nmbTools - 1);
     std::uniform_int_distribution<unsigned> anyMask(0, a_settings.nmbMasks - 1);
     std::uniform_int_distribution<unsigned> anyGroup(0, NMB_RECIPE_GROUPS - 1);
     std::uniform_int_distribution<unsigned> minutes(1, 30);
-    {
-        std::ofstream configuration(configurationFile(a_directory).string());
-        configuration << "INPUT_DATA_PATH=" << input.string() << "\nOUTPUT_DATA_PATH=" << output.string()
-                      << "\nORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\nMOVES_WINDOW_IN_HOURS=24\n";
-        configuration.close();
-        if (!configuration) {
-            throw std::runtime_error("Cannot write '" + configurationFile(a_directory).string() + "'.");
-        }
-    }
+    SiteFiles files;
+    std::ostream& configuration = files.add(configurationFile(a_directory));
+    auto const csv = [&files, &input](char const* a_name, char const* a_header) -> std::ostream& {
+        return files.add(input / a_name) << a_header << '\n';
+    };
+    std::ostream& tools =
+        csv("tools.csv", "ToolID;LotsLoadPortsCount;MasksLoadPortsCount;MasksLibrarysize;ChangeoverTimeHardwareType");
+    std::ostream& statuses = csv("toolstatus.csv", "ToolId;LoadPortIndex;StartDateTime;EndDateTime;ReportRunDateTime");
+    std::ostream& transports = csv("transports.csv", "FromTool;ToTool;TransportTime");
+    std::ostream& changeovers = csv("changeovers.csv",
+                                    "ChangeoverTimeHardwareType;FromChangeoverTimeRecipeGroup;"
+                                    "ToChangeoverTimeRecipeGroup;ChangeoverTime");
+    std::ostream& masks = csv("masks.csv", "MaskID;Status;Location;PodIDNew;ReportRunDateTime");
+    std::ostream& lots = csv("lots.csv",
+                             "LotNumber;RouteStepID;WafersCount;Priority;PriorityClass;OperationStartDateTime;"
+                             "Location;MaskID;Status;ReportRunDateTime");
+    std::ostream& processabilities =
+        csv("processabilities.csv", "LotNumber;RouteStepID;ToolID;ChangeoverTimeRecipeGroup;PTime;CTime;ReportRunDateTime");
+    std::ostream& frozen = csv("frozen.csv", "LotId;RouteStepId;ToolId;inst;ReportRunDateTime;Rank");
+    std::ostream& targets =
+        csv("targets.csv", "Type;ProductionTargetID;MovesTarget;MovesDone;StartDateTime;EndDateTime;LotID;RouteStepID");
 
-    {
-        CsvFile tools(file("tools.csv"),
-                      "ToolID;LotsLoadPortsCount;MasksLoadPortsCount;MasksLibrarysize;ChangeoverTimeHardwareType");
-        CsvFile statuses(file("toolstatus.csv"), "ToolId;LoadPortIndex;StartDateTime;EndDateTime;ReportRunDateTime");
-        CsvFile transports(file("transports.csv"), "FromTool;ToTool;TransportTime");
-        for (unsigned index = 0; index < a_settings.nmbTools; ++index) {
-            *tools << tool(index) << ";2;1;8;" << hardwareType(index) << '\n';
-            *statuses << tool(index) << ";0;2020-08-17T1" << index % 10 << ":00:00;2020-08-17T1" << index % 10
-                      << ":30:00;" << reportTime << '\n';
-            for (unsigned next = 1; next <= 10 && next < a_settings.nmbTools; ++next) {
-                *transports << tool(index) << ';' << tool((index + next) % a_settings.nmbTools) << ';' << 60 * next
-                            << '\n';
-            }
+    configuration << "INPUT_DATA_PATH=" << input.string() << "\nOUTPUT_DATA_PATH=" << output.string()
+                  << "\nORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\nMOVES_WINDOW_IN_HOURS=24\n";
+    for (unsigned index = 0; index < a_settings.nmbTools; ++index) {
+        tools << tool(index) << ";2;1;8;" << hardwareType(index) << '\n';
+        statuses << tool(index) << ";0;2020-08-17T1" << index % 10 << ":00:00;2020-08-17T1" << index % 10
+                 << ":30:00;" << reportTime << '\n';
+        for (unsigned next = 1; next <= 10 && next < a_settings.nmbTools; ++next) {
+            transports << tool(index) << ';' << tool((index + next) % a_settings.nmbTools) << ';' << 60 * next << '\n';
         }
     }
-    {
-        CsvFile changeovers(file("changeovers.csv"),
-                            "ChangeoverTimeHardwareType;FromChangeoverTimeRecipeGroup;ToChangeoverTimeRecipeGroup;"
-                            "ChangeoverTime");
-        for (unsigned type = 0; type < NMB_HARDWARE_TYPES; ++type) {
-            for (unsigned from = 0; from < NMB_RECIPE_GROUPS; ++from) {
-                for (unsigned to = 0; to < NMB_RECIPE_GROUPS; ++to) {
-                    if (from != to) {
-                        *changeovers << "HW" << type << ";RG" << from << ";RG" << to << ';' << 60 * minutes(random)
-                                     << '\n';
-                    }
+    for (unsigned type = 0; type < NMB_HARDWARE_TYPES; ++type) {
+        for (unsigned from = 0; from < NMB_RECIPE_GROUPS; ++from) {
+            for (unsigned to = 0; to < NMB_RECIPE_GROUPS; ++to) {
+                if (from != to) {
+                    changeovers << "HW" << type << ";RG" << from << ";RG" << to << ';' << 60 * minutes(random) << '\n';
                 }
             }
         }
     }
-    {
-        CsvFile masks(file("masks.csv"), "MaskID;Status;Location;PodIDNew;ReportRunDateTime");
-        for (unsigned index = 0; index < a_settings.nmbMasks; ++index) {
-            *masks << 'M' << index << ";UP;" << tool(anyTool(random)) << ";P" << index << ';' << reportTime << '\n';
-        }
+    for (unsigned index = 0; index < a_settings.nmbMasks; ++index) {
+        masks << 'M' << index << ";UP;" << tool(anyTool(random)) << ";P" << index << ';' << reportTime << '\n';
     }
 
-    CsvFile lots(file("lots.csv"), "LotNumber;RouteStepID;WafersCount;Priority;PriorityClass;OperationStartDateTime;"
-                                   "Location;MaskID;Status;ReportRunDateTime");
-    CsvFile processabilities(file("processabilities.csv"),
-                             "LotNumber;RouteStepID;ToolID;ChangeoverTimeRecipeGroup;PTime;CTime;ReportRunDateTime");
-    CsvFile frozen(file("frozen.csv"), "LotId;RouteStepId;ToolId;inst;ReportRunDateTime;Rank");
-    CsvFile targets(file("targets.csv"),
-                    "Type;ProductionTargetID;MovesTarget;MovesDone;StartDateTime;EndDateTime;LotID;RouteStepID");
     char const* const classes[] = {"High_PIT", "Standard_PIT", "Customer_PIT", ""};
     unsigned const frozenEvery =
         a_settings.nmbFrozenLots == 0 ? 0 : std::max(1u, a_settings.nmbLots / a_settings.nmbFrozenLots);
@@ -133,27 +131,28 @@ void SiteGenerator::generate(fs::path const& a_directory, Settings const& a_sett
     for (unsigned index = 0; index < a_settings.nmbLots; ++index) {
         std::string const lot = "L" + std::to_string(index);
         unsigned const step = index % NMB_ROUTE_STEPS;
-        *lots << lot << ";S" << step << ';' << 1 + index % 25 << ';' << 1 + index % 9 << ';' << classes[index % 4]
-              << ";;STK;M" << anyMask(random) << ';' << (index % 50 == 1 ? "Hold" : "Wait") << ';' << reportTime
-              << '\n';
+        lots << lot << ";S" << step << ';' << 1 + index % 25 << ';' << 1 + index % 9 << ';' << classes[index % 4]
+             << ";;STK;M" << anyMask(random) << ';' << (index % 50 == 1 ? "Hold" : "Wait") << ';' << reportTime
+             << '\n';
         std::string const group = "RG" + std::to_string(anyGroup(random));
         unsigned const firstTool = anyTool(random);
         for (unsigned alternative = 0; alternative < a_settings.nmbToolsPerLot; ++alternative) {
-            *processabilities << lot << ";S" << step << ';' << tool((firstTool + stride * alternative) % a_settings.nmbTools)
-                              << ';' << group << ';' << 30 + index % 60 << ';' << 200 + index % 300 << ';'
-                              << reportTime << '\n';
+            processabilities << lot << ";S" << step << ';'
+                             << tool((firstTool + stride * alternative) % a_settings.nmbTools) << ';' << group << ';'
+                             << 30 + index % 60 << ';' << 200 + index % 300 << ';' << reportTime << '\n';
         }
         if (frozenEvery != 0 && index % frozenEvery == 0 && nmbFrozen < a_settings.nmbFrozenLots) {
             ++nmbFrozen;
-            *frozen << lot << ";S" << step << ';' << tool(firstTool) << ";2020-08-17T05:" << 10 + index % 40 << ":00;"
-                    << reportTime << ';' << index % 3 << '\n';
+            frozen << lot << ";S" << step << ';' << tool(firstTool) << ";2020-08-17T05:" << 10 + index % 40 << ":00;"
+                   << reportTime << ';' << index % 3 << '\n';
         }
         if (index % 2 == 0) {
             unsigned const target = index % NMB_TARGETS;
-            *targets << (target % 2 == 0 ? 'F' : 'S') << ";TG" << target << ';' << 100 + target << ';' << target
-                     << ";2020-08-17T00:00:00;2020-08-18T00:00:00;" << lot << ";S" << step << '\n';
+            targets << (target % 2 == 0 ? 'F' : 'S') << ";TG" << target << ';' << 100 + target << ';' << target
+                    << ";2020-08-17T00:00:00;2020-08-18T00:00:00;" << lot << ";S" << step << '\n';
         }
     }
+    files.commit();
 }
 
 }  // namespace veltrinGenerator

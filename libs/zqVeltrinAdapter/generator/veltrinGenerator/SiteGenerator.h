@@ -32,7 +32,11 @@ public:
     // Writes the site below the directory, which is created when missing.
     // Raises std::invalid_argument on settings that describe no site (no
     // tools, more tools per lot than tools, no masks) and
-    // std::runtime_error naming the file when a file cannot be written.
+    // std::runtime_error naming the file when a file cannot be written. Each
+    // file is written as base::TemporaryFile writes it: a file in the place
+    // of one that is no regular file (also behind a link) is refused before
+    // any file is written, and the files are put in place only once all are
+    // complete.
     static void generate(boost::filesystem::path const& a_directory, Settings const& a_settings);
 
     // The configuration file of a site written by generate.

@@ -4,10 +4,14 @@
 // same fitted and in raw seconds, the open File menu, the about box, the
 // licence window, the whole Configuration, and a large generated schedule
 // fitted and zoomed in. The workbench runs in a temporary directory with ta01.
+#include <exception>
 #include <iostream>
+#include <string>
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QDockWidget>
 #include <QGraphicsView>
@@ -22,6 +26,7 @@
 #include <QtTest/QtTest>
 
 #include "JourneySupport.h"
+#include "base/TemporaryFile.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/MainWindow.h"
@@ -35,13 +40,24 @@ namespace {
 
 using namespace calvora::test;
 
-// Lets the window system draw, then writes the whole screen.
+// Lets the window system draw, then writes the whole screen, whole or not at
+// all (base::TemporaryFile: an entry that is no regular file is refused).
 bool shoot(QDir const& a_directory, char const* a_name) {
     QTest::qWait(400);
     QPixmap const screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    QString const file = a_directory.filePath(QString::fromLatin1(a_name));
-    if (screen.isNull() || !screen.save(file, "PNG")) {
-        std::cerr << "Cannot write " << file.toStdString() << '\n';
+    std::string const file = a_directory.filePath(QString::fromLatin1(a_name)).toLocal8Bit().toStdString();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (screen.isNull() || !buffer.open(QIODevice::WriteOnly) || !screen.save(&buffer, "PNG")) {
+        std::cerr << "Cannot take " << file << '\n';
+        return false;
+    }
+    try {
+        base::TemporaryFile written(file);
+        written.getStream().write(png.constData(), png.size());
+        written.commit();
+    } catch (std::exception const& exception) {
+        std::cerr << exception.what() << '\n';
         return false;
     }
     return true;

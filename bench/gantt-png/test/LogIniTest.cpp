@@ -1,0 +1,74 @@
+// Every program reads "log.ini" from its working directory first: a file
+// there that it cannot use is reported and the program runs as it does
+// without the file.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+#include "testSupport/TemporaryDirectory.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+struct Program {
+    char const* name;
+    std::string command;  // run in a directory of its own
+};
+
+std::vector<Program> programs() {
+    std::string const data = std::string(GANTT_PNG_DATA_DIR) + "/twoJobs.";
+    return {
+        {"dorvan", std::string(DORVAN) + " --version"},
+        {"zqVeltrinRunner", std::string(ZQVELTRINRUNNER) + " --license"},
+        {"zq_bench", std::string(ZQ_BENCH) + " --help"},
+        {"veltrin_bench", std::string(VELTRIN_BENCH) + " --help"},
+        {"runner_bench", std::string(RUNNER_BENCH) + " --help"},
+        {"engine_bench", std::string(ENGINE_BENCH) + " --help"},
+        {"move_rate_bench", std::string(MOVE_RATE_BENCH) + " --help"},
+        {"gantt_png", std::string(GANTT_PNG) + " '" + data + "request.xml' '" + data + "response.xml' picture.png"},
+        {"chart_png", std::string(CHART_PNG) + " picture.png --width 200 --height 100"},
+    };
+}
+
+// A Filter nested 60,000 parentheses deep overflowed the stack of the
+// settings parser; a link loop named log.ini was ignored without a word.
+TEST(ProgramLogSettings, AnUnusableLogIniIsReportedAndTheProgramRunsAsWithoutIt) {
+    struct Case {
+        char const* name;
+        std::function<void(fs::path const&)> make;
+        std::string reason;
+    };
+    std::vector<Case> const cases{
+        {"filter nested 60,000 deep",
+         [](fs::path const& a_file) {
+             testSupport::SiteCopy::write(a_file, "[Core]\nFilter=\"" + std::string(60000, '(') +
+                                                      "%Severity% >= trace" + std::string(60000, ')') + "\"\n");
+         },
+         "line 2, column 41: brackets nested deeper than 32 levels"},
+        {"link loop", [](fs::path const& a_file) { fs::create_symlink(a_file.filename(), a_file); },
+         "Too many levels of symbolic links"},
+    };
+    for (Program const& program : programs()) {
+        testSupport::TemporaryDirectory const plain("log-ini-");
+        programTest::Run const expected = programTest::runIn(plain.path(), program.command, plain.path());
+        ASSERT_EQ(expected.signal, 0) << program.name << ": " << expected.err;
+        for (Case const& c : cases) {
+            std::string const name = std::string(program.name) + ", " + c.name;
+            testSupport::TemporaryDirectory const directory("log-ini-");
+            c.make(directory.path() / "log.ini");
+            programTest::Run const run = programTest::runIn(directory.path(), program.command, directory.path());
+            EXPECT_EQ(run.signal, 0) << name << ": " << run.err;
+            EXPECT_EQ(run.exitCode, expected.exitCode) << name << ": " << run.err;
+            EXPECT_EQ(run.out, expected.out) << name;
+            std::string const line = "Error reading log.ini: " + c.reason + "\n";
+            EXPECT_EQ(run.err, line + expected.err) << name;
+        }
+    }
+}
+
+}  // namespace
