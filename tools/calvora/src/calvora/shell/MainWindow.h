@@ -110,6 +110,9 @@ public slots:
     void removeUnselectedOperations();
     void showLicenses();
     void hideTimeline(bool a_hide);
+    // Says in the status bar that the schedule shown is from before the
+    // request was changed, when it is.
+    void tellIfResponseOutdated();
 
 protected:
     // Closing during a reduction ends it before its next attempt.
