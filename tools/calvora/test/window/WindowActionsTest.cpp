@@ -449,6 +449,13 @@ TEST_F(CalvoraWindowFiles, AScheduleOutdatedByAnEditIsNotSavedWithTheRequest) {
     EXPECT_EQ(m_window.getMainScene().getBars()->getNmbBars(), nmbBars);
     scheduler::Request const edited = model.getRequest();
     ASSERT_EQ(edited.m_scenario.m_jobs.size(), 2u);
+    // the run's responses picked with the slider belong to the scenario it had
+    m_window.setProgessInfoResponse(1);
+    EXPECT_TRUE(model.isResponseOutdated());
+    EXPECT_EQ(model.getResponse(), m_window.getProgressInfo().getResponse(0));
+    EXPECT_EQ(model.getResponseScenario().m_jobs.size(), 3u);
+    m_window.setProgessInfoResponse(static_cast<int>(m_window.getProgressInfo().getNmbResponses()));
+    EXPECT_TRUE(model.isResponseOutdated());
 
     ScriptedChooserScope chooser;
     QString const file = m_directory.filePath("edited.testcase.xml");

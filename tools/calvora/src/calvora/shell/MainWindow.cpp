@@ -205,6 +205,7 @@ void MainWindow::setRequest(scheduler::Request a_request) {
     }
     GlobalConfiguration::instance().setUseRawSeconds(useRawSeconds);
     m_progressInfo.clear();
+    m_progressScenario.reset();
     refitFromScratch(*m_ui->progressInfoView);
     m_responseToShow.reset();
     m_showTimer.stop();
@@ -217,8 +218,9 @@ void MainWindow::setRequest(scheduler::Request a_request) {
     m_ui->graphicsView->fitScene();
 }
 
-void MainWindow::setResponse(scheduler::Response const& a_response) {
-    m_masterModel.setResponse(a_response);
+void MainWindow::setResponse(scheduler::Response const& a_response,
+                             std::shared_ptr<scheduler::Scenario const> a_outdatedScenario) {
+    m_masterModel.setResponse(a_response, std::move(a_outdatedScenario));
     updateSceneImpl();
     for (QModelIndex const& index : m_masterModel.getResponseItemsToExpand()) {
         m_ui->treeViewExplorer->expand(index);
@@ -311,7 +313,13 @@ void MainWindow::setProgessInfoResponse(int a_index) {
         m_responseToShow.reset();
         m_showTimer.stop();
         m_progressInfo.setCurrentIndex(position);
-        setResponse(m_progressInfo.getResponse(position));
+        // The run's responses belong to the scenario it had, whatever became of the request since.
+        if (m_progressScenario && m_masterModel.getScenarioVersion() != m_progressScenarioVersion) {
+            setResponse(m_progressInfo.getResponse(position), m_progressScenario);
+            tellIfResponseOutdated();
+        } else {
+            setResponse(m_progressInfo.getResponse(position));
+        }
     });
 }
 
@@ -363,6 +371,8 @@ void MainWindow::calculateImpl(std::shared_ptr<scheduler::Request const> a_runRe
     auto const request =
         a_runRequest ? std::move(a_runRequest) : std::make_shared<scheduler::Request const>(m_masterModel.getRequest());
     m_runScenario = std::shared_ptr<scheduler::Scenario const>(request, &request->m_scenario);
+    m_progressScenario = m_runScenario;
+    m_progressScenarioVersion = m_masterModel.getScenarioVersion();
     m_completeScheduleShown = false;
     m_computationFailed = false;
     setMenusEnabled(false);

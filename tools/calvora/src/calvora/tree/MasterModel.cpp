@@ -28,13 +28,15 @@ void MasterModel::setRequest(scheduler::Request a_request) {
         setResponseScenario(std::make_shared<scheduler::Scenario const>(std::move(m_request.m_scenario)));
     }
     m_request = std::move(a_request);
+    ++m_scenarioVersion;
     m_requestItem = addItem(RequestItem::create(getRoot(), m_request));
 }
 
-void MasterModel::setResponse(scheduler::Response const& a_response) {
+void MasterModel::setResponse(scheduler::Response const& a_response,
+                              std::shared_ptr<scheduler::Scenario const> a_outdatedScenario) {
     removeTopRow(*m_responseItem);
     m_response = a_response;
-    m_responseScenario.reset();
+    m_responseScenario = std::move(a_outdatedScenario);
     m_responseItem =
         addItem(ItemFactory::createItemImpl(getRoot(), ItemFactory::refs::ResponseRef(m_response), m_response));
 }
@@ -71,11 +73,15 @@ bool MasterModel::editRequest(QModelIndex const& a_index, Edit&& a_edit) {
     if (isFixed(a_index)) {
         return false;
     }
+    bool const inScenario = isInScenario(a_index);
     std::shared_ptr<scheduler::Scenario const> before;
-    if (holdsSchedule() && !isResponseOutdated() && isInScenario(a_index)) {
+    if (inScenario && holdsSchedule() && !isResponseOutdated()) {
         before = std::make_shared<scheduler::Scenario const>(m_request.m_scenario);
     }
     bool const changed = std::forward<Edit>(a_edit)();
+    if (changed && inScenario) {
+        ++m_scenarioVersion;
+    }
     if (changed && before != nullptr) {
         setResponseScenario(std::move(before));
         emit responseOutdated();

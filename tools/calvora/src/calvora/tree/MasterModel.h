@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,9 +32,11 @@ public:
 
     // Each copies the value and rebuilds its subtree as the last top-level row,
     // so the two rows trade places when the one in front is replaced. A new
-    // request outdates the response shown; a new response is up to date.
+    // request outdates the response shown. A new response belongs to the
+    // request, or, when given, to an earlier scenario, and is then outdated.
     void setRequest(scheduler::Request a_request);
-    void setResponse(scheduler::Response const& a_response);
+    void setResponse(scheduler::Response const& a_response,
+                     std::shared_ptr<scheduler::Scenario const> a_outdatedScenario = nullptr);
     void clear();
 
     // The response holds a schedule (it is not the default response) computed
@@ -44,6 +47,9 @@ public:
     std::shared_ptr<scheduler::Scenario const> const& getOutdatedScenario() const { return m_responseScenario; }
     // The scenario to draw the response with: the outdated one, or the request's.
     scheduler::Scenario const& getResponseScenario() const;
+    // Counts the changes of the request's scenario: setRequest and every
+    // edit of the scenario's rows.
+    std::uint64_t getScenarioVersion() const { return m_scenarioVersion; }
 
     // The "Request" heading, its "identifier" and "ObjectiveFunction" rows.
     std::vector<QModelIndex> getRequestItemsToExpand() const;
@@ -88,6 +94,7 @@ private:
     std::shared_ptr<MasterModelItem> m_responseItem;
     bool m_requestFixed = false;
     std::shared_ptr<scheduler::Scenario const> m_responseScenario;
+    std::uint64_t m_scenarioVersion = 0;
 };
 
 }  // namespace calvora
