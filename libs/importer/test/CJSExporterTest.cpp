@@ -274,11 +274,12 @@ TEST(CJSExporter, RefusesJobsWhoseOperationsFormNoStep) {
     for (char const* const instance : {"taillard/two-by-two.txt", "jobshop-crlf/jobshop.txt"}) {
         std::vector<scheduler::Request> const requests = Collection::instance().getRequests(dataPath(instance));
         ASSERT_FALSE(requests.empty()) << instance;
-        EXPECT_EQ("Job 0 has operations but no route steps that the CJS format can hold",
+        EXPECT_EQ("Job 1 ('Job 1') has operations but no route steps that the CJS format can hold",
                   messageOf<CJSExporter::Exception>([&] { CJSExporter{requests[0].m_scenario}; }))
             << instance;
     }
-    // One such job among jobs with steps is named by its index.
+    // One such job among jobs with steps is named by its position counted
+    // from 1, and by its identifier when it has one.
     scheduler::Job chain;
     chain.m_operations.resize(2);
     chain.m_operations[0].m_processingDuration = base::Duration(3);
@@ -287,8 +288,11 @@ TEST(CJSExporter, RefusesJobsWhoseOperationsFormNoStep) {
     chain.m_operations[1].m_processingDuration = base::Duration(4);
     chain.m_operations[1].m_resources.emplace_back(0, false);
     scheduler::Job const stepped = makeJob({{{0, 5, {}, {}}}});
-    EXPECT_EQ("Job 2 has operations but no route steps that the CJS format can hold",
+    EXPECT_EQ("Job 3 has operations but no route steps that the CJS format can hold",
               messageOf<CJSExporter::Exception>([&] { CJSExporter(makeScenario(1, {stepped, stepped, chain})); }));
+    chain.m_identifier = "L 17";
+    EXPECT_EQ("Job 2 ('L 17') has operations but no route steps that the CJS format can hold",
+              messageOf<CJSExporter::Exception>([&] { CJSExporter(makeScenario(1, {stepped, chain})); }));
     // Jobs of separators only have nothing to lose and are written without steps.
     EXPECT_EQ("2 1 1 0 0\nTWT\n0 0 1 1 0\n0 0 1 0\n1\n1 0 5\n", exported(makeScenario(1, {stepped, makeJob({})})));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -91,8 +92,11 @@ void CJSExporter::addJob(scheduler::Scenario const& a_scenario, std::size_t a_jo
     bool const hasWork = std::any_of(schedulerJob.m_operations.begin(), schedulerJob.m_operations.end(),
                                      [](scheduler::Operation const& a_operation) { return !isSeparator(a_operation); });
     if (startSeparators.empty() && hasWork) {
+        // Named as the planner finds it: by its position counted from 1 and its identifier.
+        std::string const identifier =
+            schedulerJob.m_identifier.empty() ? std::string() : " ('" + schedulerJob.m_identifier + "')";
         base::raise<Exception>(base::stringtools::concat(
-            "Job ", a_jobIndex, " has operations but no route steps that the CJS format can hold"));
+            "Job ", a_jobIndex + 1, identifier, " has operations but no route steps that the CJS format can hold"));
     }
     addTimeConstraints(schedulerJob, a_jobIndex, startSeparators);
     m_jobs.push_back(std::move(job));

@@ -52,7 +52,8 @@ public:
     };
 
     // Validates the scenario first; a time lag that the format cannot express,
-    // or a job whose operations form no route step, raises Exception.
+    // or a job whose operations form no route step, raises Exception (the
+    // latter names the job by its position counted from 1 and its identifier).
     explicit CJSExporter(scheduler::Scenario const& a_scenario);
     ~CJSExporter();
 

@@ -1,6 +1,7 @@
 #include "calvora/FileChooser.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 namespace calvora {
@@ -18,13 +19,28 @@ FileChooser::~FileChooser() = default;
 
 QString FileChooser::chooseFileToSave(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                                       QString const& a_filter) {
-    QString const name = getSaveFileName(a_parent, a_caption, a_directory, a_filter);
-    if (name.isEmpty() || QFileInfo(name).fileName().contains(QLatin1Char('.'))) {
-        return name;
-    }
     static QRegularExpression const pattern(QStringLiteral("\\(\\*(\\.[^ )]+)"));
     QRegularExpressionMatch const extension = pattern.match(a_filter);
-    return extension.hasMatch() ? name + extension.captured(1) : name;
+    QString directory = a_directory;
+    for (;;) {
+        QString const name = getSaveFileName(a_parent, a_caption, directory, a_filter);
+        if (name.isEmpty() || QFileInfo(name).fileName().contains(QLatin1Char('.')) || !extension.hasMatch()) {
+            return name;
+        }
+        // The dialog asked about the name as typed, not about the completed one.
+        QString const completed = name + extension.captured(1);
+        if (!QFileInfo::exists(completed) || confirmReplace(a_parent, a_caption, completed)) {
+            return completed;
+        }
+        directory = completed;
+    }
+}
+
+bool FileChooser::confirmReplace(QWidget* a_parent, QString const& a_caption, QString const& a_fileName) {
+    QString const text = QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(a_fileName).fileName());
+    return QMessageBox::warning(a_parent, a_caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 FileChooser& FileChooser::instance() { return *current(); }

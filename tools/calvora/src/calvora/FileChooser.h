@@ -25,9 +25,15 @@ public:
 
     // The name to save under, as getSaveFileName gives it; a name typed
     // without an extension gets the filter's (as in "Request (*.request.xml)"),
-    // so that the open dialogs' filters show the file.
+    // so that the open dialogs' filters show the file. When the completed
+    // name exists, the question the dialog asks of a typed name is asked
+    // (confirmReplace); No opens the dialog again on the completed name.
     QString chooseFileToSave(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                              QString const& a_filter);
+
+    // Asks whether the existing file is to be replaced, in a box titled with
+    // the dialog's caption and the text of Qt's save dialog; true for Yes.
+    static bool confirmReplace(QWidget* a_parent, QString const& a_caption, QString const& a_fileName);
 
     // The chooser in use: the platform's file dialogs unless replaced.
     static FileChooser& instance();

@@ -31,9 +31,11 @@
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/MainWindow.h"
+#include "cute/BarChart.h"
 #include "cute/DecorableView.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
+#include "scheduler/model/Testcase.h"
 
 namespace calvora::test {
 namespace {
@@ -807,6 +809,123 @@ TEST(CalvoraJourney, EmptyChartAfterARunLooksAsAtAColdStart) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+}
+
+// (16) Run ta01, delete a job in the Explorer, save the test case, open it
+// again: the request as edited loads, and no schedule of the 15 jobs is drawn
+// against the 14 left. A test case saved that way before (the 14-job request
+// with the 15-job response) opens with its request and a box that names the
+// file and the mismatch.
+TEST(CalvoraJourney, EditAfterARunSavesATestcaseThatOpensAgain) {
+    JourneyDirectory directory;
+    QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
+    QString const testcase = directory.path(QStringLiteral("edited.testcase.xml"));
+    QString const spoiled = directory.path(QStringLiteral("spoiled.testcase.xml"));
+    directory.chooser().answers = {instance, directory.path(QStringLiteral("edited")), testcase, spoiled};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        MasterModel& model = a_window.getMasterModel();
+        importTa01(a_window);
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+        scheduler::Response const run = model.getResponse();
+        ASSERT_EQ(run.m_jobs.size(), 15u);
+
+        ASSERT_TRUE(pickContextMenuEntry(explorerView(a_window),
+                                         rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#3"}),
+                                         "Delete"));
+        ASSERT_EQ(model.getRequest().m_scenario.m_jobs.size(), 14u);
+        EXPECT_EQ(statusText(a_window),
+                  "The schedule shown is from before the request was changed; Calculate schedules the request.");
+        EXPECT_EQ(textOf(model.getResponseModelIndex().siblingAtColumn(1)), "from before the request was changed");
+        // A chart setting redraws the schedule with the scenario it was computed for.
+        a_window.getConfigurationModel().m_visualizationConfiguration.m_highlightCriticalOperations = true;
+        emit a_window.getConfigurationModel().visualizationConfigurationChanged();
+        ASSERT_TRUE(waitForIdle(a_window));
+        ASSERT_NE(a_window.getMainScene().getBars(), nullptr);
+        EXPECT_GE(a_window.getMainScene().getBars()->getNmbBars(), 225u);
+        Request const edited = model.getRequest();
+
+        action(a_window, "actionSaveTestcase")->trigger();
+        EXPECT_EQ(rootElement(testcase), "Testcase");
+        EXPECT_TRUE(directory.logged("Saved testcase '" + testcase.toStdString() +
+                                     "' without the schedule shown, since it is from before the request was "
+                                     "changed."));
+        action(a_window, "actionNew")->trigger();
+        action(a_window, "actionOpenTestcase")->trigger();
+        EXPECT_EQ(model.getRequest(), edited);
+        EXPECT_EQ(model.getResponse(), Response());
+        EXPECT_EQ(a_window.getMainScene().getBoundingRect().height(), 0.0);
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+
+        scheduler::Testcase written;
+        written.m_request = edited;
+        written.m_response = run;
+        base::persistence::saveToFile(spoiled.toStdWString(), written);
+        action(a_window, "actionOpenTestcase")->trigger();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].title, "Open testcase");
+        EXPECT_EQ(boxes.boxes()[0].text.toStdString(),
+                  "The response of testcase '" + spoiled.toStdString() +
+                      "' does not fit its request (the response schedules 15 jobs, the request has 14 jobs): only "
+                      "the request was loaded.");
+        EXPECT_EQ(model.getRequest(), edited);
+        EXPECT_EQ(model.getResponse(), Response());
+        EXPECT_EQ(a_window.getMainScene().getBoundingRect().height(), 0.0);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(boxes.boxes().size(), 1u) << boxes.describe().toStdString();
+}
+
+// (17) The progress chart after New or an import looks as at a cold start,
+// whatever the run before left in it; so does the chart of a new run at its
+// start. Tools that find nothing to do after New say so.
+TEST(CalvoraJourney, EmptyProgressChartAfterARunLooksAsAtAColdStart) {
+    JourneyDirectory directory;
+    QString const instance = directory.copy(TA01, QStringLiteral("ta01.txt"));
+    directory.chooser().answers = {instance, instance, instance};
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&a_window));
+        auto* const progress = child<cute::DecorableView>(a_window, "progressInfoView");
+        auto const picture = [progress] {
+            QCoreApplication::processEvents();
+            return progress->grab().toImage();
+        };
+        QImage const cold = picture();
+        QTransform const coldTransform = progress->transform();
+        action(a_window, "actionNew")->trigger();
+        EXPECT_TRUE(picture() == cold) << "File / New at a cold start changes the progress chart";
+        importTa01(a_window);
+        QImage const coldImport = picture();
+
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        expectFinishedRun(a_window);
+        EXPECT_FALSE(picture() == cold);
+        action(a_window, "actionNew")->trigger();
+        EXPECT_EQ(a_window.getProgressInfo().getNmbResponses(), 0u);
+        EXPECT_EQ(progress->transform(), coldTransform);
+        EXPECT_TRUE(picture() == cold) << "File / New after a run shows another progress chart than at a cold start";
+
+        // Tools stay enabled after the run; on the new request they tell why they do nothing.
+        ASSERT_TRUE(child<QMenu>(a_window, "menuTools")->isEnabled());
+        action(a_window, "actionRemoveUnselectedOperations")->trigger();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].title, "Remove Unselected Operations");
+        EXPECT_TRUE(boxes.boxes()[0].text.startsWith("No schedule is shown")) << boxes.describe().toStdString();
+
+        importTa01(a_window);
+        action(a_window, "actionCalculate")->trigger();
+        ASSERT_TRUE(waitForIdle(a_window));
+        importTa01(a_window);
+        EXPECT_EQ(progress->transform(), coldTransform);
+        EXPECT_TRUE(picture() == coldImport) << "an import after a run shows another progress chart than at a cold "
+                                                "start";
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(boxes.boxes().size(), 1u) << boxes.describe().toStdString();
 }
 
 }  // namespace

@@ -1,11 +1,31 @@
 #pragma once
 // Small requests for the computation and reduction tests.
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
 
+#include "calvora/shell/MonotonicClock.h"
 #include "scheduler/model/Request.h"
 
 namespace calvora::test {
+
+// A monotonic clock that moves only when told, in milliseconds from an
+// arbitrary start.
+class ManualClock {
+public:
+    MonotonicClock clock() const {
+        return [milliseconds = m_milliseconds] {
+            return std::chrono::steady_clock::time_point(std::chrono::milliseconds(5000000 + milliseconds->load()));
+        };
+    }
+    void setMilliSeconds(std::int64_t a_milliseconds) { m_milliseconds->store(a_milliseconds); }
+
+private:
+    std::shared_ptr<std::atomic<std::int64_t>> m_milliseconds = std::make_shared<std::atomic<std::int64_t>>(0);
+};
 
 // A job shop of a_nmbJobs jobs, each a chain of one operation per machine in
 // a rotated machine order, with durations between 1 and 9.

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -11,9 +17,14 @@
 #include "ComputationFixtures.h"
 #include "base/Exception.h"
 #include "base/persistence.h"
+#include "base/raise.h"
 #include "calvora/shell/TimeLimitedCallback.h"
 #include "calvora/shell/requestRewriting.h"
+#include "calvora/shell/responseFit.h"
+#include "generator/RandomRequestGenerator.h"
+#include "generator/RandomRequestGeneratorConfiguration.h"
 #include "scheduler/schedule.h"
+#include "testSupport/LogCapture.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/WorkingDirectory.h"
 
@@ -23,6 +34,21 @@ namespace {
 
 using scheduler::ResponseType;
 using namespace std::chrono_literals;
+
+// The deadline lies on the monotonic clock: the callbacks read no other, so a
+// step of the wall clock cannot move it.
+TEST(CalvoraTimeLimitedCallback, DeadlineFollowsTheMonotonicClock) {
+    static_assert(std::is_same_v<calvora::MonotonicClock::result_type, std::chrono::steady_clock::time_point>);
+    static_assert(std::chrono::steady_clock::is_steady);
+    calvora::test::ManualClock clock;
+    clock.setMilliSeconds(250);
+    TimeLimitedCallback const callbacks(1000ms, clock.clock());
+    for (auto const& [at, goesOn] : std::vector<std::pair<std::int64_t, bool>>{
+             {250, true}, {1249, true}, {1250, false}, {100000, false}, {1249, true}}) {
+        clock.setMilliSeconds(at);
+        EXPECT_EQ(callbacks.shouldContinueComputation(), goesOn) << at << " ms";
+    }
+}
 
 TEST(CalvoraTimeLimitedCallback, ZeroMilliSecondsStopsAtOnceAndWantsEveryType) {
     TimeLimitedCallback callbacks(0ms);
@@ -175,6 +201,105 @@ TEST_F(CalvoraReduction, OneDeadlineCoversTheTrialAndEveryAttempt) {
     ASSERT_EQ(m_shownResponses.size(), 1u);
     EXPECT_EQ(m_shownResponses[0].m_type, ResponseType::Incomplete);
     EXPECT_FALSE(m_shownResponses[0].m_statistics.completedConstruction());
+}
+
+// The failures of a reduction's runs are its results: one short record each,
+// for the trial and for every attempt, and none of them with a stack trace.
+// A failure outside the runs (here: showing a candidate's response) is no
+// such result and keeps its full record.
+TEST_F(CalvoraReduction, LogsOneShortRecordPerAttempt) {
+    testSupport::resetLoggingCore();  // records of every severity
+    generator::RandomRequestGeneratorConfiguration configuration =
+        generator::RandomRequestGeneratorConfiguration::makeDefault();
+    configuration.m_nmbJobs = {12, 12};
+    scheduler::Request request = generator::RandomRequestGenerator::generate(configuration, 17);
+    ASSERT_EQ(request.m_scenario.m_jobs.size(), 12u);
+    request.m_parameters.m_nmbInitialSolutions = 0;  // fails with every job removed
+
+    std::vector<base::AccumulatingLogBackend::Entry> entries;
+    {
+        testSupport::LogCapture const log;
+        auto const reduced = calvora::reduceFailingRequest(request, m_view);
+        ASSERT_TRUE(reduced);
+        EXPECT_TRUE(reduced->m_scenario.m_jobs.empty());
+        entries = log.entries();
+    }
+    ASSERT_EQ(entries.size(), 13u);
+    std::string const failure = "nmbInitialSolutions must be one or larger.";
+    EXPECT_EQ(entries[0].message, "Reduce Failing Request: the request fails: " + failure);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        EXPECT_EQ(entries[k].severity, base::log::Severity::info) << k;
+        EXPECT_EQ(entries[k].channel, "calvora") << k;
+        EXPECT_EQ(entries[k].message.find('\n'), std::string::npos) << entries[k].message;
+        if (k > 0) {
+            EXPECT_EQ(entries[k].message,
+                      "Trying to remove job 0 of " + std::to_string(13 - k) + ": the request still fails: " + failure);
+        }
+    }
+
+    // A working candidate whose response cannot be shown.
+    scheduler::Request broken = calvora::test::jobShop(2, 2);
+    calvora::test::breakJob(broken.m_scenario.m_jobs[0]);
+    int nmbShown = 0;
+    m_view.showResponse = [&nmbShown](scheduler::Response const&) {
+        if (nmbShown++ == 0) {
+            base::raise<base::Exception>("cannot show it");
+        }
+    };
+    testSupport::LogCapture const log;
+    calvora::reduceFailingRequest(broken, m_view, 60s);
+    std::vector<std::string> const lines = log.lines();
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("info calvora: Reduce Failing Request: the request fails: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("error base: Exception thrown: cannot show it\n", 0), 0u) << lines[1];
+    EXPECT_GT(std::count(lines[1].begin(), lines[1].end(), '\n'), 1) << "no stack trace: " << lines[1];
+    EXPECT_EQ(lines[2], "info calvora: Trying to remove job 0 of 2: the request still fails: cannot show it");
+    EXPECT_EQ(lines[3], "info calvora: Trying to remove job 0 of 1: the request works.");
+}
+
+// A response fits its request when it schedules each job of it, only
+// operations the job has and each once, and its setups on its resources.
+TEST(CalvoraResponseFit, TellsWhatKeepsAResponseFromItsRequest) {
+    scheduler::Request const request = calvora::test::jobShop(2, 3);
+    scheduler::Response scheduled;
+    scheduled.m_jobs.resize(2);
+    scheduled.m_jobs[0].m_operations.resize(3);
+    for (unsigned k = 0; k < 3; ++k) {
+        scheduled.m_jobs[0].m_operations[k].m_originalIndex = k;
+    }
+    scheduled.m_setupIntervals.resize(1);
+    scheduled.m_setupIntervals[0].m_resourceIndex = 2;
+    struct Case {
+        char const* name;
+        std::function<void(scheduler::Response&)> change;
+        std::optional<std::string> mismatch;
+    };
+    std::vector<Case> const cases{
+        {"scheduled", [](scheduler::Response&) {}, std::nullopt},
+        {"default response", [](scheduler::Response& a_response) { a_response = scheduler::Response(); },
+         std::nullopt},
+        {"more jobs", [](scheduler::Response& a_response) { a_response.m_jobs.resize(3); },
+         "the response schedules 3 jobs, the request has 2 jobs"},
+        {"fewer jobs", [](scheduler::Response& a_response) { a_response.m_jobs.resize(1); },
+         "the response schedules 1 job, the request has 2 jobs"},
+        {"operation beyond the job's",
+         [](scheduler::Response& a_response) { a_response.m_jobs[0].m_operations[2].m_originalIndex = 3; },
+         "the response schedules operation 3 of job 1 ('J0'), which has 3 operations"},
+        {"operation twice",
+         [](scheduler::Response& a_response) { a_response.m_jobs[0].m_operations[2].m_originalIndex = 0; },
+         "the response schedules operation 0 of job 1 ('J0') twice"},
+        {"setup on a missing resource",
+         [](scheduler::Response& a_response) { a_response.m_setupIntervals[0].m_resourceIndex = 3; },
+         "the response has a setup on resource 3, the request has 3 resources"},
+    };
+    for (Case const& c : cases) {
+        scheduler::Response response = scheduled;
+        c.change(response);
+        EXPECT_EQ(calvora::describeResponseMismatch(request, response), c.mismatch) << c.name;
+    }
+    scheduler::Request anonymous = request;
+    anonymous.m_scenario.m_jobs[1].m_identifier.clear();
+    EXPECT_EQ(calvora::nameJob(anonymous.m_scenario, 1), "job 2");
 }
 
 TEST(CalvoraCleanUp, RemoveUnreferencedResourcesRenumbersTheDemands) {

@@ -25,6 +25,7 @@
 using calvora::ResponseBuffer;
 using calvora::SchedulingWorker;
 using calvora::SimpleTimer;
+using calvora::test::ManualClock;
 
 namespace {
 
@@ -36,20 +37,6 @@ scheduler::Response response(ResponseType a_type) {
     result.m_type = a_type;
     return result;
 }
-
-// A system clock that moves only when told.
-class ManualClock {
-public:
-    SchedulingWorker::Clock clock() const {
-        return [milliseconds = m_milliseconds] {
-            return std::chrono::system_clock::time_point(std::chrono::milliseconds(1700000000000 + milliseconds->load()));
-        };
-    }
-    void setMilliSeconds(std::int64_t a_milliseconds) { m_milliseconds->store(a_milliseconds); }
-
-private:
-    std::shared_ptr<std::atomic<std::int64_t>> m_milliseconds = std::make_shared<std::atomic<std::int64_t>>(0);
-};
 
 struct EmitCase {
     std::string name;
@@ -202,6 +189,19 @@ TEST(CalvoraComputation, SimpleTimerCountsWholeMilliSecondsSinceRestart) {
     timer.restart();
     EXPECT_LT(timer.elapsedMilliSeconds(), first);
     EXPECT_GE(timer.elapsedMilliSeconds(), 0);
+}
+
+// The stopwatch reads the monotonic clock only, so a step of the wall clock
+// does not change the time a computation is reported to have taken.
+TEST(CalvoraComputation, SimpleTimerFollowsTheMonotonicClock) {
+    ManualClock clock;
+    clock.setMilliSeconds(100);
+    SimpleTimer timer(clock.clock());
+    clock.setMilliSeconds(1349);
+    EXPECT_EQ(timer.elapsedMilliSeconds(), 1249);
+    timer.restart();
+    clock.setMilliSeconds(1400);
+    EXPECT_EQ(timer.elapsedMilliSeconds(), 51);
 }
 
 // One computation wired as the main window wires it: a thread without parent,

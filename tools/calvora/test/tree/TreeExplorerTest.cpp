@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <QSignalSpy>
+
 #include "TreeTestSupport.h"
 #include "calvora/tree/MasterModel.h"
 
@@ -106,6 +108,72 @@ TEST(TreeExplorer, JobRowsAreBuiltWhenExpanded) {
     EXPECT_EQ(model.rowCount(scheduledJob), 1);
     EXPECT_EQ(textOf(rowAt(model, scheduledJob, {"ScheduledOperations"}).siblingAtColumn(1)), "4");
     EXPECT_EQ(model.rowCount(rowAt(model, scheduledJob, {"ScheduledOperations"})), 4);
+}
+
+// A schedule stays shown when the request changes under it, but a change of
+// the scenario outdates it: the "Response" row says so, and the scenario it
+// was computed for is kept to draw it with.
+TEST(TreeExplorer, AScenarioChangeOutdatesTheScheduleShown) {
+    MasterModel model;
+    CheckedModel const checked(model);
+    QSignalSpy const outdated(&model, &MasterModel::responseOutdated);
+    auto const note = [&model] { return textOf(model.getResponseModelIndex().siblingAtColumn(1)); };
+    scheduler::Request const request = makeRequest(3, 2, 1);
+    model.setRequest(request);
+    QModelIndex const jobs = rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"});
+    // the default response holds no schedule: nothing to outdate
+    ASSERT_TRUE(pickMenuAction(model, model.index(0, 1, jobs), "Delete"));
+    EXPECT_FALSE(model.isResponseOutdated());
+
+    model.setRequest(request);
+    scheduler::Response response;
+    response.m_type = scheduler::ResponseType::Final;
+    response.m_jobs.resize(3);
+    model.setResponse(response);
+    EXPECT_FALSE(model.isResponseOutdated());
+    EXPECT_EQ(note(), "");
+    // edits outside the scenario, and edits that change nothing, leave it
+    QModelIndex const identifier = rowAt(model, model.getRequestModelIndex(), {"identifier"}).siblingAtColumn(1);
+    EXPECT_TRUE(model.setData(identifier, QString("edited"), Qt::EditRole));
+    QModelIndex const seed = rowAt(model, model.getRequestModelIndex(), {"Parameters", "randomSeed"}).siblingAtColumn(1);
+    EXPECT_TRUE(model.setData(seed, 7, Qt::EditRole));
+    QModelIndex const weight =
+        rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#1", "weight"}).siblingAtColumn(1);
+    EXPECT_FALSE(model.setData(weight, model.getRequest().m_scenario.m_jobs[1].m_weight, Qt::EditRole));
+    EXPECT_FALSE(model.isResponseOutdated());
+    EXPECT_EQ(outdated.count(), 0);
+
+    // deleting a job does
+    ASSERT_TRUE(pickMenuAction(model, model.index(0, 1, rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"})),
+                               "Delete"));
+    EXPECT_TRUE(model.isResponseOutdated());
+    EXPECT_EQ(outdated.count(), 1);
+    EXPECT_EQ(note(), "from before the request was changed");
+    EXPECT_EQ(model.getResponse().m_jobs.size(), 3u);
+    EXPECT_EQ(model.getRequest().m_scenario.m_jobs.size(), 2u);
+    ASSERT_NE(model.getOutdatedScenario(), nullptr);
+    EXPECT_EQ(model.getResponseScenario(), request.m_scenario);
+    // later edits keep the scenario it was computed for
+    EXPECT_TRUE(model.setData(
+        rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#0", "weight"}).siblingAtColumn(1), 4.0,
+        Qt::EditRole));
+    EXPECT_EQ(outdated.count(), 1);
+    EXPECT_EQ(model.getResponseScenario(), request.m_scenario);
+
+    // a new response belongs to the request
+    model.setResponse(response);
+    EXPECT_FALSE(model.isResponseOutdated());
+    EXPECT_EQ(note(), "");
+    EXPECT_EQ(&model.getResponseScenario(), &model.getRequest().m_scenario);
+    // a request put in under a schedule outdates it, silently; the old scenario goes with it
+    scheduler::Request const before = model.getRequest();
+    model.setRequest(makeRequest(1, 1, 1));
+    EXPECT_TRUE(model.isResponseOutdated());
+    EXPECT_EQ(model.getResponseScenario(), before.m_scenario);
+    EXPECT_EQ(outdated.count(), 1);
+    EXPECT_EQ(note(), "from before the request was changed");
+    model.clear();
+    EXPECT_FALSE(model.isResponseOutdated());
 }
 
 TEST(TreeExplorer, ShiftBelowTheFirstElementIsReported) {

@@ -24,13 +24,21 @@ bool ModalBoxRecorder::eventFilter(QObject* a_watched, QEvent* a_event) {
     if (a_event->type() == QEvent::Show) {
         if (auto* const box = qobject_cast<QMessageBox*>(a_watched)) {
             m_boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+            QMessageBox::StandardButton answer = QMessageBox::NoButton;
+            if (!answers.empty()) {
+                answer = answers.front();
+                answers.pop_front();
+            }
             // Closed from the box's own event loop, once it runs.
             QPointer<QMessageBox> const target(box);
-            QTimer::singleShot(0, box, [target]() {
+            QTimer::singleShot(0, box, [target, answer]() {
                 if (target == nullptr) {
                     return;
                 }
-                QAbstractButton* button = target->escapeButton();
+                QAbstractButton* button = answer != QMessageBox::NoButton ? target->button(answer) : nullptr;
+                if (button == nullptr) {
+                    button = target->escapeButton();
+                }
                 if (button == nullptr && !target->buttons().isEmpty()) {
                     button = target->buttons().first();
                 }

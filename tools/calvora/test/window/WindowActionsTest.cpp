@@ -5,16 +5,19 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
+#include "../ModelRows.h"
 #include "ComputationFixtures.h"
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
 #include "base/persistence.h"
 #include "calvora/shell/MainWindow.h"
+#include "cute/BarChart.h"
 #include "calvora/shell/startWorkbench.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
 #include "importer/OperationAppender.h"
@@ -280,7 +283,7 @@ TEST_F(CalvoraWindowFiles, ACJSExportOfJobsWithoutStepsIsRefusedInTheBox) {
     ASSERT_EQ(m_boxes.boxes().size(), 1u);
     EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
     EXPECT_EQ(m_boxes.boxes()[0].text, "Cannot export '" + m_directory.filePath("shop.cjs.input") +
-                                           "': Job 0 has operations but no route steps that the CJS format can hold")
+                                           "': Job 1 ('J0') has operations but no route steps that the CJS format can hold")
         << m_boxes.describe().toStdString();
     EXPECT_TRUE(QDir(m_directory.path()).entryList(QDir::Files).isEmpty());
 }
@@ -310,6 +313,53 @@ TEST_F(CalvoraWindowFiles, ANameWithoutExtensionGetsTheFiltersExtension) {
     }
     EXPECT_FALSE(QFile::exists(m_directory.filePath("mine")));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+// A name the workbench completes with the filter's extension is asked about as
+// the dialog asks about a typed one: No leaves the file and opens the dialog
+// again on the completed name, Yes replaces it.
+TEST_F(CalvoraWindowFiles, ACompletedNameThatExistsIsAskedAboutFirst) {
+    m_window.setRequest(jobShop(2, 2));
+    struct Save {
+        QAction* action;
+        char const* caption;
+        char const* written;
+    };
+    for (Save const& save : {Save{ui().actionSaveRequest, "Save request", "monday.request.xml"},
+                             Save{ui().actionSaveTestcase, "Save testcase", "monday.testcase.xml"}}) {
+        SCOPED_TRACE(save.caption);
+        QString const file = m_directory.filePath(save.written);
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the planner's plan");
+        old.close();
+        m_boxes.clear();
+        ScriptedChooserScope chooser;
+        chooser->answers = {m_directory.filePath("monday"), QString()};
+        m_boxes.answers = {QMessageBox::No};
+        save.action->trigger();
+        ASSERT_EQ(m_boxes.boxes().size(), 1u) << m_boxes.describe().toStdString();
+        EXPECT_EQ(m_boxes.boxes()[0].title, save.caption);
+        EXPECT_EQ(m_boxes.boxes()[0].text, QString(save.written) + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(m_boxes.boxes()[0].icon, QMessageBox::Warning);
+        ASSERT_EQ(chooser->asked.size(), 2u);
+        EXPECT_EQ(chooser->asked[1].caption, save.caption);
+        EXPECT_EQ(chooser->asked[1].directory, file);
+        EXPECT_EQ(readFile(file), "the planner's plan");
+
+        chooser->answers = {m_directory.filePath("monday")};
+        m_boxes.answers = {QMessageBox::Yes};
+        save.action->trigger();
+        EXPECT_EQ(m_boxes.boxes().size(), 2u) << m_boxes.describe().toStdString();
+        EXPECT_EQ(chooser->asked.size(), 3u);
+        EXPECT_NE(readFile(file), "the planner's plan");
+        EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(),
+                                  QString(save.caption).replace("Save ", "Saved ") + " as '" + file + "'."));
+    }
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
+    scheduler::Testcase stored;
+    base::persistence::loadFromFile(m_directory.filePath("monday.testcase.xml").toStdWString(), stored);
+    EXPECT_EQ(stored.m_request, jobShop(2, 2));
 }
 
 TEST_F(CalvoraWindowFiles, ACancelledDialogChangesNothing) {
@@ -372,6 +422,87 @@ TEST_F(CalvoraWindowFiles, ATestcaseSaveReplacesTheFileWholeOrWritesNothing) {
     EXPECT_TRUE(m_boxes.boxes()[0].text.contains("case.testcase.xml")) << m_boxes.describe().toStdString();
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(hasLogMessage(m_window.getLogViewerModel(), "Saved testcase as '" + missing + "'."));
+}
+
+// After a run, deleting a job leaves the schedule shown but outdated: the
+// status bar and the Response row say so, a redraw shows it with the
+// scenario it was computed for, and a test case is saved without it, so that
+// it opens again with the request as edited.
+TEST_F(CalvoraWindowFiles, AScheduleOutdatedByAnEditIsNotSavedWithTheRequest) {
+    m_window.setRequest(jobShop(3, 2));
+    ui().actionCalculate->trigger();
+    ASSERT_TRUE(waitUntilIdle());
+    MasterModel& model = m_window.getMasterModel();
+    ASSERT_EQ(model.getResponse().m_type, ResponseType::Final);
+    ASSERT_EQ(model.getResponse().m_jobs.size(), 3u);
+    ASSERT_NE(m_window.getMainScene().getBars(), nullptr);
+    std::size_t const nmbBars = m_window.getMainScene().getBars()->getNmbBars();
+
+    QModelIndex const jobs = rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"});
+    ASSERT_TRUE(model.removeRows(0, 1, jobs));
+    EXPECT_TRUE(model.isResponseOutdated());
+    EXPECT_EQ(m_window.statusBar()->currentMessage(),
+              "The schedule shown is from before the request was changed; Calculate schedules the request.");
+    EXPECT_EQ(textOf(model.getResponseModelIndex().siblingAtColumn(1)), "from before the request was changed");
+    m_window.updateScene();
+    ASSERT_NE(m_window.getMainScene().getBars(), nullptr);
+    EXPECT_EQ(m_window.getMainScene().getBars()->getNmbBars(), nmbBars);
+    scheduler::Request const edited = model.getRequest();
+    ASSERT_EQ(edited.m_scenario.m_jobs.size(), 2u);
+    // the run's responses picked with the slider belong to the scenario it had
+    m_window.setProgessInfoResponse(1);
+    EXPECT_TRUE(model.isResponseOutdated());
+    EXPECT_EQ(model.getResponse(), m_window.getProgressInfo().getResponse(0));
+    EXPECT_EQ(model.getResponseScenario().m_jobs.size(), 3u);
+    m_window.setProgessInfoResponse(static_cast<int>(m_window.getProgressInfo().getNmbResponses()));
+    EXPECT_TRUE(model.isResponseOutdated());
+
+    ScriptedChooserScope chooser;
+    QString const file = m_directory.filePath("edited.testcase.xml");
+    chooser->answers = {file, file};
+    ui().actionSaveTestcase->trigger();
+    EXPECT_EQ(m_window.statusBar()->currentMessage(),
+              "Saved testcase '" + file + "' without the schedule shown, since it is from before the request was "
+                                          "changed.");
+    scheduler::Testcase stored;
+    base::persistence::loadFromFile(file.toStdWString(), stored);
+    EXPECT_EQ(stored.m_request, edited);
+    EXPECT_EQ(stored.m_response, scheduler::Response());
+
+    ui().actionNew->trigger();
+    ui().actionOpenTestcase->trigger();
+    EXPECT_EQ(model.getRequest(), edited);
+    EXPECT_EQ(model.getResponse(), scheduler::Response());
+    EXPECT_FALSE(model.isResponseOutdated());
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+// A test case whose response does not fit its request (as one saved after an
+// edit used to be): its request is loaded, the response is neither shown nor
+// drawn, and a box names the file and the mismatch.
+TEST_F(CalvoraWindowFiles, ATestcaseWhoseResponseDoesNotFitOpensWithItsRequestOnly) {
+    m_window.setRequest(jobShop(3, 2));
+    ui().actionCalculate->trigger();
+    ASSERT_TRUE(waitUntilIdle());
+    scheduler::Testcase spoiled;
+    spoiled.m_request = jobShop(2, 2);
+    spoiled.m_response = m_window.getMasterModel().getResponse();
+    ASSERT_EQ(spoiled.m_response.m_jobs.size(), 3u);
+    QString const file = m_directory.filePath("spoiled.testcase.xml");
+    base::persistence::saveToFile(file.toStdWString(), spoiled);
+
+    ScriptedChooserScope chooser;
+    chooser->answers = {file};
+    ui().actionOpenTestcase->trigger();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u) << m_boxes.describe().toStdString();
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Open testcase");
+    EXPECT_EQ(m_boxes.boxes()[0].text, "The response of testcase '" + file +
+                                           "' does not fit its request (the response schedules 3 jobs, the request "
+                                           "has 2 jobs): only the request was loaded.");
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
+    EXPECT_EQ(m_window.getMasterModel().getResponse(), scheduler::Response());
+    EXPECT_EQ(m_window.getMainScene().getBoundingRect().height(), 0.0);
+    EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Loaded testcase from '" + file + "'."));
 }
 
 TEST_F(CalvoraWindowFiles, AFailedZqImportKeepsTheShownRequest) {
@@ -486,6 +617,35 @@ TEST_F(CalvoraWindowTools, RemovingUnselectedOperationsRefusesAResponseOfAnother
     EXPECT_EQ(m_boxes.boxes()[0].title, "Remove Unselected Operations");
     EXPECT_TRUE(m_boxes.boxes()[0].text.contains("2 jobs")) << m_boxes.describe().toStdString();
     EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(1, 2));
+}
+
+// Where a Tools entry changes nothing, it says why.
+TEST_F(CalvoraWindowTools, AToolThatChangesNothingSaysWhy) {
+    m_window.setRequest(jobShop(2, 2));
+    ui().actionRemoveUnselectedOperations->trigger();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Remove Unselected Operations");
+    EXPECT_EQ(m_boxes.boxes()[0].text, "No schedule is shown, so no operation is unselected: nothing was removed. "
+                                       "Calculate the request first.");
+    EXPECT_EQ(m_boxes.boxes()[0].icon, QMessageBox::Information);
+    ui().actionRemoveUnreferencedResources->trigger();
+    EXPECT_EQ(m_window.statusBar()->currentMessage(),
+              "Every resource is demanded by an operation: nothing was removed.");
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
+
+    // a schedule from before an edit cannot tell which operations to keep
+    ui().actionCalculate->trigger();
+    ASSERT_TRUE(waitUntilIdle());
+    MasterModel& model = m_window.getMasterModel();
+    ASSERT_TRUE(model.setData(
+        rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#0", "weight"}).siblingAtColumn(1), 5.0));
+    scheduler::Request const edited = model.getRequest();
+    m_boxes.clear();
+    ui().actionRemoveUnselectedOperations->trigger();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].text, "The schedule shown is from before the request was changed, so it cannot tell "
+                                       "which operations to keep. Calculate the request first.");
+    EXPECT_EQ(model.getRequest(), edited);
 }
 
 TEST_F(CalvoraWindowTools, UnreferencedResourcesAreRemoved) {

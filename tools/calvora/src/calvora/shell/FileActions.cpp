@@ -1,6 +1,7 @@
 #include "calvora/shell/FileActions.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QStringList>
 
@@ -18,6 +20,7 @@
 #include "calvora/FileChooser.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/MainWindow.h"
+#include "calvora/shell/responseFit.h"
 #include "importer/CJSExporter.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Testcase.h"
@@ -140,9 +143,18 @@ void FileActions::openTestcaseImpl() {
     }
     scheduler::Testcase testcase;
     onChosenFile("Cannot open", name, [&]() { base::persistence::loadFromFile(name.toStdWString(), testcase); });
+    // A response of another request is neither shown nor drawn: the request alone is loaded.
+    std::optional<std::string> const mismatch = describeResponseMismatch(testcase.m_request, testcase.m_response);
     m_window.setRequest(std::move(testcase.m_request));
-    m_window.setResponse(testcase.m_response);
+    m_window.setResponse(mismatch ? scheduler::Response() : testcase.m_response);
     BASE_LOG(calvora::getLogger(), info) << "Loaded testcase from '" << utf8(name) << "'.";
+    if (mismatch) {
+        std::string const text = "The response of testcase '" + utf8(name) + "' does not fit its request (" +
+                                 *mismatch + "): only the request was loaded.";
+        BASE_LOG(calvora::getLogger(), warning) << text;
+        QMessageBox::warning(&m_window, tr("Open testcase"), QString::fromStdString(text), QMessageBox::Ok,
+                             QMessageBox::NoButton);
+    }
 }
 
 void FileActions::saveTestcase() {
@@ -158,12 +170,30 @@ void FileActions::saveTestcaseImpl() {
     if (name.isEmpty()) {
         return;
     }
+    MasterModel const& model = m_window.getMasterModel();
     scheduler::Testcase testcase;
-    testcase.m_request = m_window.getMasterModel().getRequest();
-    testcase.m_response = m_window.getMasterModel().getResponse();
+    testcase.m_request = model.getRequest();
+    // A test case holds a request with the response computed for it: a
+    // schedule of the request before a change, or of another request, is
+    // left out, so that the file opens again with the request as it is.
+    std::optional<std::string> mismatch;
+    if (model.isResponseOutdated()) {
+        mismatch = "it is from before the request was changed";
+    } else if (std::optional<std::string> const wrong =
+                   describeResponseMismatch(model.getRequest(), model.getResponse())) {
+        mismatch = "it does not fit the request: " + *wrong;
+    } else {
+        testcase.m_response = model.getResponse();
+    }
     // Written whole or not at all.
     onChosenFile("Cannot save", name, [&]() { base::persistence::saveToFile(name.toStdWString(), testcase); });
     BASE_LOG(calvora::getLogger(), info) << "Saved testcase as '" << utf8(name) << "'.";
+    if (mismatch) {
+        std::string const text =
+            "Saved testcase '" + utf8(name) + "' without the schedule shown, since " + *mismatch + ".";
+        BASE_LOG(calvora::getLogger(), warning) << text;
+        m_window.statusBar()->showMessage(QString::fromStdString(text));
+    }
 }
 
 void FileActions::exportCJS() {

@@ -58,6 +58,18 @@ qint64 const RESPONSE_SHOW_PERIOD_MS = 250;
 // Releases from 30 years after 1970 on are shown as dates.
 base::PointInTime const EARLIEST_DATE_DISPLAY(946080000);
 
+// Puts the view back as it is before its first fit (unscaled, at the start of
+// its scene) and fits it, so an empty chart looks the same however it became
+// empty. A chart without content stays unfitted until content comes.
+void refitFromScratch(cute::DecorableView& a_view) {
+    a_view.resetTransform();
+    a_view.setSceneRect(QRectF());
+    a_view.horizontalScrollBar()->setValue(a_view.horizontalScrollBar()->minimum());
+    a_view.verticalScrollBar()->setValue(a_view.verticalScrollBar()->minimum());
+    a_view.notifyAboutChangedScale();
+    a_view.fitScene();
+}
+
 }  // namespace
 
 MainWindow::MainWindow()
@@ -124,6 +136,7 @@ MainWindow::MainWindow()
     connect(ui.objectiveFunctionSave, &QPushButton::clicked, this,
             [this]() { CalvoraApp::guard([this]() { m_objectiveFunctionModel.saveFile(); }); });
     connect(ui.actionShowLicenses, &QAction::triggered, this, &MainWindow::showLicenses);
+    connect(&m_masterModel, &MasterModel::responseOutdated, this, &MainWindow::tellIfResponseOutdated);
 
     ui.treeViewExplorer->setModel(&m_masterModel);
     ui.treeViewConfiguration->setModel(&m_configurationModel);
@@ -192,6 +205,8 @@ void MainWindow::setRequest(scheduler::Request a_request) {
     }
     GlobalConfiguration::instance().setUseRawSeconds(useRawSeconds);
     m_progressInfo.clear();
+    m_progressScenario.reset();
+    refitFromScratch(*m_ui->progressInfoView);
     m_responseToShow.reset();
     m_showTimer.stop();
     m_ui->progressInfoSlider->setMaximum(1);
@@ -203,8 +218,9 @@ void MainWindow::setRequest(scheduler::Request a_request) {
     m_ui->graphicsView->fitScene();
 }
 
-void MainWindow::setResponse(scheduler::Response const& a_response) {
-    m_masterModel.setResponse(a_response);
+void MainWindow::setResponse(scheduler::Response const& a_response,
+                             std::shared_ptr<scheduler::Scenario const> a_outdatedScenario) {
+    m_masterModel.setResponse(a_response, std::move(a_outdatedScenario));
     updateSceneImpl();
     for (QModelIndex const& index : m_masterModel.getResponseItemsToExpand()) {
         m_ui->treeViewExplorer->expand(index);
@@ -219,10 +235,13 @@ void MainWindow::updateScene() {
 }
 
 void MainWindow::updateSceneImpl() {
+    // An outdated response is drawn with the scenario it was computed for,
+    // never with the request's.
     if (m_runScenario) {
         // During a run the chart is built off this thread, from the run's copy of the scenario.
-        m_mainScene.updateSceneLater(m_runScenario, m_masterModel.getResponse(), *m_rowLabelDecorator,
-                                     *m_horizonDecorator, [this](std::exception_ptr a_error) {
+        std::shared_ptr<scheduler::Scenario const> const& outdated = m_masterModel.getOutdatedScenario();
+        m_mainScene.updateSceneLater(outdated ? outdated : m_runScenario, m_masterModel.getResponse(),
+                                     *m_rowLabelDecorator, *m_horizonDecorator, [this](std::exception_ptr a_error) {
                                          CalvoraApp::guard([this, a_error]() {
                                              if (a_error) {
                                                  std::rethrow_exception(a_error);
@@ -232,9 +251,16 @@ void MainWindow::updateSceneImpl() {
                                      });
         return;
     }
-    m_mainScene.updateScene(m_masterModel.getRequest().m_scenario, m_masterModel.getResponse(),
-                            *m_rowLabelDecorator, *m_horizonDecorator);
+    m_mainScene.updateScene(m_masterModel.getResponseScenario(), m_masterModel.getResponse(), *m_rowLabelDecorator,
+                            *m_horizonDecorator);
     fitChartIfAppropriate();
+}
+
+void MainWindow::tellIfResponseOutdated() {
+    if (m_masterModel.isResponseOutdated()) {
+        statusBar()->showMessage(
+            tr("The schedule shown is from before the request was changed; Calculate schedules the request."));
+    }
 }
 
 void MainWindow::fitChartIfAppropriate() {
@@ -244,13 +270,8 @@ void MainWindow::fitChartIfAppropriate() {
         view.fitSceneIfAppropriate();
         return;
     }
-    view.resetTransform();
-    view.setSceneRect(QRectF());
-    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->minimum());
-    view.verticalScrollBar()->setValue(view.verticalScrollBar()->minimum());
-    view.notifyAboutChangedScale();
     // A fit of nothing: the first content drawn is fitted again.
-    view.fitScene();
+    refitFromScratch(view);
 }
 
 void MainWindow::clear() {
@@ -292,7 +313,13 @@ void MainWindow::setProgessInfoResponse(int a_index) {
         m_responseToShow.reset();
         m_showTimer.stop();
         m_progressInfo.setCurrentIndex(position);
-        setResponse(m_progressInfo.getResponse(position));
+        // The run's responses belong to the scenario it had, whatever became of the request since.
+        if (m_progressScenario && m_masterModel.getScenarioVersion() != m_progressScenarioVersion) {
+            setResponse(m_progressInfo.getResponse(position), m_progressScenario);
+            tellIfResponseOutdated();
+        } else {
+            setResponse(m_progressInfo.getResponse(position));
+        }
     });
 }
 
@@ -344,6 +371,8 @@ void MainWindow::calculateImpl(std::shared_ptr<scheduler::Request const> a_runRe
     auto const request =
         a_runRequest ? std::move(a_runRequest) : std::make_shared<scheduler::Request const>(m_masterModel.getRequest());
     m_runScenario = std::shared_ptr<scheduler::Scenario const>(request, &request->m_scenario);
+    m_progressScenario = m_runScenario;
+    m_progressScenarioVersion = m_masterModel.getScenarioVersion();
     m_completeScheduleShown = false;
     m_computationFailed = false;
     setMenusEnabled(false);
@@ -351,7 +380,7 @@ void MainWindow::calculateImpl(std::shared_ptr<scheduler::Request const> a_runRe
 
     m_progressInfo.initialize(m_masterModel.getRequest().m_objectiveFunction, !behaviour.showConstructionSteps,
                               !behaviour.showEachStep);
-    m_ui->progressInfoView->fitScene();
+    refitFromScratch(*m_ui->progressInfoView);
     m_ui->progressInfoSlider->setMaximum(1);
     m_ui->progressInfoStopRun->setIcon(m_stopIcon);
 
@@ -587,7 +616,14 @@ void MainWindow::removeUnreferencedResources() {
         if (isBusy()) {
             return;
         }
-        m_masterModel.setRequest(calvora::removeUnreferencedResources(m_masterModel.getRequest()));
+        scheduler::Request request = calvora::removeUnreferencedResources(m_masterModel.getRequest());
+        if (request.m_scenario.m_resources.size() == m_masterModel.getRequest().m_scenario.m_resources.size()) {
+            // The request stays as it is, and with it the schedule shown.
+            statusBar()->showMessage(tr("Every resource is demanded by an operation: nothing was removed."));
+            return;
+        }
+        m_masterModel.setRequest(std::move(request));
+        tellIfResponseOutdated();
     });
 }
 
@@ -599,16 +635,32 @@ void MainWindow::removeUnselectedOperationsImpl() {
     if (isBusy()) {
         return;
     }
+    QString const title = tr("Remove Unselected Operations");
+    if (m_masterModel.isResponseOutdated()) {
+        QMessageBox::warning(nullptr, title,
+                             tr("The schedule shown is from before the request was changed, so it cannot tell which "
+                                "operations to keep. Calculate the request first."),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
+    if (m_masterModel.getResponse().m_jobs.empty()) {
+        QMessageBox::information(nullptr, title,
+                                 tr("No schedule is shown, so no operation is unselected: nothing was removed. "
+                                    "Calculate the request first."),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
     scheduler::Request request;
     try {
         request = calvora::removeUnselectedOperations(m_masterModel.getRequest(), m_masterModel.getResponse());
     } catch (base::Exception const& exception) {
         // The shown response does not belong to the request: nothing changes.
-        QMessageBox::warning(nullptr, tr("Remove Unselected Operations"), QString::fromUtf8(exception.what()),
-                             QMessageBox::Ok, QMessageBox::NoButton);
+        QMessageBox::warning(nullptr, title, QString::fromUtf8(exception.what()), QMessageBox::Ok,
+                             QMessageBox::NoButton);
         return;
     }
-    m_masterModel.setRequest(request);
+    m_masterModel.setRequest(std::move(request));
+    tellIfResponseOutdated();
 }
 
 }  // namespace calvora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +62,10 @@ public:
     void setRequest(scheduler::Request a_request);
     // Shows the response in the Explorer and the chart and hands it to the ZQ
     // export. When the chart fails, the exception leaves after the model took
-    // the response.
-    void setResponse(scheduler::Response const& a_response);
+    // the response. A response of an earlier scenario than the request's is
+    // given with that scenario: it is shown as outdated and drawn with it.
+    void setResponse(scheduler::Response const& a_response,
+                     std::shared_ptr<scheduler::Scenario const> a_outdatedScenario = nullptr);
 
     // Reads the state file; a missing or broken file gives the default dock
     // layout (each of the file's parts is taken only when read whole). Throws nothing.
@@ -110,6 +113,9 @@ public slots:
     void removeUnselectedOperations();
     void showLicenses();
     void hideTimeline(bool a_hide);
+    // Says in the status bar that the schedule shown is from before the
+    // request was changed, when it is.
+    void tellIfResponseOutdated();
 
 protected:
     // Closing during a reduction ends it before its next attempt.
@@ -147,6 +153,10 @@ private:
     // The running computation's scenario, from which the chart is built in the
     // background; none while no computation runs.
     std::shared_ptr<scheduler::Scenario const> m_runScenario;
+    // The scenario of the responses in the progress chart, and the request's
+    // scenario version it was; none while the chart is empty.
+    std::shared_ptr<scheduler::Scenario const> m_progressScenario;
+    std::uint64_t m_progressScenarioVersion = 0;
     // The running or last computation handed over its Final response; it failed.
     bool m_completeScheduleShown = false;
     bool m_computationFailed = false;

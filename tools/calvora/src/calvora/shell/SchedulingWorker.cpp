@@ -29,7 +29,7 @@ SchedulingWorker::SchedulingWorker(std::shared_ptr<scheduler::Request const> a_r
       m_showEachStep(a_showEachStep),
       m_showIntermediateSteps(a_showIntermediateSteps),
       m_stopRequested(a_stopRequested ? std::move(a_stopRequested) : std::make_shared<std::atomic<bool>>(false)),
-      m_clock(a_clock ? std::move(a_clock) : Clock([] { return std::chrono::system_clock::now(); })),
+      m_clock(steadyClockUnless(std::move(a_clock))),
       m_startTime(m_clock()) {}
 
 void SchedulingWorker::process() {

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include "calvora/shell/MonotonicClock.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/Request.h"
 
@@ -31,12 +32,12 @@ class SchedulingWorker : public QObject, public scheduler::Callbacks {
     Q_OBJECT
 
 public:
-    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    using Clock = MonotonicClock;
     using StopFlag = std::shared_ptr<std::atomic<bool>>;
 
     // The flags are showConstructionSteps, showEachStep and
     // showIntermediateSteps. Without a stop flag the worker makes its own;
-    // the clock (the system clock when empty) times the emissions.
+    // the clock (the steady clock when empty) times the emissions.
     SchedulingWorker(scheduler::Request const& a_request, ResponseBuffer& a_responseBuffer,
                      bool a_showConstructionSteps, bool a_showEachStep, bool a_showIntermediateSteps,
                      StopFlag a_stopRequested = nullptr, Clock a_clock = nullptr);
@@ -79,7 +80,7 @@ private:
     std::atomic<bool> m_initialResponseSeen{false};
     StopFlag const m_stopRequested;
     Clock const m_clock;
-    std::chrono::system_clock::time_point const m_startTime;
+    std::chrono::steady_clock::time_point const m_startTime;
     mutable std::atomic<std::int64_t> m_lastEmission{0};
     std::wstring m_requestFile;
 };

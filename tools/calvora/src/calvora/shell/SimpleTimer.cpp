@@ -2,13 +2,13 @@
 
 namespace calvora {
 
-SimpleTimer::SimpleTimer() : m_startTime(std::chrono::system_clock::now()) {}
+SimpleTimer::SimpleTimer(MonotonicClock a_clock)
+    : m_clock(steadyClockUnless(std::move(a_clock))), m_startTime(m_clock()) {}
 
-void SimpleTimer::restart() { m_startTime = std::chrono::system_clock::now(); }
+void SimpleTimer::restart() { m_startTime = m_clock(); }
 
 std::int64_t SimpleTimer::elapsedMilliSeconds() const {
-    auto const nanoseconds =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now() - m_startTime);
+    auto const nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(m_clock() - m_startTime);
     return static_cast<std::int64_t>(nanoseconds.count()) / 1000000;
 }
 

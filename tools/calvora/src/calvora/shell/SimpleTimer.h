@@ -3,21 +3,24 @@
 #include <chrono>
 #include <cstdint>
 
+#include "calvora/shell/MonotonicClock.h"
+
 namespace calvora {
 
-// Wall-clock stopwatch in whole milliseconds.
+// Stopwatch in whole milliseconds, on the monotonic clock.
 class SimpleTimer {
 public:
-    SimpleTimer();
+    // The clock (the steady clock when empty) times the stopwatch.
+    explicit SimpleTimer(MonotonicClock a_clock = nullptr);
 
     void restart();
-    // Whole milliseconds since construction or the last restart (system
-    // clock, nanoseconds divided by 1,000,000, fraction dropped); negative
-    // only when the clock was set back.
+    // Whole milliseconds since construction or the last restart (nanoseconds
+    // divided by 1,000,000, fraction dropped); never negative.
     std::int64_t elapsedMilliSeconds() const;
 
 private:
-    std::chrono::system_clock::time_point m_startTime;
+    MonotonicClock m_clock;
+    std::chrono::steady_clock::time_point m_startTime;
 };
 
 }  // namespace calvora

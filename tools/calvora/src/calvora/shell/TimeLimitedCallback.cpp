@@ -2,12 +2,10 @@
 
 namespace calvora {
 
-TimeLimitedCallback::TimeLimitedCallback(std::chrono::milliseconds a_duration)
-    : m_deadline(std::chrono::system_clock::now() + a_duration) {}
+TimeLimitedCallback::TimeLimitedCallback(std::chrono::milliseconds a_duration, MonotonicClock a_clock)
+    : m_clock(steadyClockUnless(std::move(a_clock))), m_deadline(m_clock() + a_duration) {}
 
-bool TimeLimitedCallback::shouldContinueComputation() const {
-    return std::chrono::system_clock::now() < m_deadline;
-}
+bool TimeLimitedCallback::shouldContinueComputation() const { return m_clock() < m_deadline; }
 
 bool TimeLimitedCallback::shouldEmit(scheduler::ResponseType /*a_type*/) const { return true; }
 

@@ -1,6 +1,10 @@
 #include "calvora/shell/requestRewriting.h"
 
+#include <exception>
+#include <string>
 #include <vector>
+
+#include <boost/log/core/core.hpp>
 
 #include "base/AssertionChecker.h"
 #include "base/Exception.h"
@@ -24,6 +28,37 @@ void callIfSet(Function const& a_function, Args const&... a_args) {
     }
 }
 
+// Keeps the records of an attempt's run out of the log: its failure is the
+// result the reduction looks for, logged afterwards in one line, not a fault
+// to be logged with its stack trace at every attempt. The reduction runs
+// alone (the window starts nothing else meanwhile), so only the attempt's
+// own records are held back.
+class QuietLog {
+public:
+    QuietLog() : m_wasEnabled(boost::log::core::get()->set_logging_enabled(false)) {}
+    ~QuietLog() { boost::log::core::get()->set_logging_enabled(m_wasEnabled); }
+    QuietLog(QuietLog const&) = delete;
+    QuietLog& operator=(QuietLog const&) = delete;
+
+private:
+    bool const m_wasEnabled;
+};
+
+// One record for the failure being handled: a_what, ": " and its text. The
+// system's own exceptions are the results a reduction expects (info); others
+// were not raised by the system and get a warning.
+void logFailure(std::string const& a_what) {
+    try {
+        throw;
+    } catch (base::Exception const& exception) {
+        BASE_LOG(getLogger(), info) << a_what << ": " << exception.what();
+    } catch (std::exception const& exception) {
+        BASE_LOG(getLogger(), warning) << a_what << ": " << exception.what();
+    } catch (...) {
+        BASE_LOG(getLogger(), warning) << a_what << ": unknown exception";
+    }
+}
+
 }  // namespace
 
 std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const& a_request,
@@ -32,10 +67,11 @@ std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const&
                                                        std::wstring const& a_file) {
     TimeLimitedCallback callbacks(a_timeLimit);
     try {
+        QuietLog const quiet;
         scheduler::schedule(a_request, callbacks);
         return std::nullopt;
     } catch (...) {
-        // the failure that is to be reduced
+        logFailure("Reduce Failing Request: the request fails");
     }
 
     scheduler::Request reduced = a_request;
@@ -46,21 +82,28 @@ std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const&
     while (i != reduced.m_scenario.m_jobs.size()) {
         scheduler::Request candidate = reduced;
         candidate.m_scenario.m_jobs.erase(candidate.m_scenario.m_jobs.begin() + static_cast<std::ptrdiff_t>(i));
+        std::string const attempt =
+            base::stringtools::concat("Trying to remove job ", i, " of ", reduced.m_scenario.m_jobs.size());
         bool candidateWorks = false;
         bool stopped = false;
         try {
-            callIfSet(a_view.showStatus,
-                      base::stringtools::concat("Trying to remove job ", i, " of ", reduced.m_scenario.m_jobs.size()));
+            callIfSet(a_view.showStatus, attempt);
             callIfSet(a_view.processEvents);
             stopped = a_view.stopRequested && a_view.stopRequested();
             if (!stopped) {
                 callIfSet(a_view.showRequest, candidate);
-                scheduler::Response const response = scheduler::schedule(candidate, callbacks);
+                scheduler::Response response;
+                {
+                    QuietLog const quiet;
+                    response = scheduler::schedule(candidate, callbacks);
+                }
+                // Outside the quiet run: a failure to show it is no result of the attempt.
                 callIfSet(a_view.showResponse, response);
                 candidateWorks = true;
+                BASE_LOG(getLogger(), info) << attempt << ": the request works.";
             }
         } catch (...) {
-            // still failing
+            logFailure(attempt + ": the request still fails");
         }
         if (stopped) {
             return reduced;

@@ -41,6 +41,12 @@ struct ReductionView {
 // leaves its attempt, including one from a view function. A reduction stopped
 // through the view returns the smallest failing request found so far and
 // shows nothing more.
+//
+// The failures of the runs are the results the reduction looks for: the runs
+// log nothing while they run (logging is switched off for their duration), and
+// the trial and each attempt leave one record on the workbench's channel
+// instead, at info with the failure's text (at warning for an exception the
+// system did not raise), or telling that the candidate works.
 std::optional<scheduler::Request> reduceFailingRequest(
     scheduler::Request const& a_request, ReductionView const& a_view,
     std::chrono::milliseconds a_timeLimit = std::chrono::milliseconds(1000),

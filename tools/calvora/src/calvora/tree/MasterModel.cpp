@@ -1,5 +1,7 @@
 #include "calvora/tree/MasterModel.h"
 
+#include <utility>
+
 #include "calvora/tree/ItemFactory.h"
 #include "calvora/tree/RequestItem.h"
 
@@ -19,16 +21,72 @@ MasterModel::~MasterModel() {
 }
 
 void MasterModel::setRequest(scheduler::Request a_request) {
+    bool const outdates = holdsSchedule() && !isResponseOutdated();
     removeTopRow(*m_requestItem);
+    if (outdates) {
+        // The scenario the response was computed for goes with it.
+        setResponseScenario(std::make_shared<scheduler::Scenario const>(std::move(m_request.m_scenario)));
+    }
     m_request = std::move(a_request);
+    ++m_scenarioVersion;
     m_requestItem = addItem(RequestItem::create(getRoot(), m_request));
 }
 
-void MasterModel::setResponse(scheduler::Response const& a_response) {
+void MasterModel::setResponse(scheduler::Response const& a_response,
+                              std::shared_ptr<scheduler::Scenario const> a_outdatedScenario) {
     removeTopRow(*m_responseItem);
     m_response = a_response;
+    m_responseScenario = std::move(a_outdatedScenario);
     m_responseItem =
         addItem(ItemFactory::createItemImpl(getRoot(), ItemFactory::refs::ResponseRef(m_response), m_response));
+}
+
+scheduler::Scenario const& MasterModel::getResponseScenario() const {
+    return m_responseScenario ? *m_responseScenario : m_request.m_scenario;
+}
+
+bool MasterModel::holdsSchedule() const {
+    return m_response.m_type != scheduler::ResponseType::Invalid || !m_response.m_jobs.empty();
+}
+
+void MasterModel::setResponseScenario(std::shared_ptr<scheduler::Scenario const> a_scenario) {
+    m_responseScenario = std::move(a_scenario);
+    QModelIndex const note = getResponseModelIndex().sibling(getResponseModelIndex().row(), 1);
+    emit dataChanged(note, note, {});
+}
+
+bool MasterModel::isInScenario(QModelIndex const& a_index) const {
+    if (!a_index.isValid()) {
+        return false;
+    }
+    // The row below the top-level heading on the way up.
+    QModelIndex below = a_index;
+    while (below.parent().isValid() && below.parent().parent().isValid()) {
+        below = below.parent();
+    }
+    return below.parent().isValid() && getItem(below.parent()) == m_requestItem.get() &&
+           below.sibling(below.row(), 0).data(Qt::DisplayRole).toString() == QLatin1String("Scenario");
+}
+
+template <typename Edit>
+bool MasterModel::editRequest(QModelIndex const& a_index, Edit&& a_edit) {
+    if (isFixed(a_index)) {
+        return false;
+    }
+    bool const inScenario = isInScenario(a_index);
+    std::shared_ptr<scheduler::Scenario const> before;
+    if (inScenario && holdsSchedule() && !isResponseOutdated()) {
+        before = std::make_shared<scheduler::Scenario const>(m_request.m_scenario);
+    }
+    bool const changed = std::forward<Edit>(a_edit)();
+    if (changed && inScenario) {
+        ++m_scenarioVersion;
+    }
+    if (changed && before != nullptr) {
+        setResponseScenario(std::move(before));
+        emit responseOutdated();
+    }
+    return changed;
 }
 
 void MasterModel::clear() {
@@ -65,11 +123,16 @@ bool MasterModel::isFixed(QModelIndex const& a_index) const {
     return getItem(topLevel) == m_requestItem.get();
 }
 
-bool MasterModel::setData(QModelIndex const& a_index, QVariant const& a_value, int a_role) {
-    if (isFixed(a_index)) {
-        return false;
+QVariant MasterModel::data(QModelIndex const& a_index, int a_role) const {
+    if (a_index.column() == 1 && isResponseOutdated() && (a_role == Qt::DisplayRole || a_role == Qt::ToolTipRole) &&
+        a_index.isValid() && getItem(a_index) == m_responseItem.get()) {
+        return tr("from before the request was changed");
     }
-    return MasterModelBase::setData(a_index, a_value, a_role);
+    return MasterModelBase::data(a_index, a_role);
+}
+
+bool MasterModel::setData(QModelIndex const& a_index, QVariant const& a_value, int a_role) {
+    return editRequest(a_index, [&]() { return MasterModelBase::setData(a_index, a_value, a_role); });
 }
 
 Qt::ItemFlags MasterModel::flags(QModelIndex const& a_index) const {
@@ -81,17 +144,11 @@ Qt::ItemFlags MasterModel::flags(QModelIndex const& a_index) const {
 }
 
 bool MasterModel::insertRows(int a_row, int a_count, QModelIndex const& a_parent) {
-    if (isFixed(a_parent)) {
-        return false;
-    }
-    return MasterModelBase::insertRows(a_row, a_count, a_parent);
+    return editRequest(a_parent, [&]() { return MasterModelBase::insertRows(a_row, a_count, a_parent); });
 }
 
 bool MasterModel::removeRows(int a_row, int a_count, QModelIndex const& a_parent) {
-    if (isFixed(a_parent)) {
-        return false;
-    }
-    return MasterModelBase::removeRows(a_row, a_count, a_parent);
+    return editRequest(a_parent, [&]() { return MasterModelBase::removeRows(a_row, a_count, a_parent); });
 }
 
 }  // namespace calvora
