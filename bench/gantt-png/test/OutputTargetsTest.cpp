@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
@@ -99,13 +100,18 @@ TEST(ProgramOutputs, TargetsThatAreNoRegularFilesAreRefusedAndLeftAsTheyWere) {
         {"socket", [](fs::path const& a_target, fs::path const&) { return testSupport::makeSocket(a_target), true; },
          "not a regular file but a socket"},
         // A device node of the test's own (the numbers of /dev/null), so that
-        // no device of the machine can be harmed.
+        // no device of the machine can be harmed; a user who may not make one
+        // cannot replace /dev/null either.
         {"link to a device",
          [](fs::path const& a_target, fs::path const& a_aside) {
-             if (::mknod((a_aside / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
-                 return false;
+             fs::path device = a_aside / "null";
+             if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+                 if (errno != EPERM || ::geteuid() == 0) {
+                     return false;
+                 }
+                 device = "/dev/null";
              }
-             fs::create_symlink(a_aside / "null", a_target);
+             fs::create_symlink(device, a_target);
              return true;
          },
          "not a regular file but a device"},
