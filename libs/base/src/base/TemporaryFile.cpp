@@ -362,6 +362,15 @@ void TemporaryFile::commitTogether(TemporaryFile& a_first, TemporaryFile& a_seco
     }
 }
 
+void TemporaryFile::commitAll(std::vector<TemporaryFile*> const& a_files) {
+    for (TemporaryFile* const file : a_files) {
+        file->close();
+    }
+    for (TemporaryFile* const file : a_files) {
+        file->commit();
+    }
+}
+
 void TemporaryFile::checkTarget(fs::path const& a_target) {
     fs::path file;
     std::string reason;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 
@@ -62,6 +63,10 @@ public:
     // signal (base::Interruption) ends before the first rename or after the
     // second, never in between.
     static void commitTogether(TemporaryFile& a_first, TemporaryFile& a_second);
+
+    // Closes every file, then commits them one after the other: a write that
+    // fails leaves every target as it was.
+    static void commitAll(std::vector<TemporaryFile*> const& a_files);
 
     // Raises base::Exception as the constructor does when the target would be
     // refused ("Cannot save '<target>': " and the reason), so that a program

@@ -5,18 +5,9 @@
 #include <fstream>
 #include <thread>
 
+#include "testSupport/asanOptionsForPreload.h"
+
 namespace testSupport {
-
-namespace {
-
-// The sanitizers' runtime would refuse to start behind a preloaded library.
-std::string asanOptions() {
-    char const* const options = std::getenv("ASAN_OPTIONS");
-    return (options != nullptr && *options != '\0' ? std::string(options) + ":" : std::string()) +
-           "verify_asan_link_order=0";
-}
-
-}  // namespace
 
 FileCallShim::FileCallShim(std::string const& a_hold)
     : m_directory("file-calls-"),
@@ -25,7 +16,7 @@ FileCallShim::FileCallShim(std::string const& a_hold)
       m_logVariable("FILE_CALL_LOG", m_log.c_str()),
       m_hold("FILE_CALL_HOLD", a_hold.c_str()),
       m_holdDirectory("FILE_CALL_HOLD_DIR", m_directory.path().c_str()),
-      m_asanOptions("ASAN_OPTIONS", asanOptions().c_str()) {}
+      m_asanOptions("ASAN_OPTIONS", asanOptionsForPreload().c_str()) {}
 
 bool FileCallShim::waitUntilHeld(double a_timeoutSeconds) const {
     auto const deadline =

@@ -52,12 +52,11 @@ public:
     }
     // Starts a record line.
     std::ostream& record() { return m_file.getStream() << "    "; }
-    // Ends the list and writes the file to disk.
-    void close() {
+    // Ends the list; the file is then ready to be put in place.
+    base::TemporaryFile& finish() {
         m_file.getStream() << "</" << m_list << ">\n";
-        m_file.close();
+        return m_file;
     }
-    void commit() { m_file.commit(); }
 
 private:
     base::TemporaryFile m_file;
@@ -74,12 +73,11 @@ public:
         return *m_files.back();
     }
     void commit() {
+        std::vector<base::TemporaryFile*> finished;
         for (auto const& file : m_files) {
-            file->close();
+            finished.push_back(&file->finish());
         }
-        for (auto const& file : m_files) {
-            file->commit();
-        }
+        base::TemporaryFile::commitAll(finished);
     }
 
 private:

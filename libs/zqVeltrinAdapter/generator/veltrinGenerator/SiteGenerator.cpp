@@ -36,19 +36,14 @@ class SiteFiles {
 public:
     std::ostream& add(fs::path const& a_target) {
         m_files.push_back(std::make_unique<base::TemporaryFile>(a_target));
+        m_pointers.push_back(m_files.back().get());
         return m_files.back()->getStream();
     }
-    void commit() {
-        for (auto const& file : m_files) {
-            file->close();
-        }
-        for (auto const& file : m_files) {
-            file->commit();
-        }
-    }
+    void commit() { base::TemporaryFile::commitAll(m_pointers); }
 
 private:
     std::vector<std::unique_ptr<base::TemporaryFile>> m_files;
+    std::vector<base::TemporaryFile*> m_pointers;
 };
 
 }  // namespace

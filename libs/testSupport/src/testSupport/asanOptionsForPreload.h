@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+namespace testSupport {
+
+// ASAN_OPTIONS for a program started with a preloaded library, which the
+// sanitizers' runtime would otherwise refuse to start behind.
+inline std::string asanOptionsForPreload() {
+    char const* const options = std::getenv("ASAN_OPTIONS");
+    return (options != nullptr && *options != '\0' ? std::string(options) + ":" : std::string()) +
+           "verify_asan_link_order=0";
+}
+
+}  // namespace testSupport
