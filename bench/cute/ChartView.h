@@ -9,13 +9,10 @@
 #include <iostream>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
 #include <QTimer>
 
@@ -26,6 +23,7 @@
 #include "cute/HorizonDecorator.h"
 #include "cute/PannableDecorator.h"
 #include "cute/RowLabelDecorator.h"
+#include "cute/savePng.h"
 #include "cute/ScalableDecorator.h"
 #include "cute/TimelineDecorator.h"
 
@@ -100,18 +98,11 @@ inline bool checkOutput(std::string const& a_output) {
     }
 }
 
-// Writes the picture as PNG in full or not at all: through a new file renamed
-// over the output. Prints "Cannot save '<output>': <reason>" on failure.
+// Writes the picture as PNG in full or not at all (cute::savePng). Prints
+// "Cannot save '<output>': <reason>" on failure.
 inline bool savePng(QImage const& a_image, std::string const& a_output) {
     try {
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (a_image.isNull() || !buffer.open(QIODevice::WriteOnly) || !a_image.save(&buffer, "PNG")) {
-            throw std::runtime_error("Cannot save '" + a_output + "': the picture cannot be encoded as PNG");
-        }
-        base::TemporaryFile file(a_output);
-        file.getStream().write(png.constData(), png.size());
-        file.commit();
+        cute::savePng(a_image, a_output);
         return true;
     } catch (std::exception const& exception) {
         std::cerr << exception.what() << '\n';

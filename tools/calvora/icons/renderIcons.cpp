@@ -1,13 +1,11 @@
 // Renders the workbench's icons from the Material Design icon font into
 // 48 x 48 PNG files: renderIcons <font file> <output directory>. Each file is
-// written whole or not at all (base::TemporaryFile); an entry in the place of
+// written whole or not at all (cute::savePng); an entry in the place of
 // an icon that is no regular file is refused before anything is written.
 #include <cstdio>
 #include <exception>
 #include <string>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -16,6 +14,7 @@
 
 #include "base/Logging.h"
 #include "base/TemporaryFile.h"
+#include "cute/savePng.h"
 
 namespace {
 
@@ -83,17 +82,8 @@ int main(int argc, char** argv) {
             painter.setPen(QColor(0x42, 0x42, 0x42));
             painter.drawText(image.rect(), Qt::AlignCenter, QString(QChar(icon.codePoint)));
         }
-        std::string const file = fileOf(icon);
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-            std::fprintf(stderr, "cannot encode %s\n", file.c_str());
-            return 1;
-        }
         try {
-            base::TemporaryFile written(file);
-            written.getStream().write(png.constData(), png.size());
-            written.commit();
+            cute::savePng(image, fileOf(icon));
         } catch (std::exception const& exception) {
             std::fprintf(stderr, "%s\n", exception.what());
             return 1;

@@ -121,24 +121,19 @@ void DocumentScanner::checkReference(int a_c) {
             return;
         }
         m_reference = Reference::None;
-        if (a_c == ';' && m_referenceDigits > 0 && m_referenceValue > 0x7F) {
-            if (m_referenceValue >= TOO_LARGE) {
-                fail("the document holds a reference to a character beyond U+10FFFF");
-            }
-            std::string const character = stringtools::concat("the character U+", std::hex, std::uppercase,
-                                                              m_referenceValue);
-            if (!isXmlChar(m_referenceValue)) {
-                fail("the document holds a reference to " + character + ", which XML cannot hold");
-            }
-            // The archive would keep only the reference's lowest byte.
-            fail("the document holds a reference to " + character +
-                 "; only references to ASCII characters are read, the character itself must be written");
+        if (a_c != ';' || m_referenceDigits == 0 || (m_referenceValue <= 0x7F && isXmlChar(m_referenceValue))) {
+            break;
         }
-        if (a_c == ';' && m_referenceDigits > 0 && !isXmlChar(m_referenceValue)) {
-            fail(stringtools::concat("the document holds a reference to the character U+", std::hex, std::uppercase,
-                                     m_referenceValue, ", which XML cannot hold"));
+        if (m_referenceValue >= TOO_LARGE) {
+            fail("the document holds a reference to a character beyond U+10FFFF");
         }
-        break;
+        std::string const reference = stringtools::concat("the document holds a reference to the character U+",
+                                                          std::hex, std::uppercase, m_referenceValue);
+        if (!isXmlChar(m_referenceValue)) {
+            fail(reference + ", which XML cannot hold");
+        }
+        // The archive would keep only the reference's lowest byte.
+        fail(reference + "; only references to ASCII characters are read, the character itself must be written");
     }
     }
     if (a_c == '&') {

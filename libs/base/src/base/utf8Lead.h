@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 namespace base {
 
 // What a UTF-8 lead byte of a multi-byte sequence asks of the rest: the
@@ -23,6 +26,36 @@ inline bool readUtf8Lead(unsigned a_lead, unsigned& a_continuation, unsigned& a_
         return false;
     }
     return true;
+}
+
+// The code point of the well-formed UTF-8 sequence at the position of the
+// text, and the sequence's length in bytes; a length of 0 when the bytes there
+// form no such sequence (a continuation byte, a cut sequence, an overlong
+// form, a surrogate, a code point beyond U+10FFFF).
+inline std::size_t decodeUtf8(std::string_view a_text, std::size_t a_position, unsigned long& a_codePoint) {
+    auto const byte = [&](std::size_t a_offset) {
+        return a_position + a_offset < a_text.size() ? static_cast<unsigned char>(a_text[a_position + a_offset]) : 0u;
+    };
+    unsigned const lead = byte(0);
+    if (lead < 0x80) {
+        a_codePoint = lead;
+        return a_position < a_text.size() ? 1 : 0;
+    }
+    unsigned continuation = 0;
+    unsigned lowest = 0;
+    unsigned highest = 0;
+    if (!readUtf8Lead(lead, continuation, lowest, highest) || byte(1) < lowest || byte(1) > highest) {
+        return 0;
+    }
+    unsigned long codePoint = lead & (0x3Fu >> continuation);
+    for (std::size_t offset = 1; offset <= continuation; ++offset) {
+        if (byte(offset) < 0x80 || byte(offset) > 0xBF) {
+            return 0;
+        }
+        codePoint = (codePoint << 6) | (byte(offset) & 0x3Fu);
+    }
+    a_codePoint = codePoint;
+    return continuation + 1;
 }
 
 }  // namespace base

@@ -318,12 +318,8 @@ void XmlScanner::decode(std::string_view a_raw, std::string& a_text) {
 }
 
 std::size_t XmlScanner::findUnstorable(std::string_view a_raw, bool a_references) {
-    auto const byte = [a_raw](std::size_t a_at) {
-        return a_at < a_raw.size() ? static_cast<unsigned char>(a_raw[a_at]) : 0u;
-    };
     for (std::size_t at = 0; at < a_raw.size();) {
-        unsigned const lead = byte(at);
-        if (lead == '&' && a_references && byte(at + 1) == '#') {
+        if (a_references && a_raw[at] == '&' && at + 1 < a_raw.size() && a_raw[at + 1] == '#') {
             auto const [code, length] = numericReference(a_raw.substr(at));
             if (length != 0 && !base::isXmlChar(code)) {
                 return at;
@@ -331,31 +327,12 @@ std::size_t XmlScanner::findUnstorable(std::string_view a_raw, bool a_references
             at += length != 0 ? length : 1;
             continue;
         }
-        if (lead < 0x80) {
-            if (!base::isXmlChar(lead)) {
-                return at;
-            }
-            ++at;
-            continue;
-        }
-        unsigned continuation = 0;
-        unsigned lowest = 0;
-        unsigned highest = 0;
-        if (!base::readUtf8Lead(lead, continuation, lowest, highest) || byte(at + 1) < lowest ||
-            byte(at + 1) > highest) {
+        unsigned long code = 0;
+        std::size_t const length = base::decodeUtf8(a_raw, at, code);
+        if (length == 0 || !base::isXmlChar(code)) {
             return at;
         }
-        unsigned long code = lead & (0x3Fu >> continuation);
-        for (std::size_t i = 1; i <= continuation; ++i) {
-            if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
-                return at;
-            }
-            code = (code << 6) | (byte(at + i) & 0x3Fu);
-        }
-        if (!base::isXmlChar(code)) {
-            return at;
-        }
-        at += continuation + 1;
+        at += length;
     }
     return std::string_view::npos;
 }

@@ -71,18 +71,6 @@ bool isOnlyBlanks(std::string const& a_text) {
     return true;
 }
 
-// ' (file "<path>", line <n>, key "<key>", value "<text>")', as rowLocation::ofKey.
-std::string locationOf(fs::path const& a_path, unsigned a_line, std::string const& a_key, std::string const& a_value,
-                       unsigned a_earlierLine = 0) {
-    std::ostringstream text;
-    text << " (file " << a_path << ", line " << a_line;
-    if (a_earlierLine != 0) {
-        text << " repeats line " << a_earlierLine;
-    }
-    text << ", key \"" << base::toStorableText(a_key) << "\", value \"" << base::toStorableText(a_value) << "\")";
-    return text.str();
-}
-
 std::string numberText(double a_number) {
     std::ostringstream text;
     text << a_number;
@@ -109,19 +97,19 @@ public:
             std::string const& key = setting->first;
             std::string const text = line.substr(key.size() + 1);
             if (!isKnownKey(key)) {
-                BASE_LOG(getLogger(), warning)
-                    << "Unknown configuration parameter ignored" << locationOf(a_path, lineNumber, key, text);
+                BASE_LOG(getLogger(), warning) << "Unknown configuration parameter ignored"
+                                               << rowLocation::ofSetting(a_path, lineNumber, key, text);
                 continue;
             }
             if (text.size() != setting->second.size()) {
-                BASE_LOG(getLogger(), warning)
-                    << "Text after a second '=' ignored" << locationOf(a_path, lineNumber, key, text);
+                BASE_LOG(getLogger(), warning) << "Text after a second '=' ignored"
+                                               << rowLocation::ofSetting(a_path, lineNumber, key, text);
             }
             Setting& entry = m_values[key];
             if (entry.line != 0) {
                 BASE_LOG(getLogger(), warning)
                     << "Configuration parameter given more than once; the last line is in force"
-                    << locationOf(a_path, lineNumber, key, text, entry.line);
+                    << rowLocation::ofSetting(a_path, lineNumber, key, text, entry.line);
             }
             entry = Setting{std::move(setting->second), lineNumber};
         }
@@ -141,7 +129,7 @@ public:
     }
 
     std::string where(std::string const& a_key, Setting const& a_setting) const {
-        return locationOf(m_path, a_setting.line, a_key, a_setting.value);
+        return rowLocation::ofSetting(m_path, a_setting.line, a_key, a_setting.value);
     }
 
 private:

@@ -197,27 +197,14 @@ void TransformationImpl::checkUnavailabilityPeriod(std::vector<scheduler::Unavai
         return rowLocation::ofRow(m_request.m_origins.m_toolStatuses, a_statusRow,
                                   {"ToolId", "LoadPortIndex", "StartDateTime", "EndDateTime"});
     };
-    base::Interval const& interval = a_period.m_interval;
-    if (interval.isEmpty()) {
-        base::raise<Exception>("Duration of unavailability period" + a_period.m_identifier +
-                               " must be strictly positive." + rowText(a_row));
+    if (std::string const fault = a_period.findFault(); !fault.empty()) {
+        base::raise<Exception>(fault + rowText(a_row));
     }
     if (a_earlier.empty()) {
         return;
     }
-    scheduler::UnavailabilityPeriod const& previous = a_earlier.back();
-    std::string failure;
-    if (!(previous.m_interval.getBegin() < interval.getBegin())) {
-        failure = "Unavailability periods must be ordered in the increasing order of their start dates.";
-    } else if (interval.getBegin() < previous.m_interval.getEnd()) {
-        failure = "Unvailability period '" + previous.m_identifier + "'overlaps with unavailability period " +
-                  a_period.m_identifier;
-    } else if (previous.m_interval.getEnd() == interval.getBegin()) {
-        failure = "Unvailability period '" + previous.m_identifier + "'and " + a_period.m_identifier +
-                  " are contiguous (end = start)";
-    }
-    if (!failure.empty()) {
-        base::raise<Exception>(failure + rowText(a_previousRow) + rowText(a_row));
+    if (std::string const fault = a_period.findFaultAfter(a_earlier.back()); !fault.empty()) {
+        base::raise<Exception>(fault + rowText(a_previousRow) + rowText(a_row));
     }
 }
 

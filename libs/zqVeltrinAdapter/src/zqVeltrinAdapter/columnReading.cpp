@@ -30,27 +30,6 @@ bool isPlainDecimal(std::string const& a_text) {
     return digits;
 }
 
-// The code point of the well-formed UTF-8 sequence at the position and its
-// length; a length of 0 when the bytes there are no such sequence.
-std::size_t decodeUtf8(std::string const& a_text, std::size_t a_position, unsigned long& a_codePoint) {
-    auto const byte = [&](std::size_t a_offset) { return static_cast<unsigned char>(a_text[a_position + a_offset]); };
-    unsigned continuation = 0;
-    unsigned lowest = 0;
-    unsigned highest = 0;
-    if (!base::readUtf8Lead(byte(0), continuation, lowest, highest) || a_position + continuation >= a_text.size() ||
-        byte(1) < lowest || byte(1) > highest) {
-        return 0;
-    }
-    a_codePoint = byte(0) & (0x3Fu >> continuation);
-    for (std::size_t offset = 1; offset <= continuation; ++offset) {
-        if (byte(offset) < 0x80 || byte(offset) > 0xBF) {
-            return 0;
-        }
-        a_codePoint = (a_codePoint << 6) | (byte(offset) & 0x3Fu);
-    }
-    return continuation + 1;
-}
-
 }  // namespace
 
 std::string describeUnstorable(std::string const& a_text) {
@@ -63,11 +42,10 @@ std::string describeUnstorable(std::string const& a_text) {
         }
     };
     for (std::size_t position = 0; position < a_text.size();) {
-        auto const lead = static_cast<unsigned char>(a_text[position]);
-        unsigned long codePoint = lead;
-        std::size_t const length = lead < 0x80 ? 1 : decodeUtf8(a_text, position, codePoint);
+        unsigned long codePoint = 0;
+        std::size_t const length = base::decodeUtf8(a_text, position, codePoint);
         if (length == 0) {
-            note("byte 0x%02lX", lead);
+            note("byte 0x%02lX", static_cast<unsigned char>(a_text[position]));
             ++position;
             continue;
         }

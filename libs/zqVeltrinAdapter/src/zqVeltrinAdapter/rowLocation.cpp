@@ -94,12 +94,17 @@ std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_ke
             value = setting->second;
         }
     }
-    if (keyLine == 0) {
-        return std::string();
-    }
+    return keyLine == 0 ? std::string() : ofSetting(a_file, keyLine, a_key, value);
+}
+
+std::string ofSetting(boost::filesystem::path const& a_file, unsigned a_line, std::string const& a_key,
+                      std::string const& a_value, unsigned a_earlierLine) {
     std::ostringstream text;
-    text << " (file " << a_file << ", line " << keyLine << ", key \"" << a_key << "\", value \""
-         << base::toStorableText(value) << "\")";
+    text << " (file " << a_file << ", line " << a_line;
+    if (a_earlierLine != 0) {
+        text << " repeats line " << a_earlierLine;
+    }
+    text << ", key \"" << base::toStorableText(a_key) << "\", value \"" << base::toStorableText(a_value) << "\")";
     return text.str();
 }
 

@@ -38,6 +38,11 @@ std::string ofLotRow(Request const& a_request, InputLot const& a_lot, std::vecto
 // A key of the site configuration file with its value, from the last line
 // that sets it; empty when the file does not set it.
 std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_key);
+// ' (file "<path>", line <n>, key "<key>", value "<text>")' for a line of the
+// site configuration file, with " repeats line <m>" after the line when
+// a_earlierLine is given.
+std::string ofSetting(boost::filesystem::path const& a_file, unsigned a_line, std::string const& a_key,
+                      std::string const& a_value, unsigned a_earlierLine = 0);
 
 // Appends the location to the exception's text and logs it as raised there.
 void addTo(base::Exception& a_exception, std::string const& a_location);

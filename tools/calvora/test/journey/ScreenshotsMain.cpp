@@ -10,8 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
 #include <QDir>
 #include <QDockWidget>
 #include <QGraphicsView>
@@ -26,7 +24,7 @@
 #include <QtTest/QtTest>
 
 #include "JourneySupport.h"
-#include "base/TemporaryFile.h"
+#include "cute/savePng.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/MainWindow.h"
@@ -41,21 +39,17 @@ namespace {
 using namespace calvora::test;
 
 // Lets the window system draw, then writes the whole screen, whole or not at
-// all (base::TemporaryFile: an entry that is no regular file is refused).
+// all (cute::savePng: an entry that is no regular file is refused).
 bool shoot(QDir const& a_directory, char const* a_name) {
     QTest::qWait(400);
     QPixmap const screen = QGuiApplication::primaryScreen()->grabWindow(0);
     std::string const file = a_directory.filePath(QString::fromLatin1(a_name)).toLocal8Bit().toStdString();
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (screen.isNull() || !buffer.open(QIODevice::WriteOnly) || !screen.save(&buffer, "PNG")) {
+    if (screen.isNull()) {
         std::cerr << "Cannot take " << file << '\n';
         return false;
     }
     try {
-        base::TemporaryFile written(file);
-        written.getStream().write(png.constData(), png.size());
-        written.commit();
+        cute::savePng(screen.toImage(), file);
     } catch (std::exception const& exception) {
         std::cerr << exception.what() << '\n';
         return false;

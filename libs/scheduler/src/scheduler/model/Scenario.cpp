@@ -72,17 +72,8 @@ void Scenario::assertValidUnavailabilityPeriods(Resource const& a_resource) cons
         if (k == 1) {
             previous.assertValid();
         }
-        if (!(previous.m_interval.getBegin() < current.m_interval.getBegin())) {
-            base::raise<InvalidRequestException>(
-                "Unavailability periods must be ordered in the increasing order of their start dates.");
-        }
-        if (current.m_interval.getBegin() < previous.m_interval.getEnd()) {
-            base::raise<InvalidRequestException>("Unvailability period '" + previous.m_identifier +
-                                                 "'overlaps with unavailability period " + current.m_identifier);
-        }
-        if (previous.m_interval.getEnd() == current.m_interval.getBegin()) {
-            base::raise<InvalidRequestException>("Unvailability period '" + previous.m_identifier + "'and " +
-                                                 current.m_identifier + " are contiguous (end = start)");
+        if (std::string const fault = current.findFaultAfter(previous); !fault.empty()) {
+            base::raise<InvalidRequestException>(fault);
         }
     }
 }

@@ -20,6 +20,13 @@ public:
     // Raises InvalidRequestException for an empty interval.
     void assertValid() const;
 
+    // Why the period is invalid (an empty interval); empty when it is valid.
+    std::string findFault() const;
+    // Why the period cannot follow a_previous on a resource: it does not
+    // start after a_previous starts, it overlaps it or it starts where it
+    // ends; empty when it can.
+    std::string findFaultAfter(UnavailabilityPeriod const& a_previous) const;
+
     template <class Archive>
     void serialize(Archive& a_archive, unsigned int /*version*/) {
         a_archive& boost::serialization::make_nvp("identifier", m_identifier);
