@@ -10,6 +10,8 @@
 #include "base/Duration.h"
 #include "base/Interval.h"
 #include "base/PointInTime.h"
+#include "base/storableText.h"
+#include "calvora/Logging.h"
 #include "calvora/GlobalConfiguration.h"
 #include "drawer/VisualizationConfiguration.h"
 #include "scheduler/model/ConstructionHeuristicParameters.h"
@@ -117,7 +119,13 @@ bool fromQVariant(QVariant const& a_value, std::string& a_field) {
     if (!a_value.canConvert<QString>()) {
         return false;
     }
-    a_field = a_value.toString().toStdString();
+    std::string const text = a_value.toString().toStdString();
+    // What is typed or pasted is saved in documents: characters XML cannot
+    // hold become U+FFFD.
+    a_field = base::toStorableText(text);
+    if (a_field != text) {
+        BASE_LOG(getLogger(), warning) << "Characters XML cannot hold replaced by U+FFFD in '" << a_field << "'";
+    }
     return true;
 }
 

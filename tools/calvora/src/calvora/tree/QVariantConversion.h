@@ -71,7 +71,8 @@ bool fromQVariant(QVariant const& a_value, base::PointInTime& a_field);
 // A QTime first, else int seconds; negative seconds raise
 // base::Duration::OverflowException and keep the field.
 bool fromQVariant(QVariant const& a_value, base::Duration& a_field);
-// The text's UTF-8 bytes.
+// The text's UTF-8 bytes; characters XML cannot hold become U+FFFD, with a
+// warning.
 bool fromQVariant(QVariant const& a_value, std::string& a_field);
 
 // bool, unsigned, int, float, double: what Qt converts to the field's type.
