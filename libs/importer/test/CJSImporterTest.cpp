@@ -167,6 +167,11 @@ TEST(CJSImporter, Errors) {
         // A count far beyond the file fails at its end instead of sizing a list.
         {"4000000000 1 1 0 0 twt\n0 0 1 0\n", "Error in line 2: Failed to read from stream. Expected the release "
                                               "date of a job, found the end of the input."},
+        // Machines and families outside the header's counts, named where they stand.
+        {"1 2 1 0 0 twt\n0 0 1 1 0\n1 1\n2 1 5 2 5\n", "Error in line 4: Machine 2 of operation family 0 is not "
+                                                      "below the 2 machines of the header"},
+        {"2 1 2 0 0 twt\n0 0 1 0\n0 0 1 2 1 2\n1\n1 0 5\n1 0 5\n",
+         "Error in line 3: Operation family 2 of step 1 of job 1 is not below the 2 families of the header"},
     };
     for (auto const& [text, message] : lineErrors) {
         EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne<CJSImporter>(text); })) << text;
@@ -184,9 +189,6 @@ TEST(CJSImporter, Errors) {
         EXPECT_EQ(message, messageOf<CJSImporter::Exception>([&] { readOne<CJSImporter>(text); })) << text;
     }
 
-    // Machines and families outside their lists are caught by checked access.
-    EXPECT_THROW(readOne<CJSImporter>("1 1 1 0 0 twt\n0 0 1 1 0\n1\n1 1 5\n"), std::out_of_range);
-    EXPECT_THROW(readOne<CJSImporter>("1 1 1 0 0 twt\n0 0 1 1 1\n1\n1 0 5\n"), std::out_of_range);
     EXPECT_EQ("Invalid Duration: -5", messageOf<base::Duration::OverflowException>(
                                           [] { readOne<CJSImporter>("1 1 1 0 0 twt\n0 0 1 1 0\n1\n1 0 -5\n"); }));
     EXPECT_EQ("Parse error in getObjectiveFunctionFromString",

@@ -175,6 +175,7 @@ TEST(MasonImporter, Errors) {
                                                                       "outside 1 to 3"},
         {fixtureWith("num_recipe := 3", "num_recipe := 2"), "Error in line 16: num_recipe is 2 but b_max has 3 "
                                                             "values"},
+        {fixtureWith("num_recipe := 3", "num_recipe :="), "Error in line 16: num_recipe has no value"},
         {fixtureWith("b_max := 1 4", "b_max := 1 -4"), "Error in line 13: b_max of recipe 1 is negative: -4"},
         {fixtureWith("delta := 1 100 2 200 3 300", "delta := 1 100 2 200"), "Error in line 17: delta has no value "
                                                                            "for recipe 3"},
@@ -209,7 +210,6 @@ TEST(MasonImporter, Errors) {
                                           [] { readOne<MasonImporter>(fixtureWith("2 0 5 15", "2 0 -5 15")); }));
     EXPECT_EQ("Invalid Duration: -2", messageOf<base::Duration::OverflowException>(
                                           [] { readOne<MasonImporter>(fixtureWith("2 0 5 15", "-2 0 5 15")); }));
-    EXPECT_THROW(readOne<MasonImporter>(fixtureWith("num_recipe := 3", "num_recipe :=")), std::out_of_range);
 
     std::istringstream failed;
     failed.setstate(std::ios::failbit);

@@ -89,7 +89,13 @@ void CJSImporter::readJobs() {
         std::uint32_t const nmbSteps = m_tokens->read<std::uint32_t>("the number of steps of a job");
         std::vector<unsigned> families;
         for (std::uint32_t step = 0; step < nmbSteps; ++step) {
-            families.push_back(m_tokens->read<std::uint32_t>("the operation family of a step"));
+            std::uint32_t const family = m_tokens->read<std::uint32_t>("the operation family of a step");
+            if (family >= m_nmbFamilies) {
+                m_tokens->throwException(base::stringtools::concat("Operation family ", family, " of step ", step,
+                                                                   " of job ", jobIndex, " is not below the ",
+                                                                   m_nmbFamilies, " families of the header"));
+            }
+            families.push_back(family);
         }
         nmbOperations += nmbSteps;
         scenario().m_jobs.push_back(std::move(job));
@@ -115,6 +121,11 @@ void CJSImporter::readOperationFamilies() {
         std::vector<Qualification> qualifications;
         for (std::uint32_t qualification = 0; qualification < nmbQualifications; ++qualification) {
             std::uint32_t const machine = m_tokens->read<std::uint32_t>("the machine of a family");
+            if (machine >= m_nmbMachines) {
+                m_tokens->throwException(base::stringtools::concat("Machine ", machine, " of operation family ",
+                                                                   family, " is not below the ", m_nmbMachines,
+                                                                   " machines of the header"));
+            }
             base::Duration const duration = m_tokens->read<base::Duration>("the processing duration of a family");
             scheduler::BatchFamily batchFamily;
             batchFamily.m_identifier = base::stringtools::concat("Family ", family, ", Machine ", machine);

@@ -154,7 +154,11 @@ Statements readStatements(LineParser& a_parser) {
     }
     statements.recipes = MasonImporter::reduceAllByOne(
         getIndexed(a_parser, "recipe_number", nmbOperations, "the number of operations"));
-    statements.nmbRecipes = MasonImporter::expectAndGet(a_parser, "num_recipe").at(0);
+    std::vector<int> const nmbRecipes = MasonImporter::expectAndGet(a_parser, "num_recipe");
+    if (nmbRecipes.empty()) {
+        a_parser.throwException("num_recipe has no value");
+    }
+    statements.nmbRecipes = nmbRecipes.front();
     statements.batchDurations = toDurations(getIndexed(a_parser, "delta"));
     MasonImporter::expectAndSkip(a_parser, "recipe_toolgroup");
     MasonImporter::expectAndSkip(a_parser, "BN");
