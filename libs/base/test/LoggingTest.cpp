@@ -280,12 +280,12 @@ TEST_F(LogSetup, ARecordThatCannotBeWrittenIsDropped) {
     fs::create_directory(dir.path() / "run_1.log");
     base::log::setup(dir.write("log.ini",
                                "[Core]\nFilter=\"%Severity% >= info\"\n"
-                               "[Sinks.Kept]\nDestination=TextFile\nFileName=\"" +
-                                   (dir.path() / "kept.log").string() +
-                                   "\"\nFormat=\"%Message%\"\nAutoFlush=true\n"
-                                   "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"" +
+                               "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"" +
                                    (dir.path() / "run_%N.log").string() +
-                                   "\"\nRotationSize=1\nFormat=\"%Message%\"\nAutoFlush=true\n")
+                                   "\"\nRotationSize=1\nFormat=\"%Message%\"\nAutoFlush=true\n"
+                                   "[Sinks.Kept]\nDestination=TextFile\nFileName=\"" +
+                                   (dir.path() / "kept.log").string() +
+                                   "\"\nFormat=\"%Message%\"\nAutoFlush=true\n")
                           .wstring());
     testing::internal::CaptureStderr();
     for (int k = 0; k < 4; ++k) {
