@@ -1,9 +1,11 @@
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -298,6 +300,40 @@ TEST_F(LogSetup, ARecordThatCannotBeWrittenIsDropped) {
     EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
     EXPECT_EQ(readFile(dir.path() / "kept.log"), "record 0\nrecord 1\nrecord 2\nrecord 3\n");
     EXPECT_EQ(readFile(dir.path() / "run_0.log"), "record 0\n");
+}
+
+// A file that becomes unwritable after the set-up (a directory in its place):
+// records made on several threads at once are all dropped without an
+// exception, and the failure is reported once.
+TEST_F(LogSetup, RecordsOfAFileThatBecameUnwritableAreDroppedOnEveryThread) {
+    testSupport::TemporaryDirectory const dir("log-test-");
+    fs::path const logFile = dir.path() / "run.log";
+    testing::internal::CaptureStderr();
+    base::log::setup(dir.write("log.ini", "[Sinks.File]\nDestination=TextFile\nFileName=\"" + logFile.string() +
+                                              "\"\nAutoFlush=true\n")
+                         .wstring());
+    fs::create_directory(logFile);
+    std::atomic<int> nmbThrown{0};
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 4; ++k) {
+        threads.emplace_back([&nmbThrown] {
+            for (int record = 0; record < 50; ++record) {
+                try {
+                    BASE_LOG(base::getLogger(), error) << "record " << record;
+                } catch (...) {
+                    ++nmbThrown;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::string const error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nmbThrown.load(), 0);
+    EXPECT_EQ(error.rfind("Cannot write a log record: ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_TRUE(fs::is_directory(logFile));
 }
 
 TEST_F(LogSetup, UnparsableSettingsAreReportedAndIgnored) {
