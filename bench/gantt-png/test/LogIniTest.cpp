@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,33 @@ TEST(ProgramLogSettings, AnUnusableLogIniIsReportedAndTheProgramRunsAsWithoutIt)
             std::string const line = "Error reading log.ini: " + c.reason + "\n";
             EXPECT_EQ(run.err, line + expected.err) << name;
         }
+    }
+}
+
+// Sinks whose files are a FIFO and a directory are left out with a report:
+// the program runs as with the rest of the file, the FIFO never waited for.
+TEST(ProgramLogSettings, UnusableLogFilesAreLeftOutAndTheProgramRunsAsWithoutThem) {
+    std::string const kept = "[Core]\nFilter=\"%Severity% >= trace\"\n"
+                             "[Sinks.Kept]\nDestination=TextFile\nFileName=\"kept.log\"\n";
+    std::string const unusable = "[Sinks.Fifo]\nDestination=TextFile\nFileName=\"fifo.log\"\n"
+                                 "[Sinks.Directory]\nDestination=TextFile\nFileName=\"directory.log\"\n";
+    std::string const report =
+        "Error reading log.ini: sink [Sinks.Fifo] left out: Cannot save 'fifo.log': not a regular file but a FIFO\n"
+        "Error reading log.ini: sink [Sinks.Directory] left out: Cannot save 'directory.log': Is a directory\n";
+    for (Program const& program : programs()) {
+        testSupport::TemporaryDirectory const plain("log-ini-");
+        plain.write("log.ini", kept);
+        programTest::Run const expected = programTest::runIn(plain.path(), program.command, plain.path());
+        ASSERT_EQ(expected.signal, 0) << program.name << ": " << expected.err;
+        testSupport::TemporaryDirectory const directory("log-ini-");
+        directory.write("log.ini", kept + unusable);
+        ASSERT_EQ(::mkfifo((directory.path() / "fifo.log").c_str(), 0600), 0);
+        fs::create_directory(directory.path() / "directory.log");
+        programTest::Run const run = programTest::runIn(directory.path(), program.command, directory.path());
+        EXPECT_EQ(run.signal, 0) << program.name << ": " << run.err;
+        EXPECT_EQ(run.exitCode, expected.exitCode) << program.name << ": " << run.err;
+        EXPECT_EQ(run.out, expected.out) << program.name;
+        EXPECT_EQ(run.err, report + expected.err) << program.name;
     }
 }
 

@@ -1,9 +1,14 @@
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <boost/filesystem.hpp>
 #include <boost/log/core/core.hpp>
@@ -17,6 +22,7 @@
 #include "base/Logging.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/ScopedEnvironmentVariable.h"
+#include "testSupport/WorkingDirectory.h"
 
 namespace {
 
@@ -132,6 +138,202 @@ TEST_F(LogSetup, SettingsFileRoutesChannelsAndSeverities) {
 
     EXPECT_EQ(readFile(logFile), "base|debug|one\nimporter|warning|two\nimporter|fatal|three\n");
     EXPECT_EQ(readFile(dir.path() / "errors.log"), "fatal:three\n");
+}
+
+struct LogFileCase {
+    std::string name;
+    std::function<void(fs::path const&)> make;  // makes what the sink's keys name, in the directory given
+    std::string keys;                            // the keys of the sink [Sinks.Tried] besides its destination
+    std::string reason;                          // of the report, with "<dir>" for the directory; none when empty
+    std::string written;                         // the file the sink writes to when it is kept
+};
+
+void PrintTo(LogFileCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class LogFileSinkCheck : public LogSetup, public ::testing::WithParamInterface<LogFileCase> {};
+
+std::string replaced(std::string a_text, std::string const& a_placeholder, std::string const& a_value) {
+    for (std::size_t position = a_text.find(a_placeholder); position != std::string::npos;
+         position = a_text.find(a_placeholder, position + a_value.size())) {
+        a_text.replace(position, a_placeholder.size(), a_value);
+    }
+    return a_text;
+}
+
+// A text file sink whose file (or folder) cannot be written is left out and
+// reported, naming the sink and the reason; the core's settings and the other
+// sink hold, and nothing waits or fails when records are made.
+TEST_P(LogFileSinkCheck, AnUnusableFileLeavesOutItsSinkOnly) {
+    testSupport::TemporaryDirectory const dir("log-test-");
+    GetParam().make(dir.path());
+    std::string const keys = replaced(GetParam().keys, "<dir>", dir.path().string());
+    fs::path const settings = dir.write("log.ini",
+                                        "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                        "[Sinks.Kept]\nDestination=TextFile\nFileName=\"" +
+                                            (dir.path() / "kept.log").string() +
+                                            "\"\nFormat=\"%Message%\"\nAutoFlush=true\n"
+                                            "[Sinks.Tried]\nDestination=TextFile\nFormat=\"%Message%\"\n"
+                                            "AutoFlush=true\n" + keys);
+    testing::internal::CaptureStderr();
+    base::log::setup(settings.wstring());
+    std::string const report = testing::internal::GetCapturedStderr();
+    if (GetParam().reason.empty()) {
+        EXPECT_EQ(report, "");
+    } else {
+        EXPECT_EQ(report, "Error reading " + settings.string() + ": sink [Sinks.Tried] left out: " +
+                              replaced(GetParam().reason, "<dir>", dir.path().string()) + "\n");
+    }
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    BASE_LOG(base::getLogger(), debug) << "dropped";
+    BASE_LOG(base::getLogger(), info) << "kept";
+    boost::log::core::get()->flush();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(readFile(dir.path() / "kept.log"), "kept\n");
+    if (!GetParam().written.empty()) {
+        EXPECT_EQ(readFile(dir.path() / GetParam().written), "kept\n");
+    }
+    testSupport::resetLoggingCore();
+}
+
+void makeFifo(fs::path const& a_path) { ASSERT_EQ(::mkfifo(a_path.c_str(), 0600), 0); }
+void makeFile(fs::path const& a_path) { std::ofstream(a_path.string()) << "before\n"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    LogSetup, LogFileSinkCheck,
+    ::testing::Values(
+        LogFileCase{"Fifo", [](fs::path const& a_dir) { makeFifo(a_dir / "fifo"); }, "FileName=\"<dir>/fifo\"\n",
+                    "Cannot save '<dir>/fifo': not a regular file but a FIFO", ""},
+        LogFileCase{"Directory", [](fs::path const& a_dir) { fs::create_directory(a_dir / "d"); },
+                    "FileName=\"<dir>/d\"\n", "Cannot save '<dir>/d': Is a directory", ""},
+        LogFileCase{"LinkToADevice", [](fs::path const& a_dir) { fs::create_symlink("/dev/full", a_dir / "full"); },
+                    "FileName=\"<dir>/full\"\n", "Cannot save '<dir>/full': not a regular file but a device", ""},
+        LogFileCase{"NoFileName", [](fs::path const& a_dir) { fs::create_directory(a_dir / "d"); },
+                    "FileName=\"<dir>/d/\"\n", "Cannot save '<dir>/d/': the path names no file", ""},
+        LogFileCase{"MissingFolder", [](fs::path const&) {}, "FileName=\"<dir>/missing/run.log\"\n",
+                    "Cannot save '<dir>/missing/run.log': cannot create a file in '<dir>/missing': No such file "
+                    "or directory", ""},
+        // A pattern: the names come at run time, its folder is checked.
+        LogFileCase{"PatternInAMissingFolder", [](fs::path const&) {}, "FileName=\"<dir>/missing/run_%N.log\"\n",
+                    "Cannot save '<dir>/missing/run_%N.log': cannot create a file in '<dir>/missing': No such "
+                    "file or directory", ""},
+        LogFileCase{"PatternInAFile", [](fs::path const& a_dir) { makeFile(a_dir / "f"); },
+                    "FileName=\"<dir>/f/run_%Y%m%d.log\"\n",
+                    "Cannot save '<dir>/f/run_%Y%m%d.log': cannot create a file in '<dir>/f': Not a directory", ""},
+        LogFileCase{"TargetFileNameIsADirectory", [](fs::path const& a_dir) { fs::create_directory(a_dir / "d"); },
+                    "FileName=\"<dir>/run.log\"\nTargetFileName=\"<dir>/d\"\n",
+                    "Cannot save '<dir>/d': Is a directory", ""},
+        LogFileCase{"TargetIsAFile", [](fs::path const& a_dir) { makeFile(a_dir / "f"); },
+                    "FileName=\"<dir>/run.log\"\nTarget=\"<dir>/f\"\n", "Target '<dir>/f': Not a directory", ""},
+        LogFileCase{"TargetIsADanglingLink",
+                    [](fs::path const& a_dir) { fs::create_symlink(a_dir / "missing", a_dir / "old"); },
+                    "FileName=\"<dir>/run.log\"\nTarget=\"<dir>/old\"\n",
+                    "Target '<dir>/old': No such file or directory", ""},
+        LogFileCase{"TargetInAMissingFolder", [](fs::path const&) {},
+                    "FileName=\"<dir>/run.log\"\nTarget=\"<dir>/missing/old\"\n",
+                    "Target '<dir>/missing/old': cannot create a folder in '<dir>/missing': No such file or "
+                    "directory",
+                    ""},
+        // Kept: what can be written.
+        LogFileCase{"ExistingFile", [](fs::path const& a_dir) { makeFile(a_dir / "run.log"); },
+                    "FileName=\"<dir>/run.log\"\n", "", "run.log"},
+        LogFileCase{"LinkToAFile",
+                    [](fs::path const& a_dir) {
+                        makeFile(a_dir / "real.log");
+                        fs::create_symlink("real.log", a_dir / "run.log");
+                    },
+                    "FileName=\"<dir>/run.log\"\n", "", "real.log"},
+        LogFileCase{"PatternInAFolder", [](fs::path const&) {}, "FileName=\"<dir>/run_%N.log\"\n", "", "run_0.log"},
+        LogFileCase{"TargetIsALinkToAFolder",
+                    [](fs::path const& a_dir) {
+                        fs::create_directory(a_dir / "rotated");
+                        fs::create_symlink("rotated", a_dir / "old");
+                    },
+                    "FileName=\"<dir>/run.log\"\nTarget=\"<dir>/old\"\n", "", "run.log"},
+        LogFileCase{"TargetAbsentInAFolder", [](fs::path const&) {},
+                    "FileName=\"<dir>/run.log\"\nTarget=\"<dir>/old\"\n", "", "run.log"}),
+    [](::testing::TestParamInfo<LogFileCase> const& a_info) { return a_info.param.name; });
+
+// The check counts from the working directory, as the logging library does.
+TEST_F(LogSetup, RelativeLogFileNamesAreCheckedInTheWorkingDirectory) {
+    testSupport::TemporaryDirectory const dir("log-test-");
+    fs::create_directory(dir.path() / "d");
+    testSupport::WorkingDirectory const workingDirectory(dir.path());
+    dir.write("log.ini", "[Sinks.Tried]\nDestination=TextFile\nFileName=\"d\"\n");
+    testing::internal::CaptureStderr();
+    base::log::setup(L"log.ini");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error reading log.ini: sink [Sinks.Tried] left out: Cannot save 'd': Is a directory\n");
+    // No sink is left: the records go to standard error, as without sinks.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    BASE_LOG(base::getLogger(), warning) << "shown";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("] [warning] shown\n"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A record that cannot be written once the program runs (here the next file
+// of a rotation is a directory) is dropped: the caller goes on, the other
+// sinks get every record, and the first failure is reported.
+TEST_F(LogSetup, ARecordThatCannotBeWrittenIsDropped) {
+    testSupport::TemporaryDirectory const dir("log-test-");
+    fs::create_directory(dir.path() / "run_1.log");
+    base::log::setup(dir.write("log.ini",
+                               "[Core]\nFilter=\"%Severity% >= info\"\n"
+                               "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"" +
+                                   (dir.path() / "run_%N.log").string() +
+                                   "\"\nRotationSize=1\nFormat=\"%Message%\"\nAutoFlush=true\n"
+                                   "[Sinks.Kept]\nDestination=TextFile\nFileName=\"" +
+                                   (dir.path() / "kept.log").string() +
+                                   "\"\nFormat=\"%Message%\"\nAutoFlush=true\n")
+                          .wstring());
+    testing::internal::CaptureStderr();
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NO_THROW(BASE_LOG(base::getLogger(), info) << "record " << k);
+    }
+    EXPECT_NO_THROW(boost::log::core::get()->flush());
+    std::string const error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error.rfind("Cannot write a log record: ", 0), 0u) << error;
+    EXPECT_NE(error.find((dir.path() / "run_1.log").string()), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_EQ(readFile(dir.path() / "kept.log"), "record 0\nrecord 1\nrecord 2\nrecord 3\n");
+    EXPECT_EQ(readFile(dir.path() / "run_0.log"), "record 0\n");
+}
+
+// A file that becomes unwritable after the set-up (a directory in its place):
+// records made on several threads at once are all dropped without an
+// exception, and the failure is reported once.
+TEST_F(LogSetup, RecordsOfAFileThatBecameUnwritableAreDroppedOnEveryThread) {
+    testSupport::TemporaryDirectory const dir("log-test-");
+    fs::path const logFile = dir.path() / "run.log";
+    testing::internal::CaptureStderr();
+    base::log::setup(dir.write("log.ini", "[Sinks.File]\nDestination=TextFile\nFileName=\"" + logFile.string() +
+                                              "\"\nAutoFlush=true\n")
+                         .wstring());
+    fs::create_directory(logFile);
+    std::atomic<int> nmbThrown{0};
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 4; ++k) {
+        threads.emplace_back([&nmbThrown] {
+            for (int record = 0; record < 50; ++record) {
+                try {
+                    BASE_LOG(base::getLogger(), error) << "record " << record;
+                } catch (...) {
+                    ++nmbThrown;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::string const error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nmbThrown.load(), 0);
+    EXPECT_EQ(error.rfind("Cannot write a log record: ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_TRUE(fs::is_directory(logFile));
 }
 
 TEST_F(LogSetup, UnparsableSettingsAreReportedAndIgnored) {

@@ -1,4 +1,5 @@
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,47 @@ TEST(DorvanLogSettings, AnUnusableLogIniIsReportedAndTheProgramRunsWithoutIt) {
         EXPECT_NE(line.find(c.reason), std::string::npos) << c.name << ": " << result.err;
         EXPECT_EQ(result.err.find("Start dorvan"), std::string::npos) << c.name << ": " << result.err;
     }
+}
+
+// Log files that cannot be written: a FIFO and a directory are left out with
+// a report before the run, and a record that cannot be written during the run
+// (the next file of a rotation is a directory) is dropped. The run ends on its
+// own and stores its result; the other sink gets the records.
+TEST(DorvanLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
+    TemporaryDirectory const directory;
+    fs::path const in = directory.path() / "in";
+    fs::path const out = directory.path() / "out";
+    fs::create_directories(in);
+    fs::create_directories(out);
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "tree" / "x" / "a.fjs", in / "a.fjs");
+    ASSERT_EQ(::mkfifo((directory.path() / "fifo.log").c_str(), 0600), 0);
+    fs::create_directory(directory.path() / "directory.log");
+    fs::create_directory(directory.path() / "run_1.log");
+    writeText(directory.path() / "log.ini",
+              "[Core]\nFilter=\"%Severity% >= info\"\n"
+              "[Sinks.Fifo]\nDestination=TextFile\nFileName=\"fifo.log\"\n"
+              "[Sinks.Directory]\nDestination=TextFile\nFileName=\"directory.log\"\n"
+              "[Sinks.Kept]\nDestination=TextFile\nFileName=\"kept.log\"\nAutoFlush=true\n"
+              "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"run_%N.log\"\nRotationSize=1\n");
+    DorvanProcess process({"--in", in.string(), "--out", out.string(), "--parameters",
+                           std::string(EXAMPLES_DIR) + "/parameters/listScheduling.parameters.xml", "--maxTime",
+                           "1000"},
+                          directory.path());
+    RunResult const result = process.wait(20.0);
+    EXPECT_EQ(result.exitCode, 0) << result.seconds << " s: " << result.err;
+    EXPECT_NE(result.err.find("Error reading log.ini: sink [Sinks.Fifo] left out: Cannot save 'fifo.log': not a "
+                              "regular file but a FIFO\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("Error reading log.ini: sink [Sinks.Directory] left out: Cannot save "
+                              "'directory.log': Is a directory\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("Cannot write a log record: "), std::string::npos) << result.err;
+    std::set<std::string> const results = listFiles(out);
+    ASSERT_EQ(results.size(), 1u) << result.err;
+    EXPECT_NE(results.begin()->find(".response.xml"), std::string::npos) << *results.begin();
+    EXPECT_NE(readText(directory.path() / "kept.log").find("Evaluate "), std::string::npos);
 }
 
 }  // namespace

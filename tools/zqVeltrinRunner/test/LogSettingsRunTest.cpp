@@ -47,4 +47,39 @@ TEST(ZqVeltrinRunnerLogSettings, AnUnusableLogIniIsReportedAndTheProgramRunsWith
     }
 }
 
+// Log files that cannot be written: a FIFO and a directory are left out with
+// a report before the run, and a record that cannot be written during the run
+// (the next file of a rotation is a directory) is dropped. The run ends on its
+// own and saves both files; the other sink gets the records.
+TEST(ZqVeltrinRunnerLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
+    testSupport::SiteCopy const site(SITE_DIR, "runner-log-");
+    ASSERT_EQ(::mkfifo("fifo.log", 0600), 0);
+    fs::create_directory("directory.log");
+    fs::create_directory("run_1.log");
+    testSupport::SiteCopy::write("log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                            "[Sinks.Fifo]\nDestination=TextFile\nFileName=\"fifo.log\"\n"
+                                            "[Sinks.Directory]\nDestination=TextFile\nFileName=\"directory.log\"\n"
+                                            "[Sinks.Kept]\nDestination=TextFile\nFileName=\"kept.log\"\n"
+                                            "AutoFlush=true\n"
+                                            "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"run_%N.log\"\n"
+                                            "RotationSize=1\n");
+    testSupport::SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=1\n", true);
+    std::string const command = std::string("timeout -s KILL 20 '") + ZQVELTRINRUNNER_EXECUTABLE +
+                                "' -i site.cfg </dev/null >out 2>err";
+    int const status = std::system(command.c_str());
+    std::string const err = testSupport::SiteCopy::read("err");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << err;
+    EXPECT_EQ(err.rfind("Error reading log.ini: sink [Sinks.Fifo] left out: Cannot save 'fifo.log': not a regular "
+                        "file but a FIFO\n"
+                        "Error reading log.ini: sink [Sinks.Directory] left out: Cannot save 'directory.log': Is a "
+                        "directory\n"
+                        "Cannot write a log record: ",
+                        0),
+              0u)
+        << err;
+    EXPECT_TRUE(fs::is_regular_file("output/Solution.xml"));
+    EXPECT_TRUE(fs::is_regular_file("output/CalvoraRequest.request.xml"));
+    EXPECT_NE(testSupport::SiteCopy::read("kept.log").find("Imported \"site.cfg\""), std::string::npos);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -25,6 +26,8 @@
 #include <boost/log/utility/setup/settings_parser.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
+#include "base/Exception.h"
+#include "base/TemporaryFile.h"
 #include "base/filename.h"
 #include "base/regularFile.h"
 #include "base/stacktrace.h"
@@ -159,6 +162,132 @@ void checkSettingsText(std::string const& a_text) {
     }
 }
 
+// Whether a file name of a text file sink is a pattern: the logging library
+// makes the names of the files from it (a counter, the date and time), so
+// only its folder can be checked beforehand. Placeholders count in the last
+// part of the name only, and "%%" is none, as for the library.
+bool isFileNamePattern(boost::filesystem::path const& a_name) {
+    std::string const name = a_name.filename().string();
+    for (std::size_t position = name.find('%'); position != std::string::npos && position + 1 < name.size();
+         position = name.find('%', position)) {
+        if (name[position + 1] != '%') {
+            return true;
+        }
+        position += 2;
+    }
+    return false;
+}
+
+// Why a_entry ("a file", "a folder") cannot be created in the folder (the
+// working directory for an empty path), or an empty text when it can be.
+std::string checkFolder(boost::filesystem::path const& a_folder, char const* a_entry) {
+    boost::filesystem::path const folder = a_folder.empty() ? boost::filesystem::path(".") : a_folder;
+    struct stat status {};
+    int const error = ::stat(folder.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    if (error == 0) {
+        return {};
+    }
+    return std::string("cannot create ") + a_entry + " in '" + folder.string() + "': " + std::strerror(error);
+}
+
+// Why a text file sink cannot write under the file name (FileName or
+// TargetFileName), or an empty text: a plain name is checked as every output
+// file is (a regular file or a link to one, or absent in a folder that
+// exists), a pattern by its folder.
+std::string checkLogFileName(boost::filesystem::path const& a_name) {
+    std::string const prefix = "Cannot save '" + a_name.string() + "': ";
+    std::string const lastPart = a_name.filename().string();
+    if (lastPart.empty() || lastPart == "." || lastPart == "..") {
+        return prefix + "the path names no file";
+    }
+    if (!isFileNamePattern(a_name)) {
+        // The check raises its text as an exception, which would also be
+        // logged: the logging core is not set up yet.
+        auto const core = boost::log::core::get();
+        bool const enabled = core->set_logging_enabled(false);
+        try {
+            TemporaryFile::checkTarget(a_name);
+        } catch (Exception const& e) {
+            core->set_logging_enabled(enabled);
+            return e.what();
+        }
+        core->set_logging_enabled(enabled);
+    }
+    std::string const folderReason = checkFolder(a_name.parent_path(), "a file");
+    return folderReason.empty() ? folderReason : prefix + folderReason;
+}
+
+// Why the folder for rotated files (Target) cannot be used, or an empty text:
+// a folder or a link to one, or absent in a folder that exists (the logging
+// library creates it).
+std::string checkLogTarget(boost::filesystem::path const& a_target) {
+    std::string const prefix = "Target '" + a_target.string() + "': ";
+    struct stat status {};
+    if (::stat(a_target.c_str(), &status) == 0) {
+        return S_ISDIR(status.st_mode) ? std::string() : prefix + std::strerror(ENOTDIR);
+    }
+    int const error = errno;
+    struct stat linkStatus {};
+    if (error != ENOENT || ::lstat(a_target.c_str(), &linkStatus) == 0) {
+        return prefix + std::strerror(error);  // a link to nothing, a link loop, no rights
+    }
+    std::string const folderReason = checkFolder(a_target.parent_path(), "a folder");
+    return folderReason.empty() ? folderReason : prefix + folderReason;
+}
+
+// Takes the text file sinks whose files cannot be written out of the
+// settings, each reported as "Error reading <file>: " with the sink and the
+// reason: the other sinks and the core's settings are applied without them.
+void leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string const& a_settingsName) {
+    auto sinks = a_settings.property_tree().get_child_optional("Sinks");
+    if (!sinks) {
+        return;
+    }
+    for (auto sink = sinks->begin(); sink != sinks->end();) {
+        auto const& parameters = sink->second;
+        std::string reason;
+        if (parameters.get_optional<std::string>("Destination") == std::string("TextFile")) {
+            for (char const* const key : {"FileName", "TargetFileName"}) {
+                if (auto const name = parameters.get_optional<std::string>(key); name && reason.empty()) {
+                    reason = checkLogFileName(*name);
+                }
+            }
+            if (auto const target = parameters.get_optional<std::string>("Target"); target && reason.empty()) {
+                reason = checkLogTarget(*target);
+            }
+        }
+        if (reason.empty()) {
+            ++sink;
+        } else {
+            std::cerr << "Error reading " << a_settingsName << ": sink [Sinks." << sink->first
+                      << "] left out: " << reason << std::endl;
+            sink = sinks->erase(sink);
+        }
+    }
+}
+
+std::atomic<bool>& loggingFailureReported() {
+    static std::atomic<bool> reported{false};
+    return reported;
+}
+
+// The logging core's exception handler: a record that cannot be written (its
+// file cannot be opened, a formatter fails) is dropped, and the program's work
+// goes on. The first failure is reported on standard error.
+void dropFailedRecord() {
+    std::string reason = "unknown error";
+    try {
+        throw;
+    } catch (std::exception const& e) {
+        reason = e.what();
+    } catch (...) {
+    }
+    if (!loggingFailureReported().exchange(true)) {
+        std::cerr << "Cannot write a log record: " << reason << " (records that cannot be written are dropped)"
+                  << std::endl;
+    }
+}
+
 // Logging on, warnings and above.
 void applyBuiltInSettings() {
     std::istringstream builtIn("[Core]\nDisableLogging=false\nFilter=\"%Severity% >= warning\"\n");
@@ -169,6 +298,8 @@ void applyBuiltInSettings() {
 
 void setup(std::wstring const& a_settingsFile) {
     boost::log::add_common_attributes();
+    boost::log::core::get()->set_exception_handler(&dropFailedRecord);
+    loggingFailureReported() = false;
     boost::log::register_simple_formatter_factory<Severity, char>("Severity");
     boost::log::register_simple_filter_factory<Severity, char>("Severity");
     removeConsoleSink();
@@ -185,7 +316,8 @@ void setup(std::wstring const& a_settingsFile) {
         }
         checkSettingsText(text);
         std::istringstream stream(text);
-        boost::log::settings const settings = boost::log::parse_settings(stream);
+        boost::log::settings settings = boost::log::parse_settings(stream);
+        leaveOutUnusableFileSinks(settings, filename::toStdString(a_settingsFile));
         bool const namesSinks = settings.has_section("Sinks") && !settings.property_tree().get_child("Sinks").empty();
         boost::log::init_from_settings(settings);
         if (namesSinks) {

@@ -23,8 +23,13 @@ using Logger = boost::log::sources::severity_channel_logger_mt<Severity, std::st
 // 4096 bytes and nests brackets at most 32 deep. A file that cannot be opened
 // (only a missing entry counts as no file), read or parsed (or applied) is
 // reported on std::cerr as "Error reading <file>: <reason>", and the program
-// goes on with the settings used without the file. Called first, before the
-// program adds any sink of its own.
+// goes on with the settings used without the file. A text file sink whose file
+// cannot be written (FileName or TargetFileName not a regular file, a link to
+// one or absent in a folder that exists; for a name pattern its folder; Target
+// no folder) is left out with such a report, and the rest of the file holds.
+// A record that cannot be written later is dropped (the first failure is
+// reported on std::cerr): logging never throws into the program's work. Called
+// first, before the program adds any sink of its own.
 void setup(std::wstring const& a_settingsFile);
 
 // Writes "Exception thrown: <what>\n<stack trace>" at error through the logger.
