@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes whole-screen PNGs of the workbench's main states for review, under a
 # virtual X server (xvfb-run): start, an imported request, a finished run,
-# raw seconds, an open menu, a modal box and the licence window.
+# raw seconds, an open menu, a modal box, the licence window and the question
+# about a changed request.
 #
 #   scripts/calvora-screenshots.sh DIR
 #

@@ -292,9 +292,14 @@ TEST(CalvoraJourney, CreateRandomStopAndRunAgainWithANewSeed) {
         ASSERT_TRUE(waitForIdle(a_window));
         expectFinishedRun(a_window);
         EXPECT_EQ(countRecords(directory, FINISHED), 2u);
+        // The new seed is a change of the request as generated: closing asks.
+        EXPECT_TRUE(a_window.isWindowModified());
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+        boxes.answers = {QMessageBox::Discard};
     });
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.describe().toStdString();
+    EXPECT_EQ(boxes.boxes()[0].title, "Exit");
 }
 
 // (4) A ZQ XML directory is scheduled as soon as it is imported and its
@@ -448,9 +453,13 @@ TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJ
         ASSERT_EQ(reduced.m_scenario.m_jobs.size(), 1u);
         EXPECT_EQ(reduced.m_scenario.m_jobs[0].m_identifier, "J2");
         EXPECT_EQ(reduced, model.getRequest());
+        // The reduced request is a change: closing asks about it.
+        EXPECT_TRUE(a_window.isWindowModified());
+        boxes.answers = {QMessageBox::Discard};
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(boxes.boxes().size(), 1u);
+    ASSERT_EQ(boxes.boxes().size(), 2u) << boxes.describe().toStdString();
+    EXPECT_EQ(boxes.boxes()[1].title, "Exit");
 }
 
 // (7) A parameter set and an objective function saved from their docks and
@@ -607,8 +616,9 @@ TEST(CalvoraJourney, UnknownFileAndCorruptTestcaseLeaveTheWorkGoingOn) {
     EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
-// (10) Exit, picked from the File menu during a run, stops the run and ends
-// the program normally, with the state saved.
+// (10) Exit, picked from the File menu during a run, asks about the edited
+// request, then stops the run and ends the program normally, with the state
+// saved.
 TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
     JourneyDirectory directory;
     directory.chooser().answers = {directory.copy(TA01, QStringLiteral("ta01.txt"))};
@@ -622,12 +632,15 @@ TEST(CalvoraJourney, ClosingDuringARunEndsNormallyAndSavesTheState) {
         ASSERT_TRUE(a_window.isComputationRunning());
         ASSERT_TRUE(waitUntil([&] { return countResponses(a_window) >= 2; }));
         ASSERT_TRUE(a_window.isComputationRunning());
+        // The edited request is asked about while the run goes on.
+        boxes.answers = {QMessageBox::Discard};
         EXPECT_TRUE(clickMenuEntry(a_window, "menuFile", "actionExit"));
         EXPECT_TRUE(waitUntil([&] { return !a_window.isVisible(); }));
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(rootElement(directory.path("calvora.state.xml")), "MainWindow");
-    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.describe().toStdString();
+    EXPECT_EQ(boxes.boxes()[0].title, "Exit");
 }
 
 // (11) After a restart, Create Random schedules a request with the unbounded
@@ -706,9 +719,9 @@ TEST(CalvoraJourney, ReductionRunsUnderOneDeadline) {
 }
 
 // (14) Closing the window during a reduction, by Exit or as the window
-// manager does, ends the reduction before its next attempt and then the
-// program, with the state saved: the reduced file keeps the reduction found
-// until the close.
+// manager does, ends the reduction before its next attempt; then the window
+// asks about the reduced request (saved here) and the program ends, with the
+// state saved: the reduced file keeps the reduction found until the close.
 class CalvoraJourneyClosingDuringAReduction : public ::testing::TestWithParam<char const*> {};
 
 TEST_P(CalvoraJourneyClosingDuringAReduction, EndsItAtTheNextAttemptAndThenTheProgram) {
@@ -718,7 +731,8 @@ TEST_P(CalvoraJourneyClosingDuringAReduction, EndsItAtTheNextAttemptAndThenThePr
     Request const faulty = faultyRequest(nmbJobs - 1, nmbJobs);
     QString const file = directory.path(QStringLiteral("faulty.request.xml"));
     base::persistence::saveToFile(file.toStdWString(), faulty);
-    directory.chooser().answers = {file};
+    QString const saved = directory.path(QStringLiteral("saved.request.xml"));
+    directory.chooser().answers = {file, saved};
     std::string const how = GetParam();
     ModalBoxRecorder boxes;
     std::size_t jobsAtClose = 0;
@@ -739,23 +753,27 @@ TEST_P(CalvoraJourneyClosingDuringAReduction, EndsItAtTheNextAttemptAndThenThePr
             if (how == "exit") {
                 EXPECT_TRUE(clickMenuEntry(a_window, "menuFile", "actionExit"));
             } else {
-                // as the window manager's close button does
-                EXPECT_TRUE(a_window.windowHandle()->close());
+                // as the window manager's close button does; the window closes after the reduction
+                EXPECT_FALSE(a_window.windowHandle()->close());
             }
         });
         closer.start();
         action(a_window, "actionReduceFailingRequest")->trigger();
         closer.stop();
         ASSERT_NE(jobsAtClose, 0u);
-        EXPECT_FALSE(a_window.isVisible());
         EXPECT_NE(statusText(a_window), "All possible reductions done.");
         Request const reduced = loadRequest(directory.path("reducedRequest.request.xml"));
         EXPECT_EQ(reduced.m_scenario.m_jobs.size(), jobsAtClose);
         EXPECT_EQ(model.getRequest(), reduced);
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+        boxes.answers = {QMessageBox::Save};
+        EXPECT_TRUE(waitUntil([&] { return !a_window.isVisible(); }));
+        EXPECT_EQ(loadRequest(saved), reduced);
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(rootElement(directory.path("calvora.state.xml")), "MainWindow");
-    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.describe().toStdString();
+    EXPECT_EQ(boxes.boxes()[0].title, "Exit");
 }
 
 INSTANTIATE_TEST_SUITE_P(CalvoraJourney, CalvoraJourneyClosingDuringAReduction,

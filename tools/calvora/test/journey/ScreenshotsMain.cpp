@@ -2,12 +2,13 @@
 // for review (scripts/calvora-screenshots.sh runs it under a virtual X
 // server): the start, an imported request, a finished run with dates, the
 // same fitted and in raw seconds, the open File menu, the about box, the
-// licence window, the whole Configuration, and a large generated schedule
-// fitted and zoomed in. The workbench runs in a temporary directory with ta01.
+// licence window, the whole Configuration, a large generated schedule
+// fitted and zoomed in, and the question about a changed request. The workbench runs in a temporary directory with ta01.
 #include <exception>
 #include <iostream>
 #include <string>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -158,6 +159,17 @@ int main(int argc, char** argv) {
         }
         chart->centerOn(a_window.getMainScene().getBoundingRect().center());
         ok = shoot(output, "11-large-zoomed.png") && ok;
+
+        // A job deleted: Exit asks about the changed request, answered Discard.
+        model.removeRows(0, 1, rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"}));
+        QTimer::singleShot(0, [&] {
+            waitUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; });
+            ok = shoot(output, "12-changed-request.png") && ok;
+            if (auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->button(QMessageBox::Discard)->click();
+            }
+        });
+        action(a_window, "actionExit")->trigger();
     });
     return result == 0 && ok ? 0 : 1;
 }

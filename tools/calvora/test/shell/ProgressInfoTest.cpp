@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <vector>
 
+#include <QApplication>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsRectItem>
+#include <QKeyEvent>
+#include <QWheelEvent>
 
 #include "SceneItems.h"
 #include "calvora/shell/ProgressInfo.h"
+#include "cute/DecorableView.h"
+#include "cute/GraduationDecorator.h"
+#include "cute/PannableDecorator.h"
+#include "cute/ScalableDecorator.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Response.h"
 
@@ -230,6 +238,89 @@ TEST_F(CalvoraProgress, RatingsNearTheLargestDoubleStayFinite) {
     m_info.addResponse(worst);
     EXPECT_EQ(m_info.getPartiallyScaledYValues(worst.m_indicators), ProgressInfo::Rating({100}));
     EXPECT_EQ(m_info.getYBaseline(), 100);
+}
+
+
+// The progress chart in the view the main window gives it. Its x axis is the
+// run's elapsed seconds and the horizontal scale stops at 2,000 pixels per
+// unit, so a run shorter than the view's width / 2,000 seconds is at its
+// widest once fitted: from there the wheel and + zoom vertically only,
+// Ctrl+wheel does not zoom in, and zooming out works both ways.
+class CalvoraProgressZoom : public ::testing::Test {
+protected:
+    CalvoraProgressZoom() {
+        m_view.addDecorator<cute::GraduationDecorator>();
+        m_view.addDecorator<cute::ScalableDecorator>();
+        m_view.addDecorator<cute::PannableDecorator>();
+        m_view.setFrameShape(QFrame::NoFrame);
+        m_view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view.resize(600, 200);
+        m_view.setScene(&m_info.getScene());
+        m_view.show();
+    }
+
+    // A finished run from 0.01 s to a_seconds, fitted.
+    void showRun(double a_seconds) {
+        m_info.initialize(scheduler::ObjectiveFunction(), true, true);
+        m_info.addResponse(response(ResponseType::Initial, 100, true, 0.01));
+        m_info.addResponse(response(ResponseType::Improved, 90, true, a_seconds / 2));
+        m_info.addResponse(response(ResponseType::Final, 80, true, a_seconds));
+        m_view.fitScene();
+    }
+
+    void wheel(int a_delta, Qt::KeyboardModifiers a_modifiers) {
+        QPointF const position(m_view.viewport()->width() / 2.0, m_view.viewport()->height() / 2.0);
+        QWheelEvent event(position, m_view.viewport()->mapToGlobal(position.toPoint()), QPoint(), QPoint(0, a_delta),
+                          Qt::NoButton, a_modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_view.viewport(), &event);
+    }
+
+    ProgressInfo m_info;
+    cute::DecorableView m_view;
+};
+
+TEST_F(CalvoraProgressZoom, ARunShorterThanTheViewAllowsIsAtItsWidestWhenFitted) {
+    struct Case {
+        char const* name;
+        double seconds;
+        std::function<void()> zoom;
+        double factorX;  // of the fitted scale
+        double factorY;
+    };
+    auto const wheelIn = [this]() { wheel(120, Qt::NoModifier); };
+    auto const plus = [this]() {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        QApplication::sendEvent(&m_view, &press);
+    };
+    auto const controlWheelIn = [this]() { wheel(120, Qt::ControlModifier); };
+    auto const outAndIn = [this]() {
+        wheel(-120, Qt::ControlModifier);
+        wheel(120, Qt::ControlModifier);
+        wheel(120, Qt::ControlModifier);
+    };
+    std::vector<Case> const cases{
+        {"short run, wheel", 0.1, wheelIn, 1, 1.2},
+        {"short run, +", 0.1, plus, 1, 1.2},
+        {"short run, Ctrl+wheel", 0.1, controlWheelIn, 1, 1},
+        {"short run, wheel out", 0.1, [this]() { wheel(-120, Qt::NoModifier); },
+         1 / 1.2, 1 / 1.2},
+        {"short run, Ctrl+wheel out and twice in", 0.1, outAndIn, 1, 1},
+        {"long run, wheel", 10, wheelIn, 1.2, 1.2},
+        {"long run, Ctrl+wheel", 10, controlWheelIn, 1.2, 1},
+    };
+    for (Case const& zoom : cases) {
+        SCOPED_TRACE(zoom.name);
+        showRun(zoom.seconds);
+        double const fittedX = m_view.getScaleX();
+        double const fittedY = m_view.getScaleY();
+        // fitted: the short run at the bound, narrower than the view; the long one filling it below the bound
+        EXPECT_EQ(fittedX == cute::ScalableDecorator::MAX_SCALE_X, zoom.seconds < 1);
+        EXPECT_LT(fittedX * (zoom.seconds - 0.01), m_view.viewport()->width());
+        zoom.zoom();
+        EXPECT_DOUBLE_EQ(m_view.getScaleX(), fittedX * zoom.factorX);
+        EXPECT_DOUBLE_EQ(m_view.getScaleY(), fittedY * zoom.factorY);
+    }
 }
 
 }  // namespace

@@ -176,6 +176,43 @@ TEST(TreeExplorer, AScenarioChangeOutdatesTheScheduleShown) {
     EXPECT_FALSE(model.isResponseOutdated());
 }
 
+// Every change of the request, and only of the request, is announced: the
+// window tells a changed request by it.
+TEST(TreeExplorer, ChangesOfTheRequestAreAnnounced) {
+    MasterModel model;
+    CheckedModel const checked(model);
+    QSignalSpy const changed(&model, &MasterModel::requestChanged);
+    model.setRequest(makeRequest(3, 2, 1));
+    EXPECT_EQ(changed.count(), 1);
+    scheduler::Response response;
+    response.m_type = scheduler::ResponseType::Final;
+    response.m_jobs.resize(3);
+    model.setResponse(response);
+    EXPECT_EQ(changed.count(), 1);
+
+    QModelIndex const identifier = rowAt(model, model.getRequestModelIndex(), {"identifier"}).siblingAtColumn(1);
+    EXPECT_FALSE(model.setData(identifier, QString::fromStdString(model.getRequest().m_identifier), Qt::EditRole));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(model.setData(identifier, QString("edited"), Qt::EditRole));
+    EXPECT_EQ(changed.count(), 2);
+    QModelIndex const threads =
+        rowAt(model, model.getRequestModelIndex(), {"Parameters", "maxNmbThreads"}).siblingAtColumn(1);
+    EXPECT_TRUE(model.setData(threads, 3, Qt::EditRole));
+    EXPECT_EQ(changed.count(), 3);
+    QModelIndex const jobs = rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"});
+    ASSERT_TRUE(pickMenuAction(model, model.index(0, 1, jobs), "Delete"));
+    EXPECT_EQ(changed.count(), 4);
+    ASSERT_TRUE(pickMenuAction(model, jobs.siblingAtColumn(1), "Add Element"));
+    EXPECT_EQ(changed.count(), 5);
+    // refused while fixed
+    model.setRequestFixed(true);
+    EXPECT_FALSE(model.setData(identifier, QString("again"), Qt::EditRole));
+    EXPECT_EQ(changed.count(), 5);
+    model.setRequestFixed(false);
+    model.clear();
+    EXPECT_EQ(changed.count(), 6);
+}
+
 TEST(TreeExplorer, ShiftBelowTheFirstElementIsReported) {
     MasterModel model;
     model.setRequest(makeRequest(2, 0, 0));

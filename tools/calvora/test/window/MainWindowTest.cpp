@@ -75,7 +75,8 @@ TEST(CalvoraMainWindow, ActionsHaveTheirTextsShortcutsAndStartStates) {
 TEST(CalvoraMainWindow, StartsWithItsFormsStates) {
     MainWindow window;
     Ui_MainWindow const& ui = window.getUi();
-    EXPECT_EQ(window.windowTitle(), "Calvora");
+    // shown as "Calvora", with "*" while the request is changed
+    EXPECT_EQ(window.windowTitle(), "Calvora[*]");
     EXPECT_EQ(window.size(), QSize(800, 600));
     EXPECT_FALSE(window.windowIcon().isNull());
     QStringList titles;

@@ -82,7 +82,7 @@ QString FileActions::chooseFile(bool a_save, QString& a_directory, QString const
 }
 
 void FileActions::importRequestImpl() {
-    if (m_window.isBusy()) {
+    if (m_window.isBusy() || !m_window.mayLetGoOfRequest(tr("Import Request"))) {
         return;
     }
     importer::Collection& collection = importer::Collection::instance();
@@ -119,13 +119,19 @@ void FileActions::saveRequestImpl() {
     if (m_window.isBusy()) {
         return;
     }
+    saveRequestAs();
+}
+
+bool FileActions::saveRequestAs() {
     QString const name = chooseFile(true, m_requestDialogDirectory, tr("Save request"), tr("Request (*.request.xml)"));
     if (name.isEmpty()) {
-        return;
+        return false;
     }
     onChosenFile("Cannot save", name,
                  [&]() { base::persistence::saveToFile(name.toStdWString(), m_window.getMasterModel().getRequest()); });
+    m_window.markRequestSaved();
     BASE_LOG(calvora::getLogger(), info) << "Saved request as '" << utf8(name) << "'.";
+    return true;
 }
 
 void FileActions::openTestcase() {
@@ -133,7 +139,7 @@ void FileActions::openTestcase() {
 }
 
 void FileActions::openTestcaseImpl() {
-    if (m_window.isBusy()) {
+    if (m_window.isBusy() || !m_window.mayLetGoOfRequest(tr("Open Testcase"))) {
         return;
     }
     QString const name =
@@ -187,6 +193,7 @@ void FileActions::saveTestcaseImpl() {
     }
     // Written whole or not at all.
     onChosenFile("Cannot save", name, [&]() { base::persistence::saveToFile(name.toStdWString(), testcase); });
+    m_window.markRequestSaved();
     BASE_LOG(calvora::getLogger(), info) << "Saved testcase as '" << utf8(name) << "'.";
     if (mismatch) {
         std::string const text =
@@ -222,7 +229,7 @@ void FileActions::importXML() {
 }
 
 void FileActions::importXMLImpl() {
-    if (m_window.isBusy()) {
+    if (m_window.isBusy() || !m_window.mayLetGoOfRequest(tr("Import XML (ZQ Data Schema)"))) {
         return;
     }
     QString const directory = FileChooser::instance().getExistingDirectory(&m_window, tr("Choose Directory"),
@@ -242,6 +249,8 @@ void FileActions::importXMLImpl() {
     m_window.setRequest(m_transformation.getSchedulerRequest());
     BASE_LOG(calvora::getLogger(), info) << "Completed imported of ZQ-XML from '" << utf8(directory) << "'.";
     m_window.calculateImpl();
+    // Imported as its run schedules it, with the run's seed.
+    m_window.markRequestSaved();
 }
 
 void FileActions::exportXML() {

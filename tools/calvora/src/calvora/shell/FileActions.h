@@ -19,7 +19,9 @@ class MainWindow;
 // *.request.xml, opening and saving a testcase, exporting CJS, importing ZQ
 // XML from a folder and exporting the ZQ response. Each action picks its file
 // through the file chooser, starting in the folder last chosen for its kind,
-// and does nothing while the window is busy; each slot shows what its work
+// and does nothing while the window is busy. The actions that replace the
+// request ask about a changed one first; saving the request (also in a test
+// case) makes it the unchanged one. Each slot shows what its work
 // throws through CalvoraApp::showException. A failure that does not name the
 // chosen file is raised again with the name.
 class FileActions : public QObject {
@@ -41,6 +43,11 @@ public:
     void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);
     // The ZQ export has a response to write.
     bool isZqResponseAvailable() const { return m_transformation.isResponseAvailable(); }
+
+    // Save Request's work, also while the window is busy: true when the
+    // request was written, false when the dialog was cancelled; a failed
+    // write raises, naming the file.
+    bool saveRequestAs();
 
 public slots:
     void importRequest();

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 
 #include "base/Exception.h"
 #include "calvora/CalvoraApp.h"
@@ -137,6 +138,9 @@ MainWindow::MainWindow()
             [this]() { CalvoraApp::guard([this]() { m_objectiveFunctionModel.saveFile(); }); });
     connect(ui.actionShowLicenses, &QAction::triggered, this, &MainWindow::showLicenses);
     connect(&m_masterModel, &MasterModel::responseOutdated, this, &MainWindow::tellIfResponseOutdated);
+    // Any change of the request counts: comparing it with the one saved would take
+    // longer than an edit may on a request of thousands of jobs.
+    connect(&m_masterModel, &MasterModel::requestChanged, this, [this]() { setWindowModified(true); });
 
     ui.treeViewExplorer->setModel(&m_masterModel);
     ui.treeViewConfiguration->setModel(&m_configurationModel);
@@ -185,11 +189,43 @@ void MainWindow::endComputation() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* a_event) {
-    // The program ends once the reduction has returned to the event loop.
+    // The reduction closes the window again once it has returned to the event
+    // loop; the request is asked about then, when it is no longer fixed.
     if (m_reducing) {
         m_reductionStopped = true;
+        a_event->ignore();
+        return;
+    }
+    if (!mayLetGoOfRequest(tr("Exit"))) {
+        a_event->ignore();
+        return;
     }
     QMainWindow::closeEvent(a_event);
+}
+
+// --- changes of the request
+
+void MainWindow::markRequestSaved() { setWindowModified(false); }
+
+bool MainWindow::mayLetGoOfRequest(QString const& a_title) {
+    if (!isRequestChanged()) {
+        return true;
+    }
+    QMessageBox::StandardButton const answer = QMessageBox::warning(
+        this, a_title,
+        tr("The request has been changed since it was last saved, opened, imported or generated.\n"
+           "Do you want to save your changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Discard) {
+        return true;
+    }
+    if (answer != QMessageBox::Save) {
+        return false;
+    }
+    // The caller goes on only with the request written.
+    bool saved = false;
+    CalvoraApp::guard([this, &saved]() { saved = m_fileActions.saveRequestAs(); });
+    return saved;
 }
 
 // --- small operations
@@ -212,6 +248,7 @@ void MainWindow::setRequest(scheduler::Request a_request) {
     m_ui->progressInfoSlider->setMaximum(1);
     m_ui->progressInfoSlider->setEnabled(false);
     m_masterModel.setRequest(std::move(a_request));
+    markRequestSaved();
     for (QModelIndex const& index : m_masterModel.getRequestItemsToExpand()) {
         m_ui->treeViewExplorer->expand(index);
     }
@@ -275,7 +312,11 @@ void MainWindow::fitChartIfAppropriate() {
 }
 
 void MainWindow::clear() {
-    CalvoraApp::guard([this]() { clearImpl(); });
+    CalvoraApp::guard([this]() {
+        if (!isBusy() && mayLetGoOfRequest(m_ui->actionNew->text())) {
+            clearImpl();
+        }
+    });
 }
 
 void MainWindow::clearImpl() {
@@ -495,7 +536,7 @@ void MainWindow::toggleStopRun() {
 
 void MainWindow::createRandomSchedule() {
     CalvoraApp::guard([this]() {
-        if (isBusy()) {
+        if (isBusy() || !mayLetGoOfRequest(m_ui->actionCreateRandom->text())) {
             return;
         }
         // Generated on a thread of its own from a copy of the settings: a
@@ -547,6 +588,8 @@ void MainWindow::createRandomSchedule() {
                 setRequest(std::move(*request));
                 BASE_LOG(calvora::getLogger(), info) << "Created random schedule.";
                 calculateImpl(std::move(runRequest));
+                // Generated as its run schedules it, with the run's seed.
+                markRequestSaved();
             });
         });
         m_generationThread = thread;
@@ -592,6 +635,9 @@ void MainWindow::reduceFailingRequestImpl() {
         return;
     }
     std::optional<scheduler::Request> reduced;
+    // The reduction shows each candidate: one that removed no job leaves the request as it was.
+    bool const wasChanged = isRequestChanged();
+    std::size_t const nmbJobs = m_masterModel.getRequest().m_scenario.m_jobs.size();
     {
         Reducing const reducing(m_reducing, m_masterModel, [this](bool a_enabled) { setMenusEnabled(a_enabled); });
         calvora::ReductionView view;
@@ -604,6 +650,14 @@ void MainWindow::reduceFailingRequestImpl() {
         m_reductionStopped = false;
         view.stopRequested = [this]() { return m_reductionStopped; };
         reduced = calvora::reduceFailingRequest(m_masterModel.getRequest(), view);
+    }
+    if (!wasChanged && m_masterModel.getRequest().m_scenario.m_jobs.size() == nmbJobs) {
+        markRequestSaved();
+    }
+    if (m_reductionStopped) {
+        // The window was closed during the reduction: it closes now, asking about the reduced request.
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
     }
     if (!reduced) {
         QMessageBox::about(nullptr, tr("Reduce Failing Request"),

@@ -58,7 +58,8 @@ public:
 
     // Makes the request the current one: chooses the time display after its
     // earliest release date, resets the progress chart, rebuilds the
-    // Explorer's request rows and refits the chart.
+    // Explorer's request rows and refits the chart. It counts as unchanged
+    // (as opened, imported or generated).
     void setRequest(scheduler::Request a_request);
     // Shows the response in the Explorer and the chart and hands it to the ZQ
     // export. When the chart fails, the exception leaves after the model took
@@ -90,6 +91,20 @@ public:
     cute::TimelineDecorator& getTimelineDecorator() const { return *m_timelineDecorator; }
     FileActions& getFileActions() { return m_fileActions; }
 
+    // The request has been changed (edited, rewritten by a Tools entry or given
+    // a new seed by a run) since it was last saved, opened, imported or
+    // generated, so that Save Request would write something else; the
+    // window's title shows it (windowModified).
+    bool isRequestChanged() const { return isWindowModified(); }
+    // Makes the request shown the unchanged one: it has just been written.
+    void markRequestSaved();
+    // Asks before a changed request is replaced or the window closes: Save
+    // saves it through Save Request, Discard lets it go, Cancel keeps it. The
+    // box is titled a_title (the action's name). True when the caller may go
+    // on: the request is unchanged, Discard, or Save wrote it; a save that was
+    // cancelled or failed (its error shown) answers false.
+    bool mayLetGoOfRequest(QString const& a_title);
+
     // The work of clear() and calculate(), for callers that show what it
     // throws themselves.
     void clearImpl();
@@ -118,7 +133,9 @@ public slots:
     void tellIfResponseOutdated();
 
 protected:
-    // Closing during a reduction ends it before its next attempt.
+    // A changed request is asked about first (mayLetGoOfRequest). Closing
+    // during a reduction ends it before its next attempt and closes the
+    // window once it has returned.
     void closeEvent(QCloseEvent* a_event) override;
 
 private:

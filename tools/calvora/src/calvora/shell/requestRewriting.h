@@ -36,8 +36,9 @@ struct ReductionView {
 // run still going then stops, and a run that starts later stops at the
 // engine's first question, so a slow run counts as working. Each still-failing
 // candidate replaces a_file (written whole or not at all). Returns nothing when
-// the request schedules as it is; otherwise the smallest failing request,
-// which is also shown last. A candidate counts as failing when any exception
+// the request schedules as it is; otherwise the last failing request found
+// (the first job whose removal lets the request work and every job after
+// it), which is also shown last. A candidate counts as failing when any exception
 // leaves its attempt, including one from a view function. A reduction stopped
 // through the view returns the smallest failing request found so far and
 // shows nothing more.

@@ -30,6 +30,7 @@ void MasterModel::setRequest(scheduler::Request a_request) {
     m_request = std::move(a_request);
     ++m_scenarioVersion;
     m_requestItem = addItem(RequestItem::create(getRoot(), m_request));
+    emit requestChanged();
 }
 
 void MasterModel::setResponse(scheduler::Response const& a_response,
@@ -86,6 +87,9 @@ bool MasterModel::editRequest(QModelIndex const& a_index, Edit&& a_edit) {
         setResponseScenario(std::move(before));
         emit responseOutdated();
     }
+    if (changed && isInRequest(a_index)) {
+        emit requestChanged();
+    }
     return changed;
 }
 
@@ -112,8 +116,10 @@ void MasterModel::removeTopRow(MasterModelItem const& a_heading) {
     removeRows(static_cast<int>(a_heading.getRow()), 1, QModelIndex());
 }
 
-bool MasterModel::isFixed(QModelIndex const& a_index) const {
-    if (!m_requestFixed || !a_index.isValid()) {
+bool MasterModel::isFixed(QModelIndex const& a_index) const { return m_requestFixed && isInRequest(a_index); }
+
+bool MasterModel::isInRequest(QModelIndex const& a_index) const {
+    if (!a_index.isValid()) {
         return false;
     }
     QModelIndex topLevel = a_index;

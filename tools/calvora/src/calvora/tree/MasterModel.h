@@ -75,15 +75,19 @@ public:
 signals:
     // An edit of the scenario's rows has just outdated the response.
     void responseOutdated();
+    // The request has just been replaced (setRequest) or edited through its rows.
+    void requestChanged();
 
 private:
     void removeTopRow(MasterModelItem const& a_heading);
     // The response is not the default one.
     bool holdsSchedule() const;
-    // The row lies in the request's "Scenario" subtree.
+    // The row lies in the request's subtree, or in its "Scenario" subtree.
+    bool isInRequest(QModelIndex const& a_index) const;
     bool isInScenario(QModelIndex const& a_index) const;
     // Runs an edit of the request's rows at a_index (a_edit answers whether
     // it changed anything); an edit of the scenario outdates the response.
+    // A change of the request is announced.
     template <typename Edit>
     bool editRequest(QModelIndex const& a_index, Edit&& a_edit);
     void setResponseScenario(std::shared_ptr<scheduler::Scenario const> a_scenario);
