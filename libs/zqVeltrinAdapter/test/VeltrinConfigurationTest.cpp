@@ -249,6 +249,28 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"SolvingTrailingText", solvingKey + "=2x\n",
                     "Text after the number ignored, read as 2 seconds" + settingAt("3", solvingKey, "2x"),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 2); }},
+        SettingCase{"SolvingUnderASecond", solvingKey + "=0.9\n",
+                    "Fraction of a second dropped, read as 0 seconds" + settingAt("3", solvingKey, "0.9"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 0); }},
+        SettingCase{"SolvingHalfASecond", solvingKey + "=0.5\n",
+                    "Fraction of a second dropped, read as 0 seconds" + settingAt("3", solvingKey, "0.5"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 0); }},
+        SettingCase{"SolvingTenthWithAnExponent", solvingKey + "=1e-1\n",
+                    "Fraction of a second dropped, read as 0 seconds" + settingAt("3", solvingKey, "1e-1"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 0); }},
+        SettingCase{"SolvingFraction", solvingKey + "=59.9\n",
+                    "Fraction of a second dropped, read as 59 seconds" + settingAt("3", solvingKey, "59.9"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 59); }},
+        SettingCase{"SolvingSmallNegative", solvingKey + "=-0.5\n",
+                    "Fraction of a second dropped, read as 0 seconds" + settingAt("3", solvingKey, "-0.5"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 0); }},
+        SettingCase{"SolvingFractionAndText", solvingKey + "=0.9 s\n",
+                    "Text after the number ignored and the fraction of a second dropped, read as 0 seconds" +
+                        settingAt("3", solvingKey, "0.9 s"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 0); }},
+        SettingCase{"WindowUnderASecond", windowKey + "=0.0001\n",
+                    "Fraction of a second dropped, read as 0 seconds" + settingAt("3", windowKey, "0.0001"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_movesWindow.get().getSeconds(), 0); }},
         SettingCase{"WindowWithoutNumber", windowKey + "=abc\n",
                     "Value without a number read as 0 hours" + settingAt("3", windowKey, "abc"),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_movesWindow.get().getSeconds(), 0); }},
@@ -270,6 +292,18 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"OriginThatIsNoDate", "ORIGIN_OF_THE_SCHEDULE=yesterday\n",
                     "Date-time that cannot be read ignored" + settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "yesterday"),
                     [](auto const& a_read) { EXPECT_FALSE(a_read.m_originOfTheSchedule.isGiven()); }},
+        SettingCase{"OriginWithTextAfterIt", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00x\n",
+                    "Text after the date-time ignored, read as 2020-08-17T06:00:00.000" +
+                        settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "2020-08-17T06:00:00x"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_originOfTheSchedule.get().getSeconds(), 1597644000); }},
+        SettingCase{"OriginWithAnOffsetWithoutColon", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00-0200\n",
+                    "Text after the date-time ignored, read as 2020-08-17T06:00:00.000" +
+                        settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "2020-08-17T06:00:00-0200"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_originOfTheSchedule.get().getSeconds(), 1597644000); }},
+        SettingCase{"OriginWithAnOffsetBeforeABlank", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00+02:00 \n",
+                    "Text after the date-time ignored, read as 2020-08-17T06:00:00.000" +
+                        settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "2020-08-17T06:00:00+02:00 "),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_originOfTheSchedule.get().getSeconds(), 1597644000); }},
         SettingCase{"TruthValueOfNoKind", "SKIP_HOLD=maybe\n",
                     "Truth value that is none of true, yes, 1, false, no and 0 read as false" +
                         settingAt("3", "SKIP_HOLD", "maybe"),
@@ -303,6 +337,39 @@ TEST_F(VeltrinConfiguration, PlainValuesDrawNoWarning) {
              "INPUT_FILES_VALUES_SEPARATOR=;\nALPHA_FOR_TARGET_SATISFACTION_INDICATOR=\nWEIGHT_FOR_SHIFTONLINE_MOVES=  \n");
     auto const warnings = messages(capture, Severity::warning);
     EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
+}
+
+// Values that read as they stand: whole seconds (also a product of hours that
+// lies a rounding error above them) and the date-time forms the reading takes.
+TEST_F(VeltrinConfiguration, PlainForms) {
+    for (std::string const line :
+         {"MOVES_WINDOW_IN_HOURS=1.1", "SOLVING_DURATION_IN_SECONDS=1e2", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00Z",
+          "ORIGIN_OF_THE_SCHEDULE=2020-08-17T08:00:00+02:00", "ORIGIN_OF_THE_SCHEDULE=2020-08-17 06:00",
+          "ORIGIN_OF_THE_SCHEDULE= 2020-08-17T06:00:00.5 "}) {
+        SCOPED_TRACE(line);
+        testSupport::LogCapture capture;
+        InputConfiguration const configuration = readWith(line + "\n");
+        auto const warnings = messages(capture, Severity::warning);
+        EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
+        if (line.rfind("ORIGIN", 0) == 0) {
+            EXPECT_EQ(configuration.m_originOfTheSchedule.get().getSeconds(), 1597644000);
+        }
+    }
+}
+
+// The scheduler refuses a negative criterion weight: the file's line is named
+// before any data is read. The mask transfers' weight is read and not used.
+TEST_F(VeltrinConfiguration, NegativeCriterionWeightsAreRefusedNamingTheLine) {
+    std::string const directories = "INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n";
+    for (std::string const criterion : {"MOVES", "CYCLETIME", "TargetSatisfactionIndicator"}) {
+        std::string const key = "WEIGHT_OF_\"" + criterion + "\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE";
+        EXPECT_EQ(failureOf<Exception>(directories + key + "=-0.5\n"),
+                  "Weight of a criterion must not be negative (file \"site.cfg\", line 3, key \"" + key +
+                      "\", value \"-0.5\")");
+    }
+    EXPECT_EQ(readWith("WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=-1\n")
+                  .m_weightOfMaskTransfersCriterion,
+              -1.0);
 }
 
 TEST_F(VeltrinConfiguration, FailuresAreLoggedOnTheAdapterChannel) {

@@ -168,9 +168,19 @@ void readReal(Settings const& a_settings, std::string const& a_key, double& a_me
     }
 }
 
+// The weight of a criterion of the objective function; the scheduler refuses
+// a negative one, so it is refused here naming the line.
+void readCriterionWeight(Settings const& a_settings, std::string const& a_key, double& a_member) {
+    readReal(a_settings, a_key, a_member);
+    if (a_member < 0.0) {
+        base::raise<Exception>("Weight of a criterion must not be negative" +
+                               a_settings.where(a_key, *a_settings.find(a_key)));
+    }
+}
+
 // A real number of units, cut toward zero to whole seconds. A count out of
 // range raises naming the file's line. A value without a number reads as 0
-// units with a warning.
+// units, and a fraction of a second is dropped, each with a warning.
 void readSeconds(Settings const& a_settings, std::string const& a_key, double a_secondsPerUnit,
                  std::string const& a_unit, Duration& a_member) {
     Setting const* setting = a_settings.find(a_key);
@@ -191,9 +201,19 @@ void readSeconds(Settings const& a_settings, std::string const& a_key, double a_
             },
             [&] { return a_settings.where(a_key, *setting); });
     }
+    // A product such as 1.1 x 3600 may lie a rounding error above the whole
+    // seconds it stands for.
+    double const exact = number.value_or(0.0) * a_secondsPerUnit;
+    bool const cut = std::fabs(exact - seconds) > 1e-9 * std::fmax(1.0, std::fabs(exact));
+    std::string const readAs = "read as " + std::to_string(static_cast<long long>(seconds)) + " seconds";
     if (number && !isBlankFrom(setting->value, end)) {
-        a_settings.warn("Text after the number ignored, read as " + numberText(*number) + ' ' + a_unit, a_key,
-                        *setting);
+        a_settings.warn("Text after the number ignored" +
+                            (cut ? " and the fraction of a second dropped, " + readAs
+                                 : ", read as " + numberText(*number) + ' ' + a_unit),
+                        a_key, *setting);
+    } else if (cut) {
+        // A solving duration of 0.9 ends the run at once: the warning says why.
+        a_settings.warn("Fraction of a second dropped, " + readAs, a_key, *setting);
     }
     a_member = base::Duration(static_cast<base::Duration::Rep>(seconds));
 }
@@ -242,6 +262,11 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
     if (auto const setting = settings.find("ORIGIN_OF_THE_SCHEDULE")) {
         if (auto const origin = DateTime::Translator().get_value(setting->value)) {
             m_originOfTheSchedule = *origin;
+            if (!isPlainDateTime(setting->value)) {
+                settings.warn("Text after the date-time ignored, read as " +
+                                  *DateTime::Translator().put_value(*origin),
+                              "ORIGIN_OF_THE_SCHEDULE", *setting);
+            }
         } else {
             settings.warn("Date-time that cannot be read ignored", "ORIGIN_OF_THE_SCHEDULE", *setting);
         }
@@ -249,11 +274,13 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
     readSeconds(settings, "MOVES_WINDOW_IN_HOURS", 3600.0, "hours", m_movesWindow);
     // Without a number the run ends at once, saving nothing: the warning says why.
     readSeconds(settings, "SOLVING_DURATION_IN_SECONDS", 1.0, "seconds", m_solvingDuration);
-    readReal(settings, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", m_weightOfMovesCriterion);
-    readReal(settings, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
-             m_weightOfCycleTimeCriterion);
-    readReal(settings, "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
-             m_weightOfTargetSatisfactionIndicatorCriterion);
+    readCriterionWeight(settings, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+                        m_weightOfMovesCriterion);
+    readCriterionWeight(settings, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+                        m_weightOfCycleTimeCriterion);
+    readCriterionWeight(settings,
+                        "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+                        m_weightOfTargetSatisfactionIndicatorCriterion);
     readReal(settings, "WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
              m_weightOfMaskTransfersCriterion);
     readReal(settings, "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForHighPriorityLots);
@@ -311,6 +338,17 @@ double InputConfiguration::getTargetWeight(
         return m_weightForShiftOnlineMoves;
     }
     return 1.0;
+}
+
+std::string InputConfiguration::getTargetWeightKey(
+    boost::optional<InputProductionTarget::ProductionTargetType> const& a_type) {
+    if (a_type == InputProductionTarget::ProductionTargetType::F) {
+        return "WEIGHT_FOR_FOCUS_MOVES";
+    }
+    if (a_type == InputProductionTarget::ProductionTargetType::S) {
+        return "WEIGHT_FOR_SHIFTONLINE_MOVES";
+    }
+    return std::string();
 }
 
 }  // namespace zqVeltrinAdapter
