@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           "2020-08-17T07:00:00;2020-08-17T09:30:00+02:00 UTC");
                     },
                     "Text after the date-time ignored, read as 2020-08-17T09:30:00.000 (file "
-                    "\"input/toolstatus.csv\", line 2, column \"EndDateTime\", value \"2020-08-17T09:30:00+02:00 UTC\")",
+                    "\"input/toolstatus.csv\", line 2, column \"EndDateTime\", value "
+                    "\"2020-08-17T09:30:00+02:00 UTC\")",
                     [](Request const& a_request) {
                         EXPECT_EQ(a_request.m_toolStatuses[0].m_endDateTime.get(), base::PointInTime(1597656600));
                     }},
@@ -365,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "Tool status starts at the infinitely late point in time (file", false},
         // Read as 1970, the start puts the row before line 2.
         ClashingStatus{"WithoutStart", "T1;0;;2020-08-17T09:00:00",
-                       unordered + " The start date-time of line 5 is empty, so it counts as 1970-01-01T00:00:00. (file",
+                       unordered +
+                           " The start date-time of line 5 is empty, so it counts as 1970-01-01T00:00:00. (file",
                        true},
         ClashingStatus{"StartThatCannotBeRead", "T1;0;soon;2020-08-17T09:00:00",
                        unordered +

@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     VeltrinTargets, VeltrinTargetWeights,
     ::testing::Values(RefusedWeights{"Negative", focus + "=-1\n", focus, "5", "-1"},
                       // Their sum of 0 would otherwise leave the targets out.
-                      RefusedWeights{"NegativeBesidePositive", shiftOnline + "=2\n" + focus + "=-2\n", focus, "6", "-2"},
+                      RefusedWeights{"NegativeBesidePositive", shiftOnline + "=2\n" + focus + "=-2\n", focus, "6",
+                                     "-2"},
                       RefusedWeights{"ZeroBesidePositive", focus + "=0\n", focus, "5", "0"},
                       RefusedWeights{"Infinite", shiftOnline + "=1e999\n", shiftOnline, "5", "1e999"}),
     [](auto const& a_info) { return a_info.param.name; });

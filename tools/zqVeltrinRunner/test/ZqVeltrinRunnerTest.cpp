@@ -237,7 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"2020-08-17T07:00:00\", column \"EndDateTime\", value \"\")\n",
                 false},
         BadSite{"NegativeCriterionWeight",
-                [] { SiteCopy::write("site.cfg", "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=-1\n", true); },
+                [] {
+                    SiteCopy::write("site.cfg", "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=-1\n",
+                                    true);
+                },
                 "Weight of a criterion must not be negative (file \"site.cfg\", line 5, key "
                 "\"WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE\", value \"-1\")\n",
                 false},
