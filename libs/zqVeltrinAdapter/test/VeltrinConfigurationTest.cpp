@@ -357,20 +357,55 @@ TEST_F(VeltrinConfiguration, PlainForms) {
     }
 }
 
-// The scheduler refuses a negative criterion weight: the file's line is named
-// before any data is read. The mask transfers' weight is read and not used.
-TEST_F(VeltrinConfiguration, NegativeCriterionWeightsAreRefusedNamingTheLine) {
-    std::string const directories = "INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n";
-    for (std::string const criterion : {"MOVES", "CYCLETIME", "TargetSatisfactionIndicator"}) {
-        std::string const key = "WEIGHT_OF_\"" + criterion + "\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE";
-        EXPECT_EQ(failureOf<Exception>(directories + key + "=-0.5\n"),
-                  "Weight of a criterion must not be negative (file \"site.cfg\", line 3, key \"" + key +
-                      "\", value \"-0.5\")");
+struct WeightCase {
+    friend std::ostream& operator<<(std::ostream& a_stream, WeightCase const& a_case) { return a_stream << a_case.name; }
+    std::string name;
+    std::string key;
+    std::string value;
+    std::string failure;  // the text before the place; empty: the value is taken
+};
+
+class VeltrinConfigurationWeight : public VeltrinConfiguration, public ::testing::WithParamInterface<WeightCase> {};
+
+// The scheduler refuses a negative weight of a criterion or of production
+// targets, and an infinite weight of these or of lots leaves it no finite
+// rating: such a weight is refused naming its line before any data is read.
+TEST_P(VeltrinConfigurationWeight, ThatTheSchedulerCannotTakeIsRefusedNamingTheLine) {
+    std::string const line = GetParam().key + "=" + GetParam().value + "\n";
+    if (GetParam().failure.empty()) {
+        EXPECT_NO_THROW(readWith(line));
+        return;
     }
-    EXPECT_EQ(readWith("WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=-1\n")
-                  .m_weightOfMaskTransfersCriterion,
-              -1.0);
+    EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n" + line),
+              GetParam().failure + " (file \"site.cfg\", line 3, key \"" + GetParam().key + "\", value \"" +
+                  GetParam().value + "\")");
 }
+
+std::string const movesKey = "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE";
+std::string const negativeOrInfinite = "Weight must not be negative or infinite";
+
+INSTANTIATE_TEST_SUITE_P(
+    VeltrinConfiguration, VeltrinConfigurationWeight,
+    ::testing::Values(
+        WeightCase{"NegativeMoves", movesKey, "-0.5", negativeOrInfinite},
+        WeightCase{"NegativeCycleTime", "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", "-1",
+                   negativeOrInfinite},
+        WeightCase{"NegativeTargetSatisfaction",
+                   "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", "-1",
+                   negativeOrInfinite},
+        WeightCase{"InfiniteMoves", movesKey, "1e999", negativeOrInfinite},
+        WeightCase{"NegativeFocusMoves", focusKey, "-1", negativeOrInfinite},
+        WeightCase{"InfiniteShiftOnlineMoves", "WEIGHT_FOR_SHIFTONLINE_MOVES", "1e999", negativeOrInfinite},
+        WeightCase{"InfiniteHighPriority", "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "-1e999",
+                   "Weight must not be infinite"},
+        // Values the scheduler takes.
+        WeightCase{"NegativeHighPriority", "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "-3", ""},
+        WeightCase{"ZeroFocusMoves", focusKey, "0", ""},
+        WeightCase{"InfiniteAlpha", alphaKey, "1e999", ""},
+        // Read and not used.
+        WeightCase{"NegativeMaskTransfers", "WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+                   "-1", ""}),
+    [](auto const& a_info) { return a_info.param.name; });
 
 TEST_F(VeltrinConfiguration, FailuresAreLoggedOnTheAdapterChannel) {
     testSupport::LogCapture capture;

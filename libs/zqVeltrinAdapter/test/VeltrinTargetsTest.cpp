@@ -56,46 +56,21 @@ TEST(VeltrinTargets, ZeroWeightsLeaveTheTargetsOut) {
               1u);
 }
 
-struct RefusedWeights {
-    std::string name;
-    std::string lines;  // appended to the site's configuration, from its line 5
-    std::string key;    // the setting named
-    std::string line;
-    std::string value;
-};
-
-void PrintTo(RefusedWeights const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
-
-class VeltrinTargetWeights : public ::testing::TestWithParam<RefusedWeights> {};
-
-// The scheduler takes only positive target weights: a type weight that would
-// give a target another is refused by the translation, naming its setting.
-TEST_P(VeltrinTargetWeights, ThatTheSchedulerWouldRefuseAreRefusedNamingTheSetting) {
+// The scheduler takes only positive target weights: a type weight of 0
+// beside a positive one is refused by the translation, naming its setting.
+TEST(VeltrinTargets, AWeightOf0BesideAPositiveOneIsRefusedNamingItsSetting) {
     SiteDirectory site;
-    SiteDirectory::write("site.cfg", GetParam().lines, true);
+    SiteDirectory::write("site.cfg", "WEIGHT_FOR_SHIFTONLINE_MOVES=0\n", true);
     Request request = read("site.cfg");
     try {
         TransformationImpl const impl(std::move(request));
         FAIL() << "no exception";
     } catch (Exception const& exception) {
         EXPECT_EQ(std::string(exception.what()),
-                  "Weight of production targets must be positive and finite (file \"site.cfg\", line " +
-                      GetParam().line + ", key \"" + GetParam().key + "\", value \"" + GetParam().value + "\")");
+                  "Weight of production targets must be positive unless all are 0 (file \"site.cfg\", line 5, key "
+                  "\"WEIGHT_FOR_SHIFTONLINE_MOVES\", value \"0\")");
     }
 }
-
-std::string const focus = "WEIGHT_FOR_FOCUS_MOVES";
-std::string const shiftOnline = "WEIGHT_FOR_SHIFTONLINE_MOVES";
-
-INSTANTIATE_TEST_SUITE_P(
-    VeltrinTargets, VeltrinTargetWeights,
-    ::testing::Values(RefusedWeights{"Negative", focus + "=-1\n", focus, "5", "-1"},
-                      // Their sum of 0 would otherwise leave the targets out.
-                      RefusedWeights{"NegativeBesidePositive", shiftOnline + "=2\n" + focus + "=-2\n", focus, "6",
-                                     "-2"},
-                      RefusedWeights{"ZeroBesidePositive", focus + "=0\n", focus, "5", "0"},
-                      RefusedWeights{"Infinite", shiftOnline + "=1e999\n", shiftOnline, "5", "1e999"}),
-    [](auto const& a_info) { return a_info.param.name; });
 
 TEST(VeltrinTargets, FrozenVolumeCountsAsInitialVolume) {
     Request request = targetSite();

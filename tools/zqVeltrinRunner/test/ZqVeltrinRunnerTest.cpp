@@ -241,13 +241,18 @@ INSTANTIATE_TEST_SUITE_P(
                     SiteCopy::write("site.cfg", "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=-1\n",
                                     true);
                 },
-                "Weight of a criterion must not be negative (file \"site.cfg\", line 5, key "
+                "Weight must not be negative or infinite (file \"site.cfg\", line 5, key "
                 "\"WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE\", value \"-1\")\n",
                 false},
-        // Alone, type F's weight of -1 would share the targets' sum of 0 with type S.
+        // Beside type S's weight of 1, type F's of -1 would give the targets a sum of 0.
         BadSite{"NegativeTargetWeight", [] { SiteCopy::write("site.cfg", "WEIGHT_FOR_FOCUS_MOVES=-1\n", true); },
-                "Weight of production targets must be positive and finite (file \"site.cfg\", line 5, key "
+                "Weight must not be negative or infinite (file \"site.cfg\", line 5, key "
                 "\"WEIGHT_FOR_FOCUS_MOVES\", value \"-1\")\n",
+                false},
+        BadSite{"TargetWeightOf0BesideAPositiveOne",
+                [] { SiteCopy::write("site.cfg", "WEIGHT_FOR_FOCUS_MOVES=0\n", true); },
+                "Weight of production targets must be positive unless all are 0 (file \"site.cfg\", line 5, key "
+                "\"WEIGHT_FOR_FOCUS_MOVES\", value \"0\")\n",
                 false},
         BadSite{"NegativeSolvingDuration", [] { SiteCopy::setSolvingDuration(-5); },
                 "Invalid Duration: -5 (file \"site.cfg\", line 5, key \"SOLVING_DURATION_IN_SECONDS\", "

@@ -149,9 +149,16 @@ void readDirectory(Settings const& a_settings, std::string const& a_key, std::st
     }
 }
 
+// What a real-valued key may hold: any real number, or, for a weight that the
+// scheduler uses, a finite one, not negative for the weights of criteria and
+// production targets. The scheduler refuses a negative criterion or target
+// weight, and an infinite weight leaves it no finite rating.
+enum class Reals { Any, Finite, FiniteNotNegative };
+
 // A value that does not begin with a number reads as 0; text after the number
-// is ignored. Both are warned about, as is a number beyond the reals' range.
-void readReal(Settings const& a_settings, std::string const& a_key, double& a_member) {
+// is ignored. Both are warned about, as is a number beyond the reals' range
+// where it is allowed; a number that a_allowed excludes is refused.
+void readReal(Settings const& a_settings, std::string const& a_key, double& a_member, Reals a_allowed = Reals::Any) {
     Setting const* setting = a_settings.find(a_key);
     if (setting == nullptr || isOnlyBlanks(setting->value)) {
         return;
@@ -159,22 +166,18 @@ void readReal(Settings const& a_settings, std::string const& a_key, double& a_me
     std::string::size_type end = 0;
     auto const number = readLeadingDecimal(setting->value, &end);
     a_member = number.value_or(0.0);
+    if (a_allowed == Reals::Finite && std::isinf(a_member)) {
+        base::raise<Exception>("Weight must not be infinite" + a_settings.where(a_key, *setting));
+    }
+    if (a_allowed == Reals::FiniteNotNegative && (std::isinf(a_member) || a_member < 0.0)) {
+        base::raise<Exception>("Weight must not be negative or infinite" + a_settings.where(a_key, *setting));
+    }
     if (!number) {
         a_settings.warn("Value without a number read as 0", a_key, *setting);
     } else if (!std::isfinite(*number)) {
         a_settings.warn("Number beyond the range of real numbers read as " + numberText(*number), a_key, *setting);
     } else if (!isBlankFrom(setting->value, end)) {
         a_settings.warn("Text after the number ignored, read as " + numberText(*number), a_key, *setting);
-    }
-}
-
-// The weight of a criterion of the objective function; the scheduler refuses
-// a negative one, so it is refused here naming the line.
-void readCriterionWeight(Settings const& a_settings, std::string const& a_key, double& a_member) {
-    readReal(a_settings, a_key, a_member);
-    if (a_member < 0.0) {
-        base::raise<Exception>("Weight of a criterion must not be negative" +
-                               a_settings.where(a_key, *a_settings.find(a_key)));
     }
 }
 
@@ -274,20 +277,21 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
     readSeconds(settings, "MOVES_WINDOW_IN_HOURS", 3600.0, "hours", m_movesWindow);
     // Without a number the run ends at once, saving nothing: the warning says why.
     readSeconds(settings, "SOLVING_DURATION_IN_SECONDS", 1.0, "seconds", m_solvingDuration);
-    readCriterionWeight(settings, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
-                        m_weightOfMovesCriterion);
-    readCriterionWeight(settings, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
-                        m_weightOfCycleTimeCriterion);
-    readCriterionWeight(settings,
-                        "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
-                        m_weightOfTargetSatisfactionIndicatorCriterion);
+    readReal(settings, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", m_weightOfMovesCriterion,
+             Reals::FiniteNotNegative);
+    readReal(settings, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+             m_weightOfCycleTimeCriterion, Reals::FiniteNotNegative);
+    readReal(settings, "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+             m_weightOfTargetSatisfactionIndicatorCriterion, Reals::FiniteNotNegative);
     readReal(settings, "WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
              m_weightOfMaskTransfersCriterion);
-    readReal(settings, "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForHighPriorityLots);
-    readReal(settings, "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForStandardPriorityLots);
-    readReal(settings, "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForCustomerPriorityLots);
-    readReal(settings, "WEIGHT_FOR_FOCUS_MOVES", m_weightForFocusMoves);
-    readReal(settings, "WEIGHT_FOR_SHIFTONLINE_MOVES", m_weightForShiftOnlineMoves);
+    readReal(settings, "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForHighPriorityLots, Reals::Finite);
+    readReal(settings, "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForStandardPriorityLots,
+             Reals::Finite);
+    readReal(settings, "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForCustomerPriorityLots,
+             Reals::Finite);
+    readReal(settings, "WEIGHT_FOR_FOCUS_MOVES", m_weightForFocusMoves, Reals::FiniteNotNegative);
+    readReal(settings, "WEIGHT_FOR_SHIFTONLINE_MOVES", m_weightForShiftOnlineMoves, Reals::FiniteNotNegative);
     readReal(settings, "ALPHA_FOR_TARGET_SATISFACTION_INDICATOR", m_alphaForTargetSatisfactionIndicator);
     if (auto const setting = settings.find("SKIP_HOLD")) {
         m_skipHold = BoolTranslator().get_value(setting->value).value_or(false);

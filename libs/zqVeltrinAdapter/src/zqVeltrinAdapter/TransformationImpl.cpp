@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -118,19 +117,8 @@ void TransformationImpl::addProductionTargets() {
     if (targetData.empty()) {
         return;
     }
-    // The scheduler takes only positive weights: a negative or infinite type
-    // weight is refused, and so is a weight of 0 beside others (all of 0 mean
-    // that targets do not count).
-    auto const refuseWeight = [this](Preprocessor::TargetData const& a_target) {
-        std::string const key = InputConfiguration::getTargetWeightKey(a_target.m_type);
-        base::raise<Exception>("Weight of production targets must be positive and finite" +
-                               rowLocation::ofKey(m_request.m_origins.m_configurationFile, key));
-    };
     double sum = 0.0;
     for (auto const& target : targetData) {
-        if (!(target.m_weight >= 0.0) || std::isinf(target.m_weight)) {
-            refuseWeight(target);
-        }
         sum += target.m_weight;
     }
     if (scheduler::isEqual(sum, 0.0)) {
@@ -138,9 +126,15 @@ void TransformationImpl::addProductionTargets() {
             << "Producation targets are not considered as the sum of their weights is equal to zero";
         return;
     }
+    // The scheduler takes only positive target weights: a type weight of 0
+    // beside a positive one (the configuration refuses negative ones) is
+    // refused naming its setting.
     for (auto const& target : targetData) {
         if (!(target.m_weight > 0.0)) {
-            refuseWeight(target);
+            base::raise<Exception>(
+                "Weight of production targets must be positive unless all are 0" +
+                rowLocation::ofKey(m_request.m_origins.m_configurationFile,
+                                   InputConfiguration::getTargetWeightKey(target.m_type)));
         }
     }
     scheduler::TargetDemand& demand = m_schedulerRequest.m_scenario.m_targetDemand;
