@@ -1,5 +1,6 @@
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <boost/filesystem.hpp>
 #include <boost/log/core/core.hpp>
@@ -80,6 +81,32 @@ TEST(Raise, LibraryExceptionsLogOnTheirChannel) {
     EXPECT_EQ(entries[0].channel, "testlib");
     EXPECT_EQ(entries[1].channel, "testlib");
     EXPECT_EQ(entries[1].message.rfind("Exception thrown: derived\n", 0), 0u);
+}
+
+// Where the catcher adds the place and logs, the system's exceptions are not
+// logged by raise: each failure is logged once, with its place. Exceptions of
+// other types, which such a catcher does not take, are logged as ever.
+TEST(Raise, LeavesTheLogToTheCatcherWhileDeferred) {
+    testSupport::LogCapture capture;
+    {
+        base::DeferredExceptionLog const outer;
+        {
+            base::DeferredExceptionLog const inner;
+            EXPECT_THROW(base::raise<testlib::Exception>("located later"), testlib::Exception);
+        }
+        EXPECT_TRUE(base::DeferredExceptionLog::isActive());
+        EXPECT_THROW(base::raise<base::Exception>("located later too"), base::Exception);
+        EXPECT_THROW(base::raise<std::runtime_error>("logged"), std::runtime_error);
+        // Only on the deferring thread.
+        std::thread([] { EXPECT_THROW(base::raise<base::Exception>("on another thread"), base::Exception); }).join();
+    }
+    EXPECT_FALSE(base::DeferredExceptionLog::isActive());
+    EXPECT_THROW(base::raise<base::Exception>("logged again"), base::Exception);
+    auto const entries = capture.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].message.rfind("Exception thrown: logged\n", 0), 0u);
+    EXPECT_EQ(entries[1].message.rfind("Exception thrown: on another thread\n", 0), 0u);
+    EXPECT_EQ(entries[2].message.rfind("Exception thrown: logged again\n", 0), 0u);
 }
 
 TEST(Raise, CaughtAsAnyBase) {

@@ -18,6 +18,7 @@
 #include "base/Logging.h"
 #include "base/persistence.h"
 #include "generator/RandomRequestGenerator.h"
+#include "importer/CJSExporter.h"
 #include "scheduler/schedule.h"
 
 using generator::RandomRequestGenerator;
@@ -347,6 +348,23 @@ TEST(RandomRequestGenerator, TimeLagDurationsFollowTheShortestProcessingTimes) {
             expectedBases.erase(expected);
         }
         EXPECT_NO_THROW(request.assertValid());
+    }
+}
+
+// With time lags each stage ends with a separator of its own, and lags end
+// there too: the CJS format, which holds lags to the start of a step only,
+// cannot hold them, and the export names the first such lag.
+TEST(RandomRequestGenerator, TimeLagsToTheEndOfAStageAreRefusedByTheCJSExportNamingTheLag) {
+    scheduler::Request const request = RandomRequestGenerator::generate(makeFixedConfiguration(), 0);
+    scheduler::MaximumTimeLag const& first = request.m_scenario.m_jobs.at(0).m_maximumTimeLags.at(0);
+    ASSERT_EQ(2U, first.m_endOperationIndex);
+    try {
+        importer::CJSExporter const exporter(request.m_scenario);
+        FAIL() << "exported";
+    } catch (importer::CJSExporter::Exception const& exception) {
+        EXPECT_STREQ("Cannot find end operation index of time lag 1 of job 1 ('Job 1'): its endOperationIndex 2 "
+                     "starts no route step that the CJS format can hold",
+                     exception.what());
     }
 }
 

@@ -154,16 +154,31 @@ TEST(CJSExporter, RejectsTimeLagsItCannotExpress) {
     fromTen.m_maximumTimeLags.resize(1);
     fromTen.m_maximumTimeLags[0].m_startDate = base::PointInTime(10);
     fromTen.m_maximumTimeLags[0].m_endOperationIndex = 0;
-    EXPECT_EQ("Expected start date of time lag to be zero at job 1",
+    EXPECT_EQ("Expected start date of time lag to be zero at job 1: its time lag 1 starts at 1970-01-01T00:00:10.000",
               messageOf<CJSExporter::Exception>([&] { CJSExporter(makeScenario(1, {makeJob({}), fromTen})); }));
 
-    // The closing separator of the last step opens no step.
+    // The closing separator of the last step opens no step. A refused lag is
+    // named by its position in its job, and the job as the planner finds it.
     scheduler::Job toEnd = makeJob({{{0, 5, {}, {}}}});
     toEnd.m_maximumTimeLags.resize(1);
     toEnd.m_maximumTimeLags[0].m_startOperationIndex = 0;
     toEnd.m_maximumTimeLags[0].m_endOperationIndex = 2;
-    EXPECT_EQ("Cannot find end operation index of time lag",
+    EXPECT_EQ("Cannot find end operation index of time lag 1 of job 1: its endOperationIndex 2 starts no route step "
+              "that the CJS format can hold",
               messageOf<CJSExporter::Exception>([&] { CJSExporter(makeScenario(1, {toEnd})); }));
+
+    // Nor does the closing separator of an earlier step (2), whose successor
+    // is the next step's start separator (3).
+    scheduler::Job fromStepEnd = makeJob({{{0, 5, {}, {}}}, {{0, 6, {}, {}}}});
+    fromStepEnd.m_identifier = "L 7";
+    fromStepEnd.m_maximumTimeLags.resize(2);
+    fromStepEnd.m_maximumTimeLags[0].m_startOperationIndex = 0;
+    fromStepEnd.m_maximumTimeLags[0].m_endOperationIndex = 3;
+    fromStepEnd.m_maximumTimeLags[1].m_startOperationIndex = 2;
+    fromStepEnd.m_maximumTimeLags[1].m_endOperationIndex = 3;
+    EXPECT_EQ("Cannot find end operation index of time lag 2 of job 2 ('L 7'): its startOperationIndex 2 starts no "
+              "route step that the CJS format can hold",
+              messageOf<CJSExporter::Exception>([&] { CJSExporter(makeScenario(1, {makeJob({}), fromStepEnd})); }));
 
     scheduler::Scenario invalid = makeScenario(0, {makeJob({{{0, 5, {}, {}}}})});
     EXPECT_THROW(CJSExporter{invalid}, scheduler::InvalidRequestException);

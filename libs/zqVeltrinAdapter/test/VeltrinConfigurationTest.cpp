@@ -249,6 +249,28 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"SolvingTrailingText", solvingKey + "=2x\n",
                     "Text after the number ignored, read as 2 seconds" + settingAt("3", solvingKey, "2x"),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 2); }},
+        SettingCase{"SolvingUnderASecond", solvingKey + "=0.9\n",
+                    "Fraction of a second dropped, read as 0 seconds" + settingAt("3", solvingKey, "0.9"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 0); }},
+        SettingCase{"SolvingHalfASecond", solvingKey + "=0.5\n",
+                    "Fraction of a second dropped, read as 0 seconds" + settingAt("3", solvingKey, "0.5"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 0); }},
+        SettingCase{"SolvingTenthWithAnExponent", solvingKey + "=1e-1\n",
+                    "Fraction of a second dropped, read as 0 seconds" + settingAt("3", solvingKey, "1e-1"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 0); }},
+        SettingCase{"SolvingFraction", solvingKey + "=59.9\n",
+                    "Fraction of a second dropped, read as 59 seconds" + settingAt("3", solvingKey, "59.9"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 59); }},
+        SettingCase{"SolvingSmallNegative", solvingKey + "=-0.5\n",
+                    "Fraction of a second dropped, read as 0 seconds" + settingAt("3", solvingKey, "-0.5"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 0); }},
+        SettingCase{"SolvingFractionAndText", solvingKey + "=0.9 s\n",
+                    "Text after the number ignored and the fraction of a second dropped, read as 0 seconds" +
+                        settingAt("3", solvingKey, "0.9 s"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_solvingDuration.get().getSeconds(), 0); }},
+        SettingCase{"WindowUnderASecond", windowKey + "=0.0001\n",
+                    "Fraction of a second dropped, read as 0 seconds" + settingAt("3", windowKey, "0.0001"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_movesWindow.get().getSeconds(), 0); }},
         SettingCase{"WindowWithoutNumber", windowKey + "=abc\n",
                     "Value without a number read as 0 hours" + settingAt("3", windowKey, "abc"),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_movesWindow.get().getSeconds(), 0); }},
@@ -270,6 +292,18 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"OriginThatIsNoDate", "ORIGIN_OF_THE_SCHEDULE=yesterday\n",
                     "Date-time that cannot be read ignored" + settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "yesterday"),
                     [](auto const& a_read) { EXPECT_FALSE(a_read.m_originOfTheSchedule.isGiven()); }},
+        SettingCase{"OriginWithTextAfterIt", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00x\n",
+                    "Text after the date-time ignored, read as 2020-08-17T06:00:00.000" +
+                        settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "2020-08-17T06:00:00x"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_originOfTheSchedule.get().getSeconds(), 1597644000); }},
+        SettingCase{"OriginWithAnOffsetWithoutColon", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00-0200\n",
+                    "Text after the date-time ignored, read as 2020-08-17T06:00:00.000" +
+                        settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "2020-08-17T06:00:00-0200"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_originOfTheSchedule.get().getSeconds(), 1597644000); }},
+        SettingCase{"OriginWithAnOffsetBeforeABlank", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00+02:00 \n",
+                    "Text after the date-time ignored, read as 2020-08-17T06:00:00.000" +
+                        settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "2020-08-17T06:00:00+02:00 "),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_originOfTheSchedule.get().getSeconds(), 1597644000); }},
         SettingCase{"TruthValueOfNoKind", "SKIP_HOLD=maybe\n",
                     "Truth value that is none of true, yes, 1, false, no and 0 read as false" +
                         settingAt("3", "SKIP_HOLD", "maybe"),
@@ -304,6 +338,74 @@ TEST_F(VeltrinConfiguration, PlainValuesDrawNoWarning) {
     auto const warnings = messages(capture, Severity::warning);
     EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
 }
+
+// Values that read as they stand: whole seconds (also a product of hours that
+// lies a rounding error above them) and the date-time forms the reading takes.
+TEST_F(VeltrinConfiguration, PlainForms) {
+    for (std::string const line :
+         {"MOVES_WINDOW_IN_HOURS=1.1", "SOLVING_DURATION_IN_SECONDS=1e2", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00Z",
+          "ORIGIN_OF_THE_SCHEDULE=2020-08-17T08:00:00+02:00", "ORIGIN_OF_THE_SCHEDULE=2020-08-17 06:00",
+          "ORIGIN_OF_THE_SCHEDULE= 2020-08-17T06:00:00.5 "}) {
+        SCOPED_TRACE(line);
+        testSupport::LogCapture capture;
+        InputConfiguration const configuration = readWith(line + "\n");
+        auto const warnings = messages(capture, Severity::warning);
+        EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
+        if (line.rfind("ORIGIN", 0) == 0) {
+            EXPECT_EQ(configuration.m_originOfTheSchedule.get().getSeconds(), 1597644000);
+        }
+    }
+}
+
+struct WeightCase {
+    friend std::ostream& operator<<(std::ostream& a_stream, WeightCase const& a_case) { return a_stream << a_case.name; }
+    std::string name;
+    std::string key;
+    std::string value;
+    std::string failure;  // the text before the place; empty: the value is taken
+};
+
+class VeltrinConfigurationWeight : public VeltrinConfiguration, public ::testing::WithParamInterface<WeightCase> {};
+
+// The scheduler refuses a negative weight of a criterion or of production
+// targets, and an infinite weight of these or of lots leaves it no finite
+// rating: such a weight is refused naming its line before any data is read.
+TEST_P(VeltrinConfigurationWeight, ThatTheSchedulerCannotTakeIsRefusedNamingTheLine) {
+    std::string const line = GetParam().key + "=" + GetParam().value + "\n";
+    if (GetParam().failure.empty()) {
+        EXPECT_NO_THROW(readWith(line));
+        return;
+    }
+    EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n" + line),
+              GetParam().failure + " (file \"site.cfg\", line 3, key \"" + GetParam().key + "\", value \"" +
+                  GetParam().value + "\")");
+}
+
+std::string const movesKey = "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE";
+std::string const negativeOrInfinite = "Weight must not be negative or infinite";
+
+INSTANTIATE_TEST_SUITE_P(
+    VeltrinConfiguration, VeltrinConfigurationWeight,
+    ::testing::Values(
+        WeightCase{"NegativeMoves", movesKey, "-0.5", negativeOrInfinite},
+        WeightCase{"NegativeCycleTime", "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", "-1",
+                   negativeOrInfinite},
+        WeightCase{"NegativeTargetSatisfaction",
+                   "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", "-1",
+                   negativeOrInfinite},
+        WeightCase{"InfiniteMoves", movesKey, "1e999", negativeOrInfinite},
+        WeightCase{"NegativeFocusMoves", focusKey, "-1", negativeOrInfinite},
+        WeightCase{"InfiniteShiftOnlineMoves", "WEIGHT_FOR_SHIFTONLINE_MOVES", "1e999", negativeOrInfinite},
+        WeightCase{"InfiniteHighPriority", "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "-1e999",
+                   "Weight must not be infinite"},
+        // Values the scheduler takes.
+        WeightCase{"NegativeHighPriority", "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "-3", ""},
+        WeightCase{"ZeroFocusMoves", focusKey, "0", ""},
+        WeightCase{"InfiniteAlpha", alphaKey, "1e999", ""},
+        // Read and not used.
+        WeightCase{"NegativeMaskTransfers", "WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
+                   "-1", ""}),
+    [](auto const& a_info) { return a_info.param.name; });
 
 TEST_F(VeltrinConfiguration, FailuresAreLoggedOnTheAdapterChannel) {
     testSupport::LogCapture capture;

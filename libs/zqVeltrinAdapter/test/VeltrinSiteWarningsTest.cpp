@@ -111,6 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "Date-time that cannot be read ignored (file \"input/masks.csv\", line 2, column "
                     "\"ReportRunDateTime\", value \"today\")",
                     nullptr},
+        SpoiledSite{"TextAfterADateTime",
+                    [] {
+                        replaceInSiteFile("input/toolstatus.csv", "2020-08-17T07:00:00;2020-08-17T07:30:00",
+                                          "2020-08-17T07:00:00;2020-08-17T09:30:00+02:00 UTC");
+                    },
+                    "Text after the date-time ignored, read as 2020-08-17T09:30:00.000 (file "
+                    "\"input/toolstatus.csv\", line 2, column \"EndDateTime\", value "
+                    "\"2020-08-17T09:30:00+02:00 UTC\")",
+                    [](Request const& a_request) {
+                        EXPECT_EQ(a_request.m_toolStatuses[0].m_endDateTime.get(), base::PointInTime(1597656600));
+                    }},
         SpoiledSite{"ByteThatIsNotUtf8", [] { replaceInSiteFile("input/tools.csv", "T3;", "T\xff\xfe" "3;"); },
                     "Bytes that are not UTF-8 or characters XML cannot hold replaced by U+FFFD: byte 0xFF, byte 0xFE "
                     "(file \"input/tools.csv\", line 4, column \"ToolID\", value \"T\xEF\xBF\xBD\xEF\xBF\xBD" "3\")",
@@ -282,48 +293,146 @@ struct ClashingStatus {
 
 void PrintTo(ClashingStatus const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
+// Every error record of any channel.
+std::vector<std::string> errorRecords(testSupport::LogCapture const& a_capture) {
+    std::vector<std::string> result;
+    for (auto const& entry : a_capture.entries()) {
+        if (entry.severity == Severity::error) {
+            result.push_back(entry.message);
+        }
+    }
+    return result;
+}
+
 class VeltrinToolStatusRows : public ::testing::TestWithParam<ClashingStatus> {};
 
-// Periods of a used tool that the scheduler would refuse are refused by the
-// translation, naming the rows.
+// A tool-status row of a used tool that is no period, or that the scheduler
+// would refuse, is refused by the translation saying why, naming the rows; the
+// failure is logged once, with that text.
 TEST_P(VeltrinToolStatusRows, ThatClashAreRefusedNamingTheRows) {
     SiteDirectory site;
     appendToSiteFile("input/toolstatus.csv", GetParam().row + ";2020-08-17T05:55:00\n");
     Request request = read("site.cfg");
+    testSupport::LogCapture capture;
     try {
         TransformationImpl const impl(std::move(request));
         FAIL() << "no exception";
     } catch (Exception const& exception) {
         std::string const text = exception.what();
         std::string const row = " (file \"input/toolstatus.csv\", line ";
+        std::string const start = GetParam().row.substr(5, GetParam().row.find(';', 5) - 5);
         std::string const line5 = row + "5, column \"ToolId\", value \"T1\", column \"LoadPortIndex\", value \"0\", "
                                         "column \"StartDateTime\", value \"" +
-                                  GetParam().row.substr(5, 19) + "\"";
+                                  start + "\"";
         std::string const line2 = row + "2, column \"ToolId\", value \"T1\", column \"LoadPortIndex\", value \"0\", "
                                         "column \"StartDateTime\", value \"2020-08-17T07:00:00\", column "
                                         "\"EndDateTime\", value \"2020-08-17T07:30:00\")";
         EXPECT_EQ(text.compare(0, GetParam().failure.size(), GetParam().failure), 0) << text;
         EXPECT_EQ(text.find(line2) != std::string::npos, GetParam().namesTwoRows) << text;
         EXPECT_NE(text.find(line5), std::string::npos) << text;
+        auto const errors = errorRecords(capture);
+        ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+        EXPECT_EQ(errors[0].rfind("Exception thrown: " + text + "\n", 0), 0u) << errors[0];
     }
 }
+
+std::string const unordered =
+    "Unavailability periods must be ordered in the increasing order of their start dates.";
 
 INSTANTIATE_TEST_SUITE_P(
     VeltrinSiteWarnings, VeltrinToolStatusRows,
     ::testing::Values(
-        ClashingStatus{"SameStartOtherEnd", "T1;0;2020-08-17T07:00:00;2020-08-17T07:10:00",
-                       "Unavailability periods must be ordered in the increasing order of their start dates. (file",
+        ClashingStatus{"SameStartOtherEnd", "T1;0;2020-08-17T07:00:00;2020-08-17T07:10:00", unordered + " (file",
                        true},
-        ClashingStatus{"EarlierStart", "T1;0;2020-08-17T06:10:00;2020-08-17T06:20:00",
-                       "Unavailability periods must be ordered in the increasing order of their start dates. (file",
-                       true},
+        ClashingStatus{"EarlierStart", "T1;0;2020-08-17T06:10:00;2020-08-17T06:20:00", unordered + " (file", true},
         ClashingStatus{"Overlapping", "T1;0;2020-08-17T07:20:00;2020-08-17T07:40:00",
                        "Unvailability period 'toolStatus_0'overlaps with unavailability period toolStatus_3 (file",
                        true},
         ClashingStatus{"Contiguous", "T1;0;2020-08-17T07:30:00;2020-08-17T07:40:00",
                        "Unvailability period 'toolStatus_0'and toolStatus_3 are contiguous (end = start) (file", true},
         ClashingStatus{"Empty", "T1;0;2020-08-17T09:00:00;2020-08-17T09:00:00",
-                       "Duration of unavailability periodtoolStatus_3 must be strictly positive. (file", false}));
+                       "Tool status ends when it starts (file", false},
+        ClashingStatus{"EndBeforeStart", "T1;0;2020-08-17T09:00:00;2020-08-17T08:00:00",
+                       "Tool status ends before it starts (file", false},
+        ClashingStatus{"WithoutEnd", "T1;0;2020-08-17T09:00:00;", "Tool status without an end date-time (file",
+                       false},
+        ClashingStatus{"BlankEnd", "T1;0;2020-08-17T09:00:00; ", "Tool status without an end date-time (file",
+                       false},
+        ClashingStatus{"EndThatCannotBeRead", "T1;0;2020-08-17T09:00:00;tomorrow",
+                       "Tool status whose end date-time cannot be read (file", false},
+        ClashingStatus{"EndAt1970", "T1;0;2020-08-17T09:00:00;1970-01-01T00:00:00",
+                       "Tool status ends before it starts (file", false},
+        ClashingStatus{"StartAtTheEndOfTime", "T1;0;2038-01-19T03:14:07;2038-01-19T03:14:07",
+                       "Tool status starts at the infinitely late point in time (file", false},
+        // Read as 1970, the start puts the row before line 2.
+        ClashingStatus{"WithoutStart", "T1;0;;2020-08-17T09:00:00",
+                       unordered +
+                           " The start date-time of line 5 is empty, so it counts as 1970-01-01T00:00:00. (file",
+                       true},
+        ClashingStatus{"StartThatCannotBeRead", "T1;0;soon;2020-08-17T09:00:00",
+                       unordered +
+                           " The start date-time of line 5 cannot be read, so it counts as 1970-01-01T00:00:00. (file",
+                       true}),
+    [](auto const& a_info) { return a_info.param.name; });
+
+// A tool-status row whose start cannot be read, first of its tool, counts
+// from 1970: the reading's warning names it, and the row is taken.
+TEST(VeltrinSiteWarnings, ToolStatusWithoutAReadableStartFirstOfItsToolIsTaken) {
+    SiteDirectory site;
+    replaceInSiteFile("input/toolstatus.csv", "T1;0;2020-08-17T07:00:00", "T1;0;soon");
+    testSupport::LogCapture capture;
+    TransformationImpl const impl(read("site.cfg"));
+    auto const& periods = impl.getSchedulerRequest().m_scenario.m_resources[0].m_unavailabilityPeriods;
+    ASSERT_EQ(periods.size(), 1u);
+    EXPECT_EQ(periods[0].m_interval.getBegin(), base::PointInTime(0));
+    EXPECT_EQ(countStartingWith(messages(capture, Severity::warning),
+                                "Date-time that cannot be read ignored (file \"input/toolstatus.csv\", line 2, column "
+                                "\"StartDateTime\", value \"soon\")"),
+              1u);
+}
+
+struct LocatedFailure {
+    std::string name;
+    std::function<void()> spoil;
+    std::string failure;  // the whole text
+};
+
+void PrintTo(LocatedFailure const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class VeltrinLocatedFailures : public ::testing::TestWithParam<LocatedFailure> {};
+
+// A failure that names its place in the site's files is logged once, with it.
+TEST_P(VeltrinLocatedFailures, AreLoggedOnceWithTheirPlace) {
+    SiteDirectory site;
+    GetParam().spoil();
+    testSupport::LogCapture capture;
+    try {
+        TransformationImpl const impl(read("site.cfg"));
+        FAIL() << "no exception";
+    } catch (base::Exception const& exception) {
+        EXPECT_EQ(exception.what(), GetParam().failure);
+    }
+    auto const errors = errorRecords(capture);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("Exception thrown: " + GetParam().failure + "\n", 0), 0u) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VeltrinSiteWarnings, VeltrinLocatedFailures,
+    ::testing::Values(
+        LocatedFailure{"WhileReadingARow",
+                       [] { replaceInSiteFile(processabilitiesFile, "L1;S1;T1;RG1;60;300", "L1;S1;T1;RG1;-3;300"); },
+                       "Invalid Duration: -3 (file \"input/plan/processabilities.csv\", line 2, column \"PTime\", "
+                       "value \"-3\")"},
+        LocatedFailure{"WhileReadingTheConfiguration",
+                       [] { appendToSiteFile("site.cfg", "SOLVING_DURATION_IN_SECONDS=-5\n"); },
+                       "Invalid Duration: -5 (file \"site.cfg\", line 5, key \"SOLVING_DURATION_IN_SECONDS\", value "
+                       "\"-5\")"},
+        LocatedFailure{"WhileTranslating", [] { appendToSiteFile("site.cfg", "MOVES_WINDOW_IN_HOURS=200000\n"); },
+                       "PointInTime operation caused an overflow (file \"site.cfg\", line 3, key "
+                       "\"ORIGIN_OF_THE_SCHEDULE\", value \"2020-08-17T06:00:00\") (file \"site.cfg\", line 5, key "
+                       "\"MOVES_WINDOW_IN_HOURS\", value \"200000\")"}),
+    [](auto const& a_info) { return a_info.param.name; });
 
 TEST(VeltrinSiteWarnings, CleanFieldsDrawNone) {
     SiteDirectory site;

@@ -2,7 +2,9 @@
 
 #include "SiteFixture.h"
 #include "SiteRows.h"
+#include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/TransformationImpl.h"
+#include "zqVeltrinAdapter/read.h"
 
 namespace zqVeltrinAdapter::test {
 namespace {
@@ -52,6 +54,22 @@ TEST(VeltrinTargets, ZeroWeightsLeaveTheTargetsOut) {
     EXPECT_EQ(countStartingWith(messages(capture, Severity::warning),
                                 "Producation targets are not considered as the sum of their weights is equal to zero"),
               1u);
+}
+
+// The scheduler takes only positive target weights: a type weight of 0
+// beside a positive one is refused by the translation, naming its setting.
+TEST(VeltrinTargets, AWeightOf0BesideAPositiveOneIsRefusedNamingItsSetting) {
+    SiteDirectory site;
+    SiteDirectory::write("site.cfg", "WEIGHT_FOR_SHIFTONLINE_MOVES=0\n", true);
+    Request request = read("site.cfg");
+    try {
+        TransformationImpl const impl(std::move(request));
+        FAIL() << "no exception";
+    } catch (Exception const& exception) {
+        EXPECT_EQ(std::string(exception.what()),
+                  "Weight of production targets must be positive unless all are 0 (file \"site.cfg\", line 5, key "
+                  "\"WEIGHT_FOR_SHIFTONLINE_MOVES\", value \"0\")");
+    }
 }
 
 TEST(VeltrinTargets, FrozenVolumeCountsAsInitialVolume) {

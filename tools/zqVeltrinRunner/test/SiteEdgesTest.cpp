@@ -273,6 +273,16 @@ INSTANTIATE_TEST_SUITE_P(
                           return "Value without a number read as 0 seconds" +
                                  keyAt(a_line, "SOLVING_DURATION_IN_SECONDS", "abc");
                       }},
+        SpoiltSetting{"SolvingDurationUnderASecond", "SOLVING_DURATION_IN_SECONDS=0.9", nullptr, 3,
+                      [](std::size_t a_line) {
+                          return "Fraction of a second dropped, read as 0 seconds" +
+                                 keyAt(a_line, "SOLVING_DURATION_IN_SECONDS", "0.9");
+                      }},
+        SpoiltSetting{"OriginWithText", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00x", nullptr, 0,
+                      [](std::size_t a_line) {
+                          return "Text after the date-time ignored, read as 2020-08-17T06:00:00.000" +
+                                 keyAt(a_line, "ORIGIN_OF_THE_SCHEDULE", "2020-08-17T06:00:00x");
+                      }},
         SpoiltSetting{"SolvingDurationWithText", "SOLVING_DURATION_IN_SECONDS=2x", nullptr, 0,
                       [](std::size_t a_line) {
                           return "Text after the number ignored, read as 2 seconds" +

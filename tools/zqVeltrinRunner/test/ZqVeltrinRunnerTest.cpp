@@ -226,9 +226,33 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         BadSite{"ToolDownEndsBeforeItStarts",
                 [] { replaceInFile("input/toolstatus.csv", "07:00:00;2020-08-17T07:30:00", "07:00:00;2020-08-17T06:30:00"); },
-                "Interval operation caused an overflow (file \"input/toolstatus.csv\", line 2, column "
-                "\"StartDateTime\", value \"2020-08-17T07:00:00\", column \"EndDateTime\", value "
-                "\"2020-08-17T06:30:00\")\n",
+                "Tool status ends before it starts (file \"input/toolstatus.csv\", line 2, column \"ToolId\", value "
+                "\"T1\", column \"LoadPortIndex\", value \"0\", column \"StartDateTime\", value "
+                "\"2020-08-17T07:00:00\", column \"EndDateTime\", value \"2020-08-17T06:30:00\")\n",
+                false},
+        BadSite{"ToolDownWithoutAnEnd",
+                [] { replaceInFile("input/toolstatus.csv", "07:00:00;2020-08-17T07:30:00", "07:00:00;"); },
+                "Tool status without an end date-time (file \"input/toolstatus.csv\", line 2, column \"ToolId\", "
+                "value \"T1\", column \"LoadPortIndex\", value \"0\", column \"StartDateTime\", value "
+                "\"2020-08-17T07:00:00\", column \"EndDateTime\", value \"\")\n",
+                false},
+        BadSite{"NegativeCriterionWeight",
+                [] {
+                    SiteCopy::write("site.cfg", "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=-1\n",
+                                    true);
+                },
+                "Weight must not be negative or infinite (file \"site.cfg\", line 5, key "
+                "\"WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE\", value \"-1\")\n",
+                false},
+        // Beside type S's weight of 1, type F's of -1 would give the targets a sum of 0.
+        BadSite{"NegativeTargetWeight", [] { SiteCopy::write("site.cfg", "WEIGHT_FOR_FOCUS_MOVES=-1\n", true); },
+                "Weight must not be negative or infinite (file \"site.cfg\", line 5, key "
+                "\"WEIGHT_FOR_FOCUS_MOVES\", value \"-1\")\n",
+                false},
+        BadSite{"TargetWeightOf0BesideAPositiveOne",
+                [] { SiteCopy::write("site.cfg", "WEIGHT_FOR_FOCUS_MOVES=0\n", true); },
+                "Weight of production targets must be positive unless all are 0 (file \"site.cfg\", line 5, key "
+                "\"WEIGHT_FOR_FOCUS_MOVES\", value \"0\")\n",
                 false},
         BadSite{"NegativeSolvingDuration", [] { SiteCopy::setSolvingDuration(-5); },
                 "Invalid Duration: -5 (file \"site.cfg\", line 5, key \"SOLVING_DURATION_IN_SECONDS\", "

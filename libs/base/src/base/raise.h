@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
 
 namespace base {
@@ -19,12 +20,16 @@ void logBeforeThrow(E const& a_exception) noexcept {
 }
 }  // namespace detail
 
-// Constructs E from the arguments, logs it and throws it by value.
+// Constructs E from the arguments, logs it and throws it by value. A
+// base::Exception is not logged here while a DeferredExceptionLog lives on the
+// thread: its catcher logs it with its place.
 template <typename E, typename... Args>
 [[noreturn]] void raise(Args&&... a_args) {
     static_assert(std::is_base_of<std::exception, E>::value, "raise throws std::exception types only");
     E exception(std::forward<Args>(a_args)...);
-    detail::logBeforeThrow(exception);
+    if (!std::is_base_of<Exception, E>::value || !DeferredExceptionLog::isActive()) {
+        detail::logBeforeThrow(exception);
+    }
     throw exception;
 }
 

@@ -11,6 +11,7 @@
 #include "base/AssertionChecker.h"
 #include "base/TemporaryFile.h"
 #include "base/filename.h"
+#include "base/format.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
 
@@ -22,6 +23,12 @@ bool isEqualOperation(scheduler::Operation const& a_lhs, scheduler::Operation co
 bool isLessOperation(scheduler::Operation const& a_lhs, scheduler::Operation const& a_rhs);
 std::uint32_t truncateViolationCost(double a_cost);
 std::string reasonOf(base::Exception const& a_exception, std::string const& a_fileName);
+
+// A job's identifier as refusals name it after its position: " ('<identifier>')",
+// or nothing for a job without one.
+std::string quotedIdentifier(scheduler::Job const& a_job) {
+    return a_job.m_identifier.empty() ? std::string() : " ('" + a_job.m_identifier + "')";
+}
 }  // namespace
 
 CJSExporter::Exception::Exception(std::string const& a_message) : base::Exception(a_message) {}
@@ -93,10 +100,9 @@ void CJSExporter::addJob(scheduler::Scenario const& a_scenario, std::size_t a_jo
                                      [](scheduler::Operation const& a_operation) { return !isSeparator(a_operation); });
     if (startSeparators.empty() && hasWork) {
         // Named as the planner finds it: by its position counted from 1 and its identifier.
-        std::string const identifier =
-            schedulerJob.m_identifier.empty() ? std::string() : " ('" + schedulerJob.m_identifier + "')";
-        base::raise<Exception>(base::stringtools::concat(
-            "Job ", a_jobIndex + 1, identifier, " has operations but no route steps that the CJS format can hold"));
+        base::raise<Exception>(base::stringtools::concat("Job ", a_jobIndex + 1, quotedIdentifier(schedulerJob),
+                                                         " has operations but no route steps that the CJS format "
+                                                         "can hold"));
     }
     addTimeConstraints(schedulerJob, a_jobIndex, startSeparators);
     m_jobs.push_back(std::move(job));
@@ -114,30 +120,45 @@ void CJSExporter::addTimeConstraints(scheduler::Job const& a_job, std::size_t a_
         }
         return static_cast<std::uint32_t>(position - a_startSeparators.begin());
     };
-    for (scheduler::MaximumTimeLag const& lag : a_job.m_maximumTimeLags) {
+    // A refused lag is named by its position in the job counted from 1, and
+    // the job as the planner finds it.
+    auto const lagName = [&a_job, a_jobIndex](std::size_t a_lagIndex) {
+        return base::stringtools::concat(" ", a_lagIndex + 1, " of job ", a_jobIndex + 1, quotedIdentifier(a_job));
+    };
+    auto const refuseStep = [&lagName](std::size_t a_lagIndex, char const* a_end, unsigned a_operationIndex) {
+        base::raise<Exception>(base::stringtools::concat("Cannot find end operation index of time lag",
+                                                         lagName(a_lagIndex), ": its ", a_end, " ", a_operationIndex,
+                                                         " starts no route step that the CJS format can hold"));
+    };
+    for (std::size_t lagIndex = 0; lagIndex < a_job.m_maximumTimeLags.size(); ++lagIndex) {
+        scheduler::MaximumTimeLag const& lag = a_job.m_maximumTimeLags[lagIndex];
         CJSImporter::TimeConstraint constraint;
         constraint.m_jobIndex = static_cast<std::uint32_t>(a_jobIndex);
         boost::optional<std::uint32_t> const endStep = findStep(lag.m_endOperationIndex);
         // The end must be the start of a step.
         if (!endStep) {
-            base::raise<Exception>("Cannot find end operation index of time lag");
+            refuseStep(lagIndex, "endOperationIndex", lag.m_endOperationIndex);
         }
         constraint.m_endStepIndex = *endStep;
         // A lag from a point in time is written with the initial step -1.
         if (lag.m_startDate) {
             if (*lag.m_startDate != base::PointInTime(0)) {
-                base::raise<Exception>(
-                    base::stringtools::concat("Expected start date of time lag to be zero at job ", a_jobIndex));
+                base::raise<Exception>(base::stringtools::concat(
+                    "Expected start date of time lag to be zero at job ", a_jobIndex, quotedIdentifier(a_job),
+                    ": its time lag ", lagIndex + 1, " starts at ",
+                    base::format::asISO8601(*lag.m_startDate, ":", ".", false)));
             }
             constraint.m_initialStepIndex = -1;
         } else {
             if (!lag.m_startOperationIndex) {
-                base::raise<Exception>("Expected start operation index of time lag to be set");
+                base::raise<Exception>(base::stringtools::concat(
+                    "Expected start operation index of time lag to be set: time lag", lagName(lagIndex),
+                    " has neither a start date nor a start operation"));
             }
             // So must the beginning.
             boost::optional<std::uint32_t> const initialStep = findStep(*lag.m_startOperationIndex);
             if (!initialStep) {
-                base::raise<Exception>("Cannot find end operation index of time lag");
+                refuseStep(lagIndex, "startOperationIndex", *lag.m_startOperationIndex);
             }
             constraint.m_initialStepIndex = static_cast<std::int32_t>(*initialStep);
         }

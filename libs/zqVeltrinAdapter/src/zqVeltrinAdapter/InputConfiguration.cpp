@@ -149,9 +149,16 @@ void readDirectory(Settings const& a_settings, std::string const& a_key, std::st
     }
 }
 
+// What a real-valued key may hold: any real number, or, for a weight that the
+// scheduler uses, a finite one, not negative for the weights of criteria and
+// production targets. The scheduler refuses a negative criterion or target
+// weight, and an infinite weight leaves it no finite rating.
+enum class Reals { Any, Finite, FiniteNotNegative };
+
 // A value that does not begin with a number reads as 0; text after the number
-// is ignored. Both are warned about, as is a number beyond the reals' range.
-void readReal(Settings const& a_settings, std::string const& a_key, double& a_member) {
+// is ignored. Both are warned about, as is a number beyond the reals' range
+// where it is allowed; a number that a_allowed excludes is refused.
+void readReal(Settings const& a_settings, std::string const& a_key, double& a_member, Reals a_allowed = Reals::Any) {
     Setting const* setting = a_settings.find(a_key);
     if (setting == nullptr || isOnlyBlanks(setting->value)) {
         return;
@@ -159,6 +166,12 @@ void readReal(Settings const& a_settings, std::string const& a_key, double& a_me
     std::string::size_type end = 0;
     auto const number = readLeadingDecimal(setting->value, &end);
     a_member = number.value_or(0.0);
+    if (a_allowed == Reals::Finite && std::isinf(a_member)) {
+        base::raise<Exception>("Weight must not be infinite" + a_settings.where(a_key, *setting));
+    }
+    if (a_allowed == Reals::FiniteNotNegative && (std::isinf(a_member) || a_member < 0.0)) {
+        base::raise<Exception>("Weight must not be negative or infinite" + a_settings.where(a_key, *setting));
+    }
     if (!number) {
         a_settings.warn("Value without a number read as 0", a_key, *setting);
     } else if (!std::isfinite(*number)) {
@@ -170,7 +183,7 @@ void readReal(Settings const& a_settings, std::string const& a_key, double& a_me
 
 // A real number of units, cut toward zero to whole seconds. A count out of
 // range raises naming the file's line. A value without a number reads as 0
-// units with a warning.
+// units, and a fraction of a second is dropped, each with a warning.
 void readSeconds(Settings const& a_settings, std::string const& a_key, double a_secondsPerUnit,
                  std::string const& a_unit, Duration& a_member) {
     Setting const* setting = a_settings.find(a_key);
@@ -191,9 +204,19 @@ void readSeconds(Settings const& a_settings, std::string const& a_key, double a_
             },
             [&] { return a_settings.where(a_key, *setting); });
     }
+    // A product such as 1.1 x 3600 may lie a rounding error above the whole
+    // seconds it stands for.
+    double const exact = number.value_or(0.0) * a_secondsPerUnit;
+    bool const cut = std::fabs(exact - seconds) > 1e-9 * std::fmax(1.0, std::fabs(exact));
+    std::string const readAs = "read as " + std::to_string(static_cast<long long>(seconds)) + " seconds";
     if (number && !isBlankFrom(setting->value, end)) {
-        a_settings.warn("Text after the number ignored, read as " + numberText(*number) + ' ' + a_unit, a_key,
-                        *setting);
+        a_settings.warn("Text after the number ignored" +
+                            (cut ? " and the fraction of a second dropped, " + readAs
+                                 : ", read as " + numberText(*number) + ' ' + a_unit),
+                        a_key, *setting);
+    } else if (cut) {
+        // A solving duration of 0.9 ends the run at once: the warning says why.
+        a_settings.warn("Fraction of a second dropped, " + readAs, a_key, *setting);
     }
     a_member = base::Duration(static_cast<base::Duration::Rep>(seconds));
 }
@@ -242,6 +265,11 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
     if (auto const setting = settings.find("ORIGIN_OF_THE_SCHEDULE")) {
         if (auto const origin = DateTime::Translator().get_value(setting->value)) {
             m_originOfTheSchedule = *origin;
+            if (!isPlainDateTime(setting->value)) {
+                settings.warn("Text after the date-time ignored, read as " +
+                                  *DateTime::Translator().put_value(*origin),
+                              "ORIGIN_OF_THE_SCHEDULE", *setting);
+            }
         } else {
             settings.warn("Date-time that cannot be read ignored", "ORIGIN_OF_THE_SCHEDULE", *setting);
         }
@@ -249,18 +277,21 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
     readSeconds(settings, "MOVES_WINDOW_IN_HOURS", 3600.0, "hours", m_movesWindow);
     // Without a number the run ends at once, saving nothing: the warning says why.
     readSeconds(settings, "SOLVING_DURATION_IN_SECONDS", 1.0, "seconds", m_solvingDuration);
-    readReal(settings, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", m_weightOfMovesCriterion);
+    readReal(settings, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", m_weightOfMovesCriterion,
+             Reals::FiniteNotNegative);
     readReal(settings, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
-             m_weightOfCycleTimeCriterion);
+             m_weightOfCycleTimeCriterion, Reals::FiniteNotNegative);
     readReal(settings, "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
-             m_weightOfTargetSatisfactionIndicatorCriterion);
+             m_weightOfTargetSatisfactionIndicatorCriterion, Reals::FiniteNotNegative);
     readReal(settings, "WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
              m_weightOfMaskTransfersCriterion);
-    readReal(settings, "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForHighPriorityLots);
-    readReal(settings, "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForStandardPriorityLots);
-    readReal(settings, "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForCustomerPriorityLots);
-    readReal(settings, "WEIGHT_FOR_FOCUS_MOVES", m_weightForFocusMoves);
-    readReal(settings, "WEIGHT_FOR_SHIFTONLINE_MOVES", m_weightForShiftOnlineMoves);
+    readReal(settings, "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForHighPriorityLots, Reals::Finite);
+    readReal(settings, "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForStandardPriorityLots,
+             Reals::Finite);
+    readReal(settings, "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForCustomerPriorityLots,
+             Reals::Finite);
+    readReal(settings, "WEIGHT_FOR_FOCUS_MOVES", m_weightForFocusMoves, Reals::FiniteNotNegative);
+    readReal(settings, "WEIGHT_FOR_SHIFTONLINE_MOVES", m_weightForShiftOnlineMoves, Reals::FiniteNotNegative);
     readReal(settings, "ALPHA_FOR_TARGET_SATISFACTION_INDICATOR", m_alphaForTargetSatisfactionIndicator);
     if (auto const setting = settings.find("SKIP_HOLD")) {
         m_skipHold = BoolTranslator().get_value(setting->value).value_or(false);
@@ -311,6 +342,17 @@ double InputConfiguration::getTargetWeight(
         return m_weightForShiftOnlineMoves;
     }
     return 1.0;
+}
+
+std::string InputConfiguration::getTargetWeightKey(
+    boost::optional<InputProductionTarget::ProductionTargetType> const& a_type) {
+    if (a_type == InputProductionTarget::ProductionTargetType::F) {
+        return "WEIGHT_FOR_FOCUS_MOVES";
+    }
+    if (a_type == InputProductionTarget::ProductionTargetType::S) {
+        return "WEIGHT_FOR_SHIFTONLINE_MOVES";
+    }
+    return std::string();
 }
 
 }  // namespace zqVeltrinAdapter

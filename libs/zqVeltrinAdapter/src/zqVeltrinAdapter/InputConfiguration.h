@@ -25,6 +25,8 @@ public:
     double getLotWeight(InputLot const& a_lot) const;
     // The weight of focus (F) or shift-online (S) moves; 1.0 for any other type.
     double getTargetWeight(boost::optional<InputProductionTarget::ProductionTargetType> const& a_type) const;
+    // The key that sets getTargetWeight of the type; empty for a type no key weighs.
+    static std::string getTargetWeightKey(boost::optional<InputProductionTarget::ProductionTargetType> const& a_type);
 
     boost::filesystem::path m_inputDataPath;
     boost::filesystem::path m_outputDataPath;

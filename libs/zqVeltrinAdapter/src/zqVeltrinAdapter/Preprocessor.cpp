@@ -280,7 +280,7 @@ void Preprocessor::initializeFrozenLotsScheduling(Request const& a_request) {
         InputProductionTarget const& row = a_request.m_productionTargets[rowIndex];
         m_targetData.push_back(TargetData{row.m_productionTargetID, static_cast<double>(row.m_movesDone),
                                           static_cast<double>(row.m_movesTarget),
-                                          a_request.m_configuration.getTargetWeight(row.m_type), 0.0});
+                                          a_request.m_configuration.getTargetWeight(row.m_type), 0.0, row.m_type});
     }
 }
 

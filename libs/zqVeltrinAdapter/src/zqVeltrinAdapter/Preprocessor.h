@@ -41,6 +41,7 @@ public:
         double m_movesTarget = 0.0;
         double m_weight = 0.0;
         double m_frozenVolume = 0.0;
+        boost::optional<InputProductionTarget::ProductionTargetType> m_type;  // that gave the weight
     };
 
     using Index = boost::optional<unsigned>;

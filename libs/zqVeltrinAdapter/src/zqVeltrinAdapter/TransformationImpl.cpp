@@ -14,6 +14,7 @@
 #include "scheduler/model/realEquality.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
+#include "zqVeltrinAdapter/numberText.h"
 #include "zqVeltrinAdapter/ResponseTranslator.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 
@@ -44,6 +45,22 @@ std::string fileState(boost::filesystem::path const& a_path) {
 // ' (file "<path>", line <n>)' of a lot of the request, for warnings.
 std::string lotLine(Request const& a_request, InputLot const& a_lot) {
     return rowLocation::ofLine(a_request.m_origins.m_lots, static_cast<std::size_t>(&a_lot - a_request.m_lots.data()));
+}
+
+enum class DateTimeReading { NotGiven, Unreadable, Read };
+
+// How a date-time field of a row read earlier reads: not given (empty or
+// blank), not readable, or read. Without the row's origin a date-time of 0
+// counts as not given.
+DateTimeReading readingOf(RowOrigins const& a_origins, std::size_t a_row, std::string const& a_column,
+                          DateTime a_value) {
+    if (auto const field = rowLocation::fieldOfRow(a_origins, a_row, a_column)) {
+        if (isBlankFrom(*field, 0)) {
+            return DateTimeReading::NotGiven;
+        }
+        return DateTime::Translator().get_value(*field) ? DateTimeReading::Read : DateTimeReading::Unreadable;
+    }
+    return a_value.isGiven() ? DateTimeReading::Read : DateTimeReading::NotGiven;
 }
 
 }  // namespace
@@ -109,6 +126,17 @@ void TransformationImpl::addProductionTargets() {
             << "Producation targets are not considered as the sum of their weights is equal to zero";
         return;
     }
+    // The scheduler takes only positive target weights: a type weight of 0
+    // beside a positive one (the configuration refuses negative ones) is
+    // refused naming its setting.
+    for (auto const& target : targetData) {
+        if (!(target.m_weight > 0.0)) {
+            base::raise<Exception>(
+                "Weight of production targets must be positive unless all are 0" +
+                rowLocation::ofKey(m_request.m_origins.m_configurationFile,
+                                   InputConfiguration::getTargetWeightKey(target.m_type)));
+        }
+    }
     scheduler::TargetDemand& demand = m_schedulerRequest.m_scenario.m_targetDemand;
     demand.m_targets.reserve(targetData.size());
     for (auto const& data : targetData) {
@@ -164,18 +192,8 @@ void TransformationImpl::addResources() {
         auto const periods = m_preprocessor.getUnavailabilityPeriodsInputIndices(tool.m_toolID);
         unsigned previousRow = 0;
         for (auto period = periods.first; period != periods.second; ++period) {
-            InputToolStatus const& status = m_request.m_toolStatuses[period->second];
-            scheduler::UnavailabilityPeriod unavailability;
-            unavailability.m_interval = rowLocation::located(
-                [&] { return base::Interval(status.m_startDateTime, status.m_endDateTime); },
-                [&] {
-                    return rowLocation::ofRow(m_request.m_origins.m_toolStatuses, period->second,
-                                              {"StartDateTime", "EndDateTime"});
-                });
-            unavailability.m_identifier = "toolStatus_" + std::to_string(period->second);
-            checkUnavailabilityPeriod(resource.m_unavailabilityPeriods, unavailability, previousRow,
-                                      period->second);
-            resource.m_unavailabilityPeriods.push_back(std::move(unavailability));
+            resource.m_unavailabilityPeriods.push_back(
+                makeUnavailabilityPeriod(resource.m_unavailabilityPeriods, previousRow, period->second));
             previousRow = period->second;
         }
         resources.push_back(std::move(resource));
@@ -190,22 +208,46 @@ void TransformationImpl::addResources() {
     resources.shrink_to_fit();
 }
 
-void TransformationImpl::checkUnavailabilityPeriod(std::vector<scheduler::UnavailabilityPeriod> const& a_earlier,
-                                                   scheduler::UnavailabilityPeriod const& a_period,
-                                                   unsigned a_previousRow, unsigned a_row) const {
-    auto const rowText = [this](unsigned a_statusRow) {
-        return rowLocation::ofRow(m_request.m_origins.m_toolStatuses, a_statusRow,
-                                  {"ToolId", "LoadPortIndex", "StartDateTime", "EndDateTime"});
+scheduler::UnavailabilityPeriod TransformationImpl::makeUnavailabilityPeriod(
+    std::vector<scheduler::UnavailabilityPeriod> const& a_earlier, unsigned a_previousRow, unsigned a_row) const {
+    RowOrigins const& origins = m_request.m_origins.m_toolStatuses;
+    auto const rowText = [&origins](unsigned a_statusRow) {
+        return rowLocation::ofRow(origins, a_statusRow, {"ToolId", "LoadPortIndex", "StartDateTime", "EndDateTime"});
     };
-    if (std::string const fault = a_period.findFault(); !fault.empty()) {
+    InputToolStatus const& status = m_request.m_toolStatuses[a_row];
+    base::PointInTime const start = status.m_startDateTime;
+    base::PointInTime const end = status.m_endDateTime;
+    if (start.isInfinite()) {
+        base::raise<Exception>("Tool status starts at the infinitely late point in time" + rowText(a_row));
+    }
+    if (!(start < end)) {
+        std::string fault;
+        switch (readingOf(origins, a_row, "EndDateTime", status.m_endDateTime)) {
+            case DateTimeReading::NotGiven: fault = "Tool status without an end date-time"; break;
+            case DateTimeReading::Unreadable: fault = "Tool status whose end date-time cannot be read"; break;
+            case DateTimeReading::Read:
+                fault = end < start ? "Tool status ends before it starts" : "Tool status ends when it starts";
+                break;
+        }
         base::raise<Exception>(fault + rowText(a_row));
     }
+    scheduler::UnavailabilityPeriod period;
+    period.m_interval = base::Interval(start, end);
+    period.m_identifier = "toolStatus_" + std::to_string(a_row);
     if (a_earlier.empty()) {
-        return;
+        return period;
     }
-    if (std::string const fault = a_period.findFaultAfter(a_earlier.back()); !fault.empty()) {
+    if (std::string fault = period.findFaultAfter(a_earlier.back()); !fault.empty()) {
+        // A start taken as 1970 puts the row first: say so.
+        DateTimeReading const startReading = readingOf(origins, a_row, "StartDateTime", status.m_startDateTime);
+        if (startReading != DateTimeReading::Read && a_row < origins.m_lines.size()) {
+            fault += " The start date-time of line " + std::to_string(origins.m_lines[a_row]) +
+                     (startReading == DateTimeReading::NotGiven ? " is empty" : " cannot be read") +
+                     ", so it counts as 1970-01-01T00:00:00.";
+        }
         base::raise<Exception>(fault + rowText(a_previousRow) + rowText(a_row));
     }
+    return period;
 }
 
 void TransformationImpl::addLots() {

@@ -56,12 +56,13 @@ private:
     void addProductionTargets();
     void addSetupFamilies();
     void addResources();
-    // Refuses, naming the tool-status rows, a period the scheduler would
-    // refuse: empty, or not starting after the end of the tool's previous one
-    // (a_earlier, the last from a_previousRow).
-    void checkUnavailabilityPeriod(std::vector<scheduler::UnavailabilityPeriod> const& a_earlier,
-                                   scheduler::UnavailabilityPeriod const& a_period, unsigned a_previousRow,
-                                   unsigned a_row) const;
+    // The period of the tool-status row. Refuses, saying why and naming the
+    // rows, one that is no period (without an end, ending before or when it
+    // starts, starting at the infinitely late point in time) or that the
+    // scheduler would refuse: not starting after the end of the tool's
+    // previous one (a_earlier, the last from a_previousRow).
+    scheduler::UnavailabilityPeriod makeUnavailabilityPeriod(
+        std::vector<scheduler::UnavailabilityPeriod> const& a_earlier, unsigned a_previousRow, unsigned a_row) const;
     void addLots();
     void addLot(InputLot const& a_lot);
     bool addJobOperations(scheduler::Job& a_job, InputLot const& a_lot, LotRouteStepID const& a_lotRouteStepID);

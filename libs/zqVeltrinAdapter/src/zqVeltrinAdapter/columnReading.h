@@ -15,8 +15,8 @@
 // on a short line); optional ones keep the member's default when the header
 // lacks them, the field is empty or its value cannot be read. A field whose
 // text is not plainly the value it is read as (a count or duration without a
-// number, a negative or too large count, text after the number or after the
-// word read, an identifier taken whole with blanks at its ends, a value no
+// number, a negative or too large count, text after the number, the date-time
+// or the word read, an identifier taken whole with blanks at its ends, a value no
 // translator knows) draws a warning naming it; bytes that are not UTF-8 and
 // characters XML cannot hold are stored as U+FFFD.
 namespace zqVeltrinAdapter::columns {
@@ -48,6 +48,10 @@ void checkSingleWord(CSVParser const& a_parser, std::string const& a_field, std:
 
 // Warns about a non-blank duration field without a number or with text after it.
 void checkDurationText(CSVParser const& a_parser, std::string const& a_field, Duration a_value);
+
+// Warns about a date-time field with text after the date-time, which the
+// reading ignores.
+void checkDateTimeText(CSVParser const& a_parser, std::string const& a_field, DateTime a_value);
 
 inline std::uint32_t readCount(CSVParser const& a_parser, std::string const& a_name) {
     std::string const field = a_parser.get(a_name);
@@ -98,6 +102,7 @@ inline void readOptionalDateTime(CSVParser const& a_parser, std::string const& a
         if (!field->empty()) {
             if (auto const value = DateTime::Translator().get_value(*field)) {
                 a_member = *value;
+                checkDateTimeText(a_parser, *field, *value);
             } else if (!isBlankFrom(*field, 0)) {
                 warnAboutField(a_parser, "Date-time that cannot be read ignored");
             }

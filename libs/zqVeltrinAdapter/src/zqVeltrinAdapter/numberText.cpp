@@ -127,6 +127,46 @@ std::string describeIrregularCount(std::string const& a_text) {
     return std::string();
 }
 
+bool isPlainDateTime(std::string const& a_text) {
+    std::string::size_type position = skipBlanks(a_text);
+    // Digits and the separators after them: "dddd-dd-dd?dd:dd".
+    auto const digits = [&](std::string::size_type a_count) {
+        std::string::size_type const end = position + a_count;
+        if (end > a_text.size() || skipDigits(a_text, position) < end) {
+            return false;
+        }
+        position = end;
+        return true;
+    };
+    auto const character = [&](char a_character) {
+        if (position < a_text.size() && a_text[position] == a_character) {
+            ++position;
+            return true;
+        }
+        return false;
+    };
+    if (!(digits(4) && character('-') && digits(2) && character('-') && digits(2) &&
+          (character('T') || character(' ')) && digits(2) && character(':') && digits(2))) {
+        return false;
+    }
+    if (character(':')) {
+        if (!digits(2)) {
+            return false;
+        }
+        if (character('.')) {
+            position = skipDigits(a_text, position);
+        }
+    }
+    if (character('Z')) {
+        return isBlankFrom(a_text, position);
+    }
+    if (position < a_text.size() && (a_text[position] == '+' || a_text[position] == '-')) {
+        ++position;
+        return digits(2) && character(':') && digits(2) && position == a_text.size();
+    }
+    return isBlankFrom(a_text, position);
+}
+
 std::string readFirstWord(std::string const& a_text, std::string::size_type* a_end) {
     std::string::size_type const begin = skipBlanks(a_text);
     std::string::size_type end = begin;

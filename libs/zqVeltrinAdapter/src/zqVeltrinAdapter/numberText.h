@@ -31,6 +31,12 @@ std::uint32_t readLeadingCount(std::string const& a_text);
 // and blanks that hold the count.
 std::string describeIrregularCount(std::string const& a_text);
 
+// True when the date-time text reads as it stands: blanks, a date YYYY-MM-DD,
+// 'T' or a blank, hh:mm with optional :ss and fraction, then blanks, "Z" and
+// blanks, or a UTC offset +hh:mm or -hh:mm that ends the text. The reading
+// ignores anything else after the time (an offset followed by blanks too).
+bool isPlainDateTime(std::string const& a_text);
+
 // The first word: the text from the first non-blank up to the next blank.
 // When a_end is given, it receives the position after the word.
 std::string readFirstWord(std::string const& a_text, std::string::size_type* a_end = nullptr);

@@ -8,6 +8,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/persistence.h"
 #include "base/raise.h"
 #include "base/regularFile.h"
@@ -43,23 +44,24 @@ bool add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vec
     }
     a_origins.m_file = a_path;
     a_origins.m_lines.clear();
-    while (a_parser) {
-        a_parser.getLine();
-        if (a_parser.getNmbColumns() < a_signature.size()) {
-            BASE_LOG(getLogger(), warning)
-                << "Line " << base::toStorableText(base::stringtools::join(a_parser.getCurrentLine(), ";"))
-                << " in File with header " << base::stringtools::join(a_signature, ";")
-                << " is skipped as the number of elements is less than the number of mandatory columns. (file "
-                << a_path << ", line " << a_parser.getLineNumber() << ')';
-            continue;
-        }
-        try {
+    try {
+        base::DeferredExceptionLog const deferred;
+        while (a_parser) {
+            a_parser.getLine();
+            if (a_parser.getNmbColumns() < a_signature.size()) {
+                BASE_LOG(getLogger(), warning)
+                    << "Line " << base::toStorableText(base::stringtools::join(a_parser.getCurrentLine(), ";"))
+                    << " in File with header " << base::stringtools::join(a_signature, ";")
+                    << " is skipped as the number of elements is less than the number of mandatory columns. (file "
+                    << a_path << ", line " << a_parser.getLineNumber() << ')';
+                continue;
+            }
             a_rows.emplace_back(a_parser);
-        } catch (base::Exception& exception) {
-            rowLocation::addTo(exception, rowLocation::ofCurrentField(a_path, a_parser));
-            throw;
+            a_origins.m_lines.push_back(a_parser.getLineNumber());
         }
-        a_origins.m_lines.push_back(a_parser.getLineNumber());
+    } catch (base::Exception& exception) {
+        rowLocation::addTo(exception, rowLocation::ofCurrentField(a_path, a_parser));
+        throw;
     }
     return true;
 }

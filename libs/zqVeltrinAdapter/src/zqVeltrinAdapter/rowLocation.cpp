@@ -18,6 +18,22 @@ void writeField(std::ostringstream& a_text, CSVParser const& a_parser, unsigned 
     }
 }
 
+// Calls a_use with a parser standing on the row's line of its file, read
+// again; not at all when the file no longer holds that line.
+template <typename Use>
+void onRowLine(RowOrigins const& a_origins, std::size_t a_row, Use&& a_use) {
+    std::uint32_t const line = a_origins.m_lines[a_row];
+    std::istringstream contents = openText(a_origins.m_file);
+    CSVParser parser(contents, ';');
+    parser.readHeader();
+    while (parser && parser.getLineNumber() < line) {
+        parser.getLine();
+    }
+    if (parser.getLineNumber() == line) {
+        a_use(parser);
+    }
+}
+
 }  // namespace
 
 std::string ofCurrentField(boost::filesystem::path const& a_file, CSVParser const& a_parser) {
@@ -34,24 +50,29 @@ std::string ofRow(RowOrigins const& a_origins, std::size_t a_row, std::vector<st
     if (a_row >= a_origins.m_lines.size()) {
         return std::string();
     }
-    std::uint32_t const line = a_origins.m_lines[a_row];
     std::ostringstream text;
-    text << " (file " << a_origins.m_file << ", line " << line;
-    std::istringstream contents = openText(a_origins.m_file);
-    CSVParser parser(contents, ';');
-    parser.readHeader();
-    while (parser && parser.getLineNumber() < line) {
-        parser.getLine();
-    }
-    if (parser.getLineNumber() == line) {
+    text << " (file " << a_origins.m_file << ", line " << a_origins.m_lines[a_row];
+    onRowLine(a_origins, a_row, [&](CSVParser const& a_parser) {
         for (std::string const& name : a_columns) {
-            if (auto const column = parser.getColumnof(name)) {
-                writeField(text, parser, *column);
+            if (auto const column = a_parser.getColumnof(name)) {
+                writeField(text, a_parser, *column);
             }
         }
-    }
+    });
     text << ')';
     return text.str();
+}
+
+boost::optional<std::string> fieldOfRow(RowOrigins const& a_origins, std::size_t a_row, std::string const& a_column) {
+    boost::optional<std::string> field;
+    if (a_row < a_origins.m_lines.size()) {
+        onRowLine(a_origins, a_row, [&](CSVParser const& a_parser) {
+            if (auto const column = a_parser.getColumnof(a_column); column && *column < a_parser.getNmbColumns()) {
+                field = a_parser.get(*column);
+            }
+        });
+    }
+    return field;
 }
 
 std::string ofLine(RowOrigins const& a_origins, std::size_t a_row) {
@@ -110,7 +131,9 @@ std::string ofSetting(boost::filesystem::path const& a_file, unsigned a_line, st
 
 void addTo(base::Exception& a_exception, std::string const& a_location) {
     a_exception.appendToText(a_location);
-    base::logException(a_exception);
+    if (!base::DeferredExceptionLog::isActive()) {
+        base::logException(a_exception);
+    }
 }
 
 }  // namespace zqVeltrinAdapter::rowLocation

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
+#include <boost/optional/optional.hpp>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
 #include "zqVeltrinAdapter/CSVParser.h"
 #include "zqVeltrinAdapter/Request.h"
@@ -22,6 +24,10 @@ std::string ofCurrentField(boost::filesystem::path const& a_file, CSVParser cons
 // A row read earlier, with the named columns' values as the file holds them;
 // empty when the row's origin is not known (a request not read from files).
 std::string ofRow(RowOrigins const& a_origins, std::size_t a_row, std::vector<std::string> const& a_columns);
+
+// The field of the named column of a row read earlier, as the file holds it;
+// none when the row's origin is not known or the line has no such field.
+boost::optional<std::string> fieldOfRow(RowOrigins const& a_origins, std::size_t a_row, std::string const& a_column);
 
 // For warnings, without reading the file again: ' (file "<path>", line <n>)'
 // for a row read earlier; empty when its origin is not known.
@@ -44,14 +50,17 @@ std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_ke
 std::string ofSetting(boost::filesystem::path const& a_file, unsigned a_line, std::string const& a_key,
                       std::string const& a_value, unsigned a_earlierLine = 0);
 
-// Appends the location to the exception's text and logs it as raised there.
+// Appends the location to the exception's text and logs it as raised there,
+// unless an enclosing caller defers its log to add a location of its own.
 void addTo(base::Exception& a_exception, std::string const& a_location);
 
 // The result of a_compute; a base::Exception it raises leaves with the text of
-// a_locate appended (built only then: it may read the files again).
+// a_locate appended (built only then: it may read the files again), logged
+// once, with that text.
 template <typename Compute, typename Locate>
 decltype(auto) located(Compute&& a_compute, Locate&& a_locate) {
     try {
+        base::DeferredExceptionLog const deferred;
         return a_compute();
     } catch (base::Exception& exception) {
         addTo(exception, a_locate());
