@@ -49,24 +49,30 @@ struct Program {
     std::function<std::string()> command;
 };
 
-// While the program stands still in the open of one of its input files, the
-// signal ends it: it neither finishes reading nor writes anything.
-TEST(ProgramSignals, ASignalWhileTheInputIsReadEndsTheProgramAtOnceWithIt) {
+// While the program stands still in the open of one of its input files (or,
+// generating, in the sync of a file written), the signal ends it: it neither
+// finishes reading nor writes anything, and the files begun are removed.
+TEST(ProgramSignals, ASignalWhileReadingOrGeneratingEndsTheProgramAtOnceWithIt) {
     struct Case {
         Program program;
-        char const* held;  // the input file whose open stands still
+        char const* hold;  // the call that stands still (testSupport::FileCallShim)
     };
     std::vector<Case> const cases{
         {{"zq_bench", [] { return std::string(ZQ_BENCH) + " --in " ZQ_FAB_DIR " --seconds 1 --out response.xml"; }},
-         "/lots.xml"},
+         "open:/lots.xml"},
         {{"veltrin_bench", [] { return std::string(VELTRIN_BENCH) + " --in site.cfg --seconds 1 --save"; }},
-         "/lots.csv"},
-        {{"zqVeltrinRunner", [] { return std::string(ZQVELTRINRUNNER) + " -i site.cfg"; }}, "/lots.csv"},
-        {{"runner_bench", [] { return std::string(RUNNER_BENCH) + " --in site.cfg --seconds 1"; }}, "/lots.csv"},
-        {{"dorvan", [] { return dorvanCommand("--storeRequest"); }}, "/twoJobs.request.xml"},
+         "open:/lots.csv"},
+        {{"zqVeltrinRunner", [] { return std::string(ZQVELTRINRUNNER) + " -i site.cfg"; }}, "open:/lots.csv"},
+        {{"runner_bench", [] { return std::string(RUNNER_BENCH) + " --in site.cfg --seconds 1"; }}, "open:/lots.csv"},
+        {{"dorvan", [] { return dorvanCommand("--storeRequest"); }}, "open:/twoJobs.request.xml"},
         {{"gantt_png",
           [] { return std::string(GANTT_PNG) + " '" + DATA + "request.xml' '" + DATA + "response.xml' picture.png"; }},
-         "/twoJobs.response.xml"},
+         "open:/twoJobs.response.xml"},
+        {{"zq_bench --generate", [] { return std::string(ZQ_BENCH) + " --generate fab --lots 20"; }},
+         "fsync:/tools.xml."},
+        {{"veltrin_bench --generate",
+          [] { return std::string(VELTRIN_BENCH) + " --generate generated --lots 20 --tools 20 --masks 30"; }},
+         "fsync:/site.cfg."},
     };
     for (int const signal : {SIGTERM, SIGINT}) {
         for (Case const& c : cases) {
@@ -77,7 +83,7 @@ TEST(ProgramSignals, ASignalWhileTheInputIsReadEndsTheProgramAtOnceWithIt) {
             std::vector<std::string> const before = regularFiles(site.root());
             programTest::Run run;
             {
-                testSupport::FileCallShim const shim(std::string("open:") + c.held);
+                testSupport::FileCallShim const shim(c.hold);
                 programTest::Process process(site.root(), command, output.path());
                 ASSERT_TRUE(shim.waitUntilHeld()) << name;
                 process.signal(signal);
