@@ -12,7 +12,9 @@
 // Without --instance or --jobs both cases run: ta01 and a generated job shop
 // of 1,000 jobs x 20 machines. Prints one key=value line per case; exits with
 // 1 when a run does not end as it should (no responses, slider and responses
-// out of step, last response not Final).
+// out of step, last response not Final). SIGINT or SIGTERM ends the run in
+// progress as its button would, and the program with 128 plus the signal,
+// leaving no temporary file.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +40,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "base/Interruption.h"
 #include "base/Logging.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/tree/MasterModel.h"
@@ -113,13 +116,14 @@ T& child(QObject& a_parent, char const* a_name) {
     return *found;
 }
 
-// Lets events through until a_done() holds or a_limitMs pass; false on the limit.
+// Lets events through until a_done() holds or a_limitMs pass; false on the
+// limit, and at once once a signal asked to stop.
 template <typename Predicate>
 bool runEventsUntil(Predicate a_done, int a_limitMs) {
     QElapsedTimer timer;
     timer.start();
     while (!a_done()) {
-        if (timer.elapsed() > a_limitMs) {
+        if (timer.elapsed() > a_limitMs || base::Interruption::isRequested()) {
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
@@ -186,6 +190,9 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     Clock::time_point const stopClicked = Clock::now();
     stopRun.click();
     bool const ended = runEventsUntil([&finished] { return finished; }, 600000);
+    if (base::Interruption::isRequested()) {
+        return false;
+    }
     Clock::time_point const end = Clock::now();
     ticks.push_back(end);
     ticker.stop();
@@ -303,7 +310,7 @@ bool runGenerated(TimingApplication& a_application, unsigned a_jobs, unsigned a_
     // Tab switches while the run goes on.
     double longestSwitch = 0;
     bool explorerNext = true;
-    while (millisecondsBetween(generated, Clock::now()) < a_seconds * 1000) {
+    while (millisecondsBetween(generated, Clock::now()) < a_seconds * 1000 && !base::Interruption::isRequested()) {
         Clock::time_point const before = Clock::now();
         (explorerNext ? explorer : configuration).raise();
         QCoreApplication::processEvents();  // the switch is painted
@@ -318,6 +325,9 @@ bool runGenerated(TimingApplication& a_application, unsigned a_jobs, unsigned a_
     child<QAction>(*window, "actionExit").trigger();
     QCoreApplication::processEvents();
     window.reset();  // as the program does after its event loop: the run is stopped and waited for
+    if (base::Interruption::isRequested()) {
+        return false;
+    }
     double const exitMs = millisecondsBetween(exitClicked, Clock::now());
     ticker.stop();
 
@@ -333,9 +343,16 @@ bool runGenerated(TimingApplication& a_application, unsigned a_jobs, unsigned a_
     return true;
 }
 
+// The exit code: 128 plus the signal that stopped the run, else 0 or 1.
+int exitCode(bool a_ok) {
+    int const signal = base::Interruption::getSignal();
+    return signal != 0 ? base::Interruption::getExitCode(signal) : a_ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::Interruption::installHandlers();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -380,21 +397,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Each run writes "lastRequest.request.xml" into the working directory.
-    QTemporaryDir workDirectory;
-    if (!workDirectory.isValid() || !QDir::setCurrent(workDirectory.path())) {
-        std::cerr << "Cannot make a temporary working directory.\n";
-        return 1;
-    }
-    if (generate > 0) {
-        return runGenerated(application, generate, threads, seconds) ? 0 : 1;
-    }
+    // The cases are made (the instance read) before anything is written.
     std::vector<Case> cases;
-    if (instance.empty() && jobs == 0) {
+    if (generate == 0 && instance.empty() && jobs == 0) {
         instance = TA01_FILE;
         jobs = 1000;
     }
-    if (!instance.empty()) {
+    if (generate == 0 && !instance.empty()) {
         std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(instance);
         if (requests.empty()) {
             std::cerr << "Cannot read " << instance << ".\n";
@@ -403,7 +412,7 @@ int main(int argc, char** argv) {
         cases.push_back({QFileInfo(QString::fromStdString(instance)).completeBaseName().toStdString(),
                          std::move(requests.front())});
     }
-    if (jobs > 0) {
+    if (generate == 0 && jobs > 0) {
         scheduler::Request request = bench::makeJobShop(jobs, machines);
         // Greedy insertion grows quadratically with the jobs; list scheduling
         // gives the first schedule of a large shop within a second.
@@ -411,9 +420,23 @@ int main(int argc, char** argv) {
             scheduler::ConstructionHeuristicParameters::Method::ListScheduling;
         cases.push_back({"jobShop" + std::to_string(jobs) + "x" + std::to_string(machines), std::move(request)});
     }
+
+    // Each run writes "lastRequest.request.xml" into the working directory.
+    QTemporaryDir workDirectory;
+    if (!workDirectory.isValid() || !QDir::setCurrent(workDirectory.path())) {
+        std::cerr << "Cannot make a temporary working directory.\n";
+        return 1;
+    }
+    // A first signal stops the run in progress, so that the directory is removed.
+    base::Interruption::Stoppable const stoppable;
+    if (generate > 0) {
+        return exitCode(runGenerated(application, generate, threads, seconds));
+    }
     bool ok = true;
     for (Case const& item : cases) {
-        ok = runCase(application, item, threads, seconds) && ok;
+        if (!base::Interruption::isRequested()) {
+            ok = runCase(application, item, threads, seconds) && ok;
+        }
     }
-    return ok ? 0 : 1;
+    return exitCode(ok);
 }

@@ -115,9 +115,10 @@ inline bool savePng(QImage const& a_image, std::string const& a_output) {
 // display), else the viewport painted offscreen, without frame and scroll
 // bars. Returns the program's exit code: 128 plus the signal's number when
 // SIGINT or SIGTERM asked to stop meanwhile (the picture is written all the
-// same).
+// same; before this, a signal ends the program at once).
 inline int writePng(QApplication& a_application, cute::DecorableView& a_view, int a_width, int a_height,
                     std::string const& a_title, std::string const& a_output, bool a_show) {
+    base::Interruption::Stoppable const stoppable;
     if (!a_show) {
         // The picture is the viewport: without a frame and scroll bars it has
         // the whole size.
@@ -140,7 +141,7 @@ inline int writePng(QApplication& a_application, cute::DecorableView& a_view, in
     });
     a_application.exec();
     int const signal = base::Interruption::getSignal();
-    return result == 0 && signal != 0 ? base::Interruption::getExitCode(signal) : result;
+    return signal != 0 ? base::Interruption::getExitCode(signal) : result;
 }
 
 }  // namespace demo

@@ -15,7 +15,7 @@
 #include "base/Logging.h"
 
 int main(int argc, char** argv) {
-    // A signal during the save leaves no temporary file.
+    // A signal leaves no temporary file; a write past the file-size limit fails with a message.
     base::Interruption::installHandlers();
     std::string output;
     int nmbRows = 10;

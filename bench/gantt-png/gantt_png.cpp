@@ -218,7 +218,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A signal during the save leaves no temporary file.
+    // A signal leaves no temporary file; a write past the file-size limit fails with a message.
     base::Interruption::installHandlers();
     std::vector<std::string> files;
     drawer::VisualizationConfiguration configuration;

@@ -3,8 +3,9 @@
 // schedule back and writes the response file, printing key=value lines with
 // the seconds and peak resident memory of each phase. With --generate it
 // writes a made-up fab directory instead. SIGINT or SIGTERM ends the
-// scheduling as its time budget would (exit code 128 plus the signal); a
-// second one ends the program at once without leaving a partial file.
+// scheduling as its time budget would and the response is still written; in
+// any other phase, and as a second signal, it ends the program at once without
+// leaving a partial file. Either way the exit code is 128 plus the signal.
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -12,14 +13,13 @@
 #include <boost/filesystem.hpp>
 #include <boost/program_options.hpp>
 
-#include "InterruptibleTimeLimit.h"
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/TemporaryFile.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
-#include "common/TimeLimit.h"
+#include "common/InterruptibleTimeLimit.h"
 #include "common/memoryUsage.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/schedule.h"
@@ -107,6 +107,8 @@ int run(int a_argc, char** a_argv) {
         base::persistence::loadFromFile(base::filename::fromFsString(arguments["parameters"].as<std::string>()), request.m_parameters);
     }
 
+    // From here on a first signal stops the scheduling and the response is written.
+    base::Interruption::Stoppable const stoppable;
     scheduler::Response response;
     bench::InterruptibleTimeLimit limit(arguments["seconds"].as<double>());
     bench::measurePhase("schedule", [&] { response = scheduler::schedule(request, limit); });
@@ -125,15 +127,15 @@ int run(int a_argc, char** a_argv) {
         bench::measurePhase("write", [&] { zqAdapter::write(transformation.getResponse(), out); });
         std::cout << "fileBytes=" << fs::file_size(out) << "\n";
     }
-    int const signal = base::Interruption::getSignal();
-    return signal != 0 ? base::Interruption::getExitCode(signal) : 0;
+    return 0;
 }
 
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
-    // Also ignores SIGPIPE: a reader of the report that goes away must not end
-    // the run, writes to the closed pipe fail instead.
+    // Also ignores SIGPIPE and SIGXFSZ: a reader of the report that goes away
+    // must not end the run, writes to the closed pipe fail instead, and so do
+    // writes past the file-size limit.
     base::Interruption::installHandlers();
     base::log::setup(L"log.ini");
     return base::runReportingErrors([a_argc, a_argv] { return run(a_argc, a_argv); });

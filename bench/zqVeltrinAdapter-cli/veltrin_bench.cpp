@@ -2,17 +2,22 @@
 // translates it, schedules it for a time budget and saves the solution as the
 // runner does, printing key=value lines with the seconds and peak resident
 // memory of each phase. With --generate it writes a made-up site instead.
+// SIGINT or SIGTERM ends the scheduling as its time budget would and the
+// solution is still saved; in any other phase, and as a second signal, it ends
+// the program at once without leaving a partial file. Either way the exit code
+// is 128 plus the signal.
 #include <iostream>
 #include <string>
 
 #include <boost/filesystem.hpp>
 #include <boost/program_options.hpp>
 
+#include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
-#include "common/TimeLimit.h"
+#include "common/InterruptibleTimeLimit.h"
 #include "common/memoryUsage.h"
 #include "scheduler/schedule.h"
 #include "veltrinGenerator/SiteGenerator.h"
@@ -80,8 +85,10 @@ int run(int a_argc, char** a_argv) {
                                         request.m_parameters);
     }
 
+    // From here on a first signal stops the scheduling and the solution is saved.
+    base::Interruption::Stoppable const stoppable;
     scheduler::Response response;
-    bench::TimeLimit limit(arguments["seconds"].as<double>());
+    bench::InterruptibleTimeLimit limit(arguments["seconds"].as<double>());
     bench::measurePhase("schedule", [&] { response = scheduler::schedule(request, limit); });
     std::cout << "responseType=" << response.m_type << "\n";
     limit.printSearchFigures(std::cout, request, response);
@@ -99,6 +106,7 @@ int run(int a_argc, char** a_argv) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    base::Interruption::installHandlers();
     base::log::setup(L"log.ini");
     return base::runReportingErrors([a_argc, a_argv] { return run(a_argc, a_argv); });
 }

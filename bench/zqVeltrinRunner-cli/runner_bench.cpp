@@ -2,17 +2,22 @@
 // callbacks, schedules it for a time budget, then hands the solution to the
 // callbacks as the engine does (the first solution is saved at once) and
 // saves a later one as the 's' key does. Prints key=value lines with the
-// seconds, the resident memory before each save and its peak.
+// seconds, the resident memory before each save and its peak. SIGINT or
+// SIGTERM ends the scheduling as its time budget would and the saves are still
+// made; in any other phase, and as a second signal, it ends the program at
+// once without leaving a partial file. Either way the exit code is 128 plus
+// the signal.
 #include <iostream>
 #include <string>
 
 #include <boost/program_options.hpp>
 
+#include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
-#include "common/TimeLimit.h"
+#include "common/InterruptibleTimeLimit.h"
 #include "common/memoryUsage.h"
 #include "scheduler/schedule.h"
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
@@ -56,9 +61,11 @@ int run(int a_argc, char** a_argv) {
         base::persistence::loadFromFile(base::filename::fromFsString(arguments["parameters"].as<std::string>()),
                                         request.m_parameters);
     }
+    // From here on a first signal stops the scheduling and the saves are made.
+    base::Interruption::Stoppable const stoppable;
     scheduler::Response response;
     bench::measurePhase("schedule", [&] {
-        bench::TimeLimit limit(arguments["seconds"].as<double>());
+        bench::InterruptibleTimeLimit limit(arguments["seconds"].as<double>());
         response = scheduler::schedule(request, limit);
     });
     if (!response.m_statistics.completedConstruction()) {
@@ -73,6 +80,7 @@ int run(int a_argc, char** a_argv) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    base::Interruption::installHandlers();
     base::log::setup(L"log.ini");
     return base::runReportingErrors([a_argc, a_argv] { return run(a_argc, a_argv); });
 }

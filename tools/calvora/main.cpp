@@ -3,12 +3,17 @@
 #include <exception>
 #include <iostream>
 
+#include "base/Interruption.h"
 #include "base/Logging.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/startWorkbench.h"
 
 int main(int argc, char** argv) {
+    // A signal ends the workbench at once without leaving a partial file, and
+    // a save past the file-size limit fails with its message instead of
+    // ending it.
+    base::Interruption::installHandlers();
     try {
         base::log::setup(L"log.ini");
         calvora::CalvoraApp application(argc, argv);

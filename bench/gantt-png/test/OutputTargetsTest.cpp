@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = boost::filesystem;
 using programTest::quoted;
+using programTest::regularFiles;
 
 struct Program {
     char const* name;
@@ -70,17 +71,6 @@ std::string describe(fs::path const& a_path) {
         return "device " + std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev));
     }
     return S_ISFIFO(status.st_mode) ? "FIFO" : S_ISSOCK(status.st_mode) ? "socket" : S_ISDIR(status.st_mode) ? "directory" : "file";
-}
-
-// The regular files below the directory.
-std::vector<std::string> regularFiles(fs::path const& a_directory) {
-    std::vector<std::string> files;
-    for (fs::recursive_directory_iterator entry(a_directory), end; entry != end; ++entry) {
-        if (fs::is_regular_file(entry->symlink_status())) {
-            files.push_back(entry->path().string());
-        }
-    }
-    return files;
 }
 
 std::string startOf(fs::path const& a_file, std::size_t a_size) {

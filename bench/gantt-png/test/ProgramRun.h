@@ -1,10 +1,21 @@
 #pragma once
 
-#include <cstdlib>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include "testSupport/SiteCopy.h"
@@ -18,32 +29,147 @@ struct Run {
     std::string err;
 };
 
+// A program started by a shell command in a directory, with no standard input;
+// its output goes through files below a_outputDirectory (stdout.txt and
+// stderr.txt, copied from pipes as it comes, so that a limit on the program's
+// files does not bound them). The shell gives way to the command (exec), so
+// signals reach the program itself. The program gets the default dispositions
+// of SIGINT, SIGTERM, SIGPIPE and SIGXFSZ and, when given, a file-size limit
+// in bytes.
+class Process {
+public:
+    Process(boost::filesystem::path const& a_directory, std::string const& a_command,
+            boost::filesystem::path const& a_outputDirectory, rlim_t a_fileSizeLimit = RLIM_INFINITY)
+        : m_out(a_outputDirectory / "stdout.txt"), m_err(a_outputDirectory / "stderr.txt") {
+        std::string const line = "cd '" + a_directory.string() + "' && exec " + a_command + " </dev/null";
+        int out[2] = {-1, -1};
+        int err[2] = {-1, -1};
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (a_fileSizeLimit != RLIM_INFINITY) {
+                struct rlimit const limit {a_fileSizeLimit, a_fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            for (int const signal : {SIGINT, SIGTERM, SIGPIPE, SIGXFSZ}) {
+                ::signal(signal, SIG_DFL);
+            }
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        m_copy = std::thread(copyOutput, out[0], err[0], m_out, m_err);
+    }
+    ~Process() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_copy.joinable()) {
+            m_copy.join();
+        }
+    }
+    Process(Process const&) = delete;
+    Process& operator=(Process const&) = delete;
+
+    void signal(int a_signal) const { ::kill(m_pid, a_signal); }
+
+    // Waits for the end; a program still running after the timeout is killed
+    // (signal SIGKILL).
+    Run wait(double a_timeoutSeconds = 60.0) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(a_timeoutSeconds);
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_pid = -1;
+        m_copy.join();
+        Run run;
+        if (WIFEXITED(status)) {
+            // 128 plus the signal's number: a program that a signal stopped
+            // (or a shell that reports one ended by a signal).
+            int const code = WEXITSTATUS(status);
+            if (code > 128 && code < 160) {
+                run.signal = code - 128;
+            } else {
+                run.exitCode = code;
+            }
+        } else if (WIFSIGNALED(status)) {
+            run.signal = WTERMSIG(status);
+        }
+        run.out = testSupport::SiteCopy::read(m_out);
+        run.err = testSupport::SiteCopy::read(m_err);
+        return run;
+    }
+
+private:
+    // Copies both pipes into the files until both are closed.
+    static void copyOutput(int a_out, int a_err, boost::filesystem::path const& a_outFile,
+                           boost::filesystem::path const& a_errFile) {
+        struct pollfd pipes[2] = {{a_out, POLLIN, 0}, {a_err, POLLIN, 0}};
+        int const files[2] = {::open(a_outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644),
+                              ::open(a_errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+        for (int nmbOpen = 2; nmbOpen > 0;) {
+            if (::poll(pipes, 2, -1) < 0) {
+                continue;
+            }
+            for (int k = 0; k < 2; ++k) {
+                if (pipes[k].fd < 0 || pipes[k].revents == 0) {
+                    continue;
+                }
+                char buffer[4096];
+                ssize_t const size = ::read(pipes[k].fd, buffer, sizeof buffer);
+                if (size > 0) {
+                    [[maybe_unused]] ssize_t const written = ::write(files[k], buffer, static_cast<std::size_t>(size));
+                } else if (size == 0 || errno != EINTR) {
+                    ::close(pipes[k].fd);
+                    pipes[k].fd = -1;
+                    --nmbOpen;
+                }
+            }
+        }
+        ::close(files[0]);
+        ::close(files[1]);
+    }
+
+    boost::filesystem::path m_out;
+    boost::filesystem::path m_err;
+    pid_t m_pid = -1;
+    std::thread m_copy;
+};
+
 // Runs the shell command in the directory, with no standard input, killed
 // after 60 s; its output goes through files below a_outputDirectory.
 inline Run runIn(boost::filesystem::path const& a_directory, std::string const& a_command,
-                 boost::filesystem::path const& a_outputDirectory) {
-    boost::filesystem::path const out = a_outputDirectory / "stdout.txt";
-    boost::filesystem::path const err = a_outputDirectory / "stderr.txt";
-    std::string const line = "cd '" + a_directory.string() + "' && exec timeout -s KILL 60 " + a_command +
-                             " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-    int const status = std::system(line.c_str());
-    Run run;
-    if (WIFEXITED(status)) {
-        // The shell reports a program ended by a signal as 128 plus its number.
-        int const code = WEXITSTATUS(status);
-        if (code > 128 && code < 160) {
-            run.signal = code - 128;
-        } else {
-            run.exitCode = code;
-        }
-    } else if (WIFSIGNALED(status)) {
-        run.signal = WTERMSIG(status);
-    }
-    run.out = testSupport::SiteCopy::read(out);
-    run.err = testSupport::SiteCopy::read(err);
-    return run;
+                 boost::filesystem::path const& a_outputDirectory, rlim_t a_fileSizeLimit = RLIM_INFINITY) {
+    return Process(a_directory, a_command, a_outputDirectory, a_fileSizeLimit).wait();
 }
 
 inline std::string quoted(boost::filesystem::path const& a_path) { return "'" + a_path.string() + "'"; }
+
+// The regular files below the directory.
+inline std::vector<std::string> regularFiles(boost::filesystem::path const& a_directory) {
+    std::vector<std::string> files;
+    for (boost::filesystem::recursive_directory_iterator entry(a_directory), end; entry != end; ++entry) {
+        if (boost::filesystem::is_regular_file(entry->symlink_status())) {
+            files.push_back(entry->path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 }  // namespace programTest

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,26 +158,46 @@ TEST(TemporaryFile, ANewFileTakesTheFirstFreeName) {
     EXPECT_EQ(entries(directory.path() / "elsewhere"), std::vector<std::string>{"kept.xml"});
 }
 
-// The probe program with the file-call shim; the test sends it signals.
+// The probe program with the file-call shim; the test sends it signals. With
+// a file-size limit (bytes) it runs under that limit, SIGXFSZ at its default
+// action; its standard error then goes to a pipe, which the limit does not
+// bound, and output() reads it.
 class Probe {
 public:
-    explicit Probe(std::vector<std::string> a_arguments) {
+    explicit Probe(std::vector<std::string> a_arguments, rlim_t a_fileSizeLimit = RLIM_INFINITY) {
         a_arguments.insert(a_arguments.begin(), SAVE_PROBE);
         std::vector<char*> argv;
         for (std::string& argument : a_arguments) {
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
+        int ends[2] = {-1, -1};
+        bool const limited = a_fileSizeLimit != RLIM_INFINITY && ::pipe(ends) == 0;
         m_pid = ::fork();
         if (m_pid == 0) {
+            if (limited) {
+                struct rlimit const limit {a_fileSizeLimit, a_fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, SIG_DFL);
+                ::dup2(ends[1], 2);
+                ::close(ends[0]);
+                ::close(ends[1]);
+            }
             ::execv(argv[0], argv.data());
             ::_exit(127);
+        }
+        if (limited) {
+            ::close(ends[1]);
+            m_error = ends[0];
         }
     }
     ~Probe() {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_error >= 0) {
+            ::close(m_error);
         }
     }
     Probe(Probe const&) = delete;
@@ -190,6 +211,15 @@ public:
         while (isPending(a_signal) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    // The standard error of a probe run under a file-size limit, to its end.
+    std::string output() const {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t size; m_error >= 0 && (size = ::read(m_error, buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(size));
+        }
+        return text;
     }
     // The wait status.
     int wait() {
@@ -211,6 +241,7 @@ private:
     }
 
     pid_t m_pid = -1;
+    int m_error = -1;
 };
 
 TEST(TemporaryFile, TheFileIsSyncedBeforeItsRenameAndTheDirectoryAfterIt) {
@@ -256,23 +287,33 @@ TEST(TemporaryFileSignal, ASecondSignalBetweenTheRenamesOfAPairEndsTheProcessAft
     EXPECT_EQ(readText(directory.path() / "second.xml"), "new\n");
 }
 
-// A signal while the file is being written: the first lets the save finish,
-// a second ends the process at once and removes the file.
+// A signal while the file is being written: in a stoppable phase the first
+// lets the save finish and a second ends the process at once; outside one the
+// first ends it at once. Ended at once, the process removes the file.
 TEST(TemporaryFileSignal, SignalsWhileAFileIsWrittenLeaveNoTemporaryFile) {
-    for (int const nmbSignals : {1, 2}) {
-        SCOPED_TRACE(nmbSignals);
+    struct Case {
+        char const* mode;
+        int nmbSignals;
+        bool saved;  // the save finished, and the probe exited with 130; else SIGINT ended it
+    };
+    for (Case const& c : {Case{"replace", 1, true}, Case{"replace", 2, false}, Case{"write", 1, false}}) {
+        SCOPED_TRACE(std::string(c.mode) + ", signals: " + std::to_string(c.nmbSignals));
         testSupport::TemporaryDirectory const directory("written-", fs::current_path());
         fs::path const target = directory.path() / "target.xml";
         writeText(target, "old\n");
         testSupport::FileCallShim const shim("fsync:target.xml.");
-        Probe probe({"replace", target.string()});
+        Probe probe({c.mode, target.string()});
         ASSERT_TRUE(shim.waitUntilHeld());
-        for (int i = 0; i < nmbSignals; ++i) {
+        for (int i = 0; i < c.nmbSignals; ++i) {
             probe.signal(SIGINT);
         }
-        shim.release();
+        if (c.saved) {
+            shim.release();
+        }
+        // Ended at once: while the save still stands still.
         int const status = probe.wait();
-        if (nmbSignals == 1) {
+        shim.release();
+        if (c.saved) {
             ASSERT_TRUE(WIFEXITED(status)) << status;
             EXPECT_EQ(WEXITSTATUS(status), 130);
             EXPECT_EQ(readText(target), "new\n");
@@ -281,6 +322,27 @@ TEST(TemporaryFileSignal, SignalsWhileAFileIsWrittenLeaveNoTemporaryFile) {
             EXPECT_EQ(WTERMSIG(status), SIGINT);
             EXPECT_EQ(readText(target), "old\n");
         }
+        EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"target.xml"});
+    }
+}
+
+// Past the file-size limit a write fails (the programs ignore SIGXFSZ): the
+// save names the target and the reason, and leaves the old file and no
+// temporary one. A small file fails as it is closed, a large one while it is
+// written.
+TEST(TemporaryFileLimit, AWritePastTheFileSizeLimitIsNamedAndLeavesTheOldFile) {
+    for (char const* const size : {"4096", "3000000"}) {
+        SCOPED_TRACE(size);
+        testSupport::TemporaryDirectory const directory("limit-", fs::current_path());
+        fs::path const target = directory.path() / "target.xml";
+        writeText(target, "old\n");
+        Probe probe({"replace", target.string(), size}, 1024);
+        std::string const output = probe.output();
+        int const status = probe.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << status << ": " << output;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(output, "Cannot save '" + target.string() + "': File too large\n");
+        EXPECT_EQ(readText(target), "old\n");
         EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"target.xml"});
     }
 }

@@ -1,11 +1,13 @@
 // Preloaded into a program under test (LD_PRELOAD): records its calls of
-// fsync, rename and link, and can hold one of them, so that a test sees the
-// order of a save and can act while the save stands still.
+// fsync, rename and link, and can hold one of them or an open, so that a test
+// sees the order of a save and can act while a save or a read stands still.
 //   FILE_CALL_LOG       file that gets one line per call: "fsync <path>",
-//                       "rename <from> <to>" or "link <from> <to>"
-//   FILE_CALL_HOLD      "<call>:<text>": the first such call on a path that
-//                       contains the text (the new name of a rename or link,
-//                       the synced file) is held after it has been made ...
+//                       "rename <from> <to>" or "link <from> <to>" (opens
+//                       are not recorded)
+//   FILE_CALL_HOLD      "<call>:<text>": the first such call (fsync, rename,
+//                       link or open) on a path that contains the text (the
+//                       new name of a rename or link, the synced or opened
+//                       file) is held after it has been made ...
 //   FILE_CALL_HOLD_DIR  ... by creating "held" in this directory and waiting
 //                       until "release" appears there (two minutes at most).
 
@@ -13,6 +15,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -22,6 +25,19 @@ namespace {
 
 int g_held = 0;
 
+template <typename Function>
+Function real(char const* a_name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, a_name));
+}
+
+using Open = int (*)(char const*, int, ...);
+
+// The shim's own files are opened past the held call.
+int openOwn(char const* a_path, int a_flags) {
+    static auto const realOpen = real<Open>("open");
+    return realOpen(a_path, a_flags | O_CLOEXEC, 0644);
+}
+
 void record(char const* a_call, char const* a_first, char const* a_second) {
     char const* const log = getenv("FILE_CALL_LOG");
     if (log == nullptr) {
@@ -30,7 +46,7 @@ void record(char const* a_call, char const* a_first, char const* a_second) {
     char line[2 * PATH_MAX + 32];
     int const length = a_second != nullptr ? snprintf(line, sizeof line, "%s %s %s\n", a_call, a_first, a_second)
                                            : snprintf(line, sizeof line, "%s %s\n", a_call, a_first);
-    int const descriptor = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int const descriptor = openOwn(log, O_WRONLY | O_CREAT | O_APPEND);
     if (descriptor >= 0 && length > 0) {
         // One write per line: lines of several threads do not mix.
         ssize_t const written = write(descriptor, line, static_cast<size_t>(length));
@@ -54,7 +70,7 @@ void holdIfAsked(char const* a_call, char const* a_path) {
     }
     char marker[PATH_MAX];
     snprintf(marker, sizeof marker, "%s/held", directory);
-    int const descriptor = open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    int const descriptor = openOwn(marker, O_WRONLY | O_CREAT);
     if (descriptor >= 0) {
         close(descriptor);
     }
@@ -64,12 +80,37 @@ void holdIfAsked(char const* a_call, char const* a_path) {
     }
 }
 
-template <typename Function>
-Function real(char const* a_name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, a_name));
+mode_t modeOf(int a_flags, va_list a_arguments) {
+    return (a_flags & O_CREAT) != 0 || (a_flags & O_TMPFILE) == O_TMPFILE ? va_arg(a_arguments, mode_t) : 0;
+}
+
+int openHeld(Open a_open, char const* a_path, int a_flags, mode_t a_mode) {
+    int const result = a_open(a_path, a_flags, a_mode);
+    int const error = errno;
+    holdIfAsked("open", a_path);
+    errno = error;
+    return result;
 }
 
 }  // namespace
+
+extern "C" int open(char const* a_path, int a_flags, ...) {
+    static auto const realOpen = real<Open>("open");
+    va_list arguments;
+    va_start(arguments, a_flags);
+    mode_t const mode = modeOf(a_flags, arguments);
+    va_end(arguments);
+    return openHeld(realOpen, a_path, a_flags, mode);
+}
+
+extern "C" int open64(char const* a_path, int a_flags, ...) {
+    static auto const realOpen = real<Open>("open64");
+    va_list arguments;
+    va_start(arguments, a_flags);
+    mode_t const mode = modeOf(a_flags, arguments);
+    va_end(arguments);
+    return openHeld(realOpen, a_path, a_flags, mode);
+}
 
 extern "C" int fsync(int a_descriptor) {
     static auto const realFsync = real<int (*)(int)>("fsync");

@@ -1,7 +1,9 @@
 // Renders the workbench's icons from the Material Design icon font into
 // 48 x 48 PNG files: renderIcons <font file> <output directory>. Each file is
 // written whole or not at all (cute::savePng); an entry in the place of
-// an icon that is no regular file is refused before anything is written.
+// an icon that is no regular file is refused before anything is written. A
+// signal ends it at once without leaving a partial file; a write past the
+// file-size limit fails with a message.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -12,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/TemporaryFile.h"
 #include "cute/savePng.h"
@@ -47,6 +50,7 @@ Icon const ICONS[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::Interruption::installHandlers();
     if (argc != 3) {
         std::fprintf(stderr, "usage: renderIcons <MaterialIcons-Regular.ttf> <output directory>\n");
         return 1;

@@ -16,6 +16,7 @@ namespace base {
 namespace {
 
 std::atomic<int> g_signal{0};
+std::atomic<int> g_nmbStoppable{0};
 
 sigset_t stopSignals() {
     sigset_t signals;
@@ -49,7 +50,7 @@ void receiveSignals(sigset_t a_signals) {
             continue;
         }
         int expected = 0;
-        if (signal == SIGHUP || !g_signal.compare_exchange_strong(expected, signal)) {
+        if (signal == SIGHUP || g_nmbStoppable.load() == 0 || !g_signal.compare_exchange_strong(expected, signal)) {
             endBySignal(signal);
         }
     }
@@ -61,6 +62,7 @@ void Interruption::installHandlers() {
     static std::once_flag installed;
     std::call_once(installed, [] {
         std::signal(SIGPIPE, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_IGN);
         sigset_t const signals = stopSignals();
         ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
         std::thread(receiveSignals, signals).detach();
@@ -75,5 +77,9 @@ void Interruption::request(int a_signal) {
 }
 
 void Interruption::reset() { g_signal.store(0); }
+
+Interruption::Stoppable::Stoppable() { g_nmbStoppable.fetch_add(1); }
+
+Interruption::Stoppable::~Stoppable() { g_nmbStoppable.fetch_sub(1); }
 
 }  // namespace base

@@ -2,12 +2,16 @@
 
 namespace base {
 
-// SIGINT and SIGTERM ask the program to stop: it finishes what it is doing as
-// at its time limit, stores its best result and starts nothing new. SIGPIPE is
-// ignored, so a closed pipe cannot end the run. A second SIGINT or SIGTERM,
-// and SIGHUP, end the process at once with that signal, after removing the
-// files of saves in progress (base::TemporaryFile, waiting for a commit in
-// progress) and restoring the terminal (base::keyboard).
+// SIGINT and SIGTERM ask the program to stop while it is in a phase that looks
+// for the request (a Stoppable lives): it finishes what it is doing as at its
+// time limit, stores its best result and starts nothing new. Outside such a
+// phase (reading, translating, writing files made up from the input) the first
+// one ends the process at once, as a second one and SIGHUP always do: with
+// that signal, after removing the files of saves in progress
+// (base::TemporaryFile, waiting for a commit in progress) and restoring the
+// terminal (base::keyboard). SIGPIPE and SIGXFSZ are ignored, so a closed pipe
+// cannot end the run and a write past the file-size limit fails (EFBIG)
+// instead of ending the process.
 //
 // The signals are held back in every thread and taken by one thread of their
 // own, so that none interrupts a thread in the middle of a save.
@@ -27,6 +31,17 @@ public:
     // What a signal does, for callers and tests that stop without a signal.
     static void request(int a_signal);
     static void reset();
+
+    // While one lives (on any thread; they nest), the program looks for a
+    // request to stop (isRequested) and stores its result: a first SIGINT or
+    // SIGTERM asks it to stop instead of ending the process.
+    class Stoppable {
+    public:
+        Stoppable();
+        ~Stoppable();
+        Stoppable(Stoppable const&) = delete;
+        Stoppable& operator=(Stoppable const&) = delete;
+    };
 };
 
 }  // namespace base

@@ -1,13 +1,21 @@
 // Saves through base::TemporaryFile with the stop signals handled by
 // base::Interruption and a few other threads running, as the programs do, for
-// the tests of saves that meet signals.
-//   saveProbe replace <target>          replaces the target with "new\n"
-//   saveProbe pair <first> <second>     replaces both with "new\n" together
-// Ends with 0, or with 128 plus the signal that asked to stop.
+// the tests of saves that meet signals or the file-size limit.
+//   saveProbe replace <target> [<bytes>]  replaces the target with "new\n" (or
+//                                         that many bytes) as a result stored
+//                                         in a stoppable phase
+//   saveProbe write <target> [<bytes>]    the same outside a stoppable phase,
+//                                         as a generator writes its files
+//   saveProbe pair <first> <second>       replaces both with "new\n" together,
+//                                         in a stoppable phase
+// Ends with 0, 1 with the message on a failed save, or with 128 plus the
+// signal that asked to stop.
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +28,10 @@
 int main(int a_argc, char* a_argv[]) {
     base::Interruption::installHandlers();
     std::string const mode = a_argc > 2 ? a_argv[1] : "";
-    if (!(mode == "replace" && a_argc == 3) && !(mode == "pair" && a_argc == 4)) {
-        std::fprintf(stderr, "usage: saveProbe replace <target> | pair <first> <second>\n");
+    bool const single = (mode == "replace" || mode == "write") && (a_argc == 3 || a_argc == 4);
+    if (!single && !(mode == "pair" && a_argc == 4)) {
+        std::fprintf(stderr,
+                     "usage: saveProbe replace|write <target> [<bytes>] | pair <first> <second>\n");
         return 2;
     }
     // Threads that do not save, like the engine's.
@@ -36,8 +46,12 @@ int main(int a_argc, char* a_argv[]) {
     }
     int exitCode = 0;
     try {
-        if (mode == "replace") {
-            base::persistence::replaceFile(base::filename::fromFsString(a_argv[2]), "new\n");
+        std::unique_ptr<base::Interruption::Stoppable> const stoppable =
+            mode == "write" ? nullptr : std::make_unique<base::Interruption::Stoppable>();
+        if (single) {
+            std::string const contents =
+                a_argc == 4 ? std::string(std::strtoul(a_argv[3], nullptr, 10), 'x') : std::string("new\n");
+            base::persistence::replaceFile(base::filename::fromFsString(a_argv[2]), contents);
         } else {
             base::TemporaryFile first(a_argv[2]);
             first.getStream() << "new\n";

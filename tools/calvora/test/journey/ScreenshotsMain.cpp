@@ -25,6 +25,7 @@
 #include <QtTest/QtTest>
 
 #include "JourneySupport.h"
+#include "base/Interruption.h"
 #include "cute/savePng.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/shell/LicenseWindow.h"
@@ -61,6 +62,8 @@ bool shoot(QDir const& a_directory, char const* a_name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A signal leaves no partial picture; a picture past the file-size limit fails with a message.
+    base::Interruption::installHandlers();
     if (argc != 2) {
         std::cerr << "usage: calvora_screenshots DIR\n";
         return 1;

@@ -312,6 +312,9 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
     fs::path const resultsBase = fs::canonical(m_arguments.m_out) / outputPath;
     BASE_LOG(dorvan::getLogger(), info) << "Evaluate " << resultsBase.string();
 
+    // A first signal stops this computation, whose results are still stored;
+    // anywhere else it ends the program at once.
+    base::Interruption::Stoppable const stoppable;
     StoringCallbacks callbacks(a_request, resultsBase, m_arguments);
     scheduler::Response const response = scheduler::schedule(a_request, callbacks);
     BASE_LOG(dorvan::getLogger(), info) << requestFileName << ": Evaluated "

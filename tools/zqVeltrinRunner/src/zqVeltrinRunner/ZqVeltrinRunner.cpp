@@ -109,6 +109,8 @@ int ZqVeltrinRunner::compute() {
     base::TemporaryFile::checkTarget(output / zqVeltrinAdapter::Response::REQUEST_FILE_NAME);
     base::TemporaryFile::checkTarget(output / zqVeltrinAdapter::Response::SOLUTION_FILE_NAME);
     InteractiveCallbacks callbacks(m_runRequest);
+    // Read: from here on a first signal acts as 'x'; before, it ends the program at once.
+    base::Interruption::Stoppable const stoppable;
     writeMenu();
     BASE_LOG(zqVeltrinRunner::getLogger(), info) << "Starting scheduler";
     std::atomic<bool> taskFailed{false};
