@@ -83,30 +83,38 @@ TEST(Raise, LibraryExceptionsLogOnTheirChannel) {
     EXPECT_EQ(entries[1].message.rfind("Exception thrown: derived\n", 0), 0u);
 }
 
-// Where the catcher adds the place and logs, the system's exceptions are not
-// logged by raise: each failure is logged once, with its place. Exceptions of
-// other types, which such a catcher does not take, are logged as ever.
+// Where the catcher adds the place and logs, the exceptions it takes are not
+// logged by raise: each failure is logged once, with its place. Exceptions
+// such a catcher does not take are logged as ever.
 TEST(Raise, LeavesTheLogToTheCatcherWhileDeferred) {
     testSupport::LogCapture capture;
+    base::Exception const system("system");
     {
         base::DeferredExceptionLog const outer;
         {
             base::DeferredExceptionLog const inner;
             EXPECT_THROW(base::raise<testlib::Exception>("located later"), testlib::Exception);
         }
-        EXPECT_TRUE(base::DeferredExceptionLog::isActive());
+        EXPECT_TRUE(base::DeferredExceptionLog::defers(system));
         EXPECT_THROW(base::raise<base::Exception>("located later too"), base::Exception);
         EXPECT_THROW(base::raise<std::runtime_error>("logged"), std::runtime_error);
         // Only on the deferring thread.
         std::thread([] { EXPECT_THROW(base::raise<base::Exception>("on another thread"), base::Exception); }).join();
     }
-    EXPECT_FALSE(base::DeferredExceptionLog::isActive());
+    EXPECT_FALSE(base::DeferredExceptionLog::defers(system));
     EXPECT_THROW(base::raise<base::Exception>("logged again"), base::Exception);
+    {
+        // A catcher of one type defers that type and those derived from it.
+        base::DeferredExceptionLog const typed(&base::DeferredExceptionLog::takes<testlib::Exception>);
+        EXPECT_THROW(base::raise<testlib::ParseException>("located by the typed catcher"), testlib::Exception);
+        EXPECT_THROW(base::raise<base::Exception>("not its type"), base::Exception);
+    }
     auto const entries = capture.entries();
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].message.rfind("Exception thrown: logged\n", 0), 0u);
     EXPECT_EQ(entries[1].message.rfind("Exception thrown: on another thread\n", 0), 0u);
     EXPECT_EQ(entries[2].message.rfind("Exception thrown: logged again\n", 0), 0u);
+    EXPECT_EQ(entries[3].message.rfind("Exception thrown: not its type\n", 0), 0u);
 }
 
 TEST(Raise, CaughtAsAnyBase) {

@@ -43,7 +43,7 @@ std::string nestedElements(int a_levels) {
 
 class ZqLocatedErrors : public testing::TestWithParam<BrokenFab> {};
 
-TEST_P(ZqLocatedErrors, NameFileLineRecordAndValueInTheTextAndTheLog) {
+TEST_P(ZqLocatedErrors, NameFileLineRecordAndValueInTheTextAndTheirOneLogRecord) {
     BrokenFab const& broken = GetParam();
     zqTest::TemporaryDirectory const directory;
     for (fs::directory_iterator it(fixtureFab), end; it != end; ++it) {
@@ -71,8 +71,9 @@ TEST_P(ZqLocatedErrors, NameFileLineRecordAndValueInTheTextAndTheLog) {
     } catch (std::exception const& error) {
         EXPECT_EQ(expected, error.what());
     }
+    // Logged once, with its place.
     auto const errors = zqTest::messages(log, base::log::Severity::error);
-    ASSERT_FALSE(errors.empty());
+    ASSERT_EQ(1u, errors.size()) << testing::PrintToString(errors);
     EXPECT_EQ(0u, errors.back().find("Exception thrown: " + expected + "\n")) << errors.back();
 }
 

@@ -1,20 +1,39 @@
 #pragma once
 
+#include <exception>
+
 namespace base {
 
+class Exception;
+
 // While an object of this class lives on a thread, base::raise does not log
-// the base::Exception types it throws on that thread: the code that holds the
-// object catches them, adds where they arose to their text and logs them
-// itself, so that each failure is logged once, with its place. Objects nest.
+// the exceptions the object takes (by default every base::Exception) that it
+// throws on that thread: the code that holds the object catches them, adds
+// where they arose to their text and logs them itself, so that each failure is
+// logged once, with its place. Objects nest; one taking a single type serves a
+// catcher that handles only that type.
 class DeferredExceptionLog {
 public:
+    using Takes = bool (*)(std::exception const&);
+
     DeferredExceptionLog() noexcept;
+    explicit DeferredExceptionLog(Takes a_takes) noexcept;
     ~DeferredExceptionLog();
     DeferredExceptionLog(DeferredExceptionLog const&) = delete;
     DeferredExceptionLog& operator=(DeferredExceptionLog const&) = delete;
 
-    // True while an object lives on the calling thread.
-    static bool isActive() noexcept;
+    // For the constructor: takes the exceptions of type E (and derived ones).
+    template <typename E>
+    static bool takes(std::exception const& a_exception) {
+        return dynamic_cast<E const*>(&a_exception) != nullptr;
+    }
+
+    // True while an object on the calling thread takes the exception.
+    static bool defers(std::exception const& a_exception) noexcept;
+
+private:
+    Takes m_takes;
+    DeferredExceptionLog const* m_outer;
 };
 
 }  // namespace base

@@ -20,14 +20,14 @@ void logBeforeThrow(E const& a_exception) noexcept {
 }
 }  // namespace detail
 
-// Constructs E from the arguments, logs it and throws it by value. A
-// base::Exception is not logged here while a DeferredExceptionLog lives on the
-// thread: its catcher logs it with its place.
+// Constructs E from the arguments, logs it and throws it by value. It is not
+// logged here while a DeferredExceptionLog on the thread takes it: its catcher
+// logs it with its place.
 template <typename E, typename... Args>
 [[noreturn]] void raise(Args&&... a_args) {
     static_assert(std::is_base_of<std::exception, E>::value, "raise throws std::exception types only");
     E exception(std::forward<Args>(a_args)...);
-    if (!std::is_base_of<Exception, E>::value || !DeferredExceptionLog::isActive()) {
+    if (!DeferredExceptionLog::defers(exception)) {
         detail::logBeforeThrow(exception);
     }
     throw exception;

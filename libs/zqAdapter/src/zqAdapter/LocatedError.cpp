@@ -3,6 +3,7 @@
 #include <boost/property_tree/exceptions.hpp>
 
 #include "base/Duration.h"
+#include "base/Exception.h"
 #include "base/Logging.h"
 #include "base/PointInTime.h"
 #include "scheduler/model/InvalidRequestException.h"
@@ -40,8 +41,15 @@ template <typename MakeText>
         throwLocated(error, a_makeText(error.what()), a_log);
     } catch (scheduler::InvalidRequestException const& error) {
         throwLocated(error, a_makeText(error.what()), a_log);
+    } catch (base::Exception& error) {
+        // The system's other exceptions keep their type and take the text.
+        error.appendToText(a_makeText(""));
+        if (a_log) {
+            base::logException(error);
+        }
+        throw;
     } catch (...) {
-        throw;  // any other type unchanged
+        throw;  // any other type unchanged: base::raise logged it
     }
 }
 
@@ -56,7 +64,12 @@ std::string locatedText(std::string const& a_message, std::string const& a_where
 
 void rethrowLocated(std::string const& a_where, std::string const& a_detail) {
     if (a_where.empty()) {
-        throw;
+        try {
+            throw;
+        } catch (base::Exception const& error) {
+            base::logException(error);  // its log was deferred to this place
+            throw;
+        }
     }
     rethrowAs([&](char const* a_text) { return locatedText(a_text, a_where, a_detail); }, true);
 }

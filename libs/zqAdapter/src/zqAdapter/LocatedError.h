@@ -24,8 +24,12 @@ std::string locatedText(std::string const& a_message, std::string const& a_where
 // Within a catch handler: throws the exception being handled again with the
 // location in its text (see locatedText), logged on the adapter's channel. The
 // adapter's own exceptions, the property-tree errors and the overflows of time
-// values keep their type; others, and any exception when where is empty, are
-// thrown again unchanged.
+// values become a LocatedError of their type; the system's other exceptions
+// keep their type and take the location into their text; any other exception,
+// and any exception when where is empty, is thrown again unchanged. The
+// system's exceptions are logged here, with their place; the try block whose
+// handler calls this holds a base::DeferredExceptionLog taking what the handler
+// catches, so that base::raise does not log them first without it.
 [[noreturn]] void rethrowLocated(std::string const& a_where, std::string const& a_detail = {});
 
 // The same, not logged: for a location that a caller extends.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/AssertionChecker.h"
+#include "base/DeferredExceptionLog.h"
 #include "base/algorithm.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
@@ -87,6 +88,8 @@ TransformationImpl::TransformationImpl(Parameters a_parameters, Request a_reques
                   [this](std::string const& a_lotID) { return whereOfLot(a_lotID); });
     } else {
         try {
+            base::DeferredExceptionLog const deferred(
+                &base::DeferredExceptionLog::takes<scheduler::InvalidRequestException>);
             m_schedulerRequest.assertValid();
         } catch (scheduler::InvalidRequestException const& error) {
             rethrowLocated(whereOfJobIn(error.what()));
@@ -164,6 +167,7 @@ std::string TransformationImpl::whereOfJobIn(std::string const& a_message) const
 unsigned TransformationImpl::getToolIndex(std::string const& a_toolID, RecordList a_list, std::size_t a_index,
                                           char const* a_attribute) const {
     try {
+        base::DeferredExceptionLog const deferred;
         return m_preprocessor.getToolIndex(a_toolID);
     } catch (...) {
         rethrowLocated(where(a_list, a_index), attributes::shown(a_attribute, a_toolID));
@@ -387,6 +391,7 @@ bool TransformationImpl::addStepToJob(OperationAppender& a_appender, scheduler::
         }
         a_appender.initializeMovableComponent();
         try {
+            base::DeferredExceptionLog const deferred(&base::DeferredExceptionLog::takes<base::Duration::OverflowException>);
             switch (info.tool.m_eqptProcessTimeModel) {
                 case ToolModel::singlewaferserial:
                 case ToolModel::singlewaferparalleldisjoint: appendSingleWaferMachine(info, a_appender); break;
@@ -516,6 +521,7 @@ base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo con
     unsigned const furnaceIndex = getToolIndex(tube.m_parentToolID, RecordList::tools, tubeIndex, "ParentToolID");
     unsigned robotIndex = 0;
     try {
+        base::DeferredExceptionLog const deferred;
         robotIndex = m_preprocessor.getRobotToolIndex(m_request.tools[furnaceIndex].m_toolID);
     } catch (...) {
         rethrowLocated(where(RecordList::tools, furnaceIndex), "no robot names it as its ParentToolID");
@@ -609,6 +615,7 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
         base::Duration const maximum = constraint.m_constraintMaxDuration->m_duration;
         lag.m_maximumDuration = maximum;
         try {
+            base::DeferredExceptionLog const deferred(&base::DeferredExceptionLog::takes<base::Duration::OverflowException>);
             lag.m_ultimateDuration =
                 constraint.m_deadlineDuration ? constraint.m_deadlineDuration->m_duration : sixFifths(maximum);
         } catch (base::Duration::OverflowException const&) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/DeferredExceptionLog.h"
 #include "importer/scenarioUtilities.h"
 #include "zqAdapter/LocatedError.h"
 
@@ -15,6 +16,12 @@ namespace {
 base::Duration scaled(base::Duration a_duration) {
     base::Duration::Rep const seconds = a_duration.getSeconds();
     return base::Duration(seconds > 0 ? std::max<base::Duration::Rep>(seconds / 200, 1) : 0);
+}
+
+// What the catcher of a lot's failures takes.
+bool takesOverflows(std::exception const& a_exception) {
+    return base::DeferredExceptionLog::takes<base::Duration::OverflowException>(a_exception) ||
+           base::DeferredExceptionLog::takes<base::PointInTime::OverflowException>(a_exception);
 }
 
 }  // namespace
@@ -40,6 +47,7 @@ void anonymize(scheduler::Scenario& a_scenario, std::function<std::string(std::s
         scheduler::Job& job = a_scenario.m_jobs[i];
         std::string const lotID = job.m_identifier;
         try {
+            base::DeferredExceptionLog const deferred(&takesOverflows);
             job.m_identifier = "Job " + std::to_string(i);
             job.m_weight /= 10;
             for (scheduler::Operation& operation : job.m_operations) {

@@ -12,6 +12,7 @@
 #include <boost/property_tree/detail/xml_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/FileInputBuffer.h"
 #include "base/Logging.h"
 #include "base/raise.h"
@@ -291,6 +292,7 @@ public:
             }
             readRecordTree(RecordPlace{m_scanner, m_fileText, position, a_recordName}, tree);
             try {
+                base::DeferredExceptionLog const deferred;
                 a_member.emplace_back(tree);
             } catch (...) {
                 rethrowLocated(RecordOrigins::describe(m_fileText, line, position, a_recordName));

@@ -131,7 +131,7 @@ std::string ofSetting(boost::filesystem::path const& a_file, unsigned a_line, st
 
 void addTo(base::Exception& a_exception, std::string const& a_location) {
     a_exception.appendToText(a_location);
-    if (!base::DeferredExceptionLog::isActive()) {
+    if (!base::DeferredExceptionLog::defers(a_exception)) {
         base::logException(a_exception);
     }
 }
