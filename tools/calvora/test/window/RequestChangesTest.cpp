@@ -95,9 +95,9 @@ TEST_F(CalvoraWindowChangedRequest, TheTitleShowsAChangeUntilTheRequestIsSaved) 
 
 // A change is what makes Save Request write something else: edits of any part
 // of the request, the Tools entries that rewrite it and a seed drawn by a run;
-// an editor confirmed without a change, a reduction that removes nothing and a
-// run on the request's own seed change nothing. Save Testcase writes the
-// request too.
+// an editor confirmed without a change, a reduction or a removal of
+// unselected operations that removes nothing and a run on the request's own
+// seed change nothing. Save Testcase writes the request too.
 TEST_F(CalvoraWindowChangedRequest, WhatChangesTheRequestAndWhatSavesIt) {
     struct Case {
         char const* name;
@@ -143,6 +143,12 @@ TEST_F(CalvoraWindowChangedRequest, WhatChangesTheRequestAndWhatSavesIt) {
         {"reduction removing nothing", failingAt(0), [this] { ui().actionReduceFailingRequest->trigger(); }, false},
         {"run with a new seed", [] { return jobShop(2, 2); }, [&run] { run(true); }, true},
         {"run", [] { return jobShop(2, 2); }, [&run] { run(false); }, false},
+        {"unselected operations, none to remove", [] { return jobShop(2, 2); },
+         [this, &run] {
+             run(false);
+             ui().actionRemoveUnselectedOperations->trigger();
+         },
+         false},
         {"job deleted, test case saved", [] { return jobShop(2, 2); },
          [this] {
              deleteFirstJob(m_window);

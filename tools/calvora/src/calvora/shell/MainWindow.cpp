@@ -713,6 +713,11 @@ void MainWindow::removeUnselectedOperationsImpl() {
                              QMessageBox::NoButton);
         return;
     }
+    if (request == m_masterModel.getRequest()) {
+        // The request stays as it is, and with it the schedule shown.
+        statusBar()->showMessage(tr("Every operation is scheduled: nothing was removed."));
+        return;
+    }
     m_masterModel.setRequest(std::move(request));
     tellIfResponseOutdated();
 }
