@@ -463,8 +463,8 @@ TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJ
 }
 
 // (7) A parameter set and an objective function saved from their docks and
-// opened again; after a restart the parameter set is kept, the objective
-// function is the default one.
+// opened again (each open over an edit asks first: Discard); after a restart
+// the parameter set is kept, the objective function is the default one.
 TEST(CalvoraJourney, ParametersAndObjectiveFunctionFilesAndRestart) {
     JourneyDirectory directory;
     QString const parametersFile = directory.path(QStringLiteral("search.parameters.xml"));
@@ -482,6 +482,7 @@ TEST(CalvoraJourney, ParametersAndObjectiveFunctionFilesAndRestart) {
         EXPECT_EQ(rootElement(parametersFile), "Parameters");
         EXPECT_TRUE(typeInto(parametersView, threads, "5"));
         EXPECT_EQ(parameters.m_parameters.m_maxNmbThreads, 5u);
+        boxes.answers = {QMessageBox::Discard};
         QTest::mouseClick(child<QAbstractButton>(a_window, "parametersOpen"), Qt::LeftButton);
         EXPECT_EQ(parameters.m_parameters.m_maxNmbThreads, 3u);
         EXPECT_EQ(textOf(valueAt(parameters, {}, {"Parameters", "maxNmbThreads"})), "3");
@@ -496,6 +497,7 @@ TEST(CalvoraJourney, ParametersAndObjectiveFunctionFilesAndRestart) {
         QTest::mouseClick(child<QAbstractButton>(a_window, "objectiveFunctionSave"), Qt::LeftButton);
         EXPECT_EQ(rootElement(objectiveFile), "ObjectiveFunction");
         EXPECT_TRUE(typeInto(objectiveView, weight, "7"));
+        boxes.answers = {QMessageBox::Discard};
         QTest::mouseClick(child<QAbstractButton>(a_window, "objectiveFunctionOpen"), Qt::LeftButton);
         EXPECT_EQ(objective.m_objectiveFunction, tardiness);
     });
@@ -509,7 +511,12 @@ TEST(CalvoraJourney, ParametersAndObjectiveFunctionFilesAndRestart) {
         EXPECT_TRUE(child<QDockWidget>(a_window, "dockObjectiveFunction")->isVisible());
     });
     EXPECT_EQ(second, 0);
-    EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
+    ASSERT_EQ(boxes.boxes().size(), 2u) << boxes.describe().toStdString();
+    EXPECT_EQ(boxes.boxes()[0].title, "Open Parameters File");
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith("The parameters have been changed")) << boxes.describe().toStdString();
+    EXPECT_EQ(boxes.boxes()[1].title, "Open Obj. Fct. File");
+    EXPECT_TRUE(boxes.boxes()[1].text.startsWith("The objective function has been changed"))
+        << boxes.describe().toStdString();
 }
 
 // (8) The View and About menus: raw seconds, fitting both charts, full

@@ -76,8 +76,10 @@ TEST_F(TreeFileModels, EditedParametersRoundTrip) {
     testSupport::LogCapture const log;
     ParametersModel model;
     CheckedModel const checked(model);
+    EXPECT_FALSE(model.isChanged());
     QModelIndex const threads = rowAt(model, QModelIndex(), {"Parameters", "maxNmbThreads"});
     ASSERT_TRUE(model.setData(threads.siblingAtColumn(1), 6u, Qt::EditRole));
+    EXPECT_TRUE(model.isChanged());
     QModelIndex const seed = rowAt(model, QModelIndex(), {"Parameters", "randomSeed"});
     ASSERT_TRUE(model.setData(seed.siblingAtColumn(1), 4294967295u, Qt::EditRole));
     std::string const edited = stored(model.m_parameters);
@@ -85,9 +87,10 @@ TEST_F(TreeFileModels, EditedParametersRoundTrip) {
 
     QString const file = path("edited.parameters.xml");
     m_chooser->answers = {file, file};
-    model.saveFile();
+    EXPECT_TRUE(model.saveFile());
+    EXPECT_FALSE(model.isChanged());
     model.m_parameters = scheduler::Parameters();
-    model.openFile();
+    EXPECT_TRUE(model.openFile());
     EXPECT_EQ(stored(model.m_parameters), edited);
     EXPECT_EQ(dumpRows(model, QModelIndex()), shown);
     EXPECT_EQ(m_chooser->asked[0].caption, "Save parameters");
@@ -135,7 +138,7 @@ TEST_F(TreeFileModels, FailedLoadKeepsTheValues) {
         file.write("<?xml version=\"1.0\"?>\nnot an archive\n");
     }
     ParametersModel model;
-    model.m_parameters.m_maxNmbThreads = 5;
+    ASSERT_TRUE(model.setData(rowAt(model, QModelIndex(), {"Parameters", "maxNmbThreads"}).siblingAtColumn(1), 5u));
     model.m_parameters.m_nmbInitialSolutions = 9;
     std::string const before = stored(model.m_parameters);
     std::size_t const recordsBefore = infoMessages(log).size();
@@ -150,6 +153,8 @@ TEST_F(TreeFileModels, FailedLoadKeepsTheValues) {
         }
         EXPECT_EQ(stored(model.m_parameters), before);
         EXPECT_EQ(model.m_directory, QFileInfo(file).absolutePath());
+        // still the edited parameter set, asked about before the next open
+        EXPECT_TRUE(model.isChanged());
     }
     EXPECT_EQ(infoMessages(log).size(), recordsBefore);
     // The model stays usable.

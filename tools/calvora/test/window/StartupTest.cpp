@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "../ModelRows.h"
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
 #include "base/AssertionChecker.h"
@@ -211,6 +212,51 @@ TEST_F(CalvoraState, AnEmptyLayoutBlobKeepsTheFormsLayout) {
     EXPECT_FALSE(window.getUi().dockParameters->isHidden());
     EXPECT_TRUE(window.tabifiedDockWidgets(window.getUi().dockExplorer).isEmpty());
     EXPECT_TRUE(window.getConfigurationModel().m_behaviourConfiguration.showEachStep);
+}
+
+// The parameter set is kept in the state file with its change mark, so that
+// Open Parameters File still asks about edits never saved after a restart. A
+// file from before the mark was kept (its parameters model of class version
+// 0, without "changed") gives an unchanged parameter set.
+TEST_F(CalvoraState, TheParameterSetKeepsItsChangeMark) {
+    for (bool const edited : {true, false}) {
+        SCOPED_TRACE(edited ? "edited" : "unchanged");
+        {
+            MainWindow window;
+            ParametersModel& model = window.getParametersModel();
+            model.m_parameters.m_nmbInitialSolutions = 7;
+            if (edited) {
+                ASSERT_TRUE(
+                    model.setData(rowAt(model, QModelIndex(), {"Parameters", "maxNmbThreads"}).siblingAtColumn(1), 3u));
+            }
+            window.saveCalvoraState(stateFile());
+        }
+        MainWindow window;
+        window.restoreCalvoraState(stateFile());
+        EXPECT_EQ(window.getParametersModel().m_parameters.m_nmbInitialSolutions, 7u);
+        EXPECT_EQ(window.getParametersModel().isChanged(), edited);
+    }
+
+    // written before the mark was kept
+    {
+        MainWindow window;
+        ParametersModel& model = window.getParametersModel();
+        ASSERT_TRUE(model.setData(rowAt(model, QModelIndex(), {"Parameters", "maxNmbThreads"}).siblingAtColumn(1), 5u));
+        window.saveCalvoraState(stateFile());
+    }
+    QString older = QString::fromUtf8(readFile(STATE_FILE));
+    QRegularExpression const parametersModel(R"re(<parametersModel [^>]*version="(1)")re");
+    QRegularExpressionMatch const version = parametersModel.match(older);
+    ASSERT_TRUE(version.hasMatch()) << older.toStdString();
+    older.replace(version.capturedStart(1), 1, QStringLiteral("0"));
+    older.replace(QRegularExpression(R"(\s*<changed>1</changed>)"), QString());
+    ASSERT_FALSE(older.contains("<changed>"));
+    writeState(older.toUtf8());
+    MainWindow window;
+    window.restoreCalvoraState(stateFile());
+    EXPECT_TRUE(hasLogMessage(window.getLogViewerModel(), "Successfully loaded calvora.state.xml."));
+    EXPECT_EQ(window.getParametersModel().m_parameters.m_maxNmbThreads, 5u);
+    EXPECT_FALSE(window.getParametersModel().isChanged());
 }
 
 TEST_F(CalvoraState, DirectoriesAreStoredAsTheirUtf8Text) {

@@ -633,9 +633,16 @@ TEST_F(CalvoraWindowTools, AToolThatChangesNothingSaysWhy) {
               "Every resource is demanded by an operation: nothing was removed.");
     EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
 
-    // a schedule from before an edit cannot tell which operations to keep
+    // a schedule that places every operation leaves nothing to remove
     ui().actionCalculate->trigger();
     ASSERT_TRUE(waitUntilIdle());
+    ui().actionRemoveUnselectedOperations->trigger();
+    EXPECT_EQ(m_window.statusBar()->currentMessage(), "Every operation is scheduled: nothing was removed.");
+    EXPECT_EQ(m_boxes.boxes().size(), 1u) << m_boxes.describe().toStdString();
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
+    EXPECT_FALSE(m_window.isRequestChanged());
+
+    // a schedule from before an edit cannot tell which operations to keep
     MasterModel& model = m_window.getMasterModel();
     ASSERT_TRUE(model.setData(
         rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#0", "weight"}).siblingAtColumn(1), 5.0));

@@ -127,13 +127,24 @@ MainWindow::MainWindow()
     connect(ui.progressInfoSlider, &QSlider::valueChanged, this, &MainWindow::setProgessInfoResponse);
     connect(&m_responseBuffer, &ResponseBuffer::produced, this, &MainWindow::computationReady,
             Qt::QueuedConnection);
-    // The file models' slots raise for files that cannot be loaded.
-    connect(ui.parametersOpen, &QPushButton::clicked, this,
-            [this]() { CalvoraApp::guard([this]() { m_parametersModel.openFile(); }); });
+    // The file models' slots raise for files that cannot be loaded. Opening
+    // a file asks about a changed document first.
+    connect(ui.parametersOpen, &QPushButton::clicked, this, [this]() {
+        CalvoraApp::guard([this]() {
+            if (mayLetGoOfParameters(m_ui->parametersOpen->text())) {
+                m_parametersModel.openFile();
+            }
+        });
+    });
     connect(ui.parametersSave, &QPushButton::clicked, this,
             [this]() { CalvoraApp::guard([this]() { m_parametersModel.saveFile(); }); });
-    connect(ui.objectiveFunctionOpen, &QPushButton::clicked, this,
-            [this]() { CalvoraApp::guard([this]() { m_objectiveFunctionModel.openFile(); }); });
+    connect(ui.objectiveFunctionOpen, &QPushButton::clicked, this, [this]() {
+        CalvoraApp::guard([this]() {
+            if (mayLetGoOfObjectiveFunction(m_ui->objectiveFunctionOpen->text())) {
+                m_objectiveFunctionModel.openFile();
+            }
+        });
+    });
     connect(ui.objectiveFunctionSave, &QPushButton::clicked, this,
             [this]() { CalvoraApp::guard([this]() { m_objectiveFunctionModel.saveFile(); }); });
     connect(ui.actionShowLicenses, &QAction::triggered, this, &MainWindow::showLicenses);
@@ -196,35 +207,54 @@ void MainWindow::closeEvent(QCloseEvent* a_event) {
         a_event->ignore();
         return;
     }
-    if (!mayLetGoOfRequest(tr("Exit"))) {
+    // One question for each changed document that would be lost; the
+    // parameter set is kept in the state file.
+    QString const title = tr("Exit");
+    if (!mayLetGoOfRequest(title) || !mayLetGoOfObjectiveFunction(title)) {
         a_event->ignore();
         return;
     }
     QMainWindow::closeEvent(a_event);
 }
 
-// --- changes of the request
+// --- changes of the request and of the docks' documents
 
 void MainWindow::markRequestSaved() { setWindowModified(false); }
 
 bool MainWindow::mayLetGoOfRequest(QString const& a_title) {
-    if (!isRequestChanged()) {
-        return true;
-    }
-    QMessageBox::StandardButton const answer = QMessageBox::warning(
-        this, a_title,
-        tr("The request has been changed since it was last saved, opened, imported or generated.\n"
-           "Do you want to save your changes?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    return !isRequestChanged() ||
+           askToSaveChanges(a_title,
+                            tr("The request has been changed since it was last saved, opened, imported or generated."),
+                            [this]() { return m_fileActions.saveRequestAs(); });
+}
+
+bool MainWindow::mayLetGoOfParameters(QString const& a_title) {
+    return !m_parametersModel.isChanged() ||
+           askToSaveChanges(a_title, tr("The parameters have been changed since they were last saved or opened."),
+                            [this]() { return m_parametersModel.saveFile(); });
+}
+
+bool MainWindow::mayLetGoOfObjectiveFunction(QString const& a_title) {
+    return !m_objectiveFunctionModel.isChanged() ||
+           askToSaveChanges(a_title,
+                            tr("The objective function has been changed since it was last saved or opened."),
+                            [this]() { return m_objectiveFunctionModel.saveFile(); });
+}
+
+bool MainWindow::askToSaveChanges(QString const& a_title, QString const& a_whatChanged,
+                                  std::function<bool()> const& a_save) {
+    QMessageBox::StandardButton const answer =
+        QMessageBox::warning(this, a_title, a_whatChanged + QLatin1Char('\n') + tr("Do you want to save your changes?"),
+                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Discard) {
         return true;
     }
     if (answer != QMessageBox::Save) {
         return false;
     }
-    // The caller goes on only with the request written.
+    // The caller goes on only with the document written.
     bool saved = false;
-    CalvoraApp::guard([this, &saved]() { saved = m_fileActions.saveRequestAs(); });
+    CalvoraApp::guard([&saved, &a_save]() { saved = a_save(); });
     return saved;
 }
 
@@ -711,6 +741,11 @@ void MainWindow::removeUnselectedOperationsImpl() {
         // The shown response does not belong to the request: nothing changes.
         QMessageBox::warning(nullptr, title, QString::fromUtf8(exception.what()), QMessageBox::Ok,
                              QMessageBox::NoButton);
+        return;
+    }
+    if (request == m_masterModel.getRequest()) {
+        // The request stays as it is, and with it the schedule shown.
+        statusBar()->showMessage(tr("Every operation is scheduled: nothing was removed."));
         return;
     }
     m_masterModel.setRequest(std::move(request));

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,6 +105,12 @@ public:
     // on: the request is unchanged, Discard, or Save wrote it; a save that was
     // cancelled or failed (its error shown) answers false.
     bool mayLetGoOfRequest(QString const& a_title);
+    // The same for the Edit Parameters and Edit ObjectiveFunction docks'
+    // documents, saved through their docks' Save buttons: asked before a
+    // file is opened into a changed one, and, for the objective function,
+    // which the state file does not keep, before the window closes.
+    bool mayLetGoOfParameters(QString const& a_title);
+    bool mayLetGoOfObjectiveFunction(QString const& a_title);
 
     // The work of clear() and calculate(), for callers that show what it
     // throws themselves.
@@ -133,12 +140,16 @@ public slots:
     void tellIfResponseOutdated();
 
 protected:
-    // A changed request is asked about first (mayLetGoOfRequest). Closing
-    // during a reduction ends it before its next attempt and closes the
-    // window once it has returned.
+    // A changed request and a changed objective function are asked about
+    // first, one question each (mayLetGoOfRequest, mayLetGoOfObjectiveFunction).
+    // Closing during a reduction ends it before its next attempt and closes
+    // the window once it has returned.
     void closeEvent(QCloseEvent* a_event) override;
 
 private:
+    // The question of the mayLetGoOf functions about a changed document:
+    // a_whatChanged names it; a_save saves it, answering whether it wrote it.
+    bool askToSaveChanges(QString const& a_title, QString const& a_whatChanged, std::function<bool()> const& a_save);
     void computationReadyImpl();
     void computationFinishedImpl();
     void reduceFailingRequestImpl();

@@ -101,16 +101,22 @@ struct ConfigurationState {
     }
 };
 
-// The stored form of the parameters model.
+// The stored form of the parameters model. Since version 1 it keeps whether
+// the parameter set was changed since it was last saved or opened; a file of
+// version 0 gives an unchanged one.
 struct ParametersState {
     scheduler::Parameters parameters;
     QString directory;
+    bool changed = false;
 
     template <typename Archive>
-    void serialize(Archive& a_archive, unsigned int /*version*/) {
+    void serialize(Archive& a_archive, unsigned int a_version) {
         using boost::serialization::make_nvp;
         a_archive& make_nvp("parameters", parameters);
         a_archive& make_nvp("directory", directory);
+        if (a_version >= 1) {
+            a_archive& make_nvp("changed", changed);
+        }
     }
 };
 
@@ -119,7 +125,7 @@ struct ParametersState {
 }  // namespace calvora
 
 BOOST_CLASS_VERSION(calvora::ConfigurationState, 0)
-BOOST_CLASS_VERSION(calvora::ParametersState, 0)
+BOOST_CLASS_VERSION(calvora::ParametersState, 1)
 
 namespace calvora {
 
@@ -128,7 +134,8 @@ void MainWindow::serialize(Archive& a_archive, unsigned int /*version*/) {
     using boost::serialization::make_nvp;
     if constexpr (Archive::is_saving::value) {
         ConfigurationState const configuration = ConfigurationState::of(m_configurationModel);
-        ParametersState const parameters{m_parametersModel.m_parameters, m_parametersModel.m_directory};
+        ParametersState const parameters{m_parametersModel.m_parameters, m_parametersModel.m_directory,
+                                         m_parametersModel.isChanged()};
         QByteArray const geometry = saveGeometry();
         QByteArray const state = saveState(0);
         a_archive& make_nvp("configurationModel", configuration);
@@ -151,6 +158,7 @@ void MainWindow::serialize(Archive& a_archive, unsigned int /*version*/) {
         a_archive& make_nvp("parametersModel", parameters);
         m_parametersModel.m_parameters = parameters.parameters;
         m_parametersModel.m_directory = parameters.directory;
+        m_parametersModel.setChanged(parameters.changed);
         m_parametersModel.requestEmitDataChanged();
 
         QString directory;

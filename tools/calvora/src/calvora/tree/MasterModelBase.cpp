@@ -62,6 +62,7 @@ bool MasterModelBase::setData(QModelIndex const& a_index, QVariant const& a_valu
         QModelIndex const cell = createIndexIntern(a_index.column(), *ancestor);
         emit dataChanged(cell, cell, {});
     }
+    emit edited();
     return true;
 }
 
@@ -119,6 +120,7 @@ bool MasterModelBase::insertRows(int a_row, int a_count, QModelIndex const& a_pa
     beginInsertRows(a_parent, a_row, a_row + a_count - 1);
     parent->insertRows(static_cast<unsigned>(a_row), static_cast<unsigned>(a_count));
     endInsertRows();
+    emit edited();
     return true;
 }
 
@@ -143,6 +145,7 @@ bool MasterModelBase::removeRows(int a_row, int a_count, QModelIndex const& a_pa
         offsetIndex(follower->getIndexLevel(), *follower, -a_count);
     }
     endRemoveRows();
+    emit edited();
     return true;
 }
 

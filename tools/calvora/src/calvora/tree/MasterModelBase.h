@@ -51,6 +51,10 @@ public:
     MasterModelItem* getItem(QModelIndex const& a_index);
     MasterModelItem const* getItem(QModelIndex const& a_index) const;
 
+signals:
+    // setData, insertRows or removeRows has just changed the model's values.
+    void edited();
+
 public slots:
     // Makes every attached view read all its cells again.
     void requestEmitDataChanged();

@@ -22,12 +22,26 @@ ObjectiveFunctionModel::ObjectiveFunctionModel()
     : MasterModelBase(std::make_shared<MasterModelItem>()),
       m_objectiveFunctionItem(ItemFactory::createItemImpl(
           getRoot(), ItemFactory::refs::ObjectiveFunctionRef(m_objectiveFunction), m_objectiveFunction)),
-      m_directory(QStringLiteral(".")) {}
+      m_directory(QStringLiteral(".")) {
+    connect(this, &MasterModelBase::edited, this, [this]() { m_changed = true; });
+}
 
 ObjectiveFunctionModel::~ObjectiveFunctionModel() = default;
 
-void ObjectiveFunctionModel::openFile() { StandaloneFile::open(texts(), m_directory, m_objectiveFunction); }
+bool ObjectiveFunctionModel::openFile() {
+    if (!StandaloneFile::open(texts(), m_directory, m_objectiveFunction)) {
+        return false;
+    }
+    m_changed = false;
+    return true;
+}
 
-void ObjectiveFunctionModel::saveFile() { StandaloneFile::save(texts(), m_directory, m_objectiveFunction); }
+bool ObjectiveFunctionModel::saveFile() {
+    if (!StandaloneFile::save(texts(), m_directory, m_objectiveFunction)) {
+        return false;
+    }
+    m_changed = false;
+    return true;
+}
 
 }  // namespace calvora

@@ -24,11 +24,22 @@ public:
     // Where the next file dialog starts.
     QString m_directory;
 
+    // The objective function has been edited in the tree since it was last
+    // saved or opened (or since the model was made).
+    bool isChanged() const { return m_changed; }
+
 public slots:
-    // Loads a chosen file into the objective function; a failed load raises and keeps it.
-    void openFile();
-    // Saves the objective function under a chosen name.
-    void saveFile();
+    // Loads a chosen file into the objective function; a failed load raises
+    // and keeps it. True when a file was loaded (the objective function is
+    // unchanged then), false when the dialog was cancelled.
+    bool openFile();
+    // Saves the objective function under a chosen name: true when it was
+    // written (the objective function is unchanged then), false when the
+    // dialog was cancelled; a failed write raises.
+    bool saveFile();
+
+private:
+    bool m_changed = false;
 };
 
 }  // namespace calvora

@@ -21,12 +21,26 @@ ParametersModel::ParametersModel()
     : MasterModelBase(std::make_shared<MasterModelItem>()),
       m_parametersItem(
           ItemFactory::createItemImpl(getRoot(), ItemFactory::refs::ParametersRef(m_parameters), m_parameters)),
-      m_directory(QStringLiteral(".")) {}
+      m_directory(QStringLiteral(".")) {
+    connect(this, &MasterModelBase::edited, this, [this]() { m_changed = true; });
+}
 
 ParametersModel::~ParametersModel() = default;
 
-void ParametersModel::openFile() { StandaloneFile::open(texts(), m_directory, m_parameters); }
+bool ParametersModel::openFile() {
+    if (!StandaloneFile::open(texts(), m_directory, m_parameters)) {
+        return false;
+    }
+    m_changed = false;
+    return true;
+}
 
-void ParametersModel::saveFile() { StandaloneFile::save(texts(), m_directory, m_parameters); }
+bool ParametersModel::saveFile() {
+    if (!StandaloneFile::save(texts(), m_directory, m_parameters)) {
+        return false;
+    }
+    m_changed = false;
+    return true;
+}
 
 }  // namespace calvora
