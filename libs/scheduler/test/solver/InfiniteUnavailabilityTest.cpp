@@ -133,5 +133,33 @@ TEST(InfiniteUnavailability, EveryConstructionAndSearchUnderEveryPolicySchedules
     }
 }
 
+// J0 acquires R1, then needs R0, which is down from 3 for good, and releases
+// R1 only after that: it never does. J1 needs R1 for 5 s, so it runs before
+// J0 takes R1 or never.
+TEST(InfiniteUnavailability, AResourceAcquiredInFrontOfItIsHeldForGood) {
+    test::ThrowingAssertions const assertions;
+    using Method = ConstructionHeuristicParameters::Method;
+    for (Method const method : {Method::GreedyJobInsertions, Method::ListScheduling}) {
+        Request r = test::request({chainJob({operation(1), operation(5, {demand(1, true)}), operation(5, {demand(0)}),
+                                             operation(5, {demand(1)}), operation(1)}),
+                                   chainJob({operation(5, {demand(1)})})},
+                                  2);
+        UnavailabilityPeriod period;
+        period.m_identifier = "down";
+        period.m_interval = base::Interval(base::PointInTime(3), base::PointInTime::infinity());
+        r.m_scenario.m_resources[0].m_unavailabilityPeriods.push_back(period);
+        r.m_parameters.m_constructionHeuristicParameters.m_method = method;
+        r.assertValid();
+        Response const response = schedule(r);
+        ASSERT_EQ(ResponseType::Final, response.m_type) << method;
+        ASSERT_EQ(2u, response.m_jobs[0].m_operations.size()) << method << describe(response);
+        base::PointInTime const acquired = response.m_jobs[0].m_operations[1].m_processingInterval.getBegin();
+        for (ScheduledOperation const& op : response.m_jobs[1].m_operations) {
+            EXPECT_LE(op.m_processingInterval.getEnd(), acquired) << method << describe(response);
+        }
+        EXPECT_EQ(base::PointInTime::infinity(), response.m_indicators.m_makespan) << method;
+    }
+}
+
 }  // namespace
 }  // namespace scheduler

@@ -284,8 +284,9 @@ bool InsertionBound::computeBound(ConjunctiveGraph const& a_cg, RouteMove const&
         a_bound = Indicators();
         // A piece that starts only at infinity ends there too.
         std::int64_t const makespan =
-            start.isInfinite() ? std::int64_t{base::PointInTime::INFINITE_SECONDS}
-                               : std::max<std::int64_t>(dates[finalNode].getSeconds(), std::int64_t{start.getSeconds()} + tail);
+            start.isInfinite()
+                ? std::int64_t{base::PointInTime::INFINITE_SECONDS}
+                : std::max<std::int64_t>(dates[finalNode].getSeconds(), std::int64_t{start.getSeconds()} + tail);
         if (makespan > std::numeric_limits<std::int32_t>::max()) {
             return false;
         }
