@@ -141,6 +141,39 @@ TEST(ZqVeltrinRunner, ASiteRunsToItsFinalSolution) {
     EXPECT_NE(SiteCopy::read("run.log").find("Imported \"site.cfg\""), std::string::npos);
 }
 
+// T2 goes down at 06:40 until the infinitely late point in time. L3 can only
+// run there, behind the frozen L5, and not before 06:40: it never runs and is
+// left out of the solution, which holds the other lots.
+TEST(ZqVeltrinRunner, AToolDownForGoodIsScheduledAround) {
+    SiteCopy const site;
+    writeLogSettings();
+    std::string statuses = SiteCopy::read("input/toolstatus.csv");
+    std::string const row = "T2;0;2020-08-17T08:00:00;2020-08-17T08:20:00";
+    ASSERT_NE(statuses.find(row), std::string::npos);
+    statuses.replace(statuses.find(row), row.size(), "T2;0;2020-08-17T06:40:00;2038-01-19T03:14:07");
+    SiteCopy::write("input/toolstatus.csv", statuses);
+    SiteCopy::setSolvingDuration(1);
+    RunResult const result = run("-i site.cfg");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(outputEntries(), bothFiles);
+
+    std::string const solution = SiteCopy::read("output/Solution.xml");
+    for (std::string const lot : {"L1", "L2", "L5", "L8"}) {
+        EXPECT_EQ(testSupport::countOccurrences(solution, "LotID=\"" + lot + "\""), 2u) << lot;
+    }
+    EXPECT_EQ(solution.find("LotID=\"L3\""), std::string::npos);
+    scheduler::Request stored;
+    base::persistence::loadFromFile(L"output/CalvoraRequest.request.xml", stored);
+    bool downForGood = false;
+    for (scheduler::Resource const& resource : stored.m_scenario.m_resources) {
+        for (scheduler::UnavailabilityPeriod const& period : resource.m_unavailabilityPeriods) {
+            downForGood = downForGood || (resource.m_identifier == "T2" && period.m_interval.getEnd().isInfinite());
+        }
+    }
+    EXPECT_TRUE(downForGood);
+}
+
 TEST(ZqVeltrinRunner, KeysFromAPipeSaveAndEnd) {
     SiteCopy const site;
     writeLogSettings();

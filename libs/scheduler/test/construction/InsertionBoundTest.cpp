@@ -46,6 +46,13 @@ Request ratedRequestWithAlternatives(unsigned a_seed) {
     return test::withEveryCriterion(requestWithAlternatives(a_seed), a_seed);
 }
 Request ratedJobShopRequest(unsigned a_seed) { return test::withEveryCriterion(jobShopRequest(a_seed), a_seed); }
+// Pieces that start only at infinity, behind resources that went down for good.
+Request downForGoodRequest(unsigned a_seed) {
+    return test::withResourcesDownForGood(requestWithSetups(a_seed), a_seed);
+}
+Request ratedDownForGoodRequest(unsigned a_seed) {
+    return test::withEveryCriterion(downForGoodRequest(a_seed), a_seed);
+}
 // Completion, score and target satisfaction summed on the first level, as a fab site rates them.
 Request gainsFirstRequest(unsigned a_seed) {
     Request request = ratedRequestWithSetups(a_seed);
@@ -135,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(RandomRequests, InsertionBoundCase,
                                            BoundCase{"ratedSetups", &ratedRequestWithSetups},
                                            BoundCase{"ratedAlternatives", &ratedRequestWithAlternatives},
                                            BoundCase{"ratedJobShop", &ratedJobShopRequest},
-                                           BoundCase{"gainsFirst", &gainsFirstRequest}),
+                                           BoundCase{"gainsFirst", &gainsFirstRequest},
+                                           BoundCase{"downForGood", &downForGoodRequest},
+                                           BoundCase{"ratedDownForGood", &ratedDownForGoodRequest}),
                          [](::testing::TestParamInfo<BoundCase> const& a_info) { return a_info.param.m_name; });
 
 TEST(InsertionBound, AppliesOnlyWhereNoBatchCanForm) {

@@ -1,7 +1,8 @@
 #pragma once
 // Small random requests for engine tests: chain jobs on a few resources with
 // release dates, due dates, weights, setup families, availability dates and
-// unavailability periods. Every request passes Request::assertValid.
+// unavailability periods, and variants of them. Every request passes
+// Request::assertValid.
 
 #include <algorithm>
 #include <random>
@@ -158,6 +159,36 @@ inline Request withEveryCriterion(Request a_request, unsigned a_seed) {
                                                     Parameters::StartDatePolicy::Latest,
                                                     Parameters::StartDatePolicy::ELBest};
     a_request.m_parameters.m_startDatePolicy = policies[a_seed % 3];
+    return a_request;
+}
+
+// The request with resources that go down for good: resource 0 from a date
+// early in the schedule on, each other one with a chance of one in three at
+// the end of its last unavailability period, which then lasts to the infinite
+// point. Operations that can only run there start at infinity.
+inline Request withResourcesDownForGood(Request a_request, unsigned a_seed) {
+    std::mt19937 random(a_seed + 104729);
+    auto draw = [&random](int a_min, int a_max) { return std::uniform_int_distribution<int>(a_min, a_max)(random); };
+    std::vector<Resource>& resources = a_request.m_scenario.m_resources;
+    for (unsigned r = 0; r < resources.size(); ++r) {
+        std::vector<UnavailabilityPeriod>& periods = resources[r].m_unavailabilityPeriods;
+        if (r != 0 && draw(0, 2) != 0) {
+            continue;
+        }
+        if (periods.empty() || r == 0) {
+            // From a date behind every period the resource has.
+            int begin = draw(10, 40);
+            if (!periods.empty()) {
+                begin = std::max(begin, periods.back().m_interval.getEnd().getSeconds() + draw(1, 10));
+            }
+            UnavailabilityPeriod period;
+            period.m_interval = base::Interval(base::PointInTime(begin), base::PointInTime::infinity());
+            period.m_identifier = "down";
+            periods.push_back(period);
+        } else {
+            periods.back().m_interval.setEnd(base::PointInTime::infinity());
+        }
+    }
     return a_request;
 }
 

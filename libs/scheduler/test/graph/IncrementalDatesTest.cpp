@@ -2,7 +2,8 @@
 // full forward and backward pass, its dynamic order follows every edge, and
 // the rating it keeps equals a rating summed afresh, over many random moves,
 // undos, rearrangements, dispatches and greedy insertion steps on random
-// requests.
+// requests, also where resources go down for good and operations start
+// only at infinity.
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +154,8 @@ bool isNear(double a_lhs, double a_rhs) {
 struct Case {
     std::string m_name;
     Request (*m_make)(unsigned);
+    // Some operations start only at infinity, behind a resource that went down for good.
+    bool m_reachesInfinity = false;
 };
 
 void PrintTo(Case const& a_case, std::ostream* a_stream) { *a_stream << a_case.m_name; }
@@ -165,10 +168,30 @@ Request manyJobs(unsigned a_seed) { return test::randomJobShop(1030, 2, a_seed);
 Request ratedNeighbourhood(unsigned a_seed) { return test::withEveryCriterion(neighbourhood(a_seed), a_seed); }
 Request ratedSetups(unsigned a_seed) { return test::withEveryCriterion(setups(a_seed), a_seed); }
 Request ratedJobShop(unsigned a_seed) { return test::withEveryCriterion(jobShop(a_seed), a_seed); }
+Request downForGood(unsigned a_seed) { return test::withResourcesDownForGood(setups(a_seed), a_seed); }
+Request ratedDownForGood(unsigned a_seed) { return test::withEveryCriterion(downForGood(a_seed), a_seed); }
+Request neighbourhoodDownForGood(unsigned a_seed) {
+    return test::withResourcesDownForGood(neighbourhood(a_seed), a_seed);
+}
+Request ratedNeighbourhoodDownForGood(unsigned a_seed) {
+    return test::withEveryCriterion(neighbourhoodDownForGood(a_seed), a_seed);
+}
+
+// Whether some scheduled operation starts at infinity.
+bool hasOperationAtInfinity(ConjunctiveGraph const& a_cg) {
+    std::vector<base::PointInTime> const& esd = a_cg.getEarliestStartDates();
+    for (unsigned node = 1; node + 1 < a_cg.getNmbNodes(); ++node) {
+        if (a_cg.isScheduled(node) && esd[node].isInfinite()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class IncrementalDates : public ::testing::TestWithParam<Case> {};
 
 TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
+    unsigned nmbAtInfinity = 0;
     for (unsigned seed = 1; seed <= 12; ++seed) {
         Request const request = GetParam().m_make(seed);
         Preprocessor const preprocessor(request);
@@ -178,6 +201,7 @@ TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
         ConjunctiveGraph dispatched(cg);
         ListScheduler::run(request.m_scenario, dispatched);
         ASSERT_TRUE(everythingEqualsAFreshComputation(dispatched)) << "seed " << seed;
+        nmbAtInfinity += hasOperationAtInfinity(dispatched) ? 1 : 0;
         for (unsigned node = 1; node + 1 < cg.getNmbNodes(); ++node) {
             if (dispatched.isScheduled(node)) {
                 test::appendToChains(cg, node);
@@ -208,6 +232,9 @@ TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
             ASSERT_TRUE(everythingEqualsAFreshComputation(cg)) << "seed " << seed << ", after move " << step;
             ASSERT_TRUE(orderFollowsEdges(cg)) << "seed " << seed << ", after move " << step;
         }
+    }
+    if (GetParam().m_reachesInfinity) {
+        EXPECT_GE(nmbAtInfinity, 3u);
     }
 }
 
@@ -313,7 +340,11 @@ INSTANTIATE_TEST_SUITE_P(RandomRequests, IncrementalDates,
                          ::testing::Values(Case{"neighbourhood", &neighbourhood}, Case{"setups", &setups},
                                            Case{"jobShop", &jobShop}, Case{"manyJobs", &manyJobs},
                                            Case{"ratedNeighbourhood", &ratedNeighbourhood},
-                                           Case{"ratedSetups", &ratedSetups}, Case{"ratedJobShop", &ratedJobShop}),
+                                           Case{"ratedSetups", &ratedSetups}, Case{"ratedJobShop", &ratedJobShop},
+                                           Case{"downForGood", &downForGood, true},
+                                           Case{"ratedDownForGood", &ratedDownForGood, true},
+                                           Case{"neighbourhoodDownForGood", &neighbourhoodDownForGood, true},
+                                           Case{"ratedNeighbourhoodDownForGood", &ratedNeighbourhoodDownForGood, true}),
                          [](::testing::TestParamInfo<Case> const& a_info) { return a_info.param.m_name; });
 
 }  // namespace

@@ -76,6 +76,26 @@ TEST_F(ResponseValidation, ReleaseBeforeAcquisitionEndsRaisesIntervalOverflow) {
     EXPECT_THROW(response.assertValid(smallRequest()), base::Interval::OverflowException);
 }
 
+// A job whose operations behind an acquisition are left out (they would
+// start only at infinity) keeps the resource for good: no other job may use
+// it later.
+TEST_F(ResponseValidation, AnAcquisitionThatEndsItsJobHoldsTheResourceForGood) {
+    base::AssertionFailedException::connect();
+    Response response = validResponse();
+    response.m_jobs[0].m_operations.resize(2);  // J0 holds the carrier from 100 on
+    response.m_setupIntervals.clear();          // J1 alone on the setup resource
+    try {
+        response.assertValid(smallRequest());
+        FAIL() << "J3 uses the carrier at 450";
+    } catch (base::AssertionFailedException const& e) {
+        EXPECT_NE(std::string(e.what()).find("isCompatible(it->m_batchFamilyIndex, next->m_batchFamilyIndex)"),
+                  std::string::npos)
+            << e.what();
+    }
+    response.m_jobs[3].m_operations.resize(1);
+    EXPECT_NO_THROW(response.assertValid(smallRequest()));
+}
+
 struct Fault {
     const char* name;
     std::function<void(Response&)> inject;

@@ -285,5 +285,29 @@ TEST(Preprocessor, RejectsInfiniteReleaseAndAvailabilityDates) {
     }
 }
 
+// A job whose shortest route, started at its release date, would end at the
+// infinite point or later cannot be dated; one second earlier it can.
+TEST(Preprocessor, RejectsAJobThatCannotEndBeforeTheInfinitePoint) {
+    test::ThrowingAssertions const assertions;
+    auto make = [](int a_releaseDate) {
+        return request({chainJob({operation(5, {demand(0)}), operation(30, {demand(1)})}, a_releaseDate),
+                        chainJob({operation(5, {demand(0)})})},
+                       2);
+    };
+    try {
+        Preprocessor const p(make(2147483647 - 35));
+        ADD_FAILURE() << "no exception";
+    } catch (InvalidRequestException const& e) {
+        EXPECT_EQ(std::string("Job 'J0' cannot end before the infinite point in time: release date 2147483612 plus "
+                              "shortest route duration 35 is not below 2147483647."),
+                  e.what());
+    }
+    Request const last = make(2147483647 - 36);
+    Preprocessor const p(last);
+    ConjunctiveGraph cg(p);
+    test::appendToChains(cg, {1, 2, 3});
+    EXPECT_EQ(base::PointInTime(2147483646), cg.getJobCompletionTime(0));
+}
+
 }  // namespace
 }  // namespace scheduler

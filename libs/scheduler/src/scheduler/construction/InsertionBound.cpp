@@ -231,7 +231,7 @@ bool InsertionBound::computeBound(ConjunctiveGraph const& a_cg, RouteMove const&
                 pieceLength += route.getSeconds();
             }
             long double const overlap =
-                base::Interval(date, a_cg.getProcessingDuration(node)).getRelativeOverlap(horizon);
+                IndicatorCalculator::computeHorizonShare(date, a_cg.getProcessingDuration(node), horizon);
             score += static_cast<double>(a_cg.getNodeData(node).m_score * overlap);
             for (TargetContribution const& contribution : a_cg.getTargetContributions(node)) {
                 m_volumes[contribution.m_targetIndex] += static_cast<double>(overlap * contribution.m_volume);
@@ -282,8 +282,11 @@ bool InsertionBound::computeBound(ConjunctiveGraph const& a_cg, RouteMove const&
         }
 
         a_bound = Indicators();
+        // A piece that starts only at infinity ends there too.
         std::int64_t const makespan =
-            std::max<std::int64_t>(dates[finalNode].getSeconds(), std::int64_t{start.getSeconds()} + tail);
+            start.isInfinite()
+                ? std::int64_t{base::PointInTime::INFINITE_SECONDS}
+                : std::max<std::int64_t>(dates[finalNode].getSeconds(), std::int64_t{start.getSeconds()} + tail);
         if (makespan > std::numeric_limits<std::int32_t>::max()) {
             return false;
         }

@@ -27,9 +27,12 @@ ConjunctiveGraph::ConjunctiveGraph(Preprocessor const& a_preprocessor) : BasicCo
     unsigned const nmbNodes = getNmbNodes();
     m_topologicalOrdering.reserve(nmbNodes);
     m_queueStorage.m_queue.reserve(nmbNodes);
-    // A full pass swaps the dates with the previous ones: both hold every node.
+    // A full pass swaps the dates and capacities with the previous ones: both
+    // hold every node.
     m_earliestStartDates.reserve(nmbNodes);
     m_previousEarliestStartDates.reserve(nmbNodes);
+    m_batchCapacities.reserve(nmbNodes);
+    m_previousBatchCapacities.reserve(nmbNodes);
     m_isDirty.assign(nmbNodes, 0);
     m_dirtyNodes.reserve(nmbNodes);
     m_waitingPlaces.reserve((2 * nmbNodes + 2 + 63) / 64);
@@ -177,7 +180,6 @@ base::PointInTime ConjunctiveGraph::getJobCompletionTime(unsigned a_jobIndex) co
     auto const incomingEdgesOfFinalNode = getIncomingEdges(getFinalNodeIndex());
     BASE_ASSERT(a_jobIndex < incomingEdgesOfFinalNode.size());
     GraphEdge const& finalEdge = incomingEdgesOfFinalNode[a_jobIndex];
-    BASE_ASSERT(esd[finalEdge.m_oppositeNode] != base::PointInTime::infinity());
     return esd[finalEdge.m_oppositeNode] + finalEdge->getDuration();
 }
 

@@ -176,8 +176,9 @@ public:
     static void adjustLatestStartDate(RowRange<base::Interval const> a_periods, base::PointInTime& a_startDate,
                                       base::Duration a_processingDuration);
 
-    // End of the job's last scheduled operation; for a job without scheduled
-    // operations the duration of its start-to-final edge.
+    // End of the job's last scheduled operation, infinite where it starts only
+    // at infinity; for a job without scheduled operations the duration of its
+    // start-to-final edge.
     base::PointInTime getJobCompletionTime(unsigned a_jobIndex) const;
     // Nodes whose start dates the objective depends on.
     std::vector<unsigned> const& getIndicatorNodes() const;
@@ -303,8 +304,10 @@ private:
     mutable std::vector<base::PointInTime> m_earliestStartDates;
     mutable LatestStartDates m_latest;
     mutable IncrementalRating m_rating;
-    // The earliest start dates before a full pass, to note the ones it changed.
+    // The earliest start dates and batch capacities before a full pass, to
+    // note the nodes it changed.
     mutable std::vector<base::PointInTime> m_previousEarliestStartDates;
+    mutable std::vector<Capacity> m_previousBatchCapacities;
     mutable bool m_inFullPass = false;
     mutable std::vector<std::uint8_t> m_criticalNodes;
     mutable std::uint8_t m_validCaches = 0;

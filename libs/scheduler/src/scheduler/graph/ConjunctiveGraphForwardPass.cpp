@@ -187,6 +187,10 @@ bool ConjunctiveGraph::restoreJournaledDates() const {
             if (m_finalDateTree.isUsed()) {
                 noteFinalTreeSlotsOf(it->m_nodeIndex);
             }
+        } else if (noteChanges && it->m_startDate.isInfinite() &&
+                   (m_batchCapacities[it->m_nodeIndex] == Capacity()) != (it->m_capacity == Capacity())) {
+            // Put back as scheduled at infinity, or as not scheduled.
+            noteEarliestChange(it->m_nodeIndex);
         }
         m_earliestStartDates[it->m_nodeIndex] = it->m_startDate;
         m_batchCapacities[it->m_nodeIndex] = it->m_capacity;
@@ -254,9 +258,8 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             m_isDirty[node] = 0;
             if (!m_earliestStartDates[node].isInfinite() || m_batchCapacities[node] != Capacity()) {
                 journalDate(node);
-                if (!m_earliestStartDates[node].isInfinite()) {
-                    noteEarliestChange(node);
-                }
+                // Also at an infinite date: it is no longer scheduled.
+                noteEarliestChange(node);
                 m_earliestStartDates[node] = base::PointInTime::infinity();
                 m_batchCapacities[node] = Capacity();
                 noteChange(node);
@@ -294,6 +297,9 @@ void ConjunctiveGraph::updateDatesIncrementally() const {
             }
             journalDate(node);
             if (startDate != m_earliestStartDates[node]) {
+                noteEarliestChange(node);
+            } else if (startDate.isInfinite()) {
+                // Scheduled at infinity (or no longer): only the capacity shows it.
                 noteEarliestChange(node);
             }
             m_earliestStartDates[node] = startDate;
@@ -360,11 +366,13 @@ void ConjunctiveGraph::beginFullPass() const {
     }
     m_inFullPass = true;
     m_previousEarliestStartDates.swap(m_earliestStartDates);
+    m_previousBatchCapacities.swap(m_batchCapacities);
 }
 
 void ConjunctiveGraph::endFullPass() const {
     m_inFullPass = false;
-    if (m_previousEarliestStartDates.size() != m_earliestStartDates.size()) {
+    if (m_previousEarliestStartDates.size() != m_earliestStartDates.size() ||
+        m_previousBatchCapacities.size() != m_batchCapacities.size()) {
         m_rating.invalidate();
         m_latest.invalidate();
         return;
@@ -373,6 +381,10 @@ void ConjunctiveGraph::endFullPass() const {
         if (m_earliestStartDates[node] != m_previousEarliestStartDates[node]) {
             noteEarliestChange(node);
             noteFinalSlotsOf(node);
+        } else if (m_earliestStartDates[node].isInfinite() &&
+                   (m_batchCapacities[node] == Capacity()) != (m_previousBatchCapacities[node] == Capacity())) {
+            // Scheduled at infinity, or no longer: only a scheduled node has a capacity.
+            noteEarliestChange(node);
         }
     }
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "base/Interval.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/graph/IndicatorCalculator.h"
 #include "scheduler/preprocessing/Preprocessor.h"
@@ -26,8 +25,8 @@ long double IncrementalRating::DateTerms::computeOverlap(ConjunctiveGraph const&
     if (a_cg.isArtificial(a_node) || !a_cg.isScheduled(a_node)) {
         return 0.0L;
     }
-    base::Interval const processing(a_dates[a_node], a_cg.getProcessingDuration(a_node));
-    return processing.getRelativeOverlap(a_cg.getSchedulingHorizon());
+    return IndicatorCalculator::computeHorizonShare(a_dates[a_node], a_cg.getProcessingDuration(a_node),
+                                                    a_cg.getSchedulingHorizon());
 }
 
 IncrementalRating::DateTerms::Lag IncrementalRating::DateTerms::computeLag(
@@ -36,7 +35,7 @@ IncrementalRating::DateTerms::Lag IncrementalRating::DateTerms::computeLag(
     if (!a_cg.isScheduled(lag.m_startNodeIndex) || !a_cg.isScheduled(lag.m_endNodeIndex)) {
         return Lag();
     }
-    base::Duration const duration = a_dates[lag.m_endNodeIndex] - a_dates[lag.m_startNodeIndex];
+    base::Duration const duration = lag.computeDuration(a_dates);
     return Lag{lag.computeViolationSeverity(duration), lag.computeViolationExceedance(duration),
                lag.isViolated(duration)};
 }
@@ -312,9 +311,18 @@ void IncrementalRating::syncEarliest(ConjunctiveGraph const& a_cg, bool a_withTe
     } else {
         initializeJobs(a_cg);
     }
+    std::vector<base::PointInTime> const& esd = a_cg.getEarliestStartDates();
     // Kept up to date once rated, since the changes are dropped below.
     if (a_withTerms || m_earliestTerms.m_valid) {
-        sync(a_cg, m_earliestTerms, a_cg.getEarliestStartDates(), m_earliestChanges);
+        sync(a_cg, m_earliestTerms, esd, m_earliestChanges);
+    }
+    // A node at an infinite date has an infinite latest start date, whether
+    // it is scheduled or not: the latest start dates show no change where it
+    // was scheduled or taken out, yet whether its time lags are rated did.
+    for (unsigned const node : m_earliestChanges.getIndices()) {
+        if (esd[node].isInfinite()) {
+            m_latestChanges.insert(node);
+        }
     }
     m_earliestChanges.clear();
 }

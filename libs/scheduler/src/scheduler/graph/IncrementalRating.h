@@ -24,7 +24,8 @@ public:
 
     // Whether noteEarliestChange keeps the nodes.
     bool tracksNodes() const { return m_tracksNodes; }
-    // The earliest start date of a_node changed (or its scheduled state).
+    // The earliest start date of a_node changed, or its scheduled state (also
+    // where its date stays infinite).
     void noteEarliestChange(unsigned a_node) {
         if (m_tracksNodes) {
             m_earliestChanges.insert(a_node);

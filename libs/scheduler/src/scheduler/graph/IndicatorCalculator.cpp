@@ -67,7 +67,6 @@ Indicators IndicatorCalculator::computeIndicators(ConjunctiveGraph const& a_cg, 
     for (unsigned job = 0; job < a_cg.getNmbJobs(); ++job) {
         PrecomputedJobData const& jobData = a_cg.getJobData(job);
         ConjunctiveGraph::GraphEdge const& finalEdge = finalEdges[job];
-        BASE_ASSERT(esd[finalEdge.m_oppositeNode] != base::PointInTime::infinity());
         base::PointInTime const completionTime = esd[finalEdge.m_oppositeNode] + finalEdge->getDuration();
         double const weight = jobData.m_weight;
         indicators.m_totalWeightedCompletionTime += weight * completionTime.getSeconds();
@@ -96,7 +95,7 @@ Indicators IndicatorCalculator::computeIndicators(ConjunctiveGraph const& a_cg, 
         if (!a_cg.isScheduled(lag.m_startNodeIndex) || !a_cg.isScheduled(lag.m_endNodeIndex)) {
             continue;
         }
-        base::Duration const lagDuration = dates[lag.m_endNodeIndex] - dates[lag.m_startNodeIndex];
+        base::Duration const lagDuration = lag.computeDuration(dates);
         if (lag.isViolated(lagDuration)) {
             ++indicators.m_nmbTimeLagViolations;
         }
@@ -125,8 +124,8 @@ double IndicatorCalculator::computeTotalScore(ConjunctiveGraph const& a_cg,
         }
         BASE_ASSERT(a_cg.isScheduled(node));
         PrecomputedNodeData const& nodeData = a_cg.getNodeData(node);
-        base::Interval const processing(a_startDates[node], nodeData.m_processingDuration);
-        totalScore += static_cast<double>(nodeData.m_score * processing.getRelativeOverlap(horizon));
+        totalScore += static_cast<double>(
+            nodeData.m_score * computeHorizonShare(a_startDates[node], nodeData.m_processingDuration, horizon));
     }
     return totalScore;
 }
@@ -144,8 +143,7 @@ void IndicatorCalculator::computeScheduledTargetVolumes(ConjunctiveGraph const& 
         if (contributions.empty()) {
             continue;
         }
-        base::Interval const processing(a_startDates[node], a_cg.getProcessingDuration(node));
-        long double const overlap = processing.getRelativeOverlap(horizon);
+        long double const overlap = computeHorizonShare(a_startDates[node], a_cg.getProcessingDuration(node), horizon);
         for (TargetContribution const& contribution : contributions) {
             a_volumes[contribution.m_targetIndex] += static_cast<double>(overlap * contribution.m_volume);
         }

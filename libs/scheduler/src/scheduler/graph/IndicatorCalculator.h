@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/Interval.h"
 #include "base/PointInTime.h"
 #include "scheduler/model/Indicators.h"
 
@@ -16,6 +17,17 @@ public:
     // latest start dates, summed afresh over every job, node and time lag;
     // a_utopia leaves score and target satisfaction 0.
     static Indicators computeIndicators(ConjunctiveGraph const& a_cg, bool a_utopia, bool a_earliest);
+    // The share of an operation starting at a_start inside the scheduling
+    // horizon, by which its score and target volumes count. An operation that
+    // starts only at infinity (its resource never becomes available for it)
+    // never runs: none of it counts.
+    static long double computeHorizonShare(base::PointInTime a_start, base::Duration a_duration,
+                                           base::Interval const& a_horizon) {
+        if (a_start.isInfinite()) {
+            return 0.0L;
+        }
+        return base::Interval(a_start, a_duration).getRelativeOverlap(a_horizon);
+    }
     // Scores weighted by the share of each operation inside the scheduling horizon.
     static double computeTotalScore(ConjunctiveGraph const& a_cg, std::vector<base::PointInTime> const& a_startDates);
     // Volume per target over the given start dates, into a_volumes.

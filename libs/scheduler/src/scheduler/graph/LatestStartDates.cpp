@@ -106,6 +106,14 @@ bool LatestStartDates::computeBatchDate(ConjunctiveGraph const& a_cg, unsigned a
             latest = std::min(latest, candidate);
         }
     }
+    if (latest.isInfinite()) {
+        // Everything behind starts only at infinity, where a job may be kept
+        // by a resource that never becomes available again: nothing bounds
+        // the batch, and it keeps its earliest start date (an infinite one
+        // too, which no unavailability period moves).
+        a_date = esd[a_node];
+        return orderIndependent;
+    }
     a_cg.considerUnavailabilitiesInBackwardPass(a_node, latest);
     a_date = latest;
     return orderIndependent;

@@ -27,10 +27,11 @@ std::vector<ScheduledJob> ScheduleExtraction::computeScheduledJobs(ConjunctiveGr
     std::vector<ScheduledJob> result(a_cg.getNmbJobs());
     unsigned const finalNode = a_cg.getFinalNodeIndex();
     for (unsigned i = 1; i < finalNode; ++i) {
-        if (!a_cg.isScheduled(i)) {
+        // An operation that starts only at infinity never runs: it is left out
+        // as an unscheduled one is, and so are the operations behind it.
+        if (!a_cg.isScheduled(i) || startDates[i].isInfinite()) {
             continue;
         }
-        BASE_ASSERT(!startDates[i].isInfinite());
         ScheduledOperation operation;
         operation.m_originalIndex = a_cg.getOperationIndex(i);
         operation.m_processingInterval = base::Interval(startDates[i], a_cg.getProcessingDuration(i));
@@ -43,7 +44,7 @@ std::vector<ScheduledJob> ScheduleExtraction::computeScheduledJobs(ConjunctiveGr
             if (!a_cg.isScheduled(it->m_startNodeIndex)) {
                 continue;
             }
-            base::Duration const lagDuration = startDates[i] - startDates[it->m_startNodeIndex];
+            base::Duration const lagDuration = it->computeDuration(startDates);
             operation.m_timeLagViolationSeverity += it->computeViolationSeverity(lagDuration);
             operation.m_timeLagViolationExceedance += it->computeViolationExceedance(lagDuration);
         }
@@ -57,7 +58,8 @@ std::vector<ScheduledSetupInterval> ScheduleExtraction::computeScheduledSetupInt
     std::vector<ScheduledSetupInterval> result;
     unsigned const finalNode = a_cg.getFinalNodeIndex();
     for (unsigned node = 1; node < finalNode; ++node) {
-        if (!a_cg.isScheduled(node)) {
+        // No setup in front of an operation that never runs.
+        if (!a_cg.isScheduled(node) || startDates[node].isInfinite()) {
             continue;
         }
         auto const inEdges = a_cg.getIncomingEdges(node);

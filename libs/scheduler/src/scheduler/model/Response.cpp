@@ -129,6 +129,13 @@ void Response::assertValid(Scenario const& a_scenario) const {
                         op.m_batchFamilyIndex, r.m_setupFamilyIndex, jobCapacity,
                         base::Interval(scheduledOp.m_processingInterval.getEnd(),
                                        releaseIt->m_processingInterval.getBegin())});
+                } else if (std::next(scheduledIt) == scheduledOps.end()) {
+                    // The job ends here: what follows would start only at
+                    // infinity (behind a resource that is down for good) and
+                    // is left out, so the resource stays acquired for good.
+                    usages.push_back(ResourceUsageInterval{
+                        op.m_batchFamilyIndex, r.m_setupFamilyIndex, jobCapacity,
+                        base::Interval(scheduledOp.m_processingInterval.getEnd(), base::PointInTime::infinity())});
                 } else {
                     std::ostringstream text;
                     text << "No release operation found for resource " << r.m_resourceIndex

@@ -99,11 +99,12 @@ base::PointInTime MaximumPrefixIterator::getSpan(unsigned a_nodeIndex) const {
     MoveScratch& scratch = m_cg.getMoveScratch();
     std::vector<unsigned> const& stamps = scratch.m_spanStamps;
     unsigned const stamp = scratch.m_spanStamp;
+    // Whether the memo holds the node's span for this iterator; a span may be
+    // infinite (a node that starts only at infinity).
+    auto isComputed = [&](unsigned a_node) { return stamps[a_node] == stamp; };
     // The memo's value; infinite when not computed for this iterator.
-    auto memo = [&](unsigned a_node) {
-        return stamps[a_node] == stamp ? m_spans[a_node] : base::PointInTime::infinity();
-    };
-    if (!memo(a_nodeIndex).isInfinite()) {
+    auto memo = [&](unsigned a_node) { return isComputed(a_node) ? m_spans[a_node] : base::PointInTime::infinity(); };
+    if (isComputed(a_nodeIndex)) {
         return m_spans[a_nodeIndex];
     }
     std::vector<base::PointInTime> const& esd = m_cg.getEarliestStartDates();
@@ -126,7 +127,7 @@ base::PointInTime MaximumPrefixIterator::getSpan(unsigned a_nodeIndex) const {
     while (!stack.empty()) {
         MoveScratch::SpanTask& task = stack.back();
         unsigned const node = task.m_nodeIndex;
-        if (memo(node).isInfinite() == false) {
+        if (isComputed(node)) {
             stack.pop_back();
             continue;
         }
@@ -136,7 +137,7 @@ base::PointInTime MaximumPrefixIterator::getSpan(unsigned a_nodeIndex) const {
             task.m_expanded = true;
             for (auto const& edge : m_cg.getIncomingEdges(node)) {
                 unsigned const predecessor = edge.m_oppositeNode;
-                if (!m_cg.isArtificial(predecessor) && memo(predecessor).isInfinite()) {
+                if (!m_cg.isArtificial(predecessor) && !isComputed(predecessor)) {
                     stack.push_back(MoveScratch::SpanTask{predecessor, false});
                 }
             }

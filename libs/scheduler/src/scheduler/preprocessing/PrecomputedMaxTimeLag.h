@@ -1,8 +1,10 @@
 #pragma once
 
 #include <limits>
+#include <vector>
 
 #include "base/Duration.h"
+#include "base/PointInTime.h"
 #include "scheduler/model/indices.h"
 
 namespace scheduler {
@@ -17,6 +19,12 @@ public:
     base::Duration m_ultimateDuration = base::Duration::infinity();  // from here on the full cost applies
     double m_violationCost = std::numeric_limits<double>::infinity();
 
+    // The lag's duration over the start dates: infinite where its end node
+    // starts only at infinity (it never comes, even after a start at infinity).
+    base::Duration computeDuration(std::vector<base::PointInTime> const& a_dates) const {
+        base::PointInTime const end = a_dates[m_endNodeIndex];
+        return end.isInfinite() ? base::Duration::infinity() : end - a_dates[m_startNodeIndex];
+    }
     bool isViolated(base::Duration a_duration) const { return a_duration > m_maximumDuration; }
     // 0 up to the maximum, rising quadratically to the cost at the ultimate duration, the cost beyond.
     double computeViolationSeverity(base::Duration a_duration) const;

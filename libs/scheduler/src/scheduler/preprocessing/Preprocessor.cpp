@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/raise.h"
 #include "base/stringtools.h"
@@ -187,6 +188,17 @@ void Preprocessor::precomputeNodeAndJobData() {
         }
         jobData.m_weight = job.m_weight;
         jobData.m_theoreticalRouteDuration = job.getTheoreticalRouteDuration();
+        // Released so late that no schedule can end it at a date before the
+        // infinite point: its dates could not be computed.
+        std::int64_t const earliestEnd =
+            std::int64_t{job.m_releaseDate.getSeconds()} + jobData.m_theoreticalRouteDuration.getSeconds();
+        if (earliestEnd >= base::PointInTime::INFINITE_SECONDS) {
+            base::raise<InvalidRequestException>(base::stringtools::concat(
+                "Job '", job.m_identifier, "' cannot end before the infinite point in time: release date ",
+                job.m_releaseDate.getSeconds(), " plus shortest route duration ",
+                jobData.m_theoreticalRouteDuration.getSeconds(), " is not below ", base::PointInTime::INFINITE_SECONDS,
+                "."));
+        }
         for (unsigned operationIndex = 0; operationIndex < job.m_operations.size(); ++operationIndex) {
             Operation const& operation = job.m_operations[operationIndex];
             PrecomputedNodeData& nodeData = m_nodeData[m_mapper.getNodeIndex(OperationHandle(jobIndex, operationIndex))];
