@@ -25,6 +25,7 @@ TakenDocument DocumentScanner::scan() {
     try {
         check();
     } catch (Fault const&) {
+        m_scanner = nullptr;
         m_text.resize(m_faultOffset);
         document.fault = std::move(m_fault);
     }

@@ -55,8 +55,9 @@ private:
     // input or of a following document.
     void takeRest();
 
-    // Checks the taken text as XML and as what the archive reads; raises
-    // Fault at the first fault, having noted it in m_fault.
+    // Checks the taken text as XML and as what the archive reads; at the
+    // first fault notes it and its offset and ends with an exception that
+    // scan() catches.
     void check();
     [[noreturn]] void fail(char const* a_position, std::string const& a_reason);
     // The raw text, attribute value or CDATA section: well-formed UTF-8 of
