@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include <boost/archive/xml_oarchive.hpp>
 
@@ -18,9 +19,17 @@ public:
     ~XmlOutputArchive() override;
 
     using boost::archive::xml_oarchive_impl<XmlOutputArchive>::save;
-    // Called by the archive for every text (in place of the library's own
-    // member, which escapes & < > " ' alone).
+    // Called by the archive for every text and for the values of the header's
+    // attributes (in place of the library's own members, which escape
+    // & < > " ' alone, through an iterator that does pointer arithmetic on
+    // null pointers).
     void save(std::string const& a_text);
+    void save(char const* a_text);
+
+private:
+    void writeEscaped(std::string_view a_text);
+
+    bool m_header;  // the header is written, and the closing tag
 };
 
 }  // namespace base
