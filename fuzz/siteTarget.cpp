@@ -114,7 +114,7 @@ void assertSolutionLoadsBack(zqVeltrinAdapter::Response const& a_response) {
     pt::ptree loaded;
     try {
         std::stringbuf source(written.str());
-        base::persistence::detail::takeDocument(source);
+        base::persistence::detail::takeDocument(source, true).check();
         std::istringstream document(written.str());
         pt::read_xml(document, loaded, pt::xml_parser::trim_whitespace);
     } catch (std::exception const& exception) {

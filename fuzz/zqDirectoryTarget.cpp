@@ -98,7 +98,7 @@ void assertResponseFileLoadsBack(zqAdapter::Response const& a_response) {
     pt::ptree loaded;
     try {
         std::stringbuf source(text);
-        base::persistence::detail::takeDocument(source);
+        base::persistence::detail::takeDocument(source, true).check();
         std::istringstream document(text);
         pt::read_xml(document, loaded);
     } catch (std::exception const& exception) {

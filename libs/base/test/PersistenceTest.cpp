@@ -20,6 +20,8 @@
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/malformedXml.h"
+#include "testSupport/xmllint.h"
 
 namespace fs = boost::filesystem;
 using boost::serialization::make_nvp;
@@ -354,8 +356,8 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
     std::string const inner = "<inner class_id=\"5\" tracking_level=\"0\" version=\"1\">";
     std::vector<BrokenDocument> const cases = {
         {"empty file", [](std::string const&) { return std::string(); }, "unexpected end of the document", true},
-        {"no XML", [](std::string const&) { return std::string("schedule\n"); }, "unexpected end of the document",
-         true},
+        {"no XML", [](std::string const&) { return std::string("schedule\n"); },
+         "line 1, column 1: text outside the root element", true},
         {"wrong signature",
          [](std::string const& d) { return replaced(d, "serialization::archive", "serialization::other"); },
          "invalid signature", true},
@@ -391,12 +393,12 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
          },
          "class version 2 of base::Duration is newer than the supported version 1", true},
         {"truncated in the object", [](std::string const& d) { return cutBefore(d, "<durations"); },
-         "unexpected end of the document", true},
+         "line 20, column 2: the document ends inside <Sample> of line 4", true},
         {"truncated before the closing tag",
          [](std::string const& d) { return cutBefore(d, "</boost_serialization>"); },
-         "the document ends before '</boost_serialization>'", true},
+         "line 35, column 1: the document ends inside <boost_serialization> of line 3", true},
         {"other closing tag", [](std::string const& d) { return replaced(d, "</boost_serialization>", "</Sample>"); },
-         "expected '</boost_serialization>', found '</Sample>'", true},
+         "line 35, column 1: </Sample> does not close <boost_serialization> of line 3", true},
         {"unreadable number",
          [](std::string const& d) { return replaced(d, "<number>42</number>", "<number>many</number>"); },
          "input stream error", true},
@@ -405,38 +407,38 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
          "XML start/end tag mismatch - number", true},
         {"closing tag of another element",
          [](std::string const& d) { return replaced(d, "<number>42</number>", "<number>42</numberXX>"); },
-         "line 32: '</numberXX>' does not close '<number>' of line 32", true},
+         "line 32, column 13: </numberXX> does not close <number> of line 32", true},
         {"count larger than the list",
          [](std::string const& d) { return replaced(d, "<count>2</count>", "<count>100000000</count>"); },
-         "line 21: the list 'durations' gives the count 100000000 but holds 2 items", true},
+         "line 21, column 3: the list 'durations' gives the count 100000000 but holds 2 items", true},
         {"count larger than a truncated list",
          [](std::string const& d) { return cutBefore(replaced(d, "<count>2</count>", "<count>3</count>"), "<weight>"); },
-         "line 21: the list 'durations' gives the count 3 but holds 2 items", true},
+         "line 21, column 3: the list 'durations' gives the count 3 but holds 2 items", true},
         {"byte that is not UTF-8",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A\xC3("); },
-         "line 5: the document holds a byte that is not UTF-8", true},
+         "line 5, column 13: the document holds a byte that is not UTF-8", true},
         {"control character",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A\x01"); },
-         "line 5: the document holds the control character 1", true},
+         "line 5, column 13: the document holds the character U+1, which XML cannot hold", true},
         {"character XML cannot hold",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A\xEF\xBF\xBE"); },
-         "line 5: the document holds the character U+FFFE, which XML cannot hold", true},
+         "line 5, column 13: the document holds the character U+FFFE, which XML cannot hold", true},
         {"reference to a control character",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A&#1;"); },
-         "line 5: the document holds a reference to the character U+1, which XML cannot hold", true},
+         "line 5, column 13: the document holds a reference to the character U+1, which XML cannot hold", true},
         {"hexadecimal reference to U+FFFF",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A&#xffff;"); },
-         "line 5: the document holds a reference to the character U+FFFF, which XML cannot hold", true},
+         "line 5, column 13: the document holds a reference to the character U+FFFF, which XML cannot hold", true},
         {"reference to a surrogate",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A&#xD800;"); },
-         "line 5: the document holds a reference to the character U+D800, which XML cannot hold", true},
+         "line 5, column 13: invalid character reference", true},
         {"reference to a character beyond ASCII",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A&#233;"); },
-         "line 5: the document holds a reference to the character U+E9; only references to ASCII characters are "
-         "read, the character itself must be written", true},
+         "line 5, column 13: the document holds a reference to the character U+E9; only references to ASCII "
+         "characters are read, the character itself must be written", true},
         {"reference beyond the last plane",
          [](std::string const& d) { return replaced(d, "lot A&amp;B", "lot A&#99999999999999999999;"); },
-         "line 5: the document holds a reference to a character beyond U+10FFFF", true},
+         "line 5, column 13: invalid character reference", true},
         {"elements nested deeper than the limit",
          [](std::string const& d) {
              std::string nested;
@@ -445,7 +447,7 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
              }
              return replaced(d, "<number>42</number>", "<number>\n" + nested + "</number>");
          },
-         "line 33: the elements are nested deeper than 256 levels", true},
+         "line 33, column 757: the elements are nested deeper than 256 levels", true},
         {"negative duration",
          [](std::string const& d) { return replaced(d, "<duration>7200</duration>", "<duration>-5</duration>"); },
          "Invalid Duration: -5", false},
@@ -488,10 +490,114 @@ TEST(PersistenceDocument, StreamsGetTheSameChecks) {
         base::persistence::loadFromStream(stream, duration);
         FAIL() << "no exception";
     } catch (base::Exception const& exception) {
-        EXPECT_STREQ(exception.what(), "Cannot load document: the document ends before '</boost_serialization>'");
+        EXPECT_STREQ(exception.what(), "Cannot load document: line 7, column 1: the document ends inside "
+                                       "<boost_serialization> of line 3");
     }
     std::istringstream pointDocument(saveToString(base::PointInTime(5)));
     EXPECT_THROW(base::persistence::loadFromStream(pointDocument, duration), base::Exception);
+}
+
+// Tab, line feed and carriage return come back from a conforming reader as
+// written, and from the loader; documents that hold them raw (as earlier
+// versions wrote them) still load.
+TEST_F(Persistence, TabsAndLineEndsComeBackFromAnyReader) {
+    if (!testSupport::xmllint::isAvailable()) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
+    }
+    Sample sample = makeSample();
+    sample.m_name = "\tlot\r\nA\rB\n";
+    fs::path const path = m_directory / "whiteSpace.xml";
+    base::persistence::saveToFile(path.wstring(), sample);
+    std::string const written = readText(path);
+    EXPECT_NE(written.find("<name>\tlot&#13;\nA&#13;B\n</name>"), std::string::npos) << written;
+    EXPECT_EQ(sample.m_name, testSupport::xmllint::stringOf(path, "/boost_serialization/Sample/name"));
+    Sample loaded;
+    base::persistence::loadFromFile(path.wstring(), loaded);
+    EXPECT_TRUE(loaded == sample);
+
+    writeText(path, replaced(written, "<name>\tlot&#13;\nA&#13;B\n</name>", "<name>\tlot\r\nA\rB\n</name>"));
+    Sample raw;
+    base::persistence::loadFromFile(path.wstring(), raw);
+    EXPECT_TRUE(raw == sample);
+}
+
+// Each piece of XML that a conforming reader refuses, put into a document, is
+// refused by xmllint and by the loader, which names file, line and column.
+TEST_F(Persistence, MalformedXmlIsRefusedWithLineAndColumn) {
+    if (!testSupport::xmllint::isAvailable()) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
+    }
+    using testSupport::malformedXml::Place;
+    std::string const good = readText(TEST_DATA_DIR "/persistence/sample-v15.xml");
+    std::string const doctype = "<!DOCTYPE boost_serialization>";
+    std::string const inner = "<inner class_id=\"5\" tracking_level=\"0\" version=\"1\"";
+    fs::path const path = m_directory / "malformed.xml";
+    for (auto const& piece : testSupport::malformedXml::pieces()) {
+        SCOPED_TRACE(piece.name);
+        std::string marked = good;
+        switch (piece.place) {
+            case Place::Attributes: marked = replaced(good, inner, inner + piece.text); break;
+            case Place::Content: marked = replaced(good, "lot A&amp;B", piece.text); break;
+            case Place::Prolog: marked = replaced(good, doctype, doctype + piece.text); break;
+            case Place::Epilog: marked = good + piece.text; break;
+            case Place::Declaration: marked = piece.text + good.substr(good.find('\n')); break;
+            case Place::DocumentType: marked = replaced(good, doctype, piece.text); break;
+        }
+        std::size_t line = 0;
+        std::size_t column = 0;
+        writeText(path, testSupport::malformedXml::unmarked(marked, line, column));
+        std::string lint;
+        EXPECT_FALSE(testSupport::xmllint::isWellFormed(path, lint)) << "xmllint takes it";
+        std::string reason = piece.reason;
+        std::size_t const element = reason.find("{element}");
+        if (element != std::string::npos) {
+            reason.replace(element, 9, "inner");
+        }
+        Sample loaded;
+        try {
+            base::persistence::loadFromFile(path.wstring(), loaded);
+            ADD_FAILURE() << "loaded";
+        } catch (base::Exception const& exception) {
+            EXPECT_EQ("Cannot load '" + path.string() + "': line " + std::to_string(line) + ", column " +
+                          std::to_string(column) + ": " + reason,
+                      exception.what());
+        }
+    }
+}
+
+// What may follow the root element is taken with the document; a second
+// root element, or a second document in a file, is refused. A stream may
+// hold several documents.
+TEST_F(Persistence, WhatFollowsTheRootElement) {
+    std::string const good = readText(TEST_DATA_DIR "/persistence/sample-v15.xml");
+    fs::path const path = m_directory / "tail.xml";
+    writeText(path, good + "<!-- saved by hand -->\n<?editor x?>\n\n");
+    Sample loaded;
+    EXPECT_NO_THROW(base::persistence::loadFromFile(path.wstring(), loaded));
+
+    struct Case {
+        std::string tail;
+        char const* expected;
+    };
+    for (Case const& c : {Case{"<second/>", "line 37, column 1: a second root element <second>"},
+                          Case{good, "line 37, column 1: the XML declaration is allowed only at the start of the "
+                                     "document"}}) {
+        writeText(path, good + c.tail);
+        try {
+            base::persistence::loadFromFile(path.wstring(), loaded);
+            ADD_FAILURE() << "loaded " << c.tail;
+        } catch (base::Exception const& exception) {
+            EXPECT_EQ("Cannot load '" + path.string() + "': " + c.expected, std::string(exception.what()));
+        }
+    }
+
+    std::istringstream stream(good + "<!-- first -->\n" + good);
+    Sample first;
+    Sample second;
+    base::persistence::loadFromStream(stream, first);
+    base::persistence::loadFromStream(stream, second);
+    EXPECT_EQ(first.m_name, "lot A&B");
+    EXPECT_EQ(second.m_name, "lot A&B");
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFab{"InvalidCharacterReference", "lots.xml", "ContainerID=\"C1\"", "ContainerID=\"&#0;\"",
                   "{path}/lots.xml(3): column 60: invalid character reference"},
         BrokenFab{"NulByte", "lots.xml", "ContainerID=\"C1\"", std::string("ContainerID=\"\0\"", 16),
-                  "{path}/lots.xml(3): column 60: the file holds a NUL byte"},
+                  "{path}/lots.xml(3): column 60: the document holds a NUL byte"},
         BrokenFab{"NestedTooDeep", "lots.xml", firstLotEnd,
                   "ReportRunDateTime=\"2017-03-01T12:00:00\">" + nestedElements(50000) + "</XmlInputLot>",
                   "{path}/lots.xml(3): column 950: the elements are nested deeper than 256 levels"}),

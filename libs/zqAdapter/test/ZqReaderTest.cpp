@@ -201,7 +201,7 @@ TEST(ZqReader, SpecialFilesAreSkippedWithAWarning) {
 TEST(ZqReader, RecordsEqualThoseOfThePropertyTreeReader) {
     std::string const lots =
         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!DOCTYPE x [<!ENTITY e \"v\">]>\n<XmlInputLotsList>text<?pi x?>"
-        "<XmlInputLot LotID=' L&amp;1 ' RouteStepID=\"S&#x31;&#48;\" ContainerID=\"a&lt;b&gt;c&quot;&apos;&unknown;\n\t\" "
+        "<XmlInputLot LotID=' L&amp;1 ' RouteStepID=\"S&#x31;&#48;\" ContainerID=\"a&lt;b&gt;c&quot;&apos;\n\t\" "
         "WafersCount=\" 25 \" Priority=\"1\" Status=\"Wait\" StepStartDateTime=\"2017-03-01T08:00:00+05:30\" "
         "ReportRunDateTime=\"2017-02-28T23:59:59\" ToolID=\"&#xE9;&#233;\">in<!-- c --><![CDATA[<x>]]></XmlInputLot>\r\n"
         "</XmlInputLotsList>";

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 // warning shows the element's name as it can be stored.
 TEST(ZqStorableText, EachPartOfAnElementTextIsCheckedWhereItStands) {
     zqTest::TemporaryDirectory const directory;
-    directory.write("lots.xml", lotsWithID("L1", "\n<x>&#1;</x><y\x1B><![CDATA[\x02]]></y\x1B>"));
+    directory.write("lots.xml", lotsWithID("L1", "\n<x>&#1;</x><y><![CDATA[\x02]]></y>"));
     testSupport::LogCapture const log;
     read(directory.path());
     std::string const where = "(\"" + (directory.path() / "lots.xml").string() + "\" line ";
@@ -141,8 +141,7 @@ TEST(ZqStorableText, EachPartOfAnElementTextIsCheckedWhereItStands) {
                   "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD " + where +
                       "3, column 4, record 1 XmlInputLot: text of <x> \"" + replacement + "\")",
                   "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD " + where +
-                      "3, column 25, record 1 XmlInputLot: text of <y" + replacement + "> \"" + replacement +
-                      "\")"}),
+                      "3, column 24, record 1 XmlInputLot: text of <y> \"" + replacement + "\")"}),
               zqTest::warnings(log));
 }
 

@@ -72,7 +72,7 @@ inline void expectDocumentsLoad() {
     std::string const solution = testSupport::SiteCopy::read("output/Solution.xml");
     ASSERT_FALSE(solution.empty());
     std::stringbuf source(solution);
-    EXPECT_NO_THROW(base::persistence::detail::takeDocument(source));
+    EXPECT_NO_THROW(base::persistence::detail::takeDocument(source, true).check());
     std::istringstream document(solution);
     boost::property_tree::ptree tree;
     EXPECT_NO_THROW(boost::property_tree::read_xml(document, tree));

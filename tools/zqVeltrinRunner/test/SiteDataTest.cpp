@@ -1,11 +1,14 @@
 // Runs the built program on generated sites whose exports are spoiled as a
 // site's own tools or a hostile user might spoil them: the run names each
 // fault in the log by file and line, and what it writes loads again.
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
+#include <boost/property_tree/xml_parser.hpp>
 #include <gtest/gtest.h>
 
 #include "GeneratedSite.h"
@@ -13,6 +16,7 @@
 #include "scheduler/model/Request.h"
 #include "testSupport/countOccurrences.h"
 #include "testSupport/SiteCopy.h"
+#include "testSupport/xmllint.h"
 
 namespace zqVeltrinRunnerTest {
 namespace {
@@ -151,6 +155,52 @@ INSTANTIATE_TEST_SUITE_P(
                                  ": its header holds the columns of no kind of data (it begins with a byte-order mark";
                       },
                       nullptr}));
+
+// A recipe group is the whole field of the processability and changeover
+// files, so it may hold a tab: the setup families named after it come back
+// as written from a conforming reader (xmllint) of both documents, as the
+// loader and the property-tree reader (which keep tabs even when raw) read
+// them.
+TEST(ZqVeltrinRunner, RecipeGroupWithATabComesBackFromAConformingReader) {
+    if (!testSupport::xmllint::isAvailable()) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
+    }
+    GeneratedSite const site;
+    for (char const* group : {"1", "2", "3"}) {
+        replaceAll("processabilities.csv", std::string(";RG") + group + ";", std::string(";RG\t") + group + ";");
+        replaceAll("changeovers.csv", std::string(";RG") + group + ";", std::string(";RG\t") + group + ";");
+    }
+    ASSERT_EQ(runOnSite().exitCode, 0);
+    expectDocumentsLoad();
+    using testSupport::xmllint::stringOf;
+    auto const withTab = [](std::string const& a_text) { return a_text.find("RG\t") != std::string::npos ? 1u : 0u; };
+
+    scheduler::Request stored;
+    base::persistence::loadFromFile(L"output/CalvoraRequest.request.xml", stored);
+    std::size_t families = 0;
+    for (auto const& family : stored.m_scenario.m_setupFamilies) {
+        families += withTab(family.m_identifier);
+    }
+    EXPECT_GT(families, 0u);
+    EXPECT_EQ(std::to_string(families), stringOf("output/CalvoraRequest.request.xml",
+                                                 "count(/boost_serialization/Request/scenario/setupFamilies/"
+                                                 "item[contains(identifier, 'RG\t')])"));
+
+    std::istringstream document(SiteCopy::read("output/Solution.xml"));
+    boost::property_tree::ptree tree;
+    boost::property_tree::read_xml(document, tree);
+    for (char const* end : {"From", "To"}) {
+        std::size_t changeovers = 0;
+        for (auto const& changeover : tree.get_child("ZQResponse.OutputToolChangeoverWithinHorizonList")) {
+            changeovers += withTab(changeover.second.get<std::string>(std::string("<xmlattr>.") + end));
+        }
+        EXPECT_GT(changeovers, 0u) << end;
+        EXPECT_EQ(std::to_string(changeovers),
+                  stringOf("output/Solution.xml", std::string("count(//OutputToolChangeoverWithinHorizonList/") +
+                                                      "OutputChangeover[contains(@" + end + ", 'RG\t')])"))
+            << end;
+    }
+}
 
 }  // namespace
 }  // namespace zqVeltrinRunnerTest

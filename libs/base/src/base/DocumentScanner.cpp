@@ -2,237 +2,260 @@
 
 #include <algorithm>
 
-#include "base/storableText.h"
 #include "base/stringtools.h"
-#include "base/utf8Lead.h"
-#include "base/xmlLimits.h"
 #include "base/xmlPrescan.h"
 
 namespace base::persistence::detail {
 
-std::string DocumentScanner::scan() {
-    int c = 0;
-    while ((c = next()) != EOF_CHAR) {
-        if (c == '<') {
-            if (tag()) {
-                return std::move(m_text);  // the outermost element is closed
-            }
-        } else {
-            character(c);
-        }
+namespace {
+
+using stringtools::concat;
+using Kind = XmlScanner::Token::Kind;
+
+bool isSpace(int a_c) { return a_c == ' ' || a_c == '\t' || a_c == '\r' || a_c == '\n'; }
+
+// Ends the check at a fault.
+struct Fault {};
+
+}  // namespace
+
+TakenDocument DocumentScanner::scan() {
+    take();
+    TakenDocument document;
+    try {
+        check();
+    } catch (Fault const&) {
+        m_scanner = nullptr;
+        m_text.resize(m_faultOffset);
+        document.fault = std::move(m_fault);
     }
-    // The input ended inside the document: the archive reports where,
-    // but no list may make it allocate for items that are not there.
-    for (auto open = m_open.rbegin(); open != m_open.rend(); ++open) {
-        checkCount(*open);
-    }
-    return std::move(m_text);
+    document.text = std::move(m_text);
+    return document;
 }
 
 int DocumentScanner::next() {
     int const c = m_source.sbumpc();
     if (c != EOF_CHAR) {
         m_text.push_back(static_cast<char>(c));
-        if (c == '\n') {
-            ++m_line;
-        }
     }
     return c;
 }
 
-void DocumentScanner::fail(std::string const& a_reason) const {
-    raiseLoadError(stringtools::concat("line ", m_line, ": ", a_reason));
-}
-
-void DocumentScanner::checkByte(int a_c) {
-    auto const byte = static_cast<unsigned char>(a_c);
-    if (m_continuation > 0) {
-        if ((byte & 0xC0) != 0x80 || (m_continuation == m_sequenceRest && byte < m_lowest) ||
-            (m_continuation == m_sequenceRest && byte > m_highest)) {
-            fail("the document holds a byte that is not UTF-8");
+// Only tags, comments, CDATA sections, processing instructions and the
+// document type are told apart here, so that the end of the root element is
+// found; the check reads the text as XML.
+void DocumentScanner::take() {
+    long depth = 0;
+    int c = 0;
+    while ((c = next()) != EOF_CHAR) {
+        if (c != '<') {
+            continue;
         }
-        m_codePoint = (m_codePoint << 6) | (byte & 0x3Fu);
-        if (--m_continuation == 0 && !isXmlChar(m_codePoint)) {
-            fail(stringtools::concat("the document holds the character U+", std::hex, std::uppercase, m_codePoint,
-                                     ", which XML cannot hold"));
+        c = next();
+        if (c == '?') {
+            takePast("?>");
+        } else if (c == '!') {
+            c = next();
+            if (c == '-') {
+                takePast("-->");
+            } else if (c == '[') {
+                takePast("]]>");
+            } else if (c != EOF_CHAR && c != '>') {
+                takeDocumentType();
+            }
+        } else if (c == '/') {
+            takeTag();
+            if (--depth <= 0) {
+                takeRest();
+                return;
+            }
+        } else if (c != EOF_CHAR && c != '>') {
+            if (!takeTag()) {
+                ++depth;
+            } else if (depth == 0) {
+                takeRest();
+                return;
+            }
         }
-        return;
-    }
-    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
-        fail(stringtools::concat("the document holds the control character ", static_cast<unsigned>(byte)));
-    }
-    if (byte < 0x80) {
-        return;
-    }
-    // Lead byte: the number of continuation bytes and the range of the first one.
-    unsigned lowest = 0;
-    unsigned highest = 0;
-    if (!readUtf8Lead(byte, m_continuation, lowest, highest)) {
-        fail("the document holds a byte that is not UTF-8");
-    }
-    m_codePoint = byte & (0x3Fu >> m_continuation);
-    m_lowest = static_cast<unsigned char>(lowest);
-    m_highest = static_cast<unsigned char>(highest);
-    m_sequenceRest = m_continuation;
-}
-
-void DocumentScanner::character(int a_c) {
-    checkByte(a_c);
-    checkReference(a_c);
-    if (!m_open.empty() && m_open.back().isCount && m_open.back().countText.size() < MAX_COUNT_TEXT) {
-        m_open.back().countText.push_back(static_cast<char>(a_c));
     }
 }
 
-void DocumentScanner::checkReference(int a_c) {
-    // A character reference "&#<decimal>;" or "&#x<hex>;" in text, which the
-    // archive decodes into one byte: what it names must be an ASCII character
-    // XML can hold.
-    constexpr unsigned long TOO_LARGE = 0x110000;
-    switch (m_reference) {
-    case Reference::None:
-        break;
-    case Reference::Ampersand:
-        m_reference = a_c == '#' ? Reference::Hash : Reference::None;
-        m_referenceValue = 0;
-        m_referenceDigits = 0;
-        return;
-    case Reference::Hash:
-        if (a_c == 'x') {
-            m_reference = Reference::Hexadecimal;
-            return;
-        }
-        m_reference = Reference::Decimal;
-        [[fallthrough]];
-    case Reference::Decimal:
-    case Reference::Hexadecimal: {
-        bool const hexadecimal = m_reference == Reference::Hexadecimal;
-        int digit = -1;
-        if (a_c >= '0' && a_c <= '9') {
-            digit = a_c - '0';
-        } else if (hexadecimal && a_c >= 'a' && a_c <= 'f') {
-            digit = a_c - 'a' + 10;
-        } else if (hexadecimal && a_c >= 'A' && a_c <= 'F') {
-            digit = a_c - 'A' + 10;
-        }
-        if (digit >= 0) {
-            ++m_referenceDigits;
-            m_referenceValue = std::min(TOO_LARGE, m_referenceValue * (hexadecimal ? 16 : 10) + digit);
-            return;
-        }
-        m_reference = Reference::None;
-        if (a_c != ';' || m_referenceDigits == 0 || (m_referenceValue <= 0x7F && isXmlChar(m_referenceValue))) {
-            break;
-        }
-        if (m_referenceValue >= TOO_LARGE) {
-            fail("the document holds a reference to a character beyond U+10FFFF");
-        }
-        std::string const reference = stringtools::concat("the document holds a reference to the character U+",
-                                                          std::hex, std::uppercase, m_referenceValue);
-        if (!isXmlChar(m_referenceValue)) {
-            fail(reference + ", which XML cannot hold");
-        }
-        // The archive would keep only the reference's lowest byte.
-        fail(reference + "; only references to ASCII characters are read, the character itself must be written");
-    }
-    }
-    if (a_c == '&') {
-        m_reference = Reference::Ampersand;
-    }
-}
-
-void DocumentScanner::skipPast(std::string const& a_terminator) {
+void DocumentScanner::takePast(std::string_view a_terminator) {
     std::size_t matched = 0;
     int c = 0;
     while (matched < a_terminator.size() && (c = next()) != EOF_CHAR) {
-        checkByte(c);
-        matched = c == a_terminator[matched] ? matched + 1 : (c == a_terminator[0] ? 1 : 0);
+        if (c == a_terminator[matched]) {
+            ++matched;
+        } else if (c != a_terminator[0]) {
+            matched = 0;
+        } else if (matched == 0 || a_terminator[matched - 1] != c) {
+            matched = 1;
+        }  // else a repeated mark keeps what was matched: "--->", "]]]>", "??>"
     }
 }
 
-std::string DocumentScanner::name() {
-    std::string text;
-    int c = peek();
-    while (c != EOF_CHAR && c != '>' && c != '/' && c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-        checkByte(next());
-        if (text.size() < MAX_TAG_LENGTH) {
-            text.push_back(static_cast<char>(c));
-        }
-        c = peek();
-    }
-    return text;
-}
-
-bool DocumentScanner::restOfStartTag() {
-    char quote = 0;
-    char previous = 0;
+bool DocumentScanner::takeTag() {
+    int quote = 0;
+    int previous = 0;
     int c = 0;
     while ((c = next()) != EOF_CHAR) {
-        checkByte(c);
         if (quote != 0) {
             if (c == quote) {
                 quote = 0;
             }
         } else if (c == '"' || c == '\'') {
-            quote = static_cast<char>(c);
+            quote = c;
         } else if (c == '>') {
             return previous == '/';
         }
-        previous = static_cast<char>(c);
+        previous = c;
     }
     return false;
 }
 
-bool DocumentScanner::tag() {
-    int const c = peek();
-    if (c == '?') {
-        skipPast("?>");
-    } else if (c == '!') {
-        next();
-        if (peek() == '-') {
-            skipPast("-->");
-        } else if (peek() == '[') {
-            skipPast("]]>");
-        } else {
-            skipPast(">");
-        }
-    } else if (c == '/') {
-        next();
-        unsigned const line = m_line;
-        std::string const closed = name();
-        skipPast(">");
-        if (m_open.empty()) {
-            return false;  // left to the archive
-        }
-        if (closed != m_open.back().name && m_open.size() > 1) {
-            m_line = line;
-            fail(stringtools::concat("'</", shortened(closed), ">' does not close '<", shortened(m_open.back().name),
-                                     ">' of line ", m_open.back().line));
-        }
-        close();
-        return m_open.empty();
-    } else {
-        if (m_open.size() == xml::MAX_NESTING_DEPTH) {
-            fail(stringtools::concat("the elements are nested deeper than ", xml::MAX_NESTING_DEPTH, " levels"));
-        }
-        Element element;
-        element.line = m_line;
-        element.name = name();
-        element.isCount = element.name == "count";
-        m_open.push_back(std::move(element));
-        if (restOfStartTag()) {
-            close();
-            return m_open.empty();
+void DocumentScanner::takeDocumentType() {
+    int brackets = 0;
+    int quote = 0;
+    int c = 0;
+    while ((c = next()) != EOF_CHAR) {
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '<' && brackets > 0 && peek() == '!') {
+            next();
+            if (peek() == '-') {
+                next();
+                takePast("-->");  // a comment may hold quotes and brackets
+            }
+        } else if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            --brackets;
+        } else if (c == '>' && brackets <= 0) {
+            return;
         }
     }
-    return false;
 }
 
-void DocumentScanner::checkCount(Element const& a_element) const {
+void DocumentScanner::takeRest() {
+    while (true) {
+        while (isSpace(peek())) {
+            next();
+        }
+        int c = peek();
+        if (c == EOF_CHAR) {
+            return;
+        }
+        next();
+        if (c != '<') {
+            return;  // text after the root element, which the check refuses
+        }
+        c = peek();
+        if (c == '!') {
+            next();
+            if (peek() != '-') {
+                takeTag();  // refused by the check
+                return;
+            }
+            takePast("-->");
+            continue;
+        }
+        if (c != '?') {
+            takeTag();  // a second root element or a stray closing tag, refused by the check
+            return;
+        }
+        next();
+        std::string target;
+        while ((c = peek()) != EOF_CHAR && !isSpace(c) && c != '?' && target.size() < 4) {
+            target.push_back(static_cast<char>(next()));
+        }
+        if (target == "xml" && isSpace(c) && !m_toTheEnd) {
+            // The next document begins: hand "<?xml" back to the stream.
+            bool handedBack = true;
+            for (auto it = m_text.rbegin(); it != m_text.rbegin() + 5 && handedBack; ++it) {
+                handedBack = m_source.sputbackc(*it) != EOF_CHAR;
+            }
+            if (handedBack) {
+                m_text.resize(m_text.size() - 5);
+                return;
+            }
+        }
+        takePast("?>");
+    }
+}
+
+void DocumentScanner::check() {
+    XmlScanner scanner(m_text, [this](std::size_t a_line, std::size_t a_column, std::string const& a_reason) {
+        m_fault = concat("line ", a_line, ", column ", a_column, ": ", a_reason);
+        // The offset of the place: the start of its line and the column.
+        std::size_t offset = 0;
+        for (std::size_t line = 1; line < a_line; ++line) {
+            offset = m_text.find('\n', offset) + 1;
+        }
+        m_faultOffset = std::min(m_text.size(), offset + a_column - 1);
+        throw Fault();
+    });
+    m_scanner = &scanner;
+    while (true) {
+        XmlScanner::Token const& token = scanner.next();
+        switch (token.kind) {
+            case Kind::end: m_scanner = nullptr; return;
+            case Kind::startElement: {
+                if (scanner.getDepth() == 1 && scanner.isAfterRootElement()) {
+                    fail(token.position, concat("a second root element <", shortened(std::string(token.name)), ">"));
+                }
+                for (XmlScanner::Attribute const& attribute : scanner.getAttributes()) {
+                    checkData(attribute.value, true);
+                }
+                Element element;
+                element.name = token.name;
+                element.position = token.position;
+                element.isCount = token.name == "count";
+                m_open.push_back(std::move(element));
+                break;
+            }
+            case Kind::endElement: close(); break;
+            case Kind::text:
+                checkData(token.text, true);
+                if (m_open.back().isCount && m_open.back().countText.size() < MAX_COUNT_TEXT) {
+                    m_open.back().countText.append(token.text.substr(0, MAX_COUNT_TEXT));
+                }
+                break;
+            case Kind::cdata: checkData(token.text, false); break;
+            case Kind::comment: break;
+        }
+    }
+}
+
+void DocumentScanner::fail(char const* a_position, std::string const& a_reason) {
+    m_scanner->fail(a_position, a_reason);
+}
+
+void DocumentScanner::checkData(std::string_view a_raw, bool a_references) {
+    std::size_t const offset = XmlScanner::findUnstorable(a_raw, a_references);
+    if (offset != std::string_view::npos) {
+        fail(a_raw.data() + offset, "the document holds " + XmlScanner::describeUnstorable(a_raw, offset));
+    }
+    if (!a_references) {
+        return;
+    }
+    // The archive decodes a character reference into one byte.
+    for (std::size_t at = a_raw.find("&#"); at != std::string_view::npos; at = a_raw.find("&#", at + 2)) {
+        unsigned long code = 0;
+        if (XmlScanner::readCharacterReference(a_raw.substr(at), code) && code > 0x7F) {
+            fail(a_raw.data() + at,
+                 concat("the document holds a reference to the character U+", std::hex, std::uppercase, code,
+                        "; only references to ASCII characters are read, the character itself must be written"));
+        }
+    }
+}
+
+void DocumentScanner::checkCount(Element const& a_element) {
     if (a_element.hasCount && a_element.count > a_element.nmbItems) {
-        raiseLoadError(stringtools::concat("line ", a_element.countLine, ": the list '",
-                                           shortened(a_element.name), "' gives the count ", a_element.count,
-                                           " but holds ", a_element.nmbItems, " items"));
+        fail(a_element.countPosition, concat("the list '", shortened(std::string(a_element.name)),
+                                             "' gives the count ", a_element.count, " but holds ",
+                                             a_element.nmbItems, " items"));
     }
 }
 
@@ -246,10 +269,10 @@ void DocumentScanner::close() {
     Element& parent = m_open.back();
     if (element.name == "item") {
         ++parent.nmbItems;
-    } else if (element.name == "count") {
+    } else if (element.isCount) {
         // A number as the archive reads it; anything else it refuses itself.
-        std::size_t begin = element.countText.find_first_not_of(" \t\r\n");
-        std::size_t end = element.countText.find_last_not_of(" \t\r\n");
+        std::size_t const begin = element.countText.find_first_not_of(" \t\r\n");
+        std::size_t const end = element.countText.find_last_not_of(" \t\r\n");
         if (begin == std::string::npos) {
             return;
         }
@@ -263,7 +286,7 @@ void DocumentScanner::close() {
         }
         parent.hasCount = true;
         parent.count = count;
-        parent.countLine = element.line;
+        parent.countPosition = element.position;
     }
 }
 

@@ -4,18 +4,24 @@
 #include <cstdint>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/XmlScanner.h"
+#include "base/persistence.h"
 
 namespace base::persistence::detail {
 
-// Reads one document character by character, keeping the text and the line,
-// for takeDocument (base/persistence.h), which says what it checks.
+// Takes one document from a stream and checks it, for takeDocument
+// (base/persistence.h), which says what it checks.
 class DocumentScanner {
 public:
-    explicit DocumentScanner(std::streambuf& a_source) : m_source(a_source) {}
+    // a_toTheEnd: the document is the whole input; otherwise a following
+    // document's XML declaration is handed back to the stream.
+    DocumentScanner(std::streambuf& a_source, bool a_toTheEnd) : m_source(a_source), m_toTheEnd(a_toTheEnd) {}
 
-    // The text of the document; raises naming the line at the first fault.
-    std::string scan();
+    // The document, cut before its first fault.
+    TakenDocument scan();
 
 private:
     static constexpr int EOF_CHAR = std::char_traits<char>::eof();
@@ -23,56 +29,50 @@ private:
     static constexpr std::size_t MAX_COUNT_TEXT = 40;
 
     struct Element {
-        std::string name;
-        unsigned line = 0;
-        bool isCount = false;           // a "count" element, whose text is kept
+        std::string_view name;
+        char const* position = nullptr;  // of its start tag
+        bool isCount = false;            // a "count" element, whose text is kept
         std::string countText;
-        bool hasCount = false;          // a "count" child was closed
+        bool hasCount = false;           // a "count" child was closed
         std::uint64_t count = 0;
-        unsigned countLine = 0;
-        std::uint64_t nmbItems = 0;     // closed "item" children
+        char const* countPosition = nullptr;
+        std::uint64_t nmbItems = 0;      // closed "item" children
     };
 
     int next();
     int peek() { return m_source.sgetc(); }
 
-    [[noreturn]] void fail(std::string const& a_reason) const;
-
-    // A byte of text or of an attribute value: well-formed UTF-8 without
-    // control characters other than tab and line ends, nor U+FFFE or U+FFFF.
-    void checkByte(int a_c);
-
-    void character(int a_c);
-    // A character reference of the text: raises when it names a character
-    // XML cannot hold.
-    void checkReference(int a_c);
+    // Takes the document from the source: up to the end of its root element,
+    // and the white space, comments and processing instructions after it.
+    void take();
     // Takes characters up to and including the terminator.
-    void skipPast(std::string const& a_terminator);
+    void takePast(std::string_view a_terminator);
+    // Takes a tag up to its '>' (quoted values may hold '>'); returns whether
+    // it closes itself.
+    bool takeTag();
+    void takeDocumentType();
+    // After the root element: takes what may follow it up to the end of the
+    // input or of a following document.
+    void takeRest();
 
-    std::string name();
-    // The rest of a start tag after its name, quoted values included;
-    // returns whether the tag closes itself ("/>").
-    bool restOfStartTag();
-
-    // After '<': returns true when the tag closes the outermost element.
-    bool tag();
-
-    void checkCount(Element const& a_element) const;
+    // Checks the taken text as XML and as what the archive reads; at the
+    // first fault notes it and its offset and ends with an exception that
+    // scan() catches.
+    void check();
+    [[noreturn]] void fail(char const* a_position, std::string const& a_reason);
+    // The raw text, attribute value or CDATA section: well-formed UTF-8 of
+    // characters XML can hold, and references only to ASCII characters.
+    void checkData(std::string_view a_raw, bool a_references);
+    void checkCount(Element const& a_element);
     void close();
 
     std::streambuf& m_source;
+    bool m_toTheEnd;
     std::string m_text;
-    unsigned m_line = 1;
+    XmlScanner* m_scanner = nullptr;  // while checking
+    std::string m_fault;
+    std::size_t m_faultOffset = 0;
     std::vector<Element> m_open;
-    unsigned m_continuation = 0;
-    unsigned m_sequenceRest = 0;
-    unsigned long m_codePoint = 0;  // of the sequence being read
-    enum class Reference { None, Ampersand, Hash, Decimal, Hexadecimal };
-    Reference m_reference = Reference::None;  // how much of "&#x" was read
-    unsigned long m_referenceValue = 0;
-    unsigned m_referenceDigits = 0;
-    unsigned char m_lowest = 0x80;
-    unsigned char m_highest = 0xBF;
 };
 
 }  // namespace base::persistence::detail

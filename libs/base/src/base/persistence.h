@@ -25,6 +25,7 @@
 #include "base/PushbackStreambuf.h"
 #include "base/TemporaryFile.h"
 #include "base/XmlInputArchive.h"
+#include "base/XmlOutputArchive.h"
 #include "base/checkClassVersion.h"
 #include "base/persistenceFwd.h"
 #include "base/raise.h"
@@ -53,15 +54,29 @@ void checkLibraryVersion(boost::serialization::library_version_type a_version);
 // "version" attribute, or -1 when it has none.
 long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::string const& a_rootName);
 
-// Takes one document from the stream, up to the closing tag of its outermost
-// element (or the end of the input), and checks what the archive would
-// otherwise trust: a closing tag that does not close the element opened last
-// (below the outermost element), a byte that is not UTF-8 or a control
-// character, elements nested deeper than base::xml::MAX_NESTING_DEPTH, and a
-// list whose "count" is larger than the number of its "item" elements.
-// Raises naming the line; anything else is left to the archive, which reads
-// the returned text.
-std::string takeDocument(std::streambuf& a_source);
+// A document taken from a stream (takeDocument): its text up to the first
+// fault that the checks found, and that fault.
+struct TakenDocument {
+    std::string text;
+    std::string fault;  // "line <L>, column <C>: <reason>"; empty when none
+
+    // Raises the fault as loading raises it (base::Exception), if there is one.
+    void check() const;
+};
+
+// Takes one document from the stream: up to the closing tag of its outermost
+// element (or the end of the input), and the white space, comments and
+// processing instructions after it, up to the end of the input or, unless
+// a_toTheEnd, the XML declaration of a following document, which stays in the
+// stream. Finds what is not well-formed XML (base::XmlScanner) and what the
+// archive would otherwise trust: bytes that are not UTF-8 and characters XML
+// cannot hold in texts and attribute values, also as character references,
+// references to characters beyond ASCII (the archive keeps one byte of them),
+// a second root element and a list whose "count" is larger than the number of
+// its "item" elements. The text ends before the first such fault, so that the
+// archive reads only what passed the checks (and sets what it reads before
+// it fails, as for any other failure); anything else is left to the archive.
+TakenDocument takeDocument(std::streambuf& a_source, bool a_toTheEnd);
 
 // Raises unless the next tag closes the archive; hands the tag back, so that
 // the archive reads it when it is destroyed (it would end the program if the
@@ -94,10 +109,11 @@ constexpr bool isXml =
     std::is_base_of<boost::archive::basic_xml_iarchive<typename Aspect::Input>, typename Aspect::Input>::value;
 
 template <typename Aspect, typename T>
-void loadDocument(std::istream& a_stream, T& a_object) {
+void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd) {
     std::string const rootName = T::persistence_getRootName();
     if constexpr (isXml<Aspect>) {
-        std::istringstream document(takeDocument(*a_stream.rdbuf()));
+        TakenDocument const taken = takeDocument(*a_stream.rdbuf(), a_toTheEnd);
+        std::istringstream document(taken.text);
         try {
             PushbackStreambuf buffer(*document.rdbuf());
             std::istream stream(&buffer);
@@ -115,9 +131,14 @@ void loadDocument(std::istream& a_stream, T& a_object) {
             archive >> boost::serialization::make_nvp(rootName.c_str(), a_object);
             checkDocumentEnd(stream, buffer);
         } catch (boost::archive::archive_exception const& exception) {
+            taken.check();  // the cause, when the text was cut at a fault
             checkEndOfInput(exception, document);
             throw;
+        } catch (...) {
+            taken.check();
+            throw;
         }
+        taken.check();  // a fault after the root element
     } else {
         typename Aspect::Input archive(*a_stream.rdbuf(), 0);
         checkLibraryVersion(archive.get_library_version());
@@ -135,8 +156,9 @@ void replaceFile(std::wstring const& a_path, std::string const& a_contents);
 void replaceFile(std::wstring const& a_path, std::function<void(std::ostream&)> const& a_write);
 
 // Writes the object as one archive document whose single element is named by
-// T::persistence_getRootName(). Raises when the stream fails, also while the
-// archive writes its closing tag.
+// T::persistence_getRootName(); an XML document keeps its texts for every XML
+// reader (base::XmlOutputArchive). Raises when the stream fails, also while
+// the archive writes its closing tag.
 template <typename Aspect, typename T>
 void saveToStream(T const& a_object, std::ostream& a_stream) {
     std::string const rootName = T::persistence_getRootName();
@@ -151,7 +173,8 @@ void saveToStream(T const& a_object, std::ostream& a_stream) {
     }
 }
 
-// Reads one document written by saveToStream into the object. Besides the
+// Reads one document written by saveToStream into the object (see
+// detail::takeDocument for what it takes from the stream). Besides the
 // checks of the archive library, an XML document is refused when its archive
 // library version or the class version of its root element is newer than this
 // program's, when its root element is not named T::persistence_getRootName(),
@@ -159,7 +182,7 @@ void saveToStream(T const& a_object, std::ostream& a_stream) {
 // overwritten when loading fails.
 template <typename Aspect, typename T>
 void loadFromStream(std::istream& a_stream, T& a_object) {
-    detail::loadDocument<Aspect>(a_stream, a_object);
+    detail::loadDocument<Aspect>(a_stream, a_object, false);
 }
 
 // Writes the document to a new file in the target's directory, as the archive
@@ -191,7 +214,7 @@ void loadFromFile(std::wstring const& a_path, T& a_object) {
     std::string const fileName = detail::fileNameText(a_path);
     std::string const* const outerFile = detail::setLoadingFile(&fileName);
     try {
-        detail::loadDocument<Aspect>(file, a_object);
+        detail::loadDocument<Aspect>(file, a_object, true);
     } catch (boost::archive::archive_exception const& exception) {
         std::string const prefix = detail::loadErrorPrefix();
         detail::setLoadingFile(outerFile);

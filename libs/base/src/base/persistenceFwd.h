@@ -12,11 +12,11 @@
 namespace boost::archive {
 class binary_iarchive;
 class binary_oarchive;
-class xml_oarchive;
 }  // namespace boost::archive
 
 namespace base {
 class XmlInputArchive;
+class XmlOutputArchive;
 }  // namespace base
 
 namespace base::persistence {
@@ -26,8 +26,9 @@ template <typename InputArchive, typename OutputArchive>
 struct ArchiveAspect;
 
 // Documents are read with the library's XML archive whose closing-tag check
-// stays inside its strings.
-using XmlAspect = ArchiveAspect<XmlInputArchive, boost::archive::xml_oarchive>;
+// stays inside its strings, and written with the one that keeps carriage
+// returns in texts for every reader.
+using XmlAspect = ArchiveAspect<XmlInputArchive, XmlOutputArchive>;
 using BinaryAspect = ArchiveAspect<boost::archive::binary_iarchive, boost::archive::binary_oarchive>;
 
 template <typename Aspect = XmlAspect, typename T>

@@ -119,7 +119,15 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
     return static_cast<long>(value);
 }
 
-std::string takeDocument(std::streambuf& a_source) { return DocumentScanner(a_source).scan(); }
+TakenDocument takeDocument(std::streambuf& a_source, bool a_toTheEnd) {
+    return DocumentScanner(a_source, a_toTheEnd).scan();
+}
+
+void TakenDocument::check() const {
+    if (!fault.empty()) {
+        raiseLoadError(fault);
+    }
+}
 
 void checkDocumentEnd(std::istream& a_stream, PushbackStreambuf& a_buffer) {
     std::string tag;

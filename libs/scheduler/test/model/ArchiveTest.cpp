@@ -14,6 +14,8 @@
 #include "scheduler/model/Exception.h"
 #include "scheduler/model/Indicators.h"
 #include "scheduler/model/Request.h"
+#include "testSupport/TemporaryDirectory.h"
+#include "testSupport/xmllint.h"
 
 namespace schedulerTest {
 namespace {
@@ -69,6 +71,36 @@ TEST(RequestArchive, RichRequestRoundTripsAndMatchesTheGoldenDocument) {
     EXPECT_NO_THROW(loaded.assertValid());
     EXPECT_EQ(loaded.m_identifier, "rich <request> & co");
     EXPECT_EQ(loaded.m_parameters.m_constructionHeuristicParameters.m_relativeRCLSize, 0.25f);
+}
+
+// Identifiers holding tab, line feed and carriage return come back as written
+// from a conforming reader (xmllint) and from the loader; a document that holds
+// them raw, as earlier versions wrote it, loads the same.
+TEST(RequestArchive, IdentifiersWithTabsAndLineEndsComeBackFromAnyReader) {
+    if (!testSupport::xmllint::isAvailable()) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
+    }
+    Request request = makeRichRequest();
+    request.m_identifier = "\trich\r\nrequest\r";
+    request.m_scenario.m_jobs.at(0).m_identifier = "J\r0";
+    request.m_scenario.m_resources.at(1).m_identifier = "R\t1\n";
+    testSupport::TemporaryDirectory const directory;
+    boost::filesystem::path const path = directory.path() / "whiteSpace.request.xml";
+    base::persistence::saveToFile(path.wstring(), request);
+    using testSupport::xmllint::stringOf;
+    std::string const scenario = "/boost_serialization/Request/scenario";
+    EXPECT_EQ(request.m_identifier, stringOf(path, "/boost_serialization/Request/identifier"));
+    EXPECT_EQ("J\r0", stringOf(path, scenario + "/jobs/item[1]/identifier"));
+    EXPECT_EQ("R\t1\n", stringOf(path, scenario + "/resources/item[2]/identifier"));
+    Request loaded;
+    base::persistence::loadFromFile(path.wstring(), loaded);
+    EXPECT_TRUE(loaded == request);
+
+    std::string const written = readFile(path.string());
+    EXPECT_EQ(written.find('\r'), std::string::npos);
+    std::string const raw = std::regex_replace(written, std::regex("&#13;"), "\r");
+    EXPECT_NE(raw, written);
+    EXPECT_TRUE(fromXml<Request>(raw) == request);
 }
 
 TEST(RequestArchive, DefaultRequestRoundTripsEqual) {
@@ -377,11 +409,11 @@ std::vector<BadDocument> const badDocuments = {
      "XML start/end tag mismatch - startDatePolicy"},
     {"ClosingTagOfAnotherElement",
      [](std::string const& d) { return replaceFirst(d, "</startDatePolicy>", "</startDatePolicies>"); },
-     "'</startDatePolicies>' does not close '<startDatePolicy>'"},
+     "</startDatePolicies> does not close <startDatePolicy>"},
     {"CountBeyondTheItems", [](std::string const& d) { return replaceFirst(d, "<count>", "<count>100000000"); },
      "gives the count 1000000003 but holds 3 items"},
     {"ControlCharacter", [](std::string const& d) { return replaceFirst(d, "<identifier>", "<identifier>\x01"); },
-     "the document holds the control character 1"},
+     "the document holds the character U+1, which XML cannot hold"},
     {"NotUtf8", [](std::string const& d) { return replaceFirst(d, "<identifier>", "<identifier>\xFF"); },
      "the document holds a byte that is not UTF-8"},
 };

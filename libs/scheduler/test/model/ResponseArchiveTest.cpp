@@ -248,7 +248,8 @@ TEST_P(ResponseArchiveBadDocument, IsRefusedWithAClearError) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ResponseArchiveBadDocument,
     ::testing::Values(
-        BadDocument{"Truncated", [](std::string& d) { d.resize(d.find("<setupIntervals")); }, "unexpected end of the document", true},
+        BadDocument{"Truncated", [](std::string& d) { d.resize(d.find("<setupIntervals")); },
+                    "line 108, column 2: the document ends inside <Response> of line 4", true},
         BadDocument{"WrongElement",
                     [](std::string& d) {
                         replace(d, "<utopiaIndicators>", "<utopia>");

@@ -12,6 +12,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "base/TemporaryFile.h"
+#include "base/XmlEscapingStream.h"
 
 namespace zqGenerator {
 
@@ -47,19 +48,22 @@ std::string dateTime(unsigned a_seconds) {
 // One list file, written to a new file beside its target (base::TemporaryFile).
 class ListFile {
 public:
-    ListFile(boost::filesystem::path const& a_path, char const* a_list) : m_file(a_path), m_list(a_list) {
-        m_file.getStream() << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" << m_list << ">\n";
+    ListFile(boost::filesystem::path const& a_path, char const* a_list)
+        : m_file(a_path), m_stream(m_file.getStream()), m_list(a_list) {
+        m_stream << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" << m_list << ">\n";
     }
     // Starts a record line.
-    std::ostream& record() { return m_file.getStream() << "    "; }
+    std::ostream& record() { return m_stream << "    "; }
     // Ends the list; the file is then ready to be put in place.
     base::TemporaryFile& finish() {
-        m_file.getStream() << "</" << m_list << ">\n";
+        m_stream << "</" << m_list << ">\n";
+        m_stream.flush();
         return m_file;
     }
 
 private:
     base::TemporaryFile m_file;
+    base::XmlEscapingStream m_stream;
     std::string m_list;
 };
 

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include <boost/property_tree/detail/xml_parser_utils.hpp>
-
 #include "base/Exception.h"
 #include "base/raise.h"
 
@@ -17,17 +15,15 @@ constexpr std::size_t BUFFER_SIZE = 1 << 16;
 bool isSpace(char a_c) { return a_c == ' ' || a_c == '\t' || a_c == '\r' || a_c == '\n'; }
 
 // Appends the text as the property-tree writer writes what the reader makes of
-// it. Archive texts are escaped already, as that writer escapes them, so only
-// texts of blanks and texts with references need work.
+// it. Archive texts are escaped already, as that writer escapes them (and a
+// carriage return as base::XmlEscapingStream escapes it, see
+// base::XmlOutputArchive), so only texts of blanks need work.
 void appendEscaped(std::string& a_line, char const* a_begin, char const* a_end) {
     std::string_view const text(a_begin, static_cast<std::size_t>(a_end - a_begin));
     if (!text.empty() && text.find_first_not_of(' ') == std::string_view::npos) {
         a_line.append("&#32;").append(text.substr(1));
-    } else if (text.find('&') == std::string_view::npos) {
-        a_line.append(text);
     } else {
-        namespace xml = boost::property_tree::xml_parser;
-        a_line.append(xml::encode_char_entities(xml::decode_char_entities(std::string(text))));
+        a_line.append(text);
     }
 }
 

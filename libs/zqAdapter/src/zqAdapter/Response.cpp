@@ -4,6 +4,7 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "base/XmlEscapingStream.h"
 #include "base/persistence.h"
 #include "base/ptree.h"
 #include "zqAdapter/ArchiveRewriter.h"
@@ -81,21 +82,25 @@ Tree Response::getPropertyTree() const {
 void Response::writeXml(std::ostream& a_stream) const {
     using boost::property_tree::xml_parser::write_xml_comment;
     using boost::property_tree::xml_parser::write_xml_element;
-    a_stream << "<?xml version=\"1.0\" encoding=\"" << settings().encoding << "\"?>\n<ZQResponse>\n";
-    write_xml_element(a_stream, std::string("ComputationDateTime"), Tree(m_computationDateTime), 1, settings());
-    write_xml_element(a_stream, std::string("Indicators"), readableSerialization(m_indicators), 1, settings());
-    write_xml_element(a_stream, std::string("Statistics"), readableSerialization(m_statistics), 1, settings());
+    base::XmlEscapingStream escaped(a_stream);
+    escaped << "<?xml version=\"1.0\" encoding=\"" << settings().encoding << "\"?>\n<ZQResponse>\n";
+    write_xml_element(escaped, std::string("ComputationDateTime"), Tree(m_computationDateTime), 1, settings());
+    write_xml_element(escaped, std::string("Indicators"), readableSerialization(m_indicators), 1, settings());
+    write_xml_element(escaped, std::string("Statistics"), readableSerialization(m_statistics), 1, settings());
     if (m_outputLotRouteSteps.empty()) {
-        write_xml_element(a_stream, std::string("OutputLotRouteStepList"), Tree(), 1, settings());
+        write_xml_element(escaped, std::string("OutputLotRouteStepList"), Tree(), 1, settings());
     } else {
-        a_stream << "    <OutputLotRouteStepList>\n";
+        escaped << "    <OutputLotRouteStepList>\n";
         for (OutputLotRouteStep const& step : m_outputLotRouteSteps) {
-            write_xml_element(a_stream, std::string("OutputLotRouteStep"), step.getPropertyTree(), 2, settings());
+            write_xml_element(escaped, std::string("OutputLotRouteStep"), step.getPropertyTree(), 2, settings());
         }
-        a_stream << "    </OutputLotRouteStepList>\n";
+        escaped << "    </OutputLotRouteStepList>\n";
     }
-    a_stream << "    <SchedulerRequest>\n";
-    write_xml_comment(a_stream, std::string(requestComment), 2, true, settings());
+    escaped << "    <SchedulerRequest>\n";
+    write_xml_comment(escaped, std::string(requestComment), 2, true, settings());
+    // The archive's text is escaped already (base::persistence::saveToStream),
+    // and the rewriter keeps its escapes: it goes to the file directly.
+    escaped.flush();
     ArchiveRewriter request(a_stream, 2);
     try {
         base::persistence::saveToStream<base::persistence::XmlAspect>(m_schedulerRequest, request.stream());
@@ -104,7 +109,8 @@ void Response::writeXml(std::ostream& a_stream) const {
         throw;
     }
     request.finish();
-    a_stream << "    </SchedulerRequest>\n</ZQResponse>\n";
+    escaped << "    </SchedulerRequest>\n</ZQResponse>\n";
+    escaped.flush();
 }
 
 }  // namespace zqAdapter

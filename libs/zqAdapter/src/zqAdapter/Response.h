@@ -27,7 +27,8 @@ public:
     boost::property_tree::ptree getPropertyTree() const;
     // The response file: the property-tree XML writer's text of that tree
     // (UTF-8, four blanks per level), empty elements of the stored request as
-    // start and end tag. Written as it is made, without the tree.
+    // start and end tag, tab, line feed and carriage return escaped as
+    // base::XmlEscapingStream does. Written as it is made, without the tree.
     void writeXml(std::ostream& a_stream) const;
 };
 

@@ -14,6 +14,7 @@
 
 #include "base/DeferredExceptionLog.h"
 #include "base/FileInputBuffer.h"
+#include "base/XmlScanner.h"
 #include "base/Logging.h"
 #include "base/raise.h"
 #include "base/storableText.h"
@@ -21,7 +22,6 @@
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"
-#include "zqAdapter/XmlScanner.h"
 
 namespace zqAdapter {
 
@@ -30,6 +30,7 @@ namespace {
 namespace fs = boost::filesystem;
 using base::stringtools::concat;
 using Tree = boost::property_tree::ptree;
+using base::XmlScanner;
 using Kind = XmlScanner::Token::Kind;
 
 // ---- keys: a record that repeats the key fields of an earlier record of its list is skipped ----
@@ -106,12 +107,11 @@ void makeStorable(RecordPlace const& a_place, std::string_view a_raw, bool a_ref
     std::size_t const offset = XmlScanner::findUnstorable(a_raw, a_references);
     char const* const at = a_raw.data() + (offset == std::string_view::npos ? 0 : offset);
     std::size_t const line = a_place.scanner.getLine(at);
-    std::string const name = base::toStorableText(std::string(a_name));  // names are not checked
     BASE_LOG(getLogger(), warning) << locatedText(
         "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD",
         concat(a_place.file, " line ", line, ", column ", a_place.scanner.getColumn(at), ", record ",
                a_place.position, " ", a_place.recordName),
-        a_isAttribute ? concat(name, "=\"", a_text, "\"") : concat("text of <", name, "> \"", a_text, "\""));
+        a_isAttribute ? concat(a_name, "=\"", a_text, "\"") : concat("text of <", a_name, "> \"", a_text, "\""));
 }
 
 // Sets the node's "<xmlattr>" child as the property-tree XML reader makes it
@@ -428,6 +428,18 @@ bool contentsOf(fs::path const& a_file, boost::container::vector<char>& a_conten
     throw error;
 }
 
+// Raises the XML error of a list file: the file and the line as the
+// property-tree reader names them, the column in the message; logged on the
+// adapter's channel.
+XmlScanner::Failure xmlError(fs::path const& a_file) {
+    return [file = a_file.string()](std::size_t a_line, std::size_t a_column, std::string const& a_reason) {
+        boost::property_tree::xml_parser::xml_parser_error const error(concat("column ", a_column, ": ", a_reason),
+                                                                       file, static_cast<unsigned long>(a_line));
+        base::log::writeExceptionRecord(getLogger(), error);
+        throw error;
+    };
+}
+
 void readFile(fs::path const& a_file, Request& a_request) {
     boost::container::vector<char> contents;
     if (!contentsOf(a_file, contents)) {
@@ -435,7 +447,7 @@ void readFile(fs::path const& a_file, Request& a_request) {
     }
     std::string_view const text(contents.data(), contents.size());
     // First the whole file is checked, then its records are read.
-    XmlScanner check(text, a_file.string());
+    XmlScanner check(text, xmlError(a_file));
     Structure const structure = scanStructure(check);
     if (structure.nmbRootNodes != 1) {
         std::string const text = concat(a_file, " does not contain exactly one root element.");
@@ -446,7 +458,7 @@ void readFile(fs::path const& a_file, Request& a_request) {
     if (structure.rootName.empty()) {
         return;  // a comment alone names no list
     }
-    XmlScanner scanner(text, a_file.string());
+    XmlScanner scanner(text, xmlError(a_file));
     ListFile list(scanner, concat(a_file), a_request);
     readList(list, structure.rootName, structure.nmbRecordNodes, a_request);
 }

@@ -5,6 +5,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "base/TemporaryFile.h"
+#include "base/XmlEscapingStream.h"
 #include "base/persistence.h"
 #include "base/ptree.h"
 
@@ -79,19 +80,21 @@ void Response::writeSolution(fs::path const& a_directory) const {
 }
 
 void Response::writeSolutionDocument(std::ostream& a_stream) const {
-    a_stream << "<?xml version=\"1.0\" encoding=\"" << g_settings.encoding << "\"?>\n<ZQResponse>\n";
-    writeElement(a_stream, "ComputationDateTime", ptree(m_computationDateTime), 1);
-    writeElement(a_stream, "ScheduleIndicators", getArchiveContent(m_scheduleIndicators), 1);
-    writeElement(a_stream, "UtopianIndicators", getArchiveContent(m_utopianIndicators), 1);
-    writeElement(a_stream, "Statistics", getArchiveContent(m_statistics), 1);
-    writeList(a_stream, "OutputLotRouteStepWithinHorizonList", m_outputLotRouteStepWithinHorizonList,
+    base::XmlEscapingStream escaped(a_stream);
+    escaped << "<?xml version=\"1.0\" encoding=\"" << g_settings.encoding << "\"?>\n<ZQResponse>\n";
+    writeElement(escaped, "ComputationDateTime", ptree(m_computationDateTime), 1);
+    writeElement(escaped, "ScheduleIndicators", getArchiveContent(m_scheduleIndicators), 1);
+    writeElement(escaped, "UtopianIndicators", getArchiveContent(m_utopianIndicators), 1);
+    writeElement(escaped, "Statistics", getArchiveContent(m_statistics), 1);
+    writeList(escaped, "OutputLotRouteStepWithinHorizonList", m_outputLotRouteStepWithinHorizonList,
               "OutputLotRouteStep");
-    writeList(a_stream, "OutputProductionTargetWithinHorizonList", m_outputProductionTargetList,
+    writeList(escaped, "OutputProductionTargetWithinHorizonList", m_outputProductionTargetList,
               "OutputProductionTarget");
-    writeList(a_stream, "OutputToolChangeoverWithinHorizonList", m_outputToolChangeoverList, "OutputChangeover");
-    writeList(a_stream, "OutputMaskTransferWithinHorizonList", m_outputMaskTransferList, "OutputMaskTransfer");
-    writeList(a_stream, "OutputLotRouteStepCompleteList", m_outputLotRouteStepCompleteList, "OutputLotRouteStep");
-    a_stream << "</ZQResponse>\n";
+    writeList(escaped, "OutputToolChangeoverWithinHorizonList", m_outputToolChangeoverList, "OutputChangeover");
+    writeList(escaped, "OutputMaskTransferWithinHorizonList", m_outputMaskTransferList, "OutputMaskTransfer");
+    writeList(escaped, "OutputLotRouteStepCompleteList", m_outputLotRouteStepCompleteList, "OutputLotRouteStep");
+    escaped << "</ZQResponse>\n";
+    escaped.flush();
 }
 
 ptree Response::getPropertyTree() const {

@@ -33,7 +33,8 @@ public:
     // The solution file's tree, root element "ZQResponse".
     boost::property_tree::ptree getPropertyTree() const;
     // Writes the document of getPropertyTree, byte for byte as the property
-    // tree's XML writer would, without building the whole tree.
+    // tree's XML writer would but for tab, line feed and carriage return,
+    // escaped as base::XmlEscapingStream does; without building the whole tree.
     void writeSolutionDocument(std::ostream& a_stream) const;
 
     std::string m_computationDateTime;

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace base {
+
+// Reads an XML document held in memory token by token, without building a
+// tree, and refuses what is not well-formed XML 1.0 at the first fault: names
+// that are no XML names, attributes without white space before them, an '='
+// or a quoted value, a repeated attribute, '<' in an attribute value, '&' that
+// begins no reference, references to entities other than the five predefined
+// ones (entities declared in a document type are not read), character
+// references that are malformed or name no character (U+0, surrogates, beyond
+// U+10FFFF), "]]>" in text, "--" inside a comment, unclosed comments, CDATA
+// sections and processing instructions, the XML declaration anywhere but at
+// the start or malformed, other targets spelled "xml", text or CDATA outside
+// the root element, a document type after the root element or given twice, a
+// closing tag that does not close the element opened last, a NUL byte,
+// elements nested deeper than base::xml::MAX_NESTING_DEPTH, and in comments,
+// processing instructions and the document type bytes that are not UTF-8 and
+// characters XML cannot hold. The declarations of a document type's internal
+// subset are taken by their outline (keyword, quoted literals, '>').
+//
+// Left to the caller: the characters of texts, CDATA sections and attribute
+// values (see findUnstorable), and a second root element, which comes as a
+// start token at depth 1 after the first root element has closed.
+//
+// A byte-order mark is skipped; texts come raw (see decode) and CDATA
+// sections as they stand; comments are tokens of their own.
+class XmlScanner {
+public:
+    struct Attribute {
+        std::string_view name;
+        std::string_view value;  // raw: decode it
+    };
+
+    struct Token {
+        enum class Kind { startElement, endElement, text, cdata, comment, end };
+        Kind kind = Kind::end;
+        std::string_view name;   // of a start or end tag
+        std::string_view text;   // of a text, CDATA section or comment
+        char const* position = nullptr;  // where the token begins
+    };
+
+    // Called with the line, the column (in bytes, from 1) and the reason of a
+    // fault; raises the caller's error.
+    using Failure = std::function<void(std::size_t a_line, std::size_t a_column, std::string const& a_reason)>;
+
+    XmlScanner(std::string_view a_document, Failure a_failure);
+
+    // Takes the text as what follows a root element: no XML declaration,
+    // document type or further root element may come.
+    void continueAfterRootElement();
+
+    // The next token; Kind::end once the document is read. An empty element
+    // gives a start and an end token.
+    Token const& next();
+    // The attributes of the last start tag, in document order.
+    std::vector<Attribute> const& getAttributes() const { return m_attributes; }
+    // The number of elements open after the last token (an end token counts its
+    // element as closed).
+    std::size_t getDepth() const { return m_open.size(); }
+    // True once the first root element has closed.
+    bool isAfterRootElement() const { return m_afterRoot; }
+
+    // The line of a position of the document, counting on from the last
+    // position asked for when it lies after it.
+    std::size_t getLine(char const* a_position);
+    // The column (in bytes, from 1) of the position on its line; counts as
+    // getLine does.
+    std::size_t getColumn(char const* a_position);
+
+    // Appends the text with its references replaced by their characters; for
+    // texts and attribute values the scanner gave.
+    static void decode(std::string_view a_raw, std::string& a_text);
+    // The offset in the raw text of the first byte that is not part of
+    // well-formed UTF-8, of the first character XML cannot hold (see
+    // base::isStorableText), or of the first reference to such a character;
+    // npos when there is none. References count only when asked for (not in
+    // CDATA sections).
+    static std::size_t findUnstorable(std::string_view a_raw, bool a_references);
+    // What lies at an offset findUnstorable gave: "a byte that is not UTF-8",
+    // "the character U+1, which XML cannot hold" or "a reference to the
+    // character U+1, which XML cannot hold".
+    static std::string describeUnstorable(std::string_view a_raw, std::size_t a_offset);
+    // The code point of the well-formed character reference at the start of
+    // the text ("&#...;"); false for anything else.
+    static bool readCharacterReference(std::string_view a_text, unsigned long& a_code);
+
+    // Raises the fault at the position through the failure handler.
+    [[noreturn]] void fail(char const* a_position, std::string const& a_reason);
+
+private:
+    struct OpenElement {
+        std::string_view name;
+        char const* position;
+    };
+
+    // Raises the fault at the position, its reason made of the parts; out of
+    // the way of the loops that may call it.
+    [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void failWith(char const* a_position, std::string_view a_first,
+                                                                std::string_view a_second = {},
+                                                                std::string_view a_third = {},
+                                                                std::string_view a_fourth = {},
+                                                                std::string_view a_fifth = {});
+
+    void startTag();
+    void endTag();
+    void instruction();
+    void declaration(char const* a_start);
+    void documentType();
+    void internalSubset(char const* a_start);
+    void comment(char const* a_start);
+    // The raw name at the position, up to a byte of the class a_ends (see the
+    // source file); fails unless it is an XML name (a_what: "element",
+    // "attribute", ...).
+    std::string_view name(unsigned char a_ends, char const* a_what);
+    void quotedLiteral(char const* a_what);
+    // Past the terminator, or fails with the reason.
+    void skipPast(std::string_view a_terminator, char const* a_start, char const* a_what);
+    // Fails at the first byte that is not UTF-8 or character XML cannot hold.
+    void checkCharacters(std::string_view a_raw, char const* a_what);
+    bool skipWhiteSpace();
+    void requireWhiteSpace(char const* a_what);
+    // Fails at the first malformed reference of the raw text.
+    void checkReferences(std::string_view a_raw);
+    std::string describeOpen();
+
+    std::string_view m_document;
+    Failure m_failure;
+    char const* m_position;
+    char const* m_end;
+    char const* m_start;  // after a byte-order mark
+    std::vector<OpenElement> m_open;
+    std::vector<Attribute> m_attributes;
+    Token m_token;
+    bool m_pendingEnd = false;
+    bool m_rootSeen = false;
+    bool m_afterRoot = false;
+    bool m_documentTypeSeen = false;
+    char const* m_lineCursor;
+    char const* m_lineBegin;  // of the line m_lineCursor lies on
+    std::size_t m_line = 1;
+};
+
+}  // namespace base

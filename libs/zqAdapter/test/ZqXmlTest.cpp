@@ -1,0 +1,157 @@
+// The ZQ reader against a conforming XML reader (xmllint): what xmllint
+// refuses, the reader refuses with file, line and column; ids read from the
+// fab come back from the response file to xmllint exactly as the fab gave them.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+#include <boost/property_tree/detail/xml_parser_error.hpp>
+#include <gtest/gtest.h>
+
+#include "ZqTestSupport.h"
+#include "base/persistence.h"
+#include "scheduler/schedule.h"
+#include "testSupport/malformedXml.h"
+#include "testSupport/xmllint.h"
+#include "zqAdapter/Transformation.h"
+#include "zqAdapter/read.h"
+#include "zqAdapter/write.h"
+
+namespace zqXmlTest {
+
+namespace fs = boost::filesystem;
+using testSupport::malformedXml::Place;
+
+std::string readText(fs::path const& a_path) {
+    std::ifstream file(a_path.string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string const lotAttributes =
+    "<XmlInputLot LotID=\"L1\" RouteStepID=\"S10\" ContainerID=\"C1\" WafersCount=\"25\" Priority=\"1\" "
+    "Status=\"Wait\" StepStartDateTime=\"2017-03-01T08:00:00\" ReportRunDateTime=\"2017-03-01T12:00:00\"";
+
+// A lots list file holding the piece at its place.
+std::string lotsWith(testSupport::malformedXml::Piece const& a_piece) {
+    auto const piece = [&a_piece](Place a_place) { return a_piece.place == a_place ? a_piece.text : std::string(); };
+    std::string const declaration =
+        a_piece.place == Place::Declaration ? a_piece.text : "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    return declaration + "\n" + piece(Place::DocumentType) + piece(Place::Prolog) + "<XmlInputLotsList>\n    " +
+           lotAttributes + piece(Place::Attributes) + ">" + piece(Place::Content) + "</XmlInputLot>\n" +
+           "</XmlInputLotsList>\n" + piece(Place::Epilog);
+}
+
+TEST(ZqReader, MalformedXmlIsRefusedWithFileLineAndColumn) {
+    if (!testSupport::xmllint::isAvailable()) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
+    }
+    zqTest::TemporaryDirectory const directory;
+    for (auto const& piece : testSupport::malformedXml::pieces()) {
+        SCOPED_TRACE(piece.name);
+        std::size_t line = 0;
+        std::size_t column = 0;
+        fs::path const path =
+            directory.write("lots.xml", testSupport::malformedXml::unmarked(lotsWith(piece), line, column));
+        std::string lint;
+        EXPECT_FALSE(testSupport::xmllint::isWellFormed(path, lint)) << "xmllint takes it";
+        std::string reason = piece.reason;
+        std::size_t const element = reason.find("{element}");
+        if (element != std::string::npos) {
+            reason.replace(element, 9, "XmlInputLot");
+        }
+        testSupport::LogCapture const log;
+        try {
+            zqAdapter::read(directory.path());
+            ADD_FAILURE() << "read";
+        } catch (boost::property_tree::xml_parser::xml_parser_error const& error) {
+            EXPECT_EQ(path.string(), error.filename());
+            EXPECT_EQ(line, error.line());
+            EXPECT_EQ("column " + std::to_string(column) + ": " + reason, error.message());
+        }
+        EXPECT_EQ(1u, zqTest::messages(log, base::log::Severity::error).size());
+    }
+}
+
+// The fab fixture with ids that hold tab, line feed and carriage return,
+// given as character references in every file that names them.
+class FabWithWhiteSpaceIds {
+public:
+    FabWithWhiteSpaceIds() {
+        std::vector<std::pair<std::string, std::string>> const ids = {
+            {"\"L1\"", "\"L&#9;1\""},
+            {"\"L2\"", "\"L&#10;2\""},
+            {"\"L3\"", "\"L&#13;3\""},
+            {"\"SW1\"", "\"SW&#13;&#10;1\""}};
+        for (fs::directory_iterator it(fs::path(TEST_DATA_DIR) / "fab"), end; it != end; ++it) {
+            std::string text = readText(it->path());
+            for (auto const& id : ids) {
+                for (auto at = text.find(id.first); at != std::string::npos; at = text.find(id.first, at)) {
+                    text.replace(at, id.first.size(), id.second);
+                }
+            }
+            m_directory.write(it->path().filename().string(), text);
+        }
+    }
+    fs::path const& path() const { return m_directory.path(); }
+
+private:
+    zqTest::TemporaryDirectory const m_directory;
+};
+
+// Each lot step of the response file and each job and resource of the request
+// it embeds, read by xmllint, holds the id as the fab gave it; the embedded
+// request loads back equal.
+TEST(ZqResponseFile, IdsWithTabsAndLineEndsComeBackFromAConformingReader) {
+    if (!testSupport::xmllint::isAvailable()) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
+    }
+    FabWithWhiteSpaceIds const fab;
+    zqAdapter::Transformation transformation;
+    transformation.setRequest(zqAdapter::Parameters(), zqAdapter::read(fab.path()));
+    scheduler::Request const& request = transformation.getSchedulerRequest();
+    transformation.setSchedulerResponse(request, scheduler::schedule(request));
+    ASSERT_TRUE(transformation.isResponseAvailable());
+    zqAdapter::Response const& response = transformation.getResponse();
+    fs::path const file = fab.path() / "out.ZQResponse.xml";
+    zqAdapter::write(response, file);
+
+    using testSupport::xmllint::stringOf;
+    std::vector<std::string> lots;
+    for (std::size_t i = 0; i < response.m_outputLotRouteSteps.size(); ++i) {
+        std::string const step = "/ZQResponse/OutputLotRouteStepList/OutputLotRouteStep[" + std::to_string(i + 1) + "]";
+        EXPECT_EQ(response.m_outputLotRouteSteps[i].m_lotID, stringOf(file, step + "/@LotID"));
+        EXPECT_EQ(response.m_outputLotRouteSteps[i].m_toolID, stringOf(file, step + "/@ToolID"));
+        lots.push_back(stringOf(file, step + "/@LotID"));
+    }
+    for (std::string const id : {"L\t1", "L\n2", "L\r3"}) {
+        EXPECT_NE(std::find(lots.begin(), lots.end(), id), lots.end()) << id;
+    }
+    std::string const scenario = "/ZQResponse/SchedulerRequest/boost_serialization/Request/scenario";
+    for (std::size_t j = 0; j < request.m_scenario.m_jobs.size(); ++j) {
+        EXPECT_EQ(request.m_scenario.m_jobs[j].m_identifier,
+                  stringOf(file, scenario + "/jobs/item[" + std::to_string(j + 1) + "]/identifier"));
+    }
+    bool toolSeen = false;
+    for (std::size_t r = 0; r < request.m_scenario.m_resources.size(); ++r) {
+        std::string const id = request.m_scenario.m_resources[r].m_identifier;
+        toolSeen = toolSeen || id.find("SW\r\n1") != std::string::npos;
+        EXPECT_EQ(id, stringOf(file, scenario + "/resources/item[" + std::to_string(r + 1) + "]/identifier"));
+    }
+    EXPECT_TRUE(toolSeen);
+
+    std::string const text = readText(file);
+    std::size_t const begin = text.find("<boost_serialization");
+    std::size_t const end = text.find("</boost_serialization>") + std::string("</boost_serialization>").size();
+    std::istringstream document("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                                "<!DOCTYPE boost_serialization>\n" + text.substr(begin, end - begin) + "\n");
+    scheduler::Request embedded;
+    base::persistence::loadFromStream(document, embedded);
+    EXPECT_TRUE(embedded == request);
+}
+
+}  // namespace zqXmlTest
