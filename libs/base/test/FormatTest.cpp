@@ -1,8 +1,11 @@
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +136,34 @@ TEST(Iso8601, ReadsPointsInTime) {
             EXPECT_FALSE(result.has_value()) << c.text;
         }
     }
+}
+
+// The plain form "YYYY-MM-DDThh:mm:ss" is read apart from the others: it must
+// read as the same text with a fraction, which the time library reads, also
+// where a field is out of range, the year a leap year or not, or the moment
+// beyond the 32-bit range.
+TEST(Iso8601, PlainPointsReadAsWithAFraction) {
+    std::mt19937 random(20260817);
+    auto const draw = [&random](int a_low, int a_high) { return std::uniform_int_distribution<int>(a_low, a_high)(random); };
+    std::vector<std::string> texts = {"1900-02-29T00:00:00", "2000-02-29T23:59:59", "2024-02-30T00:00:00",
+                                      "2023-04-31T12:00:00", "2023-00-10T12:00:00", "2023-13-10T12:00:00",
+                                      "2023-01-00T12:00:00", "2023-01-10T24:00:00", "2023-01-10T12:60:00",
+                                      "2023-01-10T12:00:60", "1399-12-31T23:59:59", "1400-01-01T00:00:00",
+                                      "9999-12-31T23:59:59", "0000-01-01T00:00:00", "2038-01-19T03:14:08",
+                                      "1901-12-13T20:45:52", "1901-12-13T20:45:51", "2023-01-1aT12:00:00"};
+    char text[32];
+    for (int i = 0; i < 20000; ++i) {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", draw(1890, 2050), draw(0, 13), draw(0, 32),
+                      draw(0, 24), draw(0, 60), draw(0, 60));
+        texts.emplace_back(text);
+    }
+    unsigned nmbRead = 0;
+    for (std::string const& plain : texts) {
+        std::optional<PointInTime> const result = pointInTimeFromIso8601(plain);
+        ASSERT_EQ(result, pointInTimeFromIso8601(plain + ".0")) << plain;
+        nmbRead += result.has_value() ? 1 : 0;
+    }
+    EXPECT_GT(nmbRead, 5000u);  // enough of them valid dates
 }
 
 TEST(Iso8601, WrittenLocalPointsReadBack) {

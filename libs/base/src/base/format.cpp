@@ -74,6 +74,50 @@ std::locale const& pointReaderLocale() {
     return loc;
 }
 
+// Days from 1970-01-01 to the date of the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(std::int64_t a_year, unsigned a_month, unsigned a_day) {
+    std::int64_t const year = a_month <= 2 ? a_year - 1 : a_year;
+    std::int64_t const era = (year >= 0 ? year : year - 399) / 400;
+    auto const yearOfEra = static_cast<unsigned>(year - era * 400);
+    unsigned const dayOfYear = (153 * (a_month > 2 ? a_month - 3 : a_month + 9) + 2) / 5 + a_day - 1;
+    unsigned const dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+// The seconds since the epoch of a text "YYYY-MM-DDThh:mm:ss" whose fields
+// lie in their ranges (years of the time library, 1400 to 9999); empty for any
+// other text, which the time library's reader reads. Nearly every date-time
+// of the fab data has this form, and the reader takes some thousand times as
+// long.
+std::optional<std::int64_t> readPlainPoint(std::string const& a_text) {
+    if (a_text.size() != 19 || a_text[4] != '-' || a_text[7] != '-' || a_text[10] != 'T' || a_text[13] != ':' ||
+        a_text[16] != ':') {
+        return std::nullopt;
+    }
+    auto const number = [&a_text](std::size_t a_begin, std::size_t a_length, unsigned& a_value) {
+        a_value = 0;
+        for (std::size_t i = a_begin; i < a_begin + a_length; ++i) {
+            if (!isDigit(a_text[i])) {
+                return false;
+            }
+            a_value = a_value * 10 + static_cast<unsigned>(a_text[i] - '0');
+        }
+        return true;
+    };
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) || !number(11, 2, hour) ||
+        !number(14, 2, minute) || !number(17, 2, second)) {
+        return std::nullopt;
+    }
+    static constexpr unsigned DAYS_IN_MONTH[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool const leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1400 || month < 1 || month > 12 || day < 1 ||
+        day > DAYS_IN_MONTH[month - 1] + (month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
 boost::posix_time::ptime const& startOfEpoch() {
     static boost::posix_time::ptime const epoch(boost::gregorian::date(1970, 1, 1));
     return epoch;
@@ -211,6 +255,16 @@ std::optional<Duration> durationFromIso8601(std::string const& a_text) {
 }
 
 std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text) {
+    auto const inRange = [](std::int64_t a_seconds) -> std::optional<PointInTime> {
+        if (a_seconds < std::numeric_limits<PointInTime::Rep>::min() ||
+            a_seconds > std::numeric_limits<PointInTime::Rep>::max()) {
+            return std::nullopt;
+        }
+        return PointInTime(static_cast<PointInTime::Rep>(a_seconds));
+    };
+    if (std::optional<std::int64_t> const seconds = readPlainPoint(a_text)) {
+        return inRange(*seconds);
+    }
     std::istringstream stream(a_text);
     stream.imbue(pointReaderLocale());
     boost::posix_time::ptime time(boost::posix_time::not_a_date_time);
@@ -226,11 +280,7 @@ std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text) {
     if (!offset) {
         return std::nullopt;
     }
-    std::int64_t const seconds = (time - startOfEpoch()).total_seconds() - *offset;
-    if (seconds < std::numeric_limits<PointInTime::Rep>::min() || seconds > std::numeric_limits<PointInTime::Rep>::max()) {
-        return std::nullopt;
-    }
-    return PointInTime(static_cast<PointInTime::Rep>(seconds));
+    return inRange((time - startOfEpoch()).total_seconds() - *offset);
 }
 
 bool areISO8601PointsInTimeEqual(std::string const& a_lhs, std::string const& a_rhs) {
