@@ -73,6 +73,23 @@ void editParameters(MainWindow& a_window, unsigned a_nmbThreads) {
     ASSERT_TRUE(model.setData(threads.siblingAtColumn(1), a_nmbThreads));
 }
 
+// How the question about a changed document is answered, and whether the
+// action then goes on (opens or replaces).
+struct Answer {
+    char const* name;
+    bool changed;
+    QMessageBox::StandardButton answer;
+    bool saved;  // the save dialog is answered with a file, else cancelled
+    bool proceeds;
+};
+std::vector<Answer> const g_answers{
+    {"unchanged", false, QMessageBox::NoButton, false, true},
+    {"Cancel", true, QMessageBox::Cancel, false, false},
+    {"Save, dialog cancelled", true, QMessageBox::Save, false, false},
+    {"Save", true, QMessageBox::Save, true, true},
+    {"Discard", true, QMessageBox::Discard, false, true},
+};
+
 class ChangedRequestTest : public ::testing::Test {
 protected:
     ChangedRequestTest() {
@@ -340,22 +357,8 @@ TEST_F(CalvoraWindowChangedRequest, OpeningAFileIntoAChangedDockAsksFirst) {
              return !(load<scheduler::ObjectiveFunction>(a_file) == scheduler::ObjectiveFunction());
          }},
     };
-    struct Answer {
-        char const* name;
-        bool changed;
-        QMessageBox::StandardButton answer;
-        bool saved;  // the save dialog is answered with a file, else cancelled
-        bool opens;
-    };
-    std::vector<Answer> const answers{
-        {"unchanged", false, QMessageBox::NoButton, false, true},
-        {"Cancel", true, QMessageBox::Cancel, false, false},
-        {"Save, dialog cancelled", true, QMessageBox::Save, false, false},
-        {"Save", true, QMessageBox::Save, true, true},
-        {"Discard", true, QMessageBox::Discard, false, true},
-    };
     for (Dock const& dock : docks) {
-        for (Answer const& answer : answers) {
+        for (Answer const& answer : g_answers) {
             SCOPED_TRACE(dock.title.toStdString() + ", " + answer.name);
             // unchanged again: the stored document opened without a question
             {
@@ -379,7 +382,7 @@ TEST_F(CalvoraWindowChangedRequest, OpeningAFileIntoAChangedDockAsksFirst) {
             if (answer.answer == QMessageBox::Save) {
                 chooser->answers.push_back(answer.saved ? dock.saveAs : QString());
             }
-            if (answer.opens) {
+            if (answer.proceeds) {
                 chooser->answers.push_back(dock.file);
             }
             dock.open->click();
@@ -401,8 +404,8 @@ TEST_F(CalvoraWindowChangedRequest, OpeningAFileIntoAChangedDockAsksFirst) {
             if (answer.saved) {
                 EXPECT_TRUE(dock.holdsEdit(dock.saveAs));
             }
-            EXPECT_EQ(dock.isEdited(), !answer.opens);
-            EXPECT_EQ(dock.isChanged(), !answer.opens);
+            EXPECT_EQ(dock.isEdited(), !answer.proceeds);
+            EXPECT_EQ(dock.isChanged(), !answer.proceeds);
             // the request is no part of it
             EXPECT_FALSE(m_window.isRequestChanged());
         }
@@ -432,22 +435,8 @@ TEST_F(CalvoraWindowChangedRequest, EveryActionThatReplacesTheRequestAsksFirst) 
         {ui().actionCreateRandom, "Create Random", QString(), 3},
         {ui().actionImportXML, "Import XML (ZQ Data Schema)", QStringLiteral(ZQ_FAB_DIR), 0},
     };
-    struct Answer {
-        char const* name;
-        bool changed;
-        QMessageBox::StandardButton answer;
-        bool saved;  // the save dialog is answered with a file, else cancelled
-        bool replaces;
-    };
-    std::vector<Answer> const answers{
-        {"unchanged", false, QMessageBox::NoButton, false, true},
-        {"Cancel", true, QMessageBox::Cancel, false, false},
-        {"Save, dialog cancelled", true, QMessageBox::Save, false, false},
-        {"Save", true, QMessageBox::Save, true, true},
-        {"Discard", true, QMessageBox::Discard, false, true},
-    };
     for (Action const& action : actions) {
-        for (Answer const& answer : answers) {
+        for (Answer const& answer : g_answers) {
             SCOPED_TRACE(action.title.toStdString() + ", " + answer.name);
             m_window.setRequest(jobShop(3, 2));
             if (answer.changed) {
@@ -465,7 +454,7 @@ TEST_F(CalvoraWindowChangedRequest, EveryActionThatReplacesTheRequestAsksFirst) 
             if (answer.answer == QMessageBox::Save) {
                 chooser->answers.push_back(answer.saved ? saveAs : QString());
             }
-            if (answer.replaces && !action.file.isEmpty()) {
+            if (answer.proceeds && !action.file.isEmpty()) {
                 chooser->answers.push_back(action.file);
             }
             action.action->trigger();
@@ -484,7 +473,7 @@ TEST_F(CalvoraWindowChangedRequest, EveryActionThatReplacesTheRequestAsksFirst) 
                 EXPECT_EQ(loadRequest(saveAs), before);
             }
             scheduler::Request const& after = m_window.getMasterModel().getRequest();
-            if (answer.replaces) {
+            if (answer.proceeds) {
                 EXPECT_NE(after, before);
                 if (action.nmbJobsAfter > 0) {
                     EXPECT_EQ(after.m_scenario.m_jobs.size(), action.nmbJobsAfter);
