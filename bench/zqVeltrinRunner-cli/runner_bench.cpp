@@ -53,11 +53,15 @@ int run(int a_argc, char** a_argv) {
     po::variables_map arguments;
     po::store(po::parse_command_line(a_argc, a_argv, options), arguments);
     po::notify(arguments);
-    if (arguments.count("help") != 0 || arguments.count("in") == 0) {
+    if (arguments.count("help") != 0) {
         std::cout << options << "\n";
-        return arguments.count("help") != 0 ? 0 : 1;
+        return 0;
     }
     double const seconds = commandLine::readSeconds("--seconds", arguments["seconds"].as<std::string>(), false);
+    if (arguments.count("in") == 0) {
+        std::cout << options << "\n";
+        return 1;
+    }
 
     RunRequest runRequest;
     runRequest.m_path = arguments["in"].as<std::string>();
