@@ -12,12 +12,15 @@
 // Without --instance or --jobs both cases run: ta01 and a generated job shop
 // of 1,000 jobs x 20 machines. Prints one key=value line per case; exits with
 // 1 when a run does not end as it should (no responses, slider and responses
-// out of step, last response not Final). SIGINT or SIGTERM ends the run in
-// progress as its button would, and the program with 128 plus the signal,
-// leaving no temporary file.
+// out of step, last response not Final), and with 1 on a bad argument: every
+// number is checked before any work (base::commandLine). SIGINT or SIGTERM
+// ends the run in progress as its button would, and the program with 128 plus
+// the signal, leaving no temporary file.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -42,6 +45,7 @@
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/commandLineNumbers.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/tree/MasterModel.h"
 #include "common/JobShop.h"
@@ -343,6 +347,23 @@ bool runGenerated(TimingApplication& a_application, unsigned a_jobs, unsigned a_
     return true;
 }
 
+std::string const USAGE =
+    "usage: workbench_run_bench [--seconds S] [--threads T] [--instance FILE] [--jobs N --machines M]\n"
+    "       workbench_run_bench --generate N [--seconds S] [--threads T]\n"
+    "S above 0 and at most 1000000 seconds, T from 1 to 256, N from 1 to 100000 jobs (generated: to 20000),\n"
+    "M from 1 to 1000, N x M at most 1000000";
+
+// The largest cases and the most threads.
+constexpr unsigned MAX_NMB_THREADS = 256;
+constexpr unsigned MAX_NMB_JOBS = 100000;
+constexpr unsigned MAX_NMB_MACHINES = 1000;
+constexpr std::uint64_t MAX_NMB_OPERATIONS = 1000000;
+constexpr unsigned MAX_NMB_GENERATED_JOBS = 20000;
+static_assert(MAX_NMB_THREADS == 256 && MAX_NMB_JOBS == 100000 && MAX_NMB_MACHINES == 1000 &&
+                  MAX_NMB_OPERATIONS == 1000000 && MAX_NMB_GENERATED_JOBS == 20000 &&
+                  base::commandLine::MAX_SECONDS == 1000000.0,
+              "the maxima stated in the usage text");
+
 // The exit code: 128 plus the signal that stopped the run, else 0 or 1.
 int exitCode(bool a_ok) {
     int const signal = base::Interruption::getSignal();
@@ -363,37 +384,40 @@ int main(int argc, char** argv) {
     double seconds = 5;
     unsigned threads = 4;
     std::string instance;
-    unsigned jobs = 0;
+    unsigned jobs = 0;  // 0: not given
     unsigned machines = 20;
-    unsigned generate = 0;
+    unsigned generate = 0;  // 0: not given
     QStringList const arguments = QCoreApplication::arguments();
-    for (int k = 1; k < arguments.size(); ++k) {
-        QString const& option = arguments[k];
-        if (k + 1 >= arguments.size()) {
-            std::cerr << "usage: workbench_run_bench [--seconds S] [--threads T] [--instance FILE] "
-                         "[--jobs N --machines M] [--generate N]\n";
-            return 1;
+    // Every number is checked before any work (base::commandLine).
+    try {
+        for (int k = 1; k < arguments.size(); ++k) {
+            std::string const option = arguments[k].toStdString();
+            if (k + 1 >= arguments.size()) {
+                throw std::invalid_argument(option + ": value missing\n" + USAGE);
+            }
+            std::string const value = arguments[++k].toStdString();
+            auto const count = [&](std::uint64_t a_max) {
+                return static_cast<unsigned>(base::commandLine::readCount(option, value, 1, a_max));
+            };
+            if (option == "--seconds") {
+                seconds = base::commandLine::readSeconds(option, value, false);
+            } else if (option == "--threads") {
+                threads = count(MAX_NMB_THREADS);
+            } else if (option == "--instance") {
+                instance = value;
+            } else if (option == "--jobs") {
+                jobs = count(MAX_NMB_JOBS);
+            } else if (option == "--machines") {
+                machines = count(MAX_NMB_MACHINES);
+            } else if (option == "--generate") {
+                generate = count(MAX_NMB_GENERATED_JOBS);
+            } else {
+                throw std::invalid_argument("unknown option " + option + "\n" + USAGE);
+            }
         }
-        QString const value = arguments[++k];
-        if (option == "--seconds") {
-            seconds = value.toDouble();
-        } else if (option == "--threads") {
-            threads = value.toUInt();
-        } else if (option == "--instance") {
-            instance = value.toStdString();
-        } else if (option == "--jobs") {
-            jobs = value.toUInt();
-        } else if (option == "--machines") {
-            machines = value.toUInt();
-        } else if (option == "--generate") {
-            generate = value.toUInt();
-        } else {
-            std::cerr << "unknown option " << option.toStdString() << '\n';
-            return 1;
-        }
-    }
-    if (threads < 1 || seconds <= 0) {
-        std::cerr << "--threads and --seconds must be positive.\n";
+        base::commandLine::checkProduct("--jobs", jobs, "--machines", machines, MAX_NMB_OPERATIONS, "operations");
+    } catch (std::invalid_argument const& error) {
+        std::cerr << "workbench_run_bench: " << error.what() << '\n';
         return 1;
     }
 

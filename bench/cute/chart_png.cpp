@@ -2,10 +2,13 @@
 // labels, timeline) fitted into a window and writes it as PNG:
 //   chart_png <out.png> [--rows N] [--bars N] [--width W] [--height H] [--show]
 // With --show the chart is shown as a real window (a display is needed) and
-// grabbed once it has been painted; otherwise it is painted offscreen.
+// grabbed once it has been painted; otherwise it is painted offscreen. Every
+// number is checked before any work (base::commandLine); a bad argument ends
+// it with the usage text and exit code 1.
 
-#include <cstdlib>
+#include <cstdint>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include <QApplication>
@@ -13,6 +16,27 @@
 #include "DemoChart.h"
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/commandLineNumbers.h"
+
+namespace {
+
+char const* const USAGE =
+    "Usage: chart_png <out.png> [--rows N] [--bars N] [--width W] [--height H] [--show]\n"
+    "  --rows N    rows of the chart (default 10; 1 to 10000)\n"
+    "  --bars N    bars per row (default 12; 1 to 10000; rows x bars at most 200000)\n"
+    "  --width W   width of the window and the picture in pixels (default 1200; 1 to 10000)\n"
+    "  --height H  height of the window and the picture in pixels (default 600; 1 to 10000)\n";
+
+// The largest chart and picture.
+constexpr unsigned MAX_NMB_ROWS = 10000;
+constexpr unsigned MAX_NMB_BARS_PER_ROW = 10000;
+constexpr std::uint64_t MAX_NMB_BARS = 200000;
+constexpr unsigned MAX_PIXELS = 10000;
+static_assert(MAX_NMB_ROWS == 10000 && MAX_NMB_BARS_PER_ROW == 10000 && MAX_NMB_BARS == 200000 &&
+                  MAX_PIXELS == 10000,
+              "the maxima stated in the usage text");
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A signal leaves no temporary file; a write past the file-size limit fails with a message.
@@ -23,34 +47,39 @@ int main(int argc, char** argv) {
     int width = 1200;
     int height = 600;
     bool show = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string const argument = argv[i];
-        auto const next = [&]() -> int {
-            if (i + 1 >= argc) {
-                std::cerr << "Missing value of " << argument << '\n';
-                std::exit(1);
+    // Every number is checked before any work (base::commandLine).
+    try {
+        for (int i = 1; i < argc; ++i) {
+            std::string const argument = argv[i];
+            auto const next = [&](std::uint64_t a_max) {
+                if (i + 1 >= argc) {
+                    throw std::invalid_argument(argument + ": value missing");
+                }
+                return static_cast<int>(base::commandLine::readCount(argument, argv[++i], 1, a_max));
+            };
+            if (argument == "--rows") {
+                nmbRows = next(MAX_NMB_ROWS);
+            } else if (argument == "--bars") {
+                nmbBars = next(MAX_NMB_BARS_PER_ROW);
+            } else if (argument == "--width") {
+                width = next(MAX_PIXELS);
+            } else if (argument == "--height") {
+                height = next(MAX_PIXELS);
+            } else if (argument == "--show") {
+                show = true;
+            } else if (output.empty() && !argument.empty() && argument[0] != '-') {
+                output = argument;
+            } else {
+                throw std::invalid_argument("unknown argument " + argument);
             }
-            return std::atoi(argv[++i]);
-        };
-        if (argument == "--rows") {
-            nmbRows = next();
-        } else if (argument == "--bars") {
-            nmbBars = next();
-        } else if (argument == "--width") {
-            width = next();
-        } else if (argument == "--height") {
-            height = next();
-        } else if (argument == "--show") {
-            show = true;
-        } else if (output.empty() && !argument.empty() && argument[0] != '-') {
-            output = argument;
-        } else {
-            std::cerr << "Unknown argument " << argument << '\n';
-            return 1;
         }
-    }
-    if (output.empty() || nmbRows <= 0 || nmbBars <= 0 || width <= 0 || height <= 0) {
-        std::cerr << "Usage: chart_png <out.png> [--rows N] [--bars N] [--width W] [--height H] [--show]\n";
+        base::commandLine::checkProduct("--rows", static_cast<std::uint64_t>(nmbRows), "--bars",
+                                        static_cast<std::uint64_t>(nmbBars), MAX_NMB_BARS, "bars");
+        if (output.empty()) {
+            throw std::invalid_argument("no output file given");
+        }
+    } catch (std::invalid_argument const& error) {
+        std::cerr << "chart_png: " << error.what() << '\n' << USAGE;
         return 1;
     }
     base::log::setup(L"log.ini");

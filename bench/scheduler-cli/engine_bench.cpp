@@ -17,12 +17,14 @@
 // stops the computation through the callbacks; --repeat K makes K calls with
 // the seeds S, S+1, ...
 // Logging is configured from "log.ini" in the working directory.
-// Exit code 0 on success, 1 on a failed check or an error, 2 on bad arguments
-// (printed with the usage, which --help prints alone).
+// Every number of the command line is checked before any work
+// (base::commandLine). Exit code 0 on success, 1 on bad arguments (printed
+// with the usage, which --help prints alone), a failed check or an error.
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -32,9 +34,9 @@
 #include <vector>
 
 #include "base/Logging.h"
+#include "base/commandLineNumbers.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
-#include "common/parseUnsigned.h"
 #include "importer/Collection.h"
 #include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/Callbacks.h"
@@ -46,21 +48,23 @@ namespace {
 
 char const* const USAGE =
     "Usage: engine_bench [options]\n"
-    "  --jobs N              jobs of the generated job shop (default 20)\n"
-    "  --machines M          machines of the generated job shop (default 5)\n"
+    "  --jobs N              jobs of the generated job shop (default 20; 1 to 100000)\n"
+    "  --machines M          machines of the generated job shop (default 5; 1 to 1000;\n"
+    "                        jobs x machines at most 1000000)\n"
     "  --file PATH           every request of this instance or request file instead\n"
     "  --instance NAME       of the file's requests only the one with this identifier\n"
     "  --seed S              seed of the generated job shop and of the search (default 1)\n"
     "  --repeat K            K calls with the seeds S, S+1, ... (default 1)\n"
     "  --method list|greedy  construction method (default list)\n"
     "  --runs R              constructions, each followed by the enabled local searches (default 1)\n"
-    "  --threads T           threads (default 1)\n"
+    "  --threads T           threads (default 1; 1 to 256)\n"
     "  --hill-climbing       hill climbing after each construction\n"
     "  --annealing           simulated annealing after each construction\n"
     "  --defaults            the file's (or the default) search parameters, apart from runs,\n"
     "                        threads and seed\n"
-    "  --time-limit SECONDS  stop the computation after this time (default: none)\n"
-    "  --help                print this text and exit\n";
+    "  --time-limit SECONDS  stop the computation after this time (default 0: none; at most 1000000)\n"
+    "  --help                print this text and exit\n"
+    "Other counts go from 1 (the seed from 0) to 4294967295.\n";
 
 struct Options {
     bool m_help = false;
@@ -79,17 +83,30 @@ struct Options {
     bool m_defaults = false;
 };
 
+// The largest generated job shop, and the most threads.
+constexpr unsigned MAX_NMB_JOBS = 100000;
+constexpr unsigned MAX_NMB_MACHINES = 1000;
+constexpr std::uint64_t MAX_NMB_OPERATIONS = 1000000;
+constexpr unsigned MAX_NMB_THREADS = 256;
+static_assert(MAX_NMB_JOBS == 100000 && MAX_NMB_MACHINES == 1000 && MAX_NMB_OPERATIONS == 1000000 &&
+                  MAX_NMB_THREADS == 256 && base::commandLine::MAX_SECONDS == 1000000.0,
+              "the maxima stated in the usage text");
+
 Options parse(int a_argc, char** a_argv) {
+    namespace commandLine = base::commandLine;
     Options options;
     bench::forEachOption(a_argc, a_argv, [&options](std::string const& option, auto const& value) {
+        auto const count = [&](std::uint64_t a_min, std::uint64_t a_max) {
+            return static_cast<unsigned>(commandLine::readCount(option, value(), a_min, a_max));
+        };
         if (option == "--help") {
             options.m_help = true;
         } else if (option == "--jobs") {
-            options.m_nmbJobs = bench::parseUnsigned(option, value());
+            options.m_nmbJobs = count(1, MAX_NMB_JOBS);
         } else if (option == "--machines") {
-            options.m_nmbMachines = bench::parseUnsigned(option, value());
+            options.m_nmbMachines = count(1, MAX_NMB_MACHINES);
         } else if (option == "--seed") {
-            options.m_seed = bench::parseUnsigned(option, value());
+            options.m_seed = count(0, UINT32_MAX);
         } else if (option == "--method") {
             std::string const& method = value();
             if (method != "list" && method != "greedy") {
@@ -97,15 +114,15 @@ Options parse(int a_argc, char** a_argv) {
             }
             options.m_greedy = method == "greedy";
         } else if (option == "--runs") {
-            options.m_nmbRuns = bench::parseUnsigned(option, value());
+            options.m_nmbRuns = count(1, UINT32_MAX);
         } else if (option == "--threads") {
-            options.m_nmbThreads = bench::parseUnsigned(option, value());
+            options.m_nmbThreads = count(1, MAX_NMB_THREADS);
         } else if (option == "--file") {
             options.m_file = value();
         } else if (option == "--instance") {
             options.m_instance = value();
         } else if (option == "--repeat") {
-            options.m_nmbRepetitions = bench::parseUnsigned(option, value());
+            options.m_nmbRepetitions = count(1, UINT32_MAX);
         } else if (option == "--defaults") {
             options.m_defaults = true;
         } else if (option == "--hill-climbing") {
@@ -113,23 +130,13 @@ Options parse(int a_argc, char** a_argv) {
         } else if (option == "--annealing") {
             options.m_annealing = true;
         } else if (option == "--time-limit") {
-            std::string const& text = value();
-            std::size_t end = 0;
-            try {
-                options.m_timeLimit = std::stod(text, &end);
-            } catch (std::exception const&) {
-                end = 0;
-            }
-            if (end != text.size() || !(options.m_timeLimit >= 0.0)) {
-                throw std::invalid_argument("--time-limit: expected seconds >= 0, got '" + text + "'");
-            }
+            options.m_timeLimit = commandLine::readSeconds(option, value(), true);
         } else {
             throw std::invalid_argument("unknown option '" + option + "'");
         }
     });
-    if (options.m_nmbMachines == 0) {
-        throw std::invalid_argument("--machines: at least 1 needed");
-    }
+    commandLine::checkProduct("--jobs", options.m_nmbJobs, "--machines", options.m_nmbMachines, MAX_NMB_OPERATIONS,
+                              "operations");
     return options;
 }
 
@@ -299,7 +306,7 @@ int main(int a_argc, char** a_argv) {
         options = parse(a_argc, a_argv);
     } catch (std::exception const& a_exception) {
         std::cerr << "engine_bench: " << a_exception.what() << '\n' << USAGE;
-        return 2;
+        return 1;
     }
     if (options.m_help) {
         std::cout << USAGE;

@@ -22,11 +22,15 @@
 // indicators (comma separated, as printed). With it every run with a budget of questions must be
 // recorded and must match. Each result is checked for validity besides.
 // Logging is configured from "log.ini" in the working directory.
-// Exit code 0 on success, 1 on a failed check or an error, 2 on bad arguments.
+// Every number of the command line is checked before any work
+// (base::commandLine): --seconds above 0 and at most 1000000, the counts from
+// 1 (the seed from 0) to 4294967295. Exit code 0 on success, 1 on bad
+// arguments, a failed check or an error.
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <fstream>
 #include <iomanip>
@@ -40,11 +44,11 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
-#include "common/parseUnsigned.h"
 #include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
@@ -67,27 +71,22 @@ struct Options {
 };
 
 Options parse(int a_argc, char** a_argv) {
+    namespace commandLine = base::commandLine;
     Options options;
     bench::forEachOption(a_argc, a_argv, [&options](std::string const& option, auto const& value) {
+        auto const count = [&](std::uint64_t a_min) {
+            return static_cast<unsigned>(commandLine::readCount(option, value(), a_min, UINT32_MAX));
+        };
         if (option == "--parameters") {
             options.m_parameters = value();
         } else if (option == "--budget") {
-            options.m_budget = bench::parseUnsigned(option, value());
+            options.m_budget = count(1);
         } else if (option == "--seconds") {
-            std::string const& text = value();
-            std::size_t end = 0;
-            try {
-                options.m_seconds = std::stod(text, &end);
-            } catch (std::exception const&) {
-                end = 0;
-            }
-            if (end != text.size() || !(options.m_seconds > 0.0)) {
-                throw std::invalid_argument("--seconds: expected seconds > 0, got '" + text + "'");
-            }
+            options.m_seconds = commandLine::readSeconds(option, value(), false);
         } else if (option == "--repeat") {
-            options.m_nmbRepetitions = bench::parseUnsigned(option, value());
+            options.m_nmbRepetitions = count(1);
         } else if (option == "--seed") {
-            options.m_seed = bench::parseUnsigned(option, value());
+            options.m_seed = count(0);
             options.m_seedGiven = true;
         } else if (option == "--results") {
             options.m_results = value();
@@ -102,9 +101,6 @@ Options parse(int a_argc, char** a_argv) {
     }
     if (options.m_instances.empty()) {
         throw std::invalid_argument("no instance file given");
-    }
-    if (options.m_budget == 0 || options.m_nmbRepetitions == 0) {
-        throw std::invalid_argument("--budget and --repeat: at least 1 needed");
     }
     return options;
 }

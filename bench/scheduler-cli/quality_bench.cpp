@@ -25,11 +25,13 @@
 // after, then per method the mean relative change of the first level over the
 // instances (negative is better) and how many instances got better or worse.
 //
-// Exit code 0 on success, 1 on an error, 2 on bad arguments (printed with the
-// usage, which --help prints alone).
+// Every number of the command line is checked before any work
+// (base::commandLine). Exit code 0 on success, 1 on bad arguments (printed
+// with the usage, which --help prints alone) or an error.
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
@@ -43,8 +45,8 @@
 #include <boost/filesystem.hpp>
 
 #include "base/Logging.h"
+#include "base/commandLineNumbers.h"
 #include "common/forEachOption.h"
-#include "common/parseUnsigned.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/IndicatorComparator.h"
@@ -69,7 +71,8 @@ char const* const USAGE =
     "  --limit R           the search ends after R moves without improvement (default 1000)\n"
     "  --methods LIST      comma-separated, of greedy, list and search (default greedy,list,search)\n"
     "  --compare B A       compare two outputs of this program, before and after\n"
-    "  --help              print this text and exit\n";
+    "  --help              print this text and exit\n"
+    "The counts go from 1 (the first seed from 0) to 4294967295.\n";
 
 struct Options {
     bool m_help = false;
@@ -96,11 +99,11 @@ Options parse(int a_argc, char** a_argv) {
         if (option == "--help") {
             options.m_help = true;
         } else if (option == "--seeds") {
-            options.m_nmbSeeds = bench::parseUnsigned(option, value());
+            options.m_nmbSeeds = static_cast<unsigned>(base::commandLine::readCount(option, value(), 1, UINT32_MAX));
         } else if (option == "--first-seed") {
-            options.m_firstSeed = bench::parseUnsigned(option, value());
+            options.m_firstSeed = static_cast<unsigned>(base::commandLine::readCount(option, value(), 0, UINT32_MAX));
         } else if (option == "--limit") {
-            options.m_limit = bench::parseUnsigned(option, value());
+            options.m_limit = static_cast<unsigned>(base::commandLine::readCount(option, value(), 1, UINT32_MAX));
         } else if (option == "--methods") {
             options.m_methods = split(value(), ',');
             for (std::string const& method : options.m_methods) {
@@ -316,7 +319,7 @@ int main(int a_argc, char** a_argv) {
         options = parse(a_argc, a_argv);
     } catch (std::exception const& a_exception) {
         std::cerr << "quality_bench: " << a_exception.what() << '\n' << USAGE;
-        return 2;
+        return 1;
     }
     if (options.m_help) {
         std::cout << USAGE;

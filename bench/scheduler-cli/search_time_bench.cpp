@@ -29,11 +29,15 @@
 // Each result is checked: a valid schedule, the makespan at least the
 // engine's lower bound and the known lower bound, the final makespan that of
 // the last improvement. Logging is configured from "log.ini" in the working
-// directory. Exit code 0 on success, 1 on a failed check or an error, 2 on
-// bad arguments.
+// directory. Every number of the command line is checked before any work
+// (base::commandLine): checkpoints above 0 and at most 1000000 seconds, 1 to
+// 256 threads, the other counts from 1 (seeds and their step from 0) to
+// 4294967295. Exit code 0 on success, 1 on bad arguments, a failed check or
+// an error.
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <fstream>
 #include <iomanip>
@@ -48,11 +52,11 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
-#include "common/parseUnsigned.h"
 #include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
@@ -74,25 +78,21 @@ struct Options {
     std::vector<std::string> m_instances;
 };
 
+constexpr unsigned MAX_NMB_THREADS = 256;
+
+// Increasing seconds, separated by commas; each is refused naming it.
 std::vector<double> parseCheckpoints(std::string const& a_text) {
     std::vector<double> checkpoints;
     std::istringstream items(a_text);
     for (std::string item; std::getline(items, item, ',');) {
-        std::size_t end = 0;
-        double seconds = 0.0;
-        try {
-            seconds = std::stod(item, &end);
-        } catch (std::exception const&) {
-            end = 0;
-        }
-        if (end == 0 || end != item.size() || !(seconds > 0.0) ||
-            (!checkpoints.empty() && !(seconds > checkpoints.back()))) {
-            throw std::invalid_argument("--checkpoints: expected increasing seconds > 0, got '" + a_text + "'");
+        double const seconds = base::commandLine::readSeconds("--checkpoints", item, false);
+        if (!checkpoints.empty() && !(seconds > checkpoints.back())) {
+            throw std::invalid_argument("--checkpoints: expected increasing seconds, got '" + a_text + "'");
         }
         checkpoints.push_back(seconds);
     }
-    if (checkpoints.empty()) {
-        throw std::invalid_argument("--checkpoints: at least one needed");
+    if (checkpoints.empty() || a_text.back() == ',') {
+        throw std::invalid_argument("--checkpoints: expected increasing seconds, got '" + a_text + "'");
     }
     return checkpoints;
 }
@@ -101,18 +101,21 @@ Options parse(int a_argc, char** a_argv) {
     Options options;
     bool summary = false;
     bench::forEachOption(a_argc, a_argv, [&](std::string const& option, auto const& value) {
+        auto const count = [&](std::uint64_t a_min, std::uint64_t a_max) {
+            return static_cast<unsigned>(base::commandLine::readCount(option, value(), a_min, a_max));
+        };
         if (option == "--parameters") {
             options.m_parameters = value();
         } else if (option == "--threads") {
-            options.m_nmbThreads = bench::parseUnsigned(option, value());
+            options.m_nmbThreads = count(1, MAX_NMB_THREADS);
         } else if (option == "--checkpoints") {
             options.m_checkpoints = parseCheckpoints(value());
         } else if (option == "--seeds") {
-            options.m_nmbSeeds = bench::parseUnsigned(option, value());
+            options.m_nmbSeeds = count(1, UINT32_MAX);
         } else if (option == "--first-seed") {
-            options.m_firstSeed = bench::parseUnsigned(option, value());
+            options.m_firstSeed = count(0, UINT32_MAX);
         } else if (option == "--seed-step") {
-            options.m_seedStep = bench::parseUnsigned(option, value());
+            options.m_seedStep = count(0, UINT32_MAX);
         } else if (option == "--bounds") {
             options.m_bounds = value();
         } else if (option == "--summary") {
@@ -135,9 +138,6 @@ Options parse(int a_argc, char** a_argv) {
     }
     if (options.m_instances.empty()) {
         throw std::invalid_argument("no instance file given");
-    }
-    if (options.m_nmbThreads == 0 || options.m_nmbSeeds == 0) {
-        throw std::invalid_argument("--threads and --seeds: at least 1 needed");
     }
     return options;
 }

@@ -6,6 +6,9 @@
 // scheduling as its time budget would and the response is still written; in
 // any other phase, and as a second signal, it ends the program at once without
 // leaving a partial file. Either way the exit code is 128 plus the signal.
+// Every number of the command line is checked before any work
+// (base::commandLine); a run without a complete schedule ends with exit code
+// 1, whether or not --out is given.
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -16,6 +19,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/TemporaryFile.h"
+#include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
@@ -32,6 +36,7 @@ namespace {
 
 namespace fs = boost::filesystem;
 namespace po = boost::program_options;
+namespace commandLine = base::commandLine;
 
 zqAdapter::Parameters::Model modelNamed(std::string const& a_name) {
     for (auto model : {zqAdapter::Parameters::Model::SimplifiedWithBatching,
@@ -48,18 +53,24 @@ zqAdapter::Parameters::Model modelNamed(std::string const& a_name) {
 }
 
 int run(int a_argc, char** a_argv) {
+    using FabSettings = zqGenerator::FabGenerator::Settings;
+    static_assert(FabSettings::maxNmbLots == 100000 && FabSettings::maxNmbSteps == 1000 &&
+                      FabSettings::maxNmbLotSteps == 1000000 && commandLine::MAX_SECONDS == 1000000.0,
+                  "the maxima stated in the options' texts");
     po::options_description options("zq_bench options");
     options.add_options()("help", "this text")("in", po::value<std::string>(), "ZQ XML directory to read")(
         "model", po::value<std::string>()->default_value("SimplifiedWithBatching"), "translation model")(
         "import-hold", "import lots on hold too")("parameters", po::value<std::string>(),
                                                   "a \"Parameters\" archive replacing the request's parameters")(
-        "seconds", po::value<double>()->default_value(10.0), "time budget of the scheduling")(
+        "seconds", po::value<std::string>()->default_value("10"),
+        "time budget of the scheduling in seconds (above 0, at most 1000000)")(
         "out", po::value<std::string>(), "ZQ response file to write")(
         "request", po::value<std::string>(), "file to store the built request in")(
         "generate", po::value<std::string>(), "write a generated ZQ XML directory there instead")(
-        "lots", po::value<unsigned>()->default_value(50), "lots of the generated directory")(
-        "steps", po::value<unsigned>()->default_value(5), "route steps of the generated directory")(
-        "seed", po::value<std::uint32_t>()->default_value(1), "seed of the generated directory");
+        "lots", po::value<std::string>()->default_value("50"), "lots of the generated directory (1 to 100000)")(
+        "steps", po::value<std::string>()->default_value("5"),
+        "route steps of the generated directory (1 to 1000; lots x steps at most 1000000)")(
+        "seed", po::value<std::string>()->default_value("1"), "seed of the generated directory (0 to 4294967295)");
     po::variables_map arguments;
     po::store(po::parse_command_line(a_argc, a_argv, options), arguments);
     po::notify(arguments);
@@ -67,12 +78,18 @@ int run(int a_argc, char** a_argv) {
         std::cout << options << "\n";
         return 0;
     }
+    // Every number is checked before any work.
+    auto const text = [&arguments](char const* a_name) { return arguments[a_name].as<std::string>(); };
+    double const seconds = commandLine::readSeconds("--seconds", text("seconds"), false);
+    FabSettings settings;
+    settings.nmbLots = static_cast<unsigned>(commandLine::readCount("--lots", text("lots"), 1, FabSettings::maxNmbLots));
+    settings.nmbSteps =
+        static_cast<unsigned>(commandLine::readCount("--steps", text("steps"), 1, FabSettings::maxNmbSteps));
+    commandLine::checkProduct("--lots", settings.nmbLots, "--steps", settings.nmbSteps, FabSettings::maxNmbLotSteps,
+                              "lot steps");
+    settings.seed = static_cast<std::uint32_t>(commandLine::readCount("--seed", text("seed"), 0, UINT32_MAX));
 
     if (arguments.count("generate") != 0) {
-        zqGenerator::FabGenerator::Settings settings;
-        settings.nmbLots = arguments["lots"].as<unsigned>();
-        settings.nmbSteps = arguments["steps"].as<unsigned>();
-        settings.seed = arguments["seed"].as<std::uint32_t>();
         bench::measurePhase("generate", [&] { zqGenerator::FabGenerator::generate(arguments["generate"].as<std::string>(), settings); });
         return 0;
     }
@@ -110,7 +127,7 @@ int run(int a_argc, char** a_argv) {
     // From here on a first signal stops the scheduling and the response is written.
     base::Interruption::Stoppable const stoppable;
     scheduler::Response response;
-    bench::InterruptibleTimeLimit limit(arguments["seconds"].as<double>());
+    bench::InterruptibleTimeLimit limit(seconds);
     bench::measurePhase("schedule", [&] { response = scheduler::schedule(request, limit); });
     std::cout << "responseType=" << response.m_type << "\n";
     limit.printSearchFigures(std::cout, request, response);
@@ -126,6 +143,9 @@ int run(int a_argc, char** a_argv) {
         }
         bench::measurePhase("write", [&] { zqAdapter::write(transformation.getResponse(), out); });
         std::cout << "fileBytes=" << fs::file_size(out) << "\n";
+    }
+    if (!response.m_statistics.completedConstruction()) {
+        throw std::runtime_error("No complete schedule within the time budget.");
     }
     return 0;
 }

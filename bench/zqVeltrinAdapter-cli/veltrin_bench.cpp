@@ -5,7 +5,11 @@
 // SIGINT or SIGTERM ends the scheduling as its time budget would and the
 // solution is still saved; in any other phase, and as a second signal, it ends
 // the program at once without leaving a partial file. Either way the exit code
-// is 128 plus the signal.
+// is 128 plus the signal. Every number of the command line is checked before
+// any work (base::commandLine); a run without a complete schedule ends with
+// exit code 1, whether or not --save is given.
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <string>
 
@@ -14,6 +18,7 @@
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
@@ -28,21 +33,33 @@ namespace {
 
 namespace fs = boost::filesystem;
 namespace po = boost::program_options;
+namespace commandLine = base::commandLine;
 
 int run(int a_argc, char** a_argv) {
-    veltrinGenerator::SiteGenerator::Settings const defaults;
+    using SiteSettings = veltrinGenerator::SiteGenerator::Settings;
+    static_assert(SiteSettings::maxNmbLots == 100000 && SiteSettings::maxNmbTools == 10000 &&
+                      SiteSettings::maxNmbToolsPerLot == 100 && SiteSettings::maxNmbMasks == 100000 &&
+                      SiteSettings::maxNmbProcessabilities == 1000000 && commandLine::MAX_SECONDS == 1000000.0,
+                  "the maxima stated in the options' texts");
+    SiteSettings const defaults;
     po::options_description options("veltrin_bench options");
     options.add_options()("help", "this text")("in", po::value<std::string>(), "site configuration file to read")(
         "parameters", po::value<std::string>(), "a \"Parameters\" archive replacing the request's parameters")(
-        "seconds", po::value<double>()->default_value(10.0), "time budget of the scheduling")(
+        "seconds", po::value<std::string>()->default_value("10"),
+        "time budget of the scheduling in seconds (above 0, at most 1000000)")(
         "save", "save the solution into the site's output directory")(
         "generate", po::value<std::string>(), "write a generated site into that directory instead")(
-        "lots", po::value<unsigned>()->default_value(defaults.nmbLots), "lots of the generated site")(
-        "tools", po::value<unsigned>()->default_value(defaults.nmbTools), "tools of the generated site")(
-        "tools-per-lot", po::value<unsigned>()->default_value(defaults.nmbToolsPerLot), "tools each lot can use")(
-        "masks", po::value<unsigned>()->default_value(defaults.nmbMasks), "masks of the generated site")(
-        "frozen", po::value<unsigned>(), "frozen lots of the generated site (default: one lot in ten)")(
-        "seed", po::value<std::uint32_t>()->default_value(defaults.seed), "seed of the generated site");
+        "lots", po::value<std::string>()->default_value(std::to_string(defaults.nmbLots)),
+        "lots of the generated site (1 to 100000)")(
+        "tools", po::value<std::string>()->default_value(std::to_string(defaults.nmbTools)),
+        "tools of the generated site (1 to 10000)")(
+        "tools-per-lot", po::value<std::string>()->default_value(std::to_string(defaults.nmbToolsPerLot)),
+        "tools each lot can use (1 to 100 and to --tools; lots x tools-per-lot at most 1000000)")(
+        "masks", po::value<std::string>()->default_value(std::to_string(defaults.nmbMasks)),
+        "masks of the generated site (1 to 100000)")(
+        "frozen", po::value<std::string>(), "frozen lots of the generated site (0 to --lots; default: one lot in ten)")(
+        "seed", po::value<std::string>()->default_value(std::to_string(defaults.seed)),
+        "seed of the generated site (0 to 4294967295)");
     po::variables_map arguments;
     po::store(po::parse_command_line(a_argc, a_argv, options), arguments);
     po::notify(arguments);
@@ -50,16 +67,24 @@ int run(int a_argc, char** a_argv) {
         std::cout << options << "\n";
         return 0;
     }
+    // Every number is checked before any work.
+    auto const text = [&arguments](char const* a_name) { return arguments[a_name].as<std::string>(); };
+    auto const count = [&text](char const* a_name, std::uint64_t a_min, std::uint64_t a_max) {
+        return static_cast<unsigned>(commandLine::readCount(std::string("--") + a_name, text(a_name), a_min, a_max));
+    };
+    double const seconds = commandLine::readSeconds("--seconds", text("seconds"), false);
+    SiteSettings settings = veltrinGenerator::SiteGenerator::withLots(count("lots", 1, SiteSettings::maxNmbLots));
+    settings.nmbTools = count("tools", 1, SiteSettings::maxNmbTools);
+    settings.nmbToolsPerLot = count("tools-per-lot", 1, std::min(SiteSettings::maxNmbToolsPerLot, settings.nmbTools));
+    commandLine::checkProduct("--lots", settings.nmbLots, "--tools-per-lot", settings.nmbToolsPerLot,
+                              SiteSettings::maxNmbProcessabilities, "processabilities");
+    settings.nmbMasks = count("masks", 1, SiteSettings::maxNmbMasks);
+    if (arguments.count("frozen") != 0) {
+        settings.nmbFrozenLots = count("frozen", 0, settings.nmbLots);
+    }
+    settings.seed = count("seed", 0, UINT32_MAX);
 
     if (arguments.count("generate") != 0) {
-        auto settings = veltrinGenerator::SiteGenerator::withLots(arguments["lots"].as<unsigned>());
-        settings.nmbTools = arguments["tools"].as<unsigned>();
-        settings.nmbToolsPerLot = arguments["tools-per-lot"].as<unsigned>();
-        settings.nmbMasks = arguments["masks"].as<unsigned>();
-        if (arguments.count("frozen") != 0) {
-            settings.nmbFrozenLots = arguments["frozen"].as<unsigned>();
-        }
-        settings.seed = arguments["seed"].as<std::uint32_t>();
         fs::path const directory = arguments["generate"].as<std::string>();
         bench::measurePhase("generate", [&] { veltrinGenerator::SiteGenerator::generate(directory, settings); });
         std::cout << "configuration=" << veltrinGenerator::SiteGenerator::configurationFile(directory).string()
@@ -88,7 +113,7 @@ int run(int a_argc, char** a_argv) {
     // From here on a first signal stops the scheduling and the solution is saved.
     base::Interruption::Stoppable const stoppable;
     scheduler::Response response;
-    bench::InterruptibleTimeLimit limit(arguments["seconds"].as<double>());
+    bench::InterruptibleTimeLimit limit(seconds);
     bench::measurePhase("schedule", [&] { response = scheduler::schedule(request, limit); });
     std::cout << "responseType=" << response.m_type << "\n";
     limit.printSearchFigures(std::cout, request, response);
@@ -99,6 +124,9 @@ int run(int a_argc, char** a_argv) {
             throw std::runtime_error("No response to save.");
         }
         bench::measurePhase("save", [&] { transformation.writeResponse(); });
+    }
+    if (!response.m_statistics.completedConstruction()) {
+        throw std::runtime_error("No complete schedule within the time budget.");
     }
     return 0;
 }

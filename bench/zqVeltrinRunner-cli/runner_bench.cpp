@@ -6,7 +6,9 @@
 // SIGTERM ends the scheduling as its time budget would and the saves are still
 // made; in any other phase, and as a second signal, it ends the program at
 // once without leaving a partial file. Either way the exit code is 128 plus
-// the signal.
+// the signal. Every number of the command line is checked before any work
+// (base::commandLine); a run without a complete schedule ends with exit
+// code 1.
 #include <iostream>
 #include <string>
 
@@ -14,6 +16,7 @@
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
@@ -28,6 +31,7 @@ using zqVeltrinRunner::RunRequest;
 namespace {
 
 namespace po = boost::program_options;
+namespace commandLine = base::commandLine;
 
 void measureSave(char const* a_name, InteractiveCallbacks& a_callbacks, scheduler::Response a_response,
                  scheduler::ResponseType a_type) {
@@ -43,13 +47,20 @@ int run(int a_argc, char** a_argv) {
     po::options_description options("runner_bench options");
     options.add_options()("help", "this text")("in", po::value<std::string>(), "site configuration file")(
         "parameters", po::value<std::string>(), "a \"Parameters\" archive for the scheduling")(
-        "seconds", po::value<double>()->default_value(5.0), "time budget of the scheduling");
+        "seconds", po::value<std::string>()->default_value("5"),
+        "time budget of the scheduling in seconds (above 0, at most 1000000)");
+    static_assert(commandLine::MAX_SECONDS == 1000000.0, "the maximum stated in the option's text");
     po::variables_map arguments;
     po::store(po::parse_command_line(a_argc, a_argv, options), arguments);
     po::notify(arguments);
-    if (arguments.count("help") != 0 || arguments.count("in") == 0) {
+    if (arguments.count("help") != 0) {
         std::cout << options << "\n";
-        return arguments.count("help") != 0 ? 0 : 1;
+        return 0;
+    }
+    double const seconds = commandLine::readSeconds("--seconds", arguments["seconds"].as<std::string>(), false);
+    if (arguments.count("in") == 0) {
+        std::cout << options << "\n";
+        return 1;
     }
 
     RunRequest runRequest;
@@ -65,7 +76,7 @@ int run(int a_argc, char** a_argv) {
     base::Interruption::Stoppable const stoppable;
     scheduler::Response response;
     bench::measurePhase("schedule", [&] {
-        bench::InterruptibleTimeLimit limit(arguments["seconds"].as<double>());
+        bench::InterruptibleTimeLimit limit(seconds);
         response = scheduler::schedule(request, limit);
     });
     if (!response.m_statistics.completedConstruction()) {

@@ -87,8 +87,12 @@ TEST(Arguments, ErrorsOfTheCommandLineAndOfThePaths) {
         EXPECT_THROW(parse({"--in", "x", "--out", o, "--maxTime=" + std::string(value)}), boost::program_options::error)
             << value;
     }
-    EXPECT_EQ(errorOf({"--in", "x", "--out", o, "-u", "-1"}), "the argument ('-1') for option '--updatePeriod' is invalid");
+    EXPECT_EQ(errorOf({"--in", "x", "--out", o, "-u", "-1"}),
+              "--updatePeriod: expected a whole number from 0 to 4294967295, got '-1'");
     EXPECT_EQ(parse({"--in", "x", "--out", o, "-u", "4294967295"}).m_updatePeriod.count(), 4294967295LL);
+    // Leading zeros count for nothing, however many there are.
+    EXPECT_EQ(parse({"--in", "x", "--out", o, "-m", "000100"}).m_maxTime.count(), 100);
+    EXPECT_EQ(parse({"--in", "x", "--out", o, "-m", "00000000000000000100"}).m_maxTime.count(), 100);
     EXPECT_THROW(parse({"--in", "x", "--out", o, "-m", "1", "-m", "2"}), boost::program_options::error);
     EXPECT_THROW(parse({"--in", "x", "--out", o + "/missing"}), base::FilesystemException);
     EXPECT_NE(errorOf({"--in", "x", "--out", o + "/missing"}).find("does not exist."), std::string::npos);

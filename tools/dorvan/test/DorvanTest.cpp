@@ -125,7 +125,7 @@ TEST_F(DorvanRun, CommandLineErrorsPrintTheUsageAndTheMessage) {
     std::vector<Case> const cases{
         {{}, "the option '--in' is required but missing", true},
         {{"--in", "in", "--out", "out", "--bogus"}, "unrecognised option '--bogus'", true},
-        {{"--in", "in", "--out", "out", "-m", "x"}, "invalid", true},
+        {{"--in", "in", "--out", "out", "-m", "x"}, "--maxTime: expected a whole number from 0 to 4294967295, got 'x'", true},
         {{"--in", "in", "--out", "missing"}, "missing does not exist.", false},
         {{"--in", "in", "--out", "full"}, "full is not an empty directory.", false},
     };

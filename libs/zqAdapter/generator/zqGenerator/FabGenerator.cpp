@@ -94,6 +94,14 @@ void FabGenerator::generate(boost::filesystem::path const& a_directory, Settings
     if (a_settings.nmbSteps == 0) {
         throw std::invalid_argument("A generated fab needs at least one route step.");
     }
+    if (a_settings.nmbLots > Settings::maxNmbLots || a_settings.nmbSteps > Settings::maxNmbSteps ||
+        std::uint64_t{a_settings.nmbLots} * a_settings.nmbSteps > Settings::maxNmbLotSteps) {
+        throw std::invalid_argument("A generated fab has at most " + std::to_string(Settings::maxNmbLots) +
+                                    " lots, " + std::to_string(Settings::maxNmbSteps) + " route steps and " +
+                                    std::to_string(Settings::maxNmbLotSteps) + " lot steps (lots times steps), not " +
+                                    std::to_string(a_settings.nmbLots) + " lots of " +
+                                    std::to_string(a_settings.nmbSteps) + " steps.");
+    }
     boost::filesystem::create_directories(a_directory);
     std::mt19937 random(a_settings.seed);
     auto const uniform = [&random](unsigned a_min, unsigned a_max) {

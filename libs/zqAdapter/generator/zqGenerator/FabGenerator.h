@@ -19,9 +19,18 @@ public:
         unsigned nmbLots = 50;
         unsigned nmbSteps = 5;
         std::uint32_t seed = 1;
+
+        // The largest fab written: at most this many lots, route steps and
+        // lot steps (lots times steps; some 570 bytes of files each, so about
+        // 570 MB at the largest).
+        static constexpr unsigned maxNmbLots = 100000;
+        static constexpr unsigned maxNmbSteps = 1000;
+        static constexpr std::uint64_t maxNmbLotSteps = 1000000;
     };
 
     // Writes the list files into the directory, which is created when missing.
+    // Settings without a route step or beyond a maximum raise
+    // std::invalid_argument before anything is created or written.
     // Each file is written as base::TemporaryFile writes it: a file in the
     // place of one that is no regular file (also behind a link) is refused
     // before any file is written, naming it and the reason, and the files are

@@ -62,6 +62,18 @@ void SiteGenerator::generate(fs::path const& a_directory, Settings const& a_sett
         a_settings.nmbToolsPerLot > a_settings.nmbTools) {
         throw std::invalid_argument("A site needs tools, masks and between 1 and the number of tools per lot.");
     }
+    if (a_settings.nmbLots > Settings::maxNmbLots || a_settings.nmbTools > Settings::maxNmbTools ||
+        a_settings.nmbToolsPerLot > Settings::maxNmbToolsPerLot || a_settings.nmbMasks > Settings::maxNmbMasks ||
+        std::uint64_t{a_settings.nmbLots} * a_settings.nmbToolsPerLot > Settings::maxNmbProcessabilities) {
+        throw std::invalid_argument(
+            "A generated site has at most " + std::to_string(Settings::maxNmbLots) + " lots, " +
+            std::to_string(Settings::maxNmbTools) + " tools, " + std::to_string(Settings::maxNmbToolsPerLot) +
+            " tools per lot, " + std::to_string(Settings::maxNmbMasks) + " masks and " +
+            std::to_string(Settings::maxNmbProcessabilities) + " processabilities (lots times tools per lot), not " +
+            std::to_string(a_settings.nmbLots) + " lots, " + std::to_string(a_settings.nmbTools) + " tools, " +
+            std::to_string(a_settings.nmbToolsPerLot) + " tools per lot and " + std::to_string(a_settings.nmbMasks) +
+            " masks.");
+    }
     fs::path const input = fs::absolute(a_directory / "input");
     fs::path const output = fs::absolute(a_directory / "output");
     fs::create_directories(input);

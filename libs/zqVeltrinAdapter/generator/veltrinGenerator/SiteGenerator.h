@@ -23,6 +23,15 @@ public:
         // Every (nmbLots / nmbFrozenLots)-th lot is frozen; 0 freezes none.
         unsigned nmbFrozenLots = 500;
         std::uint32_t seed = 20200817;
+
+        // The largest site written: at most this many lots, tools, tools per
+        // lot, masks and processabilities (lots times tools per lot; some 56
+        // bytes of files each, so about 60 MB at the largest).
+        static constexpr unsigned maxNmbLots = 100000;
+        static constexpr unsigned maxNmbTools = 10000;
+        static constexpr unsigned maxNmbToolsPerLot = 100;
+        static constexpr unsigned maxNmbMasks = 100000;
+        static constexpr std::uint64_t maxNmbProcessabilities = 1000000;
     };
 
     // Settings for a site of the given number of lots, with one frozen lot in
@@ -31,7 +40,8 @@ public:
 
     // Writes the site below the directory, which is created when missing.
     // Raises std::invalid_argument on settings that describe no site (no
-    // tools, more tools per lot than tools, no masks) and
+    // tools, more tools per lot than tools, no masks) or go beyond a maximum,
+    // before anything is created or written, and
     // std::runtime_error naming the file when a file cannot be written. Each
     // file is written as base::TemporaryFile writes it: a file in the place
     // of one that is no regular file (also behind a link) is refused before

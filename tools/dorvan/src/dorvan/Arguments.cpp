@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include <boost/program_options.hpp>
 
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
+#include "base/commandLineNumbers.h"
 #include "base/pathChecks.h"
 #include "dorvan/Logging.h"
 
@@ -37,19 +39,16 @@ po::options_description makeDescription() {
     return description;
 }
 
-// The option's value as an unsigned 32-bit count. Only decimal digits are
-// taken: the option library would read "-1" as 4294967295.
+// The option's value as an unsigned 32-bit count of milliseconds, read as
+// every program reads counts (base::commandLine): decimal digits only, so
+// that "-1" is refused where the option library would take it as 4294967295.
 std::uint32_t readMilliseconds(po::variables_map const& a_values, char const* a_name) {
-    std::string const text = a_values[a_name].as<std::string>();
-    bool const digitsOnly = !text.empty() && text.size() <= 10 &&
-                            text.find_first_not_of("0123456789") == std::string::npos;
-    if (!digitsOnly || std::stoull(text) > 4294967295ULL) {
-        po::invalid_option_value error(text);
-        error.set_option_name(a_name);
-        error.set_prefix(po::command_line_style::allow_long);
-        throw error;
+    try {
+        return static_cast<std::uint32_t>(
+            base::commandLine::readCount(std::string("--") + a_name, a_values[a_name].as<std::string>(), 0, UINT32_MAX));
+    } catch (std::invalid_argument const& error) {
+        throw po::error(error.what());
     }
-    return static_cast<std::uint32_t>(std::stoull(text));
 }
 
 }  // namespace
