@@ -79,7 +79,9 @@ MainWindow::MainWindow()
       m_mainScene(m_configurationModel.m_visualizationConfiguration),
       m_playIcon(QStringLiteral(":/icons/play")),
       m_stopIcon(QStringLiteral(":/icons/stop")),
-      m_fileActions(*this) {
+      m_fileActions(*this),
+      m_changeQuestions(*this, m_masterModel, m_parametersModel, m_objectiveFunctionModel,
+                        [this]() { return m_fileActions.saveRequestAs(); }) {
     m_ui->setupUi(this);
 
     m_ui->graphicsView->setScene(&m_mainScene);
@@ -131,7 +133,7 @@ MainWindow::MainWindow()
     // a file asks about a changed document first.
     connect(ui.parametersOpen, &QPushButton::clicked, this, [this]() {
         CalvoraApp::guard([this]() {
-            if (mayLetGoOfParameters(m_ui->parametersOpen->text())) {
+            if (m_changeQuestions.mayLetGoOfParameters(m_ui->parametersOpen->text())) {
                 m_parametersModel.openFile();
             }
         });
@@ -140,7 +142,7 @@ MainWindow::MainWindow()
             [this]() { CalvoraApp::guard([this]() { m_parametersModel.saveFile(); }); });
     connect(ui.objectiveFunctionOpen, &QPushButton::clicked, this, [this]() {
         CalvoraApp::guard([this]() {
-            if (mayLetGoOfObjectiveFunction(m_ui->objectiveFunctionOpen->text())) {
+            if (m_changeQuestions.mayLetGoOfObjectiveFunction(m_ui->objectiveFunctionOpen->text())) {
                 m_objectiveFunctionModel.openFile();
             }
         });
@@ -149,9 +151,6 @@ MainWindow::MainWindow()
             [this]() { CalvoraApp::guard([this]() { m_objectiveFunctionModel.saveFile(); }); });
     connect(ui.actionShowLicenses, &QAction::triggered, this, &MainWindow::showLicenses);
     connect(&m_masterModel, &MasterModel::responseOutdated, this, &MainWindow::tellIfResponseOutdated);
-    // Any change of the request counts: comparing it with the one saved would take
-    // longer than an edit may on a request of thousands of jobs.
-    connect(&m_masterModel, &MasterModel::requestChanged, this, [this]() { setWindowModified(true); });
 
     ui.treeViewExplorer->setModel(&m_masterModel);
     ui.treeViewConfiguration->setModel(&m_configurationModel);
@@ -207,55 +206,11 @@ void MainWindow::closeEvent(QCloseEvent* a_event) {
         a_event->ignore();
         return;
     }
-    // One question for each changed document that would be lost; the
-    // parameter set is kept in the state file.
-    QString const title = tr("Exit");
-    if (!mayLetGoOfRequest(title) || !mayLetGoOfObjectiveFunction(title)) {
+    if (!m_changeQuestions.mayClose()) {
         a_event->ignore();
         return;
     }
     QMainWindow::closeEvent(a_event);
-}
-
-// --- changes of the request and of the docks' documents
-
-void MainWindow::markRequestSaved() { setWindowModified(false); }
-
-bool MainWindow::mayLetGoOfRequest(QString const& a_title) {
-    return !isRequestChanged() ||
-           askToSaveChanges(a_title,
-                            tr("The request has been changed since it was last saved, opened, imported or generated."),
-                            [this]() { return m_fileActions.saveRequestAs(); });
-}
-
-bool MainWindow::mayLetGoOfParameters(QString const& a_title) {
-    return !m_parametersModel.isChanged() ||
-           askToSaveChanges(a_title, tr("The parameters have been changed since they were last saved or opened."),
-                            [this]() { return m_parametersModel.saveFile(); });
-}
-
-bool MainWindow::mayLetGoOfObjectiveFunction(QString const& a_title) {
-    return !m_objectiveFunctionModel.isChanged() ||
-           askToSaveChanges(a_title,
-                            tr("The objective function has been changed since it was last saved or opened."),
-                            [this]() { return m_objectiveFunctionModel.saveFile(); });
-}
-
-bool MainWindow::askToSaveChanges(QString const& a_title, QString const& a_whatChanged,
-                                  std::function<bool()> const& a_save) {
-    QMessageBox::StandardButton const answer =
-        QMessageBox::warning(this, a_title, a_whatChanged + QLatin1Char('\n') + tr("Do you want to save your changes?"),
-                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Discard) {
-        return true;
-    }
-    if (answer != QMessageBox::Save) {
-        return false;
-    }
-    // The caller goes on only with the document written.
-    bool saved = false;
-    CalvoraApp::guard([&saved, &a_save]() { saved = a_save(); });
-    return saved;
 }
 
 // --- small operations
@@ -343,7 +298,7 @@ void MainWindow::fitChartIfAppropriate() {
 
 void MainWindow::clear() {
     CalvoraApp::guard([this]() {
-        if (!isBusy() && mayLetGoOfRequest(m_ui->actionNew->text())) {
+        if (!isBusy() && m_changeQuestions.mayLetGoOfRequest(m_ui->actionNew->text())) {
             clearImpl();
         }
     });
@@ -566,7 +521,7 @@ void MainWindow::toggleStopRun() {
 
 void MainWindow::createRandomSchedule() {
     CalvoraApp::guard([this]() {
-        if (isBusy() || !mayLetGoOfRequest(m_ui->actionCreateRandom->text())) {
+        if (isBusy() || !m_changeQuestions.mayLetGoOfRequest(m_ui->actionCreateRandom->text())) {
             return;
         }
         // Generated on a thread of its own from a copy of the settings: a
