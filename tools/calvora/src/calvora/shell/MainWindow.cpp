@@ -4,14 +4,12 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -19,14 +17,12 @@
 #include <QThread>
 #include <QTimer>
 
-#include "base/Exception.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/AboutBox.h"
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/SchedulingWorker.h"
-#include "calvora/shell/requestRewriting.h"
 #include "cute/GraduationDecorator.h"
 #include "cute/HorizonDecorator.h"
 #include "cute/PannableDecorator.h"
@@ -580,131 +576,6 @@ void MainWindow::createRandomSchedule() {
         m_generationThread = thread;
         thread->start();
     });
-}
-
-// --- reduction and clean-up
-
-namespace {
-
-// Blocks the menus and the request while a reduction runs; releases them however it ends.
-class Reducing {
-public:
-    Reducing(bool& a_reducing, MasterModel& a_model, std::function<void(bool)> a_setMenusEnabled)
-        : m_reducing(a_reducing), m_model(a_model), m_setMenusEnabled(std::move(a_setMenusEnabled)) {
-        m_reducing = true;
-        m_model.setRequestFixed(true);
-        m_setMenusEnabled(false);
-    }
-    ~Reducing() {
-        m_model.setRequestFixed(false);
-        m_reducing = false;
-        m_setMenusEnabled(true);
-    }
-    Reducing(Reducing const&) = delete;
-    Reducing& operator=(Reducing const&) = delete;
-
-private:
-    bool& m_reducing;
-    MasterModel& m_model;
-    std::function<void(bool)> const m_setMenusEnabled;
-};
-
-}  // namespace
-
-void MainWindow::reduceFailingRequest() {
-    CalvoraApp::guard([this]() { reduceFailingRequestImpl(); });
-}
-
-void MainWindow::reduceFailingRequestImpl() {
-    if (isBusy()) {
-        return;
-    }
-    std::optional<scheduler::Request> reduced;
-    // The reduction shows each candidate: one that removed no job leaves the request as it was.
-    bool const wasChanged = isRequestChanged();
-    std::size_t const nmbJobs = m_masterModel.getRequest().m_scenario.m_jobs.size();
-    {
-        Reducing const reducing(m_reducing, m_masterModel, [this](bool a_enabled) { setMenusEnabled(a_enabled); });
-        calvora::ReductionView view;
-        view.showRequest = [this](scheduler::Request const& a_request) { m_masterModel.setRequest(a_request); };
-        view.showResponse = [this](scheduler::Response const& a_response) { setResponse(a_response); };
-        view.showStatus = [this](std::string const& a_text) {
-            statusBar()->showMessage(QString::fromStdString(a_text));
-        };
-        view.processEvents = []() { QCoreApplication::processEvents(); };
-        m_reductionStopped = false;
-        view.stopRequested = [this]() { return m_reductionStopped; };
-        reduced = calvora::reduceFailingRequest(m_masterModel.getRequest(), view);
-    }
-    if (!wasChanged && m_masterModel.getRequest().m_scenario.m_jobs.size() == nmbJobs) {
-        markRequestSaved();
-    }
-    if (m_reductionStopped) {
-        // The window was closed during the reduction: it closes now, asking about the reduced request.
-        QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    if (!reduced) {
-        QMessageBox::about(nullptr, tr("Reduce Failing Request"),
-                           tr("Request is working fine. Hence, it cannot be reduced."));
-    }
-}
-
-void MainWindow::removeUnreferencedResources() {
-    CalvoraApp::guard([this]() {
-        if (isBusy()) {
-            return;
-        }
-        scheduler::Request request = calvora::removeUnreferencedResources(m_masterModel.getRequest());
-        if (request.m_scenario.m_resources.size() == m_masterModel.getRequest().m_scenario.m_resources.size()) {
-            // The request stays as it is, and with it the schedule shown.
-            statusBar()->showMessage(tr("Every resource is demanded by an operation: nothing was removed."));
-            return;
-        }
-        m_masterModel.setRequest(std::move(request));
-        tellIfResponseOutdated();
-    });
-}
-
-void MainWindow::removeUnselectedOperations() {
-    CalvoraApp::guard([this]() { removeUnselectedOperationsImpl(); });
-}
-
-void MainWindow::removeUnselectedOperationsImpl() {
-    if (isBusy()) {
-        return;
-    }
-    QString const title = tr("Remove Unselected Operations");
-    if (m_masterModel.isResponseOutdated()) {
-        QMessageBox::warning(nullptr, title,
-                             tr("The schedule shown is from before the request was changed, so it cannot tell which "
-                                "operations to keep. Calculate the request first."),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-        return;
-    }
-    if (m_masterModel.getResponse().m_jobs.empty()) {
-        QMessageBox::information(nullptr, title,
-                                 tr("No schedule is shown, so no operation is unselected: nothing was removed. "
-                                    "Calculate the request first."),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
-        return;
-    }
-    scheduler::Request request;
-    try {
-        request = calvora::removeUnselectedOperations(m_masterModel.getRequest(), m_masterModel.getResponse());
-    } catch (base::Exception const& exception) {
-        // The shown response does not belong to the request: nothing changes.
-        QMessageBox::warning(nullptr, title, QString::fromUtf8(exception.what()), QMessageBox::Ok,
-                             QMessageBox::NoButton);
-        return;
-    }
-    if (request == m_masterModel.getRequest()) {
-        // The request stays as it is, and with it the schedule shown.
-        statusBar()->showMessage(tr("Every operation is scheduled: nothing was removed."));
-        return;
-    }
-    m_masterModel.setRequest(std::move(request));
-    tellIfResponseOutdated();
 }
 
 }  // namespace calvora
