@@ -1,8 +1,10 @@
-// However Reduce Failing Request ends, the window says what happened: the
-// status bar tells how it ended, with the jobs left and whether
-// "reducedRequest.request.xml" holds them, and the schedule shown is the one
-// shown before the reduction, which belongs to the request shown (or says that
-// it is from before the request was changed), never a candidate's.
+// However work in the window ends, the window says what happened.
+//
+// Reduce Failing Request: the status bar tells how it ended, with the jobs
+// left and whether "reducedRequest.request.xml" holds them, and the schedule
+// shown is the one shown before the reduction, which belongs to the request
+// shown (or says that it is from before the request was changed), never a
+// candidate's.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,11 +14,14 @@
 #include <vector>
 
 #include <QDir>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 
+#include "../ModelRows.h"
 #include "ComputationFixtures.h"
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
@@ -138,6 +143,39 @@ TEST(CalvoraWindowReductionEnd, TheStatusSaysHowItEndedAndTheScheduleBelongsToTh
         EXPECT_EQ(model.getResponseScenario(), request.m_scenario);
         EXPECT_EQ(window.isRequestChanged(), removed);
     }
+}
+
+// A run during which the window is closed, the question about the changed
+// request answered Cancel, goes on and ends as usual: the status bar tells
+// the run until it ends, then its finish message.
+TEST(CalvoraWindowRunEnd, CancelOnClosingLetsTheRunGoOnAndFinish) {
+    TemporaryWorkingDirectory const directory;
+    ModalBoxRecorder boxes;
+    MainWindow window;
+    window.show();
+    scheduler::Request request = jobShop(8, 4);
+    request.m_parameters.m_maxNmbThreads = 4;
+    request.m_parameters.m_nmbInitialSolutions = 100000000;  // does not end by itself
+    window.setRequest(request);
+    MasterModel& model = window.getMasterModel();
+    ASSERT_TRUE(model.removeRows(0, 1, rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"})));
+    window.calculate();
+    ASSERT_TRUE(processEventsUntil([&] { return window.getProgressInfo().getNmbResponses() > 0; }));
+
+    boxes.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.describe().toStdString();
+    EXPECT_EQ(boxes.boxes()[0].title, "Exit");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isComputationRunning());
+    EXPECT_EQ(window.statusBar()->currentMessage(), "Schedule computation started ...");
+
+    window.getUi().progressInfoStopRun->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !window.isComputationRunning(); }));
+    EXPECT_TRUE(QRegularExpression("^Schedule computation took [0-9]+ ms\\.$")
+                    .match(window.statusBar()->currentMessage())
+                    .hasMatch())
+        << window.statusBar()->currentMessage().toStdString();
 }
 
 }  // namespace
