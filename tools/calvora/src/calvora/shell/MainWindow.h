@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,10 +39,12 @@ namespace calvora {
 // The workbench's main window: the Gantt chart in the centre, the Explorer,
 // Configuration, Progress Info, LogViewer, Edit Parameters and Edit
 // ObjectiveFunction docks around it, the menus and the background
-// computation; the File menu's files are FileActions'. It owns every model and
-// both scenes. The request stays fixed
-// while a computation or a reduction runs: the slots that could change it
-// return at once and the Explorer refuses edits of the request.
+// computation; the File menu's files are FileActions', the questions about
+// changed documents ChangeQuestions'. The Tools menu's slots are in
+// MainWindowTools.cpp, the state file in MainWindowState.cpp. It owns every
+// model and both scenes. The request stays fixed while a computation or a
+// reduction runs: the slots that could change it return at once and the
+// Explorer refuses edits of the request.
 //
 // Every slot catches what its work throws and shows it through
 // CalvoraApp::showException, so no exception leaves a slot through Qt.
