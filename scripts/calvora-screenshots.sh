@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes whole-screen PNGs of the workbench's main states for review, under a
 # virtual X server (xvfb-run): start, an imported request, a finished run,
-# raw seconds, an open menu, a modal box, the licence window and the question
-# about a changed request.
+# raw seconds, an open menu, a modal box, the licence window, the question
+# about a changed request and the box telling at close that the state file
+# cannot be written.
 #
 #   scripts/calvora-screenshots.sh DIR
 #

@@ -4,6 +4,7 @@
 // Waits only guard against hangs; nothing passes by timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -700,7 +701,9 @@ TEST(CalvoraJourney, ARunStoppedAtOnceTellsThatNoScheduleWasFound) {
 // (13) One second covers the whole reduction: an attempt that starts after
 // it stops at once. Here the user interface is kept busy past the second
 // while the reduction lets events through, so the working candidate (without
-// the faulty first job) is shown unscheduled, Incomplete.
+// the faulty first job) is shown unscheduled, Incomplete. The reduction then
+// ends on the request it started with and shows the schedule from before it
+// again: the candidate's belongs to another request.
 TEST(CalvoraJourney, ReductionRunsUnderOneDeadline) {
     JourneyDirectory directory;
     Request const faulty = faultyRequest(0);
@@ -713,13 +716,29 @@ TEST(CalvoraJourney, ReductionRunsUnderOneDeadline) {
         action(a_window, "actionImportRequest")->trigger();
         ASSERT_EQ(model.getRequest().m_scenario.m_jobs.size(), 3u);
         child<QMenu>(a_window, "menuTools")->setEnabled(true);
+        // Every response the Explorer shows, as its response rows are rebuilt.
+        std::vector<Response> shown;
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &a_window,
+                         [&](QModelIndex const& a_parent) {
+                             if (!a_parent.isValid()) {
+                                 shown.push_back(model.getResponse());
+                             }
+                         });
         // Runs while the reduction lets events through before its first attempt.
         QTimer::singleShot(0, [] { QThread::msleep(1200); });
         action(a_window, "actionReduceFailingRequest")->trigger();
-        EXPECT_EQ(statusText(a_window), "All possible reductions done.");
+        EXPECT_EQ(statusText(a_window), "All possible reductions done. No job could be removed, so "
+                                        "'reducedRequest.request.xml' was not written.");
         EXPECT_EQ(model.getRequest(), faulty);
-        EXPECT_EQ(model.getResponse().m_type, ResponseType::Incomplete);
-        EXPECT_FALSE(model.getResponse().m_statistics.completedConstruction());
+        auto const candidate = std::find_if(shown.begin(), shown.end(), [](Response const& a_response) {
+            return a_response.m_type == ResponseType::Incomplete;
+        });
+        ASSERT_NE(candidate, shown.end());
+        EXPECT_FALSE(candidate->m_statistics.completedConstruction());
+        EXPECT_EQ(model.getResponse(), Response());
+        EXPECT_FALSE(model.isResponseOutdated());
+        EXPECT_FALSE(a_window.isWindowModified());
+        EXPECT_FALSE(QFile::exists(directory.path("reducedRequest.request.xml")));
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();

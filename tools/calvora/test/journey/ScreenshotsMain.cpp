@@ -3,7 +3,9 @@
 // server): the start, an imported request, a finished run with dates, the
 // same fitted and in raw seconds, the open File menu, the about box, the
 // licence window, the whole Configuration, a large generated schedule
-// fitted and zoomed in, and the question about a changed request. The workbench runs in a temporary directory with ta01.
+// fitted and zoomed in, the question about a changed request and the box
+// that tells that the state file cannot be written. The workbench runs in a
+// temporary directory with ta01.
 #include <exception>
 #include <iostream>
 #include <string>
@@ -75,6 +77,20 @@ int main(int argc, char** argv) {
     }
     CalvoraApp application(argc, argv);
     bool ok = true;
+    // The box at close that tells that the state file cannot be written,
+    // shot from inside its own event loop once the window has gone.
+    bool stateBoxShot = false;
+    QTimer stateBox;
+    stateBox.setInterval(50);
+    QObject::connect(&stateBox, &QTimer::timeout, [&] {
+        auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->windowTitle() != QLatin1String("Settings not saved")) {
+            return;
+        }
+        stateBox.stop();
+        stateBoxShot = shoot(output, "13-settings-not-saved.png");
+        box->done(QMessageBox::Ok);
+    });
     JourneyDirectory directory;
     directory.chooser().answers = {directory.copy(QStringLiteral(TA01_FILE), QStringLiteral("ta01.txt"))};
     int const result = runWorkbench([&](MainWindow& a_window) {
@@ -172,7 +188,10 @@ int main(int argc, char** argv) {
                 box->button(QMessageBox::Discard)->click();
             }
         });
+        // A directory in the state file's place: the workbench tells it at close and gives 1.
+        ok = QDir().mkdir(QStringLiteral("calvora.state.xml")) && ok;
+        stateBox.start();
         action(a_window, "actionExit")->trigger();
     });
-    return result == 0 && ok ? 0 : 1;
+    return result == 1 && stateBoxShot && ok ? 0 : 1;
 }

@@ -185,7 +185,68 @@ TEST_F(CalvoraReduction, StoppedBeforeAnAttemptEndsThereWithTheSmallestFailingRe
     // the two failing candidates, nothing after the stop
     ASSERT_EQ(m_shownRequests.size(), 2u);
     EXPECT_EQ(m_shownRequests.back(), *reduced);
-    EXPECT_EQ(m_statusTexts.back(), "Trying to remove job 0 of 3");
+    EXPECT_EQ(m_statusTexts.back(),
+              "Reduction stopped with 3 of 5 jobs left, as written to 'reducedRequest.request.xml'.");
+}
+
+// The last status says how the reduction ended, and the file holds what it
+// says: this reduction's result, or, when the status says that nothing was
+// written, an earlier reduction's file as it was.
+TEST_F(CalvoraReduction, TheLastStatusSaysHowItEndedAndWhatTheFileHolds) {
+    std::string const file = "'reducedRequest.request.xml'";
+    struct Case {
+        char const* name;
+        std::size_t faultyJob;
+        int stopAtProcessEvents;  // 0: never asked to stop
+        std::size_t nmbJobsLeft;
+        bool fileWritten;
+        std::string status;
+    };
+    std::vector<Case> const cases{
+        {"first job faulty", 0, 0, 4, false,
+         "All possible reductions done. No job could be removed, so " + file + " was not written."},
+        {"last job faulty", 3, 0, 1, true, "All possible reductions done."},
+        {"stopped before the first attempt", 3, 1, 4, false,
+         "Reduction stopped with all 4 jobs left; " + file + " was not written."},
+        {"stopped before the third attempt", 3, 3, 2, true,
+         "Reduction stopped with 2 of 4 jobs left, as written to " + file + "."},
+    };
+    scheduler::Request const earlier = calvora::test::jobShop(5, 1);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        base::persistence::saveToFile(L"reducedRequest.request.xml", earlier);
+        m_statusTexts.clear();
+        m_shownRequests.clear();
+        m_nmbProcessEvents = 0;
+        m_view.stopRequested = [this, &c] { return m_nmbProcessEvents == c.stopAtProcessEvents; };
+        scheduler::Request request = calvora::test::jobShop(4, 2);
+        calvora::test::breakJob(request.m_scenario.m_jobs[c.faultyJob]);
+
+        auto const reduced = calvora::reduceFailingRequest(request, m_view);
+        ASSERT_TRUE(reduced);
+        EXPECT_EQ(reduced->m_scenario.m_jobs.size(), c.nmbJobsLeft);
+        ASSERT_FALSE(m_statusTexts.empty());
+        EXPECT_EQ(m_statusTexts.back(), c.status);
+        EXPECT_EQ(storedReduction(), c.fileWritten ? *reduced : earlier);
+        // the request tree ends on the request returned
+        EXPECT_EQ(m_shownRequests.empty() ? request : m_shownRequests.back(), *reduced);
+    }
+}
+
+// A still-failing candidate that cannot be written ends the reduction on it:
+// the status tells the jobs left, the file and the reason, and the error leaves.
+TEST_F(CalvoraReduction, ACandidateThatCannotBeWrittenEndsTheReduction) {
+    ASSERT_TRUE(boost::filesystem::create_directory("reducedRequest.request.xml"));
+    scheduler::Request request = calvora::test::jobShop(4, 2);
+    calvora::test::breakJob(request.m_scenario.m_jobs[3]);
+
+    EXPECT_THROW(calvora::reduceFailingRequest(request, m_view), base::Exception);
+    ASSERT_FALSE(m_statusTexts.empty());
+    EXPECT_EQ(m_statusTexts.back(),
+              "Reduction stopped with 3 of 4 jobs left, which could not be written: Cannot save "
+              "'reducedRequest.request.xml': Is a directory");
+    ASSERT_FALSE(m_shownRequests.empty());
+    EXPECT_EQ(m_shownRequests.back().m_scenario.m_jobs.size(), 3u);
 }
 
 // One deadline covers the trial and every attempt: an attempt that starts

@@ -1,5 +1,17 @@
-#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include <QDockWidget>
 #include <QHeaderView>
@@ -140,15 +152,138 @@ TEST_F(CalvoraStartup, RestartRestoresSettingsDirectoriesAndLayout) {
               0);
 }
 
-TEST_F(CalvoraStartup, AStateThatCannotBeSavedIsLoggedAndGivesOne) {
-    // A directory in the state file's place can be neither read nor replaced.
-    ASSERT_TRUE(QDir().mkdir(STATE_FILE));
-    EXPECT_EQ(runWorkbench([](MainWindow& a_window) {
-                  EXPECT_TRUE(isDefaultLayout(a_window));
-                  EXPECT_TRUE(hasLogMessage(a_window.getLogViewerModel(), "Loading calvora.state.xml failed."));
-              }),
-              1);
+// A state file that cannot be written at close is told in a box naming the
+// file, the reason and the folder, and the workbench gives 1; nothing is left
+// half-written. Its place a directory (which cannot be read either: the
+// default layout), the working folder read-only, the file-size limit reached.
+// Makes the folder read-only while it lives: without write permission and,
+// for a process that permissions do not stop (root), immutable where the file
+// system allows it. reason() is what creating a file there gives; empty when
+// the folder stays writable.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(QString const& a_path) : m_path(QFile::encodeName(a_path).toStdString()) {
+        ::chmod(m_path.c_str(), 0555);
+        if (!refusesFiles() && ::geteuid() == 0) {
+            m_immutable = setImmutable(true);
+            refusesFiles();
+        }
+    }
+    ~ReadOnlyFolder() {
+        if (m_immutable) {
+            setImmutable(false);
+        }
+        ::chmod(m_path.c_str(), 0755);
+    }
+    ReadOnlyFolder(ReadOnlyFolder const&) = delete;
+    ReadOnlyFolder& operator=(ReadOnlyFolder const&) = delete;
+
+    std::string const& reason() const { return m_reason; }
+
+private:
+    bool refusesFiles() {
+        std::string const probe = m_path + "/probe";
+        int const descriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            ::unlink(probe.c_str());
+            return false;
+        }
+        m_reason = std::strerror(errno);
+        return true;
+    }
+    bool setImmutable(bool a_on) {
+        int const descriptor = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (descriptor < 0) {
+            return false;
+        }
+        int flags = 0;
+        bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = a_on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(descriptor);
+        return done;
+    }
+
+    std::string const m_path;
+    bool m_immutable = false;
+    std::string m_reason;
+};
+
+// A lower file-size limit while it lives; the signal of a write past it is
+// ignored, as the program ignores it, so that the write fails instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t a_bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = a_bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(FileSizeLimit const&) = delete;
+    FileSizeLimit& operator=(FileSizeLimit const&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_signal)(int);
+};
+
+class CalvoraStartupStateNotSaved : public CalvoraStartup, public ::testing::WithParamInterface<char const*> {};
+
+TEST_P(CalvoraStartupStateNotSaved, IsToldInABoxNamingFileAndReasonAndGivesOne) {
+    std::string const how = GetParam();
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    std::unique_ptr<FileSizeLimit> sizeLimit;
+    std::string reason;
+    if (how == "directory") {
+        ASSERT_TRUE(QDir().mkdir(STATE_FILE));
+        reason = "Is a directory";
+    }
+    QStringList const before = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([&](MainWindow& a_window) {
+        if (how == "directory") {
+            // it cannot be read either
+            EXPECT_TRUE(isDefaultLayout(a_window));
+            EXPECT_TRUE(hasLogMessage(a_window.getLogViewerModel(), "Loading calvora.state.xml failed."));
+        } else if (how == "readOnlyFolder") {
+            readOnly = std::make_unique<ReadOnlyFolder>(m_directory.path());
+            reason = readOnly->reason();
+        } else {
+            sizeLimit = std::make_unique<FileSizeLimit>(1000);
+            reason = "File too large";
+        }
+    });
+    sizeLimit.reset();
+    if (how == "readOnlyFolder" && reason.empty()) {
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    }
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.describe().toStdString();
+    ModalBoxRecorder::Box const& box = boxes.boxes()[0];
+    EXPECT_EQ(box.title, "Settings not saved");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_TRUE(box.text.startsWith("Cannot save 'calvora.state.xml': ")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QString::fromStdString(reason))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith("The settings and the window layout of this session are not kept in " +
+                                  QDir::currentPath() + "."))
+        << box.text.toStdString();
+    readOnly.reset();
+    // nothing half-written, no temporary left
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(CalvoraStartup, CalvoraStartupStateNotSaved,
+                         ::testing::Values("directory", "readOnlyFolder", "fileSizeLimit"),
+                         [](::testing::TestParamInfo<char const*> const& a_info) {
+                             return std::string(a_info.param);
+                         });
 
 // --- the state file without the event loop
 

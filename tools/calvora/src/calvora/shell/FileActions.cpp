@@ -82,7 +82,7 @@ QString FileActions::chooseFile(bool a_save, QString& a_directory, QString const
 }
 
 void FileActions::importRequestImpl() {
-    if (m_window.isBusy() || !m_window.mayLetGoOfRequest(tr("Import Request"))) {
+    if (m_window.isBusy() || !m_window.getChangeQuestions().mayLetGoOfRequest(tr("Import Request"))) {
         return;
     }
     importer::Collection& collection = importer::Collection::instance();
@@ -139,7 +139,7 @@ void FileActions::openTestcase() {
 }
 
 void FileActions::openTestcaseImpl() {
-    if (m_window.isBusy() || !m_window.mayLetGoOfRequest(tr("Open Testcase"))) {
+    if (m_window.isBusy() || !m_window.getChangeQuestions().mayLetGoOfRequest(tr("Open Testcase"))) {
         return;
     }
     QString const name =
@@ -229,7 +229,7 @@ void FileActions::importXML() {
 }
 
 void FileActions::importXMLImpl() {
-    if (m_window.isBusy() || !m_window.mayLetGoOfRequest(tr("Import XML (ZQ Data Schema)"))) {
+    if (m_window.isBusy() || !m_window.getChangeQuestions().mayLetGoOfRequest(tr("Import XML (ZQ Data Schema)"))) {
         return;
     }
     QString const directory = FileChooser::instance().getExistingDirectory(&m_window, tr("Choose Directory"),

@@ -4,14 +4,12 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -19,14 +17,12 @@
 #include <QThread>
 #include <QTimer>
 
-#include "base/Exception.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/AboutBox.h"
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/SchedulingWorker.h"
-#include "calvora/shell/requestRewriting.h"
 #include "cute/GraduationDecorator.h"
 #include "cute/HorizonDecorator.h"
 #include "cute/PannableDecorator.h"
@@ -79,7 +75,9 @@ MainWindow::MainWindow()
       m_mainScene(m_configurationModel.m_visualizationConfiguration),
       m_playIcon(QStringLiteral(":/icons/play")),
       m_stopIcon(QStringLiteral(":/icons/stop")),
-      m_fileActions(*this) {
+      m_fileActions(*this),
+      m_changeQuestions(*this, m_masterModel, m_parametersModel, m_objectiveFunctionModel,
+                        [this]() { return m_fileActions.saveRequestAs(); }) {
     m_ui->setupUi(this);
 
     m_ui->graphicsView->setScene(&m_mainScene);
@@ -131,7 +129,7 @@ MainWindow::MainWindow()
     // a file asks about a changed document first.
     connect(ui.parametersOpen, &QPushButton::clicked, this, [this]() {
         CalvoraApp::guard([this]() {
-            if (mayLetGoOfParameters(m_ui->parametersOpen->text())) {
+            if (m_changeQuestions.mayLetGoOfParameters(m_ui->parametersOpen->text())) {
                 m_parametersModel.openFile();
             }
         });
@@ -140,7 +138,7 @@ MainWindow::MainWindow()
             [this]() { CalvoraApp::guard([this]() { m_parametersModel.saveFile(); }); });
     connect(ui.objectiveFunctionOpen, &QPushButton::clicked, this, [this]() {
         CalvoraApp::guard([this]() {
-            if (mayLetGoOfObjectiveFunction(m_ui->objectiveFunctionOpen->text())) {
+            if (m_changeQuestions.mayLetGoOfObjectiveFunction(m_ui->objectiveFunctionOpen->text())) {
                 m_objectiveFunctionModel.openFile();
             }
         });
@@ -149,9 +147,6 @@ MainWindow::MainWindow()
             [this]() { CalvoraApp::guard([this]() { m_objectiveFunctionModel.saveFile(); }); });
     connect(ui.actionShowLicenses, &QAction::triggered, this, &MainWindow::showLicenses);
     connect(&m_masterModel, &MasterModel::responseOutdated, this, &MainWindow::tellIfResponseOutdated);
-    // Any change of the request counts: comparing it with the one saved would take
-    // longer than an edit may on a request of thousands of jobs.
-    connect(&m_masterModel, &MasterModel::requestChanged, this, [this]() { setWindowModified(true); });
 
     ui.treeViewExplorer->setModel(&m_masterModel);
     ui.treeViewConfiguration->setModel(&m_configurationModel);
@@ -207,55 +202,11 @@ void MainWindow::closeEvent(QCloseEvent* a_event) {
         a_event->ignore();
         return;
     }
-    // One question for each changed document that would be lost; the
-    // parameter set is kept in the state file.
-    QString const title = tr("Exit");
-    if (!mayLetGoOfRequest(title) || !mayLetGoOfObjectiveFunction(title)) {
+    if (!m_changeQuestions.mayClose()) {
         a_event->ignore();
         return;
     }
     QMainWindow::closeEvent(a_event);
-}
-
-// --- changes of the request and of the docks' documents
-
-void MainWindow::markRequestSaved() { setWindowModified(false); }
-
-bool MainWindow::mayLetGoOfRequest(QString const& a_title) {
-    return !isRequestChanged() ||
-           askToSaveChanges(a_title,
-                            tr("The request has been changed since it was last saved, opened, imported or generated."),
-                            [this]() { return m_fileActions.saveRequestAs(); });
-}
-
-bool MainWindow::mayLetGoOfParameters(QString const& a_title) {
-    return !m_parametersModel.isChanged() ||
-           askToSaveChanges(a_title, tr("The parameters have been changed since they were last saved or opened."),
-                            [this]() { return m_parametersModel.saveFile(); });
-}
-
-bool MainWindow::mayLetGoOfObjectiveFunction(QString const& a_title) {
-    return !m_objectiveFunctionModel.isChanged() ||
-           askToSaveChanges(a_title,
-                            tr("The objective function has been changed since it was last saved or opened."),
-                            [this]() { return m_objectiveFunctionModel.saveFile(); });
-}
-
-bool MainWindow::askToSaveChanges(QString const& a_title, QString const& a_whatChanged,
-                                  std::function<bool()> const& a_save) {
-    QMessageBox::StandardButton const answer =
-        QMessageBox::warning(this, a_title, a_whatChanged + QLatin1Char('\n') + tr("Do you want to save your changes?"),
-                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Discard) {
-        return true;
-    }
-    if (answer != QMessageBox::Save) {
-        return false;
-    }
-    // The caller goes on only with the document written.
-    bool saved = false;
-    CalvoraApp::guard([&saved, &a_save]() { saved = a_save(); });
-    return saved;
 }
 
 // --- small operations
@@ -343,7 +294,7 @@ void MainWindow::fitChartIfAppropriate() {
 
 void MainWindow::clear() {
     CalvoraApp::guard([this]() {
-        if (!isBusy() && mayLetGoOfRequest(m_ui->actionNew->text())) {
+        if (!isBusy() && m_changeQuestions.mayLetGoOfRequest(m_ui->actionNew->text())) {
             clearImpl();
         }
     });
@@ -566,7 +517,7 @@ void MainWindow::toggleStopRun() {
 
 void MainWindow::createRandomSchedule() {
     CalvoraApp::guard([this]() {
-        if (isBusy() || !mayLetGoOfRequest(m_ui->actionCreateRandom->text())) {
+        if (isBusy() || !m_changeQuestions.mayLetGoOfRequest(m_ui->actionCreateRandom->text())) {
             return;
         }
         // Generated on a thread of its own from a copy of the settings: a
@@ -625,131 +576,6 @@ void MainWindow::createRandomSchedule() {
         m_generationThread = thread;
         thread->start();
     });
-}
-
-// --- reduction and clean-up
-
-namespace {
-
-// Blocks the menus and the request while a reduction runs; releases them however it ends.
-class Reducing {
-public:
-    Reducing(bool& a_reducing, MasterModel& a_model, std::function<void(bool)> a_setMenusEnabled)
-        : m_reducing(a_reducing), m_model(a_model), m_setMenusEnabled(std::move(a_setMenusEnabled)) {
-        m_reducing = true;
-        m_model.setRequestFixed(true);
-        m_setMenusEnabled(false);
-    }
-    ~Reducing() {
-        m_model.setRequestFixed(false);
-        m_reducing = false;
-        m_setMenusEnabled(true);
-    }
-    Reducing(Reducing const&) = delete;
-    Reducing& operator=(Reducing const&) = delete;
-
-private:
-    bool& m_reducing;
-    MasterModel& m_model;
-    std::function<void(bool)> const m_setMenusEnabled;
-};
-
-}  // namespace
-
-void MainWindow::reduceFailingRequest() {
-    CalvoraApp::guard([this]() { reduceFailingRequestImpl(); });
-}
-
-void MainWindow::reduceFailingRequestImpl() {
-    if (isBusy()) {
-        return;
-    }
-    std::optional<scheduler::Request> reduced;
-    // The reduction shows each candidate: one that removed no job leaves the request as it was.
-    bool const wasChanged = isRequestChanged();
-    std::size_t const nmbJobs = m_masterModel.getRequest().m_scenario.m_jobs.size();
-    {
-        Reducing const reducing(m_reducing, m_masterModel, [this](bool a_enabled) { setMenusEnabled(a_enabled); });
-        calvora::ReductionView view;
-        view.showRequest = [this](scheduler::Request const& a_request) { m_masterModel.setRequest(a_request); };
-        view.showResponse = [this](scheduler::Response const& a_response) { setResponse(a_response); };
-        view.showStatus = [this](std::string const& a_text) {
-            statusBar()->showMessage(QString::fromStdString(a_text));
-        };
-        view.processEvents = []() { QCoreApplication::processEvents(); };
-        m_reductionStopped = false;
-        view.stopRequested = [this]() { return m_reductionStopped; };
-        reduced = calvora::reduceFailingRequest(m_masterModel.getRequest(), view);
-    }
-    if (!wasChanged && m_masterModel.getRequest().m_scenario.m_jobs.size() == nmbJobs) {
-        markRequestSaved();
-    }
-    if (m_reductionStopped) {
-        // The window was closed during the reduction: it closes now, asking about the reduced request.
-        QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    if (!reduced) {
-        QMessageBox::about(nullptr, tr("Reduce Failing Request"),
-                           tr("Request is working fine. Hence, it cannot be reduced."));
-    }
-}
-
-void MainWindow::removeUnreferencedResources() {
-    CalvoraApp::guard([this]() {
-        if (isBusy()) {
-            return;
-        }
-        scheduler::Request request = calvora::removeUnreferencedResources(m_masterModel.getRequest());
-        if (request.m_scenario.m_resources.size() == m_masterModel.getRequest().m_scenario.m_resources.size()) {
-            // The request stays as it is, and with it the schedule shown.
-            statusBar()->showMessage(tr("Every resource is demanded by an operation: nothing was removed."));
-            return;
-        }
-        m_masterModel.setRequest(std::move(request));
-        tellIfResponseOutdated();
-    });
-}
-
-void MainWindow::removeUnselectedOperations() {
-    CalvoraApp::guard([this]() { removeUnselectedOperationsImpl(); });
-}
-
-void MainWindow::removeUnselectedOperationsImpl() {
-    if (isBusy()) {
-        return;
-    }
-    QString const title = tr("Remove Unselected Operations");
-    if (m_masterModel.isResponseOutdated()) {
-        QMessageBox::warning(nullptr, title,
-                             tr("The schedule shown is from before the request was changed, so it cannot tell which "
-                                "operations to keep. Calculate the request first."),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-        return;
-    }
-    if (m_masterModel.getResponse().m_jobs.empty()) {
-        QMessageBox::information(nullptr, title,
-                                 tr("No schedule is shown, so no operation is unselected: nothing was removed. "
-                                    "Calculate the request first."),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
-        return;
-    }
-    scheduler::Request request;
-    try {
-        request = calvora::removeUnselectedOperations(m_masterModel.getRequest(), m_masterModel.getResponse());
-    } catch (base::Exception const& exception) {
-        // The shown response does not belong to the request: nothing changes.
-        QMessageBox::warning(nullptr, title, QString::fromUtf8(exception.what()), QMessageBox::Ok,
-                             QMessageBox::NoButton);
-        return;
-    }
-    if (request == m_masterModel.getRequest()) {
-        // The request stays as it is, and with it the schedule shown.
-        statusBar()->showMessage(tr("Every operation is scheduled: nothing was removed."));
-        return;
-    }
-    m_masterModel.setRequest(std::move(request));
-    tellIfResponseOutdated();
 }
 
 }  // namespace calvora

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "calvora/shell/ChangeQuestions.h"
 #include "calvora/shell/FileActions.h"
 #include "calvora/shell/LogViewerModel.h"
 #include "calvora/shell/MainScene.h"
@@ -39,10 +39,12 @@ namespace calvora {
 // The workbench's main window: the Gantt chart in the centre, the Explorer,
 // Configuration, Progress Info, LogViewer, Edit Parameters and Edit
 // ObjectiveFunction docks around it, the menus and the background
-// computation; the File menu's files are FileActions'. It owns every model and
-// both scenes. The request stays fixed
-// while a computation or a reduction runs: the slots that could change it
-// return at once and the Explorer refuses edits of the request.
+// computation; the File menu's files are FileActions', the questions about
+// changed documents ChangeQuestions'. The Tools menu's slots are in
+// MainWindowTools.cpp, the state file in MainWindowState.cpp. It owns every
+// model and both scenes. The request stays fixed while a computation or a
+// reduction runs: the slots that could change it return at once and the
+// Explorer refuses edits of the request.
 //
 // Every slot catches what its work throws and shows it through
 // CalvoraApp::showException, so no exception leaves a slot through Qt.
@@ -92,25 +94,12 @@ public:
     cute::TimelineDecorator& getTimelineDecorator() const { return *m_timelineDecorator; }
     FileActions& getFileActions() { return m_fileActions; }
 
-    // The request has been changed (edited, rewritten by a Tools entry or given
-    // a new seed by a run) since it was last saved, opened, imported or
-    // generated, so that Save Request would write something else; the
-    // window's title shows it (windowModified).
-    bool isRequestChanged() const { return isWindowModified(); }
-    // Makes the request shown the unchanged one: it has just been written.
-    void markRequestSaved();
-    // Asks before a changed request is replaced or the window closes: Save
-    // saves it through Save Request, Discard lets it go, Cancel keeps it. The
-    // box is titled a_title (the action's name). True when the caller may go
-    // on: the request is unchanged, Discard, or Save wrote it; a save that was
-    // cancelled or failed (its error shown) answers false.
-    bool mayLetGoOfRequest(QString const& a_title);
-    // The same for the Edit Parameters and Edit ObjectiveFunction docks'
-    // documents, saved through their docks' Save buttons: asked before a
-    // file is opened into a changed one, and, for the objective function,
-    // which the state file does not keep, before the window closes.
-    bool mayLetGoOfParameters(QString const& a_title);
-    bool mayLetGoOfObjectiveFunction(QString const& a_title);
+    // The questions about changed documents; the request counts as changed
+    // (the window's title shows it) from any change until it is saved,
+    // opened, imported or generated.
+    ChangeQuestions& getChangeQuestions() { return m_changeQuestions; }
+    bool isRequestChanged() const { return m_changeQuestions.isRequestChanged(); }
+    void markRequestSaved() { m_changeQuestions.markRequestSaved(); }
 
     // The work of clear() and calculate(), for callers that show what it
     // throws themselves.
@@ -141,15 +130,12 @@ public slots:
 
 protected:
     // A changed request and a changed objective function are asked about
-    // first, one question each (mayLetGoOfRequest, mayLetGoOfObjectiveFunction).
+    // first (ChangeQuestions::mayClose).
     // Closing during a reduction ends it before its next attempt and closes
     // the window once it has returned.
     void closeEvent(QCloseEvent* a_event) override;
 
 private:
-    // The question of the mayLetGoOf functions about a changed document:
-    // a_whatChanged names it; a_save saves it, answering whether it wrote it.
-    bool askToSaveChanges(QString const& a_title, QString const& a_whatChanged, std::function<bool()> const& a_save);
     void computationReadyImpl();
     void computationFinishedImpl();
     void reduceFailingRequestImpl();
@@ -191,6 +177,7 @@ private:
     SimpleTimer m_timer;
     LogViewerModel m_logViewerModel;
     FileActions m_fileActions;
+    ChangeQuestions m_changeQuestions;
     cute::HorizonDecorator* m_horizonDecorator = nullptr;
     cute::RowLabelDecorator* m_rowLabelDecorator = nullptr;
     cute::TimelineDecorator* m_timelineDecorator = nullptr;

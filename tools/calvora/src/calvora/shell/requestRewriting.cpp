@@ -8,6 +8,7 @@
 
 #include "base/AssertionChecker.h"
 #include "base/Exception.h"
+#include "base/filename.h"
 #include "base/persistence.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
@@ -75,6 +76,11 @@ std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const&
     }
 
     scheduler::Request reduced = a_request;
+    std::size_t const nmbJobs = a_request.m_scenario.m_jobs.size();
+    std::string const file = "'" + base::filename::toFsString(a_file) + "'";
+    auto const jobsLeft = [nmbJobs](std::size_t a_nmbLeft) {
+        return base::stringtools::concat("Reduction stopped with ", a_nmbLeft, " of ", nmbJobs, " jobs left");
+    };
     // Position of the job to remove. A failing candidate becomes the reduced
     // request and its job at this position is tried next; the first working
     // candidate ends the search, so the position never moves.
@@ -106,16 +112,31 @@ std::optional<scheduler::Request> reduceFailingRequest(scheduler::Request const&
             logFailure(attempt + ": the request still fails");
         }
         if (stopped) {
+            std::size_t const nmbLeft = reduced.m_scenario.m_jobs.size();
+            callIfSet(a_view.showStatus, nmbLeft == nmbJobs
+                                             ? base::stringtools::concat("Reduction stopped with all ", nmbJobs,
+                                                                         " jobs left; ", file, " was not written.")
+                                             : jobsLeft(nmbLeft) + ", as written to " + file + ".");
             return reduced;
         }
         if (candidateWorks) {
             break;
         }
-        base::persistence::saveToFile(a_file, candidate);
+        try {
+            base::persistence::saveToFile(a_file, candidate);
+        } catch (std::exception const& exception) {
+            // The candidate is shown, and fails: the reduction ends on it.
+            callIfSet(a_view.showStatus, jobsLeft(candidate.m_scenario.m_jobs.size()) +
+                                             ", which could not be written: " + exception.what());
+            throw;
+        }
         reduced = std::move(candidate);
     }
 
-    callIfSet(a_view.showStatus, std::string("All possible reductions done."));
+    std::string const done = "All possible reductions done.";
+    callIfSet(a_view.showStatus, reduced.m_scenario.m_jobs.size() == nmbJobs
+                                     ? done + " No job could be removed, so " + file + " was not written."
+                                     : done);
     callIfSet(a_view.showRequest, reduced);
     return reduced;
 }

@@ -40,8 +40,12 @@ struct ReductionView {
 // (the first job whose removal lets the request work and every job after
 // it), which is also shown last. A candidate counts as failing when any exception
 // leaves its attempt, including one from a view function. A reduction stopped
-// through the view returns the smallest failing request found so far and
-// shows nothing more.
+// through the view returns the smallest failing request found so far, which
+// the request tree shows already. The last status tells how the reduction
+// ended: "All possible reductions done." (adding that a_file was not written
+// when no job could be removed), or that it stopped, with the number of jobs
+// left and whether a_file holds them. A still-failing candidate that cannot be
+// written ends the reduction: the status tells it, and the error leaves.
 //
 // The failures of the runs are the results the reduction looks for: the runs
 // log nothing while they run (logging is switched off for their duration), and

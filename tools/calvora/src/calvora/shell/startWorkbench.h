@@ -12,7 +12,8 @@ class MainWindow;
 // event loop's result. a_onShown, when set, is called once the state is
 // restored and before the event loop starts (tests drive the window from it).
 // An exception outside event delivery (building the window, saving the
-// state) is logged and gives 1.
+// state) is logged and gives 1; a state that cannot be saved is also told
+// in a warning box naming the file and the reason.
 int startWorkbench(std::function<void(MainWindow&)> const& a_onShown = nullptr);
 
 }  // namespace calvora
