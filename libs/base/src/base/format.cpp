@@ -281,7 +281,7 @@ std::optional<Iso8601PointFields> iso8601PointFields(std::string const& a_text) 
         return position - start >= a_least;
     };
     Iso8601PointFields fields;
-    fields.plainForm = !skipSpaces();
+    skipSpaces();
     if (position == size || !digits(4, 4, fields.year)) {
         return std::nullopt;
     }

@@ -42,7 +42,7 @@ struct Iso8601PointFields {
     unsigned year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     unsigned nmbFields = 0;       // 1 (the year only) to 6 (down to the second)
     bool oneDigitMonth = false;
-    bool plainForm = true;        // "-", "-", "T" or a blank, ":" and ":" between the fields, no blank before them
+    bool plainForm = true;        // "-", "-", "T" or a blank, ":" and ":" between the fields, no blank before one
     std::size_t end = 0;          // position after the last character read
 };
 
