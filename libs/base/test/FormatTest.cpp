@@ -2,15 +2,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <locale>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
 #include "base/format.h"
 #include "testSupport/ScopedTimeZone.h"
+#include "testSupport/dateTimeTexts.h"
 
 namespace {
 
@@ -164,6 +169,132 @@ TEST(Iso8601, PlainPointsReadAsWithAFraction) {
         nmbRead += result.has_value() ? 1 : 0;
     }
     EXPECT_GT(nmbRead, 5000u);  // enough of them valid dates
+}
+
+class Iso8601DateTimeTexts : public testing::TestWithParam<testSupport::DateTimeText> {};
+
+// Hour, minute and second are read only in their range (24:00:00 is the end
+// of the day); anything else is no date-time, as a month 13 is.
+TEST_P(Iso8601DateTimeTexts, AreReadOnlyInRange) {
+    testSupport::DateTimeText const& text = GetParam();
+    std::optional<PointInTime> const result = pointInTimeFromIso8601(text.text);
+    if (text.point) {
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->getSeconds(), *text.point);
+        EXPECT_TRUE(areISO8601PointsInTimeEqual(text.text, asISO8601(*result, ":", ".", false)));
+    } else {
+        EXPECT_FALSE(result.has_value()) << result->getSeconds();
+        EXPECT_FALSE(areISO8601PointsInTimeEqual(text.text, text.text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Iso8601DateTimeTexts, testing::ValuesIn(testSupport::dateTimeTexts()),
+                         [](auto const& a_info) { return std::string(a_info.param.name); });
+
+// The moment the time library's reader takes from the text, none when it
+// reads none or a special value.
+std::optional<boost::posix_time::ptime> readByTheTimeLibrary(std::string const& a_text) {
+    static std::locale const loc(std::locale::classic(),
+                                 new boost::posix_time::time_input_facet("%Y-%m-%dT%H:%M:%S"));
+    std::istringstream stream(a_text);
+    stream.imbue(loc);
+    boost::posix_time::ptime time(boost::posix_time::not_a_date_time);
+    try {
+        stream >> time;
+    } catch (std::exception const&) {
+        return std::nullopt;
+    }
+    if (time.is_special()) {
+        return std::nullopt;
+    }
+    return time;
+}
+
+// Texts near the form, with blanks, fields of one digit, other separators,
+// numbers out of range and ends anywhere: the fields found are those the time
+// library's reader adds up, and a text is read exactly when that reader reads
+// it and its time fields are in range.
+TEST(Iso8601, FieldsAreThoseOfTheTimeLibrarysReader) {
+    std::mt19937 random(20200817);
+    auto const draw = [&random](int a_low, int a_high) { return std::uniform_int_distribution<int>(a_low, a_high)(random); };
+    auto const number = [&](int a_low, int a_high) {
+        int const value = draw(a_low, a_high);
+        char text[8];
+        std::snprintf(text, sizeof text, draw(0, 9) == 0 ? "%d" : "%02d", value);
+        return std::string(text);
+    };
+    auto const either = [&](std::string const& a_usual, std::string const& a_other) {
+        return draw(0, 7) == 0 ? a_other : a_usual;
+    };
+    unsigned nmbRead = 0, nmbRefused = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = either("", " ") + std::to_string(draw(1390, 2040)) + either("-", "/") +
+                           either("", " ") + number(0, 13) + either("-", "x") + either("", " ") + number(0, 32) +
+                           either("T", either(" ", "_")) + number(0, 30) + either(":", ".") + number(0, 65) +
+                           either(":", "-") + number(0, 65) + either("", either(".5", either("x", "Z")));
+        if (draw(0, 4) == 0) {
+            text.resize(static_cast<std::size_t>(draw(0, static_cast<int>(text.size()))));
+        }
+        std::optional<boost::posix_time::ptime> const expected = readByTheTimeLibrary(text);
+        std::optional<Iso8601PointFields> const fields = iso8601PointFields(text);
+        std::optional<PointInTime> const read = pointInTimeFromIso8601(text);
+        if (!expected) {
+            EXPECT_FALSE(read.has_value()) << '"' << text << '"';
+            continue;
+        }
+        ASSERT_TRUE(fields.has_value()) << '"' << text << '"';
+        boost::posix_time::ptime const added =
+            boost::posix_time::ptime(boost::gregorian::date(static_cast<unsigned short>(fields->year),
+                                                            static_cast<unsigned short>(fields->month),
+                                                            static_cast<unsigned short>(fields->day))) +
+            boost::posix_time::hours(fields->hour) + boost::posix_time::minutes(fields->minute) +
+            boost::posix_time::seconds(fields->second);
+        ASSERT_EQ(added, *expected) << '"' << text << '"';
+        bool const inRange = (fields->hour < 24 || (fields->hour == 24 && fields->minute == 0 && fields->second == 0)) &&
+                             fields->minute < 60 && fields->second < 60;
+        std::int64_t const seconds = (*expected - boost::posix_time::ptime(boost::gregorian::date(1970, 1, 1))).total_seconds();
+        bool const representable = seconds >= std::numeric_limits<PointInTime::Rep>::min() &&
+                                   seconds <= std::numeric_limits<PointInTime::Rep>::max();
+        if (inRange && representable) {
+            ASSERT_TRUE(read.has_value()) << '"' << text << '"';
+            EXPECT_EQ(read->getSeconds(), seconds) << '"' << text << '"';
+            ++nmbRead;
+        } else {
+            EXPECT_FALSE(read.has_value()) << '"' << text << '"';
+            nmbRefused += inRange ? 0 : 1;
+        }
+    }
+    // Enough of both kinds.
+    EXPECT_GT(nmbRead, 1000u);
+    EXPECT_GT(nmbRefused, 1000u);
+}
+
+TEST(Iso8601, FieldsOfTexts) {
+    struct Case {
+        char const* text;
+        unsigned nmbFields;
+        bool oneDigitMonth;
+        bool plainForm;
+        std::size_t end;
+    };
+    Case const cases[] = {
+        {"2020-08-17T10:30:00", 6, false, true, 19},   {"2020-08-17 10:30:00+02:00", 6, false, true, 19},
+        {"2020-8-17T10:30:00x", 6, true, true, 18},    {" 2020-08-17T10:30:00", 6, false, true, 20},
+        {"2020-08- 17T10:30:00", 6, false, false, 20},  {"2020/08/17T10:30:00", 6, false, false, 19},
+        {"2020-08-17T10:30", 5, false, true, 16},      {"2020-08-17T", 3, false, true, 11},
+        {"2020-08-17", 3, false, true, 10},            {"2020", 1, false, true, 4},
+    };
+    for (Case const& c : cases) {
+        std::optional<Iso8601PointFields> const fields = iso8601PointFields(c.text);
+        ASSERT_TRUE(fields.has_value()) << c.text;
+        EXPECT_EQ(fields->nmbFields, c.nmbFields) << c.text;
+        EXPECT_EQ(fields->oneDigitMonth, c.oneDigitMonth) << c.text;
+        EXPECT_EQ(fields->plainForm, c.plainForm) << c.text;
+        EXPECT_EQ(fields->end, c.end) << c.text;
+    }
+    for (char const* text : {"", " ", "202-08-17", "2020-08-7T10", "2020-08-17T9:30", "2020-08-17T10:3"}) {
+        EXPECT_FALSE(iso8601PointFields(text).has_value()) << '"' << text << '"';
+    }
 }
 
 TEST(Iso8601, WrittenLocalPointsReadBack) {

@@ -12,6 +12,8 @@
 #include "zqAdapter/LotUnderTimeConstraintKey.h"
 #include "zqAdapter/TimeConstraintKey.h"
 #include "zqAdapter/attributes.h"
+#include "zqAdapter/read.h"
+#include "testSupport/dateTimeTexts.h"
 
 using namespace zqAdapter;
 
@@ -48,6 +50,43 @@ INSTANTIATE_TEST_SUITE_P(
                     DateTimeCase{"NoDate", "yesterday", std::nullopt},
                     DateTimeCase{"Empty", "", std::nullopt}),
     zqTest::CaseName());
+
+class ZqValuesDateTimeTexts : public testing::TestWithParam<testSupport::DateTimeText> {};
+
+// A lot's StepStartDateTime through the directory reader: a time of day out of
+// its range is refused as a month 13 is, naming the file, line and record.
+TEST_P(ZqValuesDateTimeTexts, AreReadOnlyInRange) {
+    namespace fs = boost::filesystem;
+    testSupport::DateTimeText const& text = GetParam();
+    zqTest::TemporaryDirectory const directory;
+    for (fs::directory_iterator it(fs::path(TEST_DATA_DIR) / "fab"), end; it != end; ++it) {
+        std::string content = zqTest::contentOf(it->path());
+        if (it->path().filename() == "lots.xml") {
+            std::string const first = "StepStartDateTime=\"2017-03-01T08:00:00\"";
+            std::size_t const at = content.find(first);
+            ASSERT_NE(std::string::npos, at);
+            content.replace(at, first.size(), "StepStartDateTime=\"" + std::string(text.text) + '"');
+        }
+        directory.write(it->path().filename().string(), content);
+    }
+    if (text.zqPoint) {
+        Request const request = read(directory.path());
+        EXPECT_EQ(*text.zqPoint, request.lots.at(0).m_stepStartDateTime.m_pointInTime.getSeconds());
+        return;
+    }
+    try {
+        read(directory.path());
+        FAIL() << "no exception";
+    } catch (std::exception const& error) {
+        EXPECT_EQ("conversion of data to type \"N9zqAdapter8DateTimeE\" failed: StepStartDateTime=\"" +
+                      std::string(text.text) + "\" (\"" + (directory.path() / "lots.xml").string() +
+                      "\" line 3, record 1 XmlInputLot)",
+                  error.what());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ZqValuesDateTimeTexts, testing::ValuesIn(testSupport::dateTimeTexts()),
+                         [](auto const& a_info) { return std::string(a_info.param.name); });
 
 struct DateTimeWriteCase {
     char const* name;

@@ -304,6 +304,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "Text after the date-time ignored, read as 2020-08-17T06:00:00.000" +
                         settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "2020-08-17T06:00:00+02:00 "),
                     [](auto const& a_read) { EXPECT_EQ(a_read.m_originOfTheSchedule.get().getSeconds(), 1597644000); }},
+        SettingCase{"OriginWithOtherSeparators", "ORIGIN_OF_THE_SCHEDULE=2020/08/17T06.00.00\n",
+                    "Date-time not of the form YYYY-MM-DDThh:mm:ss, read as 2020-08-17T06:00:00.000" +
+                        settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "2020/08/17T06.00.00"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_originOfTheSchedule.get().getSeconds(), 1597644000); }},
+        SettingCase{"OriginWithAOneDigitMonthAndTextAfterIt", "ORIGIN_OF_THE_SCHEDULE=2020-8-17T06:00:00 UTC\n",
+                    "Date-time with a one-digit month, text after it ignored, read as 2020-08-17T06:00:00.000" +
+                        settingAt("3", "ORIGIN_OF_THE_SCHEDULE", "2020-8-17T06:00:00 UTC"),
+                    [](auto const& a_read) { EXPECT_EQ(a_read.m_originOfTheSchedule.get().getSeconds(), 1597644000); }},
         SettingCase{"TruthValueOfNoKind", "SKIP_HOLD=maybe\n",
                     "Truth value that is none of true, yes, 1, false, no and 0 read as false" +
                         settingAt("3", "SKIP_HOLD", "maybe"),

@@ -254,6 +254,80 @@ std::optional<Duration> durationFromIso8601(std::string const& a_text) {
     }
 }
 
+std::optional<Iso8601PointFields> iso8601PointFields(std::string const& a_text) {
+    // The time library's reader with the format "%Y-%m-%dT%H:%M:%S": it stops
+    // where the text ends and passes over one character of any kind for each
+    // character of the format between the fields.
+    auto const isSpace = [](char a_c) {
+        return a_c == ' ' || a_c == '\t' || a_c == '\n' || a_c == '\v' || a_c == '\f' || a_c == '\r';
+    };
+    std::size_t const size = a_text.size();
+    std::size_t position = 0;
+    auto const skipSpaces = [&]() {
+        std::size_t const start = position;
+        while (position < size && isSpace(a_text[position])) {
+            ++position;
+        }
+        return position != start;
+    };
+    // Up to a_most digits, at least a_least of them.
+    auto const digits = [&](std::size_t a_least, std::size_t a_most, unsigned& a_value) {
+        std::size_t const start = position;
+        a_value = 0;
+        while (position < size && position - start < a_most && isDigit(a_text[position])) {
+            a_value = a_value * 10 + static_cast<unsigned>(a_text[position] - '0');
+            ++position;
+        }
+        return position - start >= a_least;
+    };
+    Iso8601PointFields fields;
+    skipSpaces();
+    if (position == size || !digits(4, 4, fields.year)) {
+        return std::nullopt;
+    }
+    // The separator before each further field, the field's reading, and the
+    // separators of the plain form.
+    struct Field {
+        unsigned Iso8601PointFields::*value;
+        std::size_t least;
+        std::size_t most;
+        bool spacesBefore;
+        char separator;
+        char alternative;
+    };
+    static constexpr Field FIELDS[] = {
+        {&Iso8601PointFields::month, 1, 2, true, '-', '-'},   {&Iso8601PointFields::day, 2, 2, true, '-', '-'},
+        {&Iso8601PointFields::hour, 2, 2, false, 'T', ' '},   {&Iso8601PointFields::minute, 2, 2, false, ':', ':'},
+        {&Iso8601PointFields::second, 2, 2, false, ':', ':'},
+    };
+    fields.nmbFields = 1;
+    for (Field const& field : FIELDS) {
+        if (position == size) {
+            break;
+        }
+        char const separator = a_text[position++];
+        if (separator != field.separator && separator != field.alternative) {
+            fields.plainForm = false;
+        }
+        if (position == size) {
+            break;
+        }
+        if (field.spacesBefore && skipSpaces()) {
+            fields.plainForm = false;
+        }
+        std::size_t const start = position;
+        if (!digits(field.least, field.most, fields.*field.value)) {
+            return std::nullopt;
+        }
+        if (field.value == &Iso8601PointFields::month && position - start == 1) {
+            fields.oneDigitMonth = true;
+        }
+        ++fields.nmbFields;
+    }
+    fields.end = position;
+    return fields;
+}
+
 std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text) {
     auto const inRange = [](std::int64_t a_seconds) -> std::optional<PointInTime> {
         if (a_seconds < std::numeric_limits<PointInTime::Rep>::min() ||
@@ -274,6 +348,16 @@ std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text) {
         return std::nullopt;
     }
     if (time.is_special()) {
+        return std::nullopt;
+    }
+    // The time library adds up hours, minutes and seconds out of their range
+    // (T99:00:00 is four days on); only 24:00:00, the end of the day, is read.
+    std::optional<Iso8601PointFields> const fields = iso8601PointFields(a_text);
+    if (!fields) {
+        return std::nullopt;
+    }
+    bool const endOfDay = fields->hour == 24 && fields->minute == 0 && fields->second == 0;
+    if ((fields->hour > 23 && !endOfDay) || fields->minute > 59 || fields->second > 59) {
         return std::nullopt;
     }
     std::optional<std::int64_t> const offset = readOffset(a_text);

@@ -27,9 +27,28 @@ std::optional<Duration> durationFromIso8601(std::string const& a_text);
 
 // Reads "YYYY-MM-DDThh:mm:ss" with an optional ignored fraction and an optional
 // "+hh:mm"/"-hh:mm" offset (anything else is taken as UTC). Empty when the text
-// cannot be read, its offset is malformed, or the moment lies outside the
-// 32-bit range.
+// cannot be read, a time field is out of range (hour 00-23, minute and second
+// 00-59; 24:00:00 is the end of the day), its offset is malformed, or the
+// moment lies outside the 32-bit range.
 std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text);
+
+// The fields of the date-time at the start of a text as pointInTimeFromIso8601
+// takes them, the text's own numbers: leading blanks skipped, four digits of
+// the year, a month of one or two digits (blanks before it skipped), two
+// digits each of day (blanks before it skipped), hour, minute and second, one
+// character of any kind between them. A text may end after any field; the
+// fields it leaves out are 1 (month, day) or 0 (the time).
+struct Iso8601PointFields {
+    unsigned year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    unsigned nmbFields = 0;       // 1 (the year only) to 6 (down to the second)
+    bool oneDigitMonth = false;
+    bool plainForm = true;        // "-", "-", "T" or a blank, ":" and ":" between the fields, no blank before one
+    std::size_t end = 0;          // position after the last character read
+};
+
+// Empty when the text does not begin so (the point reader then reads nothing);
+// the calendar is not checked here.
+std::optional<Iso8601PointFields> iso8601PointFields(std::string const& a_text);
 
 // True when both texts can be read and denote the same point.
 bool areISO8601PointsInTimeEqual(std::string const& a_lhs, std::string const& a_rhs);

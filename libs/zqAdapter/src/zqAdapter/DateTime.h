@@ -20,7 +20,8 @@ public:
     bool operator!=(DateTime const& a_other) const { return !(*this == a_other); }
 
     // Reads ISO 8601 date-times with any "+hh:mm"/"-hh:mm" offset (none: UTC) and
-    // bare times of day (seconds since midnight of 1970-01-01 UTC); writes local
+    // bare times of day (seconds since midnight of 1970-01-01 UTC), hour 00-23,
+    // minute and second 00-59 (24:00:00 is the end of the day); writes local
     // time with its offset.
     class Translator {
     public:

@@ -265,9 +265,9 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
     if (auto const setting = settings.find("ORIGIN_OF_THE_SCHEDULE")) {
         if (auto const origin = DateTime::Translator().get_value(setting->value)) {
             m_originOfTheSchedule = *origin;
-            if (!isPlainDateTime(setting->value)) {
-                settings.warn("Text after the date-time ignored, read as " +
-                                  *DateTime::Translator().put_value(*origin),
+            std::string const irregularity = describeIrregularDateTime(setting->value);
+            if (!irregularity.empty()) {
+                settings.warn(irregularity + ", read as " + *DateTime::Translator().put_value(*origin),
                               "ORIGIN_OF_THE_SCHEDULE", *setting);
             }
         } else {

@@ -107,10 +107,11 @@ void checkDurationText(CSVParser const& a_parser, std::string const& a_field, Du
 }
 
 void checkDateTimeText(CSVParser const& a_parser, std::string const& a_field, DateTime a_value) {
-    if (!isPlainDateTime(a_field)) {
-        warnAboutField(a_parser,
-                       "Text after the date-time ignored, read as " + *DateTime::Translator().put_value(a_value));
+    if (isPlainDateTime(a_field)) {
+        return;
     }
+    warnAboutField(a_parser,
+                   describeIrregularDateTime(a_field) + ", read as " + *DateTime::Translator().put_value(a_value));
 }
 
 }  // namespace zqVeltrinAdapter::columns

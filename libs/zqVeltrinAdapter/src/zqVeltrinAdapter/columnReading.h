@@ -49,8 +49,9 @@ void checkSingleWord(CSVParser const& a_parser, std::string const& a_field, std:
 // Warns about a non-blank duration field without a number or with text after it.
 void checkDurationText(CSVParser const& a_parser, std::string const& a_field, Duration a_value);
 
-// Warns about a date-time field with text after the date-time, which the
-// reading ignores.
+// Warns about a date-time field that is not plainly the value read: a
+// one-digit month, another form than YYYY-MM-DDThh:mm:ss or text after the
+// date-time, which the reading ignores.
 void checkDateTimeText(CSVParser const& a_parser, std::string const& a_field, DateTime a_value);
 
 inline std::uint32_t readCount(CSVParser const& a_parser, std::string const& a_name) {

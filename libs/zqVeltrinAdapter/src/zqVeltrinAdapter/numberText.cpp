@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "base/format.h"
+
 namespace zqVeltrinAdapter {
 
 namespace {
@@ -165,6 +167,28 @@ bool isPlainDateTime(std::string const& a_text) {
         return digits(2) && character(':') && digits(2) && position == a_text.size();
     }
     return isBlankFrom(a_text, position);
+}
+
+std::string describeIrregularDateTime(std::string const& a_text) {
+    std::string const otherForm = "Date-time not of the form YYYY-MM-DDThh:mm:ss";
+    if (isPlainDateTime(a_text)) {
+        return std::string();
+    }
+    auto const fields = base::format::iso8601PointFields(a_text);
+    if (!fields) {
+        return otherForm;
+    }
+    std::string form;
+    if (fields->oneDigitMonth) {
+        form = "Date-time with a one-digit month";
+    } else if (!fields->plainForm || fields->nmbFields < 5) {
+        form = otherForm;
+    }
+    // What follows the fields, taken as it would be after a plain date-time.
+    if (isPlainDateTime("1970-01-01T00:00:00" + a_text.substr(fields->end))) {
+        return form.empty() ? otherForm : form;
+    }
+    return form.empty() ? "Text after the date-time ignored" : form + ", text after it ignored";
 }
 
 std::string readFirstWord(std::string const& a_text, std::string::size_type* a_end) {

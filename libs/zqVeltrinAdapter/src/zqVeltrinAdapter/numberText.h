@@ -37,6 +37,11 @@ std::string describeIrregularCount(std::string const& a_text);
 // ignores anything else after the time (an offset followed by blanks too).
 bool isPlainDateTime(std::string const& a_text);
 
+// Why a date-time text that the date-time reading reads is not plainly the
+// value it is read as (a one-digit month, another form than
+// YYYY-MM-DDThh:mm:ss, text after it); empty for a plain one.
+std::string describeIrregularDateTime(std::string const& a_text);
+
 // The first word: the text from the first non-blank up to the next blank.
 // When a_end is given, it receives the position after the word.
 std::string readFirstWord(std::string const& a_text, std::string::size_type* a_end = nullptr);

@@ -104,8 +104,13 @@ bool fromQVariant(QVariant const& a_value, base::PointInTime& a_field) {
 bool fromQVariant(QVariant const& a_value, base::Duration& a_field) {
     int seconds = 0;
     if (a_value.canConvert<QTime>()) {
+        QTime const time = a_value.toTime();
+        // A text such as 25:00:00 is no time of day.
+        if (!time.isValid()) {
+            return false;
+        }
         static QTime const midnight(0, 0);
-        seconds = midnight.secsTo(a_value.toTime());
+        seconds = midnight.secsTo(time);
     } else if (a_value.canConvert<int>()) {
         seconds = a_value.toInt();
     } else {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace testSupport {
+
+// A date-time text and what the readers of date-times make of it.
+struct DateTimeText {
+    char const* name;
+    char const* text;
+    // The moment read (seconds since 1970 UTC); none where the text is refused
+    // as a month 13 is.
+    std::optional<std::int32_t> point;
+    // The same for the ZQ reader, which also takes a bare time of day.
+    std::optional<std::int32_t> zqPoint;
+    // For a text read that is not of the form YYYY-MM-DDThh:mm:ss: the start
+    // of the warning of the Veltrin site reader, before ", read as".
+    char const* irregularity;
+};
+
+inline void PrintTo(DateTimeText const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+// Times of day out of range beside a month 13, days beyond their month,
+// fields of one digit and the texts in range next to them.
+inline std::vector<DateTimeText> const& dateTimeTexts() {
+    static std::vector<DateTimeText> const texts = {
+        {"InRange", "2020-08-17T10:30:00", 1597660200, 1597660200, ""},
+        {"LastSecondOfTheDay", "2020-08-17T23:59:59", 1597708799, 1597708799, ""},
+        {"Month13", "2020-13-17T10:00:00", std::nullopt, std::nullopt, ""},
+        {"EndOfTheDay", "2020-08-17T24:00:00", 1597708800, 1597708800, ""},
+        {"Hour24WithMinutes", "2020-08-17T24:30:00", std::nullopt, std::nullopt, ""},
+        {"Hour24WithSeconds", "2020-08-17T24:00:01", std::nullopt, std::nullopt, ""},
+        {"Hour25", "2020-08-17T25:00:00", std::nullopt, std::nullopt, ""},
+        {"Hour99", "2020-08-17T99:00:00", std::nullopt, std::nullopt, ""},
+        {"Minute60", "2020-08-17T10:60:00", std::nullopt, std::nullopt, ""},
+        {"Second60", "2020-08-17T10:30:60", std::nullopt, std::nullopt, ""},
+        {"Second61", "2020-08-17T10:30:61", std::nullopt, std::nullopt, ""},
+        {"Hour25WithAnOffset", "2020-08-17T25:00:00+02:00", std::nullopt, std::nullopt, ""},
+        {"Second60WithAFraction", "2020-08-17T10:30:60.5", std::nullopt, std::nullopt, ""},
+        {"Hour25AfterABlank", "2020-08-17 25:00:00", std::nullopt, std::nullopt, ""},
+        {"Minute60WithoutSeconds", "2020-08-17T10:60", std::nullopt, std::nullopt, ""},
+        {"InRangeWithAnOffset", "2020-08-17T10:30:00+02:00", 1597653000, 1597653000, ""},
+        {"February29", "2020-02-29T10:00:00", 1582970400, 1582970400, ""},
+        {"February29OfACommonYear", "2021-02-29T10:00:00", std::nullopt, std::nullopt, ""},
+        {"February30", "2020-02-30T10:00:00", std::nullopt, std::nullopt, ""},
+        {"April31", "2020-04-31T10:00:00", std::nullopt, std::nullopt, ""},
+        {"OneDigitMonth", "2020-8-17T10:30:00", 1597660200, 1597660200, "Date-time with a one-digit month"},
+        {"OneDigitDay", "2020-08-7T10:30:00", std::nullopt, std::nullopt, ""},
+        {"OneDigitHour", "2020-08-17T9:30:00", std::nullopt, std::nullopt, ""},
+        {"DateOnly", "2020-08-17", 1597622400, 1597622400, "Date-time not of the form YYYY-MM-DDThh:mm:ss"},
+        {"TimeOfDay", "10:30:00", std::nullopt, 37800, ""},
+        {"TimeOfDayAtTheEndOfTheDay", "24:00:00", std::nullopt, 86400, ""},
+        {"TimeOfDayHour25", "25:00:00", std::nullopt, std::nullopt, ""},
+        {"TimeOfDaySecond60", "10:30:60", std::nullopt, std::nullopt, ""},
+    };
+    return texts;
+}
+
+}  // namespace testSupport
