@@ -131,7 +131,8 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
         scheduler::Job job;
         std::int32_t const processingSeconds = readSeconds(parser, lineNumber, 4, "processing time");
         if (processingSeconds < 0) {
-            raiseNegativeDuration(processingSeconds, lineNumber, "field 4 (processing time)");
+            raiseNegativeDuration(processingSeconds, lineNumber,
+                                  concat("field 4 (processing time) \"", parser.get(4), "\" scaled by 1000"));
         }
         base::Duration const processingDuration(processingSeconds);
         // The jobs of a family are batched together, which the model allows
