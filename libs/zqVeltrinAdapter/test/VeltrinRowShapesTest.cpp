@@ -140,6 +140,18 @@ TEST_P(VeltrinRowShapes, AFileWithoutRowsOrWithoutAColumnIsNamed) {
     EXPECT_TRUE(reading.warnings.empty());
     EXPECT_EQ(reading.failure, *kind.noRowsFailure ? noRows + "holds no row that could be read)" : "");
 
+    // An empty file, and one whose header line is empty.
+    for (std::string const& text : {std::string(), "\n" + m_header + "\n" + kind.row + "\n"}) {
+        SiteDirectory::write(kind.file, text);
+        reading = readSite(kind);
+        std::string const why = text.empty() ? "it is empty" : "its header line is empty";
+        EXPECT_EQ(reading.warnings, std::vector<std::string>{"Skipped \"" + std::string(kind.file) + "\": " + why});
+        EXPECT_EQ(reading.failure, *kind.noRowsFailure ? std::string(kind.noRowsFailure) +
+                                                             " (directory \"input\": no file has the columns " +
+                                                             m_signature + ")"
+                                                       : "");
+    }
+
     // A misspelt column: the file is of no kind, and the warning says what it lacks.
     std::string const firstColumn = m_header.substr(0, m_header.find(';'));
     SiteDirectory::write(kind.file, "Misspelt" + m_header.substr(firstColumn.size()) + "\n" + kind.row + "\n");

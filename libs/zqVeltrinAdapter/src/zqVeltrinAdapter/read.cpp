@@ -257,7 +257,12 @@ void readFile(fs::path const& a_path, Request& a_request, SiteNotes& a_notes) {
         return;
     }
     std::ostringstream warning;
-    warning << "Skipped " << a_path << ": its header holds the columns of no kind of data";
+    warning << "Skipped " << a_path << ": ";
+    if (parser.getNmbHeaderColumns() == 0) {
+        BASE_LOG(getLogger(), warning) << warning.str() << (parser ? "its header line is empty" : "it is empty");
+        return;
+    }
+    warning << "its header holds the columns of no kind of data";
     auto const nearest = nearestKind(parser.getFileSignature());
     if (parser.getColumnName(0).compare(0, 3, BYTE_ORDER_MARK) == 0) {
         warning << " (it begins with a byte-order mark, which becomes part of the first column name)";
