@@ -76,8 +76,8 @@ TEST(BruckerThieleImporter, Errors) {
         EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readText(reader, text); }));
     }
     BruckerThieleImporter reader;
-    EXPECT_EQ("Invalid Duration: -2", messageOf<base::Duration::OverflowException>(
-                                          [&] { readText(reader, "1 1 1\n1 4 1 1\n0 -2\n"); }));
+    EXPECT_EQ("Invalid Duration: -2 (line 3: a duration is negative, expected 0 seconds or more)",
+              messageOf<base::Duration::OverflowException>([&] { readText(reader, "1 1 1\n1 4 1 1\n0 -2\n"); }));
 }
 
 }  // namespace

@@ -178,20 +178,25 @@ TEST(CJSImporter, Errors) {
     }
 
     std::vector<std::pair<std::string, std::string>> const cjsErrors = {
-        {"1 1 1 0 2 twt\n", "Error while reading cjs file, value for 'withSetupTimes' too large."},
-        {header + "1 0 1 10 20 1\n", "Invalid job index"},
-        {header + "0 -2 1 10 20 1\n", "Invalid initial operation index"},
-        {header + "1 -2 1 10 20 1\n", "Invalid job index"},
-        {header + "0 2 1 10 20 1\n", "Invalid initial step index 2 of time lag 0: job 0 has 2 steps"},
-        {header + "0 0 2 10 20 1\n", "Invalid end step index 2 of time lag 0: job 0 has 2 steps"},
+        {"1 1 1 0 2 twt\n", "Error while reading cjs file, value for 'withSetupTimes' too large. (line 1: the setup "
+                            "flag is 2, expected 0 or 1)"},
+        {header + "1 0 1 10 20 1\n", "Invalid job index (line 5: time lag 0 names job 1, expected a job below 1)"},
+        {header + "0 -2 1 10 20 1\n",
+         "Invalid initial operation index (line 5: time lag 0 starts at step -2, expected -1 or a step of its job)"},
+        {header + "1 -2 1 10 20 1\n", "Invalid job index (line 5: time lag 0 names job 1, expected a job below 1)"},
+        {header + "0 2 1 10 20 1\n", "Invalid initial step index 2 of time lag 0: job 0 has 2 steps (line 5)"},
+        {header + "0 0 2 10 20 1\n", "Invalid end step index 2 of time lag 0: job 0 has 2 steps (line 5)"},
     };
     for (auto const& [text, message] : cjsErrors) {
         EXPECT_EQ(message, messageOf<CJSImporter::Exception>([&] { readOne<CJSImporter>(text); })) << text;
     }
 
-    EXPECT_EQ("Invalid Duration: -5", messageOf<base::Duration::OverflowException>(
-                                          [] { readOne<CJSImporter>("1 1 1 0 0 twt\n0 0 1 1 0\n1\n1 0 -5\n"); }));
-    EXPECT_EQ("Parse error in getObjectiveFunctionFromString",
+    EXPECT_EQ("Invalid Duration: -5 (line 4: the processing duration of a family is negative, expected 0 seconds or "
+              "more)",
+              messageOf<base::Duration::OverflowException>(
+                  [] { readOne<CJSImporter>("1 1 1 0 0 twt\n0 0 1 1 0\n1\n1 0 -5\n"); }));
+    EXPECT_EQ("Parse error in getObjectiveFunctionFromString (line 1: objective \"x\", expected the criteria m, "
+              "makespan, twt, twc, tvs or tve joined by '-')",
               messageOf<base::Exception>([] { readOne<CJSImporter>("0 0 0 0 0 x\n"); }));
 
     // A stream whose file did not open.

@@ -140,7 +140,7 @@ TEST(FJSImporter, MachinesBeyondTheFileSizeAreValid) {
 
 TEST(FJSImporter, NegativeProcessingTimeIsAnInvalidDuration) {
     FJSImporter reader;
-    EXPECT_EQ("Invalid Duration: -5",
+    EXPECT_EQ("Invalid Duration: -5 (line 2: a processing time is negative, expected 0 seconds or more)",
               messageOf<base::Duration::OverflowException>([&] { readText(reader, "1 2\n1 1 1 -5\n"); }));
 }
 

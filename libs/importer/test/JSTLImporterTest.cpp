@@ -85,8 +85,8 @@ TEST(JSTLImporter, Errors) {
         EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readText(reader, text); }));
     }
     JSTLImporter reader;
-    EXPECT_EQ("Invalid Duration: -1", messageOf<base::Duration::OverflowException>(
-                                          [&] { readText(reader, "1 2\n0 3 1 4\n\nabc -1 10\n"); }));
+    EXPECT_EQ("Invalid Duration: -1 (line 4: a duration is negative, expected 0 seconds or more)",
+              messageOf<base::Duration::OverflowException>([&] { readText(reader, "1 2\n0 3 1 4\n\nabc -1 10\n"); }));
 }
 
 }  // namespace

@@ -104,8 +104,9 @@ TEST(JobShopImporter, Errors) {
         EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readText(reader, text); }));
     }
     JobShopImporter reader;
-    EXPECT_EQ("Invalid Duration: -4", messageOf<base::Duration::OverflowException>(
-                                          [&] { readText(reader, block(" instance a", "1 1", "0 -4\n")); }));
+    EXPECT_EQ("Invalid Duration: -4 (line 8: a duration is negative, expected 0 seconds or more)",
+              messageOf<base::Duration::OverflowException>(
+                  [&] { readText(reader, block(" instance a", "1 1", "0 -4\n")); }));
 }
 
 }  // namespace

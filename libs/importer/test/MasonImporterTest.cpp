@@ -202,14 +202,18 @@ TEST(MasonImporter, Errors) {
     // limit before any machine is built.
     EXPECT_EQ("instance: 40001 batching machines and 3 recipes need 120003 batch families, more than the limit of "
               "100000",
-              messageOf<std::length_error>([] { readOne<MasonImporter>(fixtureWith("m_k := 1 3 2 2", "m_k := 1 3 2 40000")); }));
+              messageOf<std::length_error>(
+                  [] { readOne<MasonImporter>(fixtureWith("m_k := 1 3 2 2", "m_k := 1 3 2 40000")); }));
 
-    EXPECT_EQ("Invalid Duration: -10", messageOf<base::Duration::OverflowException>(
-                                           [] { readOne<MasonImporter>(fixtureWith("p := 1 0 2 10", "p := 1 0 2 -10")); }));
-    EXPECT_EQ("Invalid Duration: -5", messageOf<base::Duration::OverflowException>(
-                                          [] { readOne<MasonImporter>(fixtureWith("2 0 5 15", "2 0 -5 15")); }));
-    EXPECT_EQ("Invalid Duration: -2", messageOf<base::Duration::OverflowException>(
-                                          [] { readOne<MasonImporter>(fixtureWith("2 0 5 15", "-2 0 5 15")); }));
+    EXPECT_EQ("Invalid Duration: -10 (line 8: a value of p is negative, expected 0 seconds or more)",
+              messageOf<base::Duration::OverflowException>(
+                  [] { readOne<MasonImporter>(fixtureWith("p := 1 0 2 10", "p := 1 0 2 -10")); }));
+    EXPECT_EQ("Invalid Duration: -5 (line 26: a setup time is negative, expected 0 seconds or more)",
+              messageOf<base::Duration::OverflowException>(
+                  [] { readOne<MasonImporter>(fixtureWith("2 0 5 15", "2 0 -5 15")); }));
+    EXPECT_EQ("Invalid Duration: -2 (line 26: a row label of the setup table is negative, expected 0 seconds or more)",
+              messageOf<base::Duration::OverflowException>(
+                  [] { readOne<MasonImporter>(fixtureWith("2 0 5 15", "-2 0 5 15")); }));
 
     std::istringstream failed;
     failed.setstate(std::ios::failbit);

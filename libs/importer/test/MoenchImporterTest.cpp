@@ -131,8 +131,10 @@ TEST(MoenchImporter, ScalingAndErrors) {
 
     scheduler::Job const almostZero = readOne<MoenchImporter>("f;j; 1;1;-0.0004;0;\n", "test_data_0.txt").m_scenario.m_jobs.at(0);
     EXPECT_EQ(base::Duration(0), almostZero.m_operations.at(1).m_processingDuration);
-    EXPECT_EQ("Invalid Duration: -1",
-              messageOf<base::Duration::OverflowException>([] { readOne<MoenchImporter>("f;j;1;1;-0.002;0;\n", "test_data_0.txt"); }));
+    EXPECT_EQ("Invalid Duration: -1 (line 1: field 4 (processing time) \"-0.002\" scaled by 1000 is negative, "
+              "expected 0 seconds or more)",
+              messageOf<base::Duration::OverflowException>(
+                  [] { readOne<MoenchImporter>("f;j;1;1;-0.002;0;\n", "test_data_0.txt"); }));
 
     std::vector<std::pair<std::string, std::string>> const cases = {
         {"", "Error in line 1: Expected a job line, found an empty input"},

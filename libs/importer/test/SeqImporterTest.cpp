@@ -176,13 +176,16 @@ TEST(SeqImporter, Errors) {
     for (auto const& [text, message] : lineErrors) {
         EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne<SeqImporter>(text); })) << text;
     }
-    EXPECT_EQ("Invalid location for mask 0",
+    EXPECT_EQ("Invalid location for mask 0 (line 5: the mask stands at machine 1, expected a machine below 1)",
               messageOf<std::logic_error>([&] { readOne<SeqImporter>(file("0 0 0 5 0 0", "1\n0\n")); }));
-    EXPECT_EQ("Invalid Duration: -5",
+    EXPECT_EQ("Invalid Duration: -5 (line 4: the processing duration of a qualification is negative, expected 0 "
+              "seconds or more)",
               messageOf<base::Duration::OverflowException>([&] { readOne<SeqImporter>(file("0 0 0 -5 0 0")); }));
-    EXPECT_EQ("Invalid Duration: -3",
-              messageOf<base::Duration::OverflowException>([&] { readOne<SeqImporter>(file("0 0 0 5 0 0", "0\n-3\n")); }));
-    EXPECT_EQ("Parse error in getObjectiveFunctionFromString",
+    EXPECT_EQ("Invalid Duration: -3 (line 6: a setup duration is negative, expected 0 seconds or more)",
+              messageOf<base::Duration::OverflowException>(
+                  [&] { readOne<SeqImporter>(file("0 0 0 5 0 0", "0\n-3\n")); }));
+    EXPECT_EQ("Parse error in getObjectiveFunctionFromString (line 1: objective \"x\", expected the criteria m, "
+              "makespan, twt, twc, tvs or tve joined by '-')",
               messageOf<base::Exception>([] { readOne<SeqImporter>("0 0 0 0 0 0 0 x\n"); }));
 
     std::istringstream failed;

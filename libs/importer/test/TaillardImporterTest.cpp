@@ -99,7 +99,7 @@ TEST(TaillardImporter, Errors) {
         EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readText(reader, text); }));
     }
     TaillardImporter reader;
-    EXPECT_EQ("Invalid Duration: -3",
+    EXPECT_EQ("Invalid Duration: -3 (line 4: a processing time is negative, expected 0 seconds or more)",
               messageOf<base::Duration::OverflowException>([&] { readText(reader, instance("1 1", "-3\n", "1\n")); }));
 }
 

@@ -88,8 +88,9 @@ TEST(UzsoyImporter, Errors) {
         EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readText(reader, text); }));
     }
     UzsoyImporter reader;
-    EXPECT_EQ("Invalid Duration: -4", messageOf<base::Duration::OverflowException>(
-                                          [&] { readText(reader, "1 1 1\n1 1 0 10 50 1\n0 1 -4\n"); }));
+    EXPECT_EQ("Invalid Duration: -4 (line 3: a setup duration is negative, expected 0 seconds or more)",
+              messageOf<base::Duration::OverflowException>(
+                  [&] { readText(reader, "1 1 1\n1 1 0 10 50 1\n0 1 -4\n"); }));
 }
 
 }  // namespace

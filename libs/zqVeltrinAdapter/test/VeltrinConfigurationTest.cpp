@@ -165,15 +165,24 @@ TEST_F(VeltrinConfiguration, LinesWithoutEqualSignAreWarnedAbout) {
 }
 
 TEST_F(VeltrinConfiguration, PathChecksNameThePath) {
+    // Each names the line that gives the directory, or says that none does.
     EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=missing\nOUTPUT_DATA_PATH=gone\n"),
-              "Input directory \"missing\" does not exist.");
+              "Input directory \"missing\" does not exist. (file \"site.cfg\", line 1, key \"INPUT_DATA_PATH\", "
+              "value \"missing\")");
     EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=in \nOUTPUT_DATA_PATH=out\n"),
-              "Input directory \"in \" does not exist.");
+              "Input directory \"in \" does not exist. (file \"site.cfg\", line 1, key \"INPUT_DATA_PATH\", value "
+              "\"in \")");
     EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=gone\n"),
-              "Output directory \"gone\" does not exist.");
+              "Output directory \"gone\" does not exist. (file \"site.cfg\", line 2, key \"OUTPUT_DATA_PATH\", "
+              "value \"gone\")");
     EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=site.cfg\n"),
-              "\"site.cfg\" is not a directory.");
-    EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=site.cfg\n"), "\"site.cfg\" is not a directory.");
+              "\"site.cfg\" is not a directory. (file \"site.cfg\", line 2, key \"OUTPUT_DATA_PATH\", value "
+              "\"site.cfg\")");
+    EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=site.cfg\n"),
+              "\"site.cfg\" is not a directory. (file \"site.cfg\", line 1, key \"INPUT_DATA_PATH\", value "
+              "\"site.cfg\")");
+    EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=in\n"),
+              "Output directory \"\" does not exist. (file \"site.cfg\": no line gives the key \"OUTPUT_DATA_PATH\")");
     EXPECT_THROW(InputConfiguration("nope.cfg"), Exception);
     try {
         InputConfiguration("nope.cfg");
@@ -420,7 +429,9 @@ TEST_F(VeltrinConfiguration, FailuresAreLoggedOnTheAdapterChannel) {
     failureOf<Exception>("INPUT_DATA_PATH=missing\n");
     auto const errors = messages(capture, Severity::error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(countStartingWith(errors, "Exception thrown: Input directory \"missing\" does not exist.\n"), 1u);
+    EXPECT_EQ(countStartingWith(errors, "Exception thrown: Input directory \"missing\" does not exist. (file "
+                                        "\"site.cfg\", line 1, key \"INPUT_DATA_PATH\", value \"missing\")\n"),
+              1u);
 }
 
 TEST_F(VeltrinConfiguration, WeightsOfLotsAndTargets) {

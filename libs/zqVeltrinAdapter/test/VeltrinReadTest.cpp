@@ -105,11 +105,10 @@ TEST(VeltrinRead, ShortLinesAreSkippedAndReadingGoesOn) {
     EXPECT_EQ(request.m_lots[8].m_lotRouteStepID.m_lotID, "L9");
     auto const warnings = messages(capture, Severity::warning);
     ASSERT_EQ(warnings.size(), 3u);
-    std::string const ending = " in File with header " + lotSignature +
-                               " is skipped as the number of elements is less than the number of mandatory columns."
-                               " (file \"input/lots.csv\", line ";
-    EXPECT_EQ(warnings[0], "Line 2020;short;M1;T1" + ending + "10)");
-    EXPECT_EQ(warnings[1], "Line " + ending + "11)");
+    std::string const header = " in File with header " + lotSignature + " is skipped";
+    EXPECT_EQ(warnings[0], "Line 2020;short;M1;T1" + header +
+                               ": it has 4 fields, and column \"Status\" is field 5 (file \"input/lots.csv\", line 10)");
+    EXPECT_EQ(warnings[1], "Empty line" + header + " (file \"input/lots.csv\", line 11)");
 }
 
 TEST(VeltrinRead, MissingKindsAreReportedInOrder) {
@@ -117,18 +116,30 @@ TEST(VeltrinRead, MissingKindsAreReportedInOrder) {
     fs::remove("input/lots.csv");
     fs::remove("input/tools.csv");
     fs::remove("input/masks.csv");
-    EXPECT_EQ(failureOf("site.cfg"), "No input lots found.");
+    // Each names the input directory and what it found of the kind.
+    EXPECT_EQ(failureOf("site.cfg"), "No input lots found. (directory \"input\": no file has the columns " +
+                                         lotSignature + ")");
     // A byte-order mark stays part of the first column name.
     SiteDirectory::write("input/lots.csv", "\xEF\xBB\xBF" + lotSignature + "\nSTK;L1;M1;;1;;;S1;5\n");
-    EXPECT_EQ(failureOf("site.cfg"), "No input lots found.");
+    EXPECT_EQ(failureOf("site.cfg"),
+              "No input lots found. (directory \"input\": file \"input/lots.csv\" lacks column \"Location\")");
+    SiteDirectory::write("input/lots.csv", lotSignature + "\n\n");
+    EXPECT_EQ(failureOf("site.cfg"),
+              "No input lots found. (directory \"input\": file \"input/lots.csv\" holds no row that could be read)");
     SiteDirectory::write("input/lots.csv", lotSignature + "\nSTK;L1;M1;;1;;;S1;5\n");
-    EXPECT_EQ(failureOf("site.cfg"), "No input tools found.");
+    SiteDirectory::write("input/tools.csv", "ToolID;LotsLoadPortsCount;MasksLoadPortsCount;MaskLibrarySize;"
+                                            "ChangeoverTimeHardwareType\nT1;1;1;1;HW\n");
+    EXPECT_EQ(failureOf("site.cfg"), "No input tools found. (directory \"input\": file \"input/tools.csv\" lacks "
+                                     "column \"MasksLibrarysize\")");
     SiteDirectory::write("input/tools.csv", "ToolID;LotsLoadPortsCount;MasksLoadPortsCount;MasksLibrarysize;"
                                             "ChangeoverTimeHardwareType\nT1;1;1;1;HW\n");
-    EXPECT_EQ(failureOf("site.cfg"), "No input masks found.");
+    EXPECT_EQ(failureOf("site.cfg"), "No input masks found. (directory \"input\": no file has the columns "
+                                     "Location;MaskID;PodIDNew;ReportRunDateTime;Status)");
     SiteDirectory::write("input/masks.csv", "MaskID;Status;Location;PodIDNew;ReportRunDateTime\nM1;UP;T1;P;x\n");
     fs::remove_all("input/plan");
-    EXPECT_EQ(failureOf("site.cfg"), "No input processabilities found.");
+    EXPECT_EQ(failureOf("site.cfg"), "No input processabilities found. (directory \"input\": no file has the "
+                                     "columns CTime;ChangeoverTimeRecipeGroup;LotNumber;PTime;ReportRunDateTime;"
+                                     "RouteStepID;ToolID)");
 }
 
 TEST(VeltrinRead, DirectoriesBehindLinksAreNotEntered) {
@@ -213,7 +224,8 @@ TEST(VeltrinRead, ParametersAreTakenOnlyWhenTheWholeFileLoads) {
 TEST(VeltrinRead, ConfigurationFailuresComeFirst) {
     SiteDirectory site;
     fs::remove_all("output");
-    EXPECT_EQ(failureOf("site.cfg"), "Output directory \"output\" does not exist.");
+    EXPECT_EQ(failureOf("site.cfg"), "Output directory \"output\" does not exist. (file \"site.cfg\", line 2, key "
+                                     "\"OUTPUT_DATA_PATH\", value \"output\")");
     EXPECT_EQ(failureOf("other.cfg"), "Configuration file \"other.cfg\" does not exist.");
 }
 

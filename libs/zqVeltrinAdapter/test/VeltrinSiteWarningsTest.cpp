@@ -210,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr},
         SpoiledSite{"ShortLine", [] { appendToSiteFile(lotsFile, "2020;short\n"); },
                     "Line 2020;short in File with header Location;LotNumber;MaskID;OperationStartDateTime;Priority;"
-                    "PriorityClass;ReportRunDateTime;RouteStepID;WafersCount is skipped as the number of elements is "
-                    "less than the number of mandatory columns. (file \"input/lots.csv\", line 10)",
+                    "PriorityClass;ReportRunDateTime;RouteStepID;WafersCount is skipped: it has 2 fields, and column "
+                    "\"MaskID\" is field 3 (file \"input/lots.csv\", line 10)",
                     nullptr},
         SpoiledSite{"UnknownTool", [] {},
                     "TX given in processabilities does not exist in the list of tools (file "

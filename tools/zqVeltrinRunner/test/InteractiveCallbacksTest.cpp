@@ -127,14 +127,23 @@ TEST(InteractiveCallbacks, FinalStopsButKeepsAnUnsavedResponse) {
     EXPECT_TRUE(fs::exists("output/Solution.xml"));
 }
 
+// The failure goes to the handler, once and unlogged, not to the engine,
+// which would log it again.
 TEST(InteractiveCallbacks, AFailingFirstSaveStopsTheComputation) {
     SiteCopy const site;
     fs::create_directory("output/Solution.xml");
-    InteractiveCallbacks callbacks(siteRun());
-    EXPECT_ANY_THROW(callbacks.set(firstResponse(callbacks)));
+    std::vector<std::string> failures;
+    InteractiveCallbacks callbacks(siteRun(), [&failures](std::string const& a_text) { failures.push_back(a_text); });
+    testSupport::LogCapture capture;
+    EXPECT_NO_THROW(callbacks.set(firstResponse(callbacks)));
+    EXPECT_EQ(failures, std::vector<std::string>{"Cannot save 'output/Solution.xml': Is a directory"});
     EXPECT_FALSE(callbacks.shouldContinueComputation());
     EXPECT_FALSE(callbacks.hasWritten());
+    EXPECT_TRUE(callbacks.hasFailedToSave());
     EXPECT_ANY_THROW(callbacks.save());  // still unsaved: tried again
+    for (auto const& entry : capture.entries()) {
+        EXPECT_LT(entry.severity, base::log::Severity::error) << entry.message;
+    }
 }
 
 TEST(InteractiveCallbacks, ReadingFailuresReachTheCreator) {

@@ -242,8 +242,14 @@ std::string const frozenL5 =
 INSTANTIATE_TEST_SUITE_P(
     ZqVeltrinRunner, ZqVeltrinRunnerBadSite,
     ::testing::Values(
-        BadSite{"MissingInput", [] { fs::remove_all("input"); }, "Input directory \"input\" does not exist.\n", false},
-        BadSite{"NoMasks", [] { fs::remove("input/masks.csv"); }, "No input masks found.\n", false},
+        BadSite{"MissingInput", [] { fs::remove_all("input"); },
+                "Input directory \"input\" does not exist. (file \"site.cfg\", line 1, key \"INPUT_DATA_PATH\", "
+                "value \"input\")\n",
+                false},
+        BadSite{"NoMasks", [] { fs::remove("input/masks.csv"); },
+                "No input masks found. (directory \"input\": no file has the columns "
+                "Location;MaskID;PodIDNew;ReportRunDateTime;Status)\n",
+                false},
         BadSite{"LotWithoutWafers", [] { replaceInFile("input/lots.csv", "1;25;S1;L1", "1;0;S1;L1"); },
                 "Lot L1 must not contain 0 wafers. (file \"input/lots.csv\", line 2, column \"WafersCount\", "
                 "value \"0\")\n",

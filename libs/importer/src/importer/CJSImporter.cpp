@@ -53,7 +53,7 @@ std::vector<scheduler::Request> CJSImporter::getRequests(std::istream& a_stream,
     removeDueDatesIfAllZero();
     addTimeConstraints();
 
-    m_requests.front().m_objectiveFunction = getObjectiveFunctionFromString(m_objective);
+    m_requests.front().m_objectiveFunction = readObjective(m_objective, m_objectiveLine);
     setDefaultIdentifiers(scenario(), "Job", "Machine", 0);
     return m_requests;
 }
@@ -68,10 +68,14 @@ void CJSImporter::readHeader() {
     m_nmbTimeLags = m_tokens->read<std::uint32_t>("the number of time lags");
     std::uint32_t const withSetupTimes = m_tokens->read<std::uint32_t>("the setup flag");
     if (withSetupTimes > 1) {
-        base::raise<Exception>("Error while reading cjs file, value for 'withSetupTimes' too large.");
+        base::raise<Exception>(
+            "Error while reading cjs file, value for 'withSetupTimes' too large." +
+            inLine(m_tokens->getLineNumber(),
+                   base::stringtools::concat("the setup flag is ", withSetupTimes, ", expected 0 or 1")));
     }
     m_withSetupTimes = withSetupTimes == 1;
     m_objective = m_tokens->read<std::string>("the objective");
+    m_objectiveLine = m_tokens->getLineNumber();
 }
 
 void CJSImporter::readJobs() {
@@ -153,28 +157,35 @@ void CJSImporter::readTimeLags() {
     for (std::uint32_t lag = 0; lag < m_nmbTimeLags; ++lag) {
         TimeConstraint constraint;
         constraint.m_jobIndex = m_tokens->read<std::uint32_t>("the job of a time lag");
+        unsigned const line = m_tokens->getLineNumber();
         constraint.m_initialStepIndex = m_tokens->read<std::int32_t>("the initial step of a time lag");
         constraint.m_endStepIndex = m_tokens->read<std::uint32_t>("the end step of a time lag");
         constraint.m_maximumDuration = m_tokens->read<base::Duration>("the maximum duration of a time lag");
         constraint.m_ultimateDuration = m_tokens->read<base::Duration>("the ultimate duration of a time lag");
         constraint.m_violationCost = m_tokens->read<std::uint32_t>("the violation cost of a time lag");
         if (constraint.m_jobIndex >= m_nmbJobs) {
-            base::raise<Exception>("Invalid job index");
+            base::raise<Exception>("Invalid job index" +
+                                   inLine(line, base::stringtools::concat("time lag ", lag, " names job ",
+                                                                          constraint.m_jobIndex,
+                                                                          ", expected a job below ", m_nmbJobs)));
         }
         if (constraint.m_initialStepIndex < -1) {
-            base::raise<Exception>("Invalid initial operation index");
+            base::raise<Exception>("Invalid initial operation index" +
+                                   inLine(line, base::stringtools::concat("time lag ", lag, " starts at step ",
+                                                                          constraint.m_initialStepIndex,
+                                                                          ", expected -1 or a step of its job")));
         }
         std::size_t const nmbSteps = m_jobFamilies[constraint.m_jobIndex].size();
         if (constraint.m_initialStepIndex >= 0 && static_cast<std::size_t>(constraint.m_initialStepIndex) >= nmbSteps) {
             base::raise<Exception>(base::stringtools::concat("Invalid initial step index ",
                                                              constraint.m_initialStepIndex, " of time lag ", lag,
                                                              ": job ", constraint.m_jobIndex, " has ", nmbSteps,
-                                                             " steps"));
+                                                             " steps", inLine(line)));
         }
         if (constraint.m_endStepIndex >= nmbSteps) {
             base::raise<Exception>(base::stringtools::concat("Invalid end step index ", constraint.m_endStepIndex,
                                                              " of time lag ", lag, ": job ", constraint.m_jobIndex,
-                                                             " has ", nmbSteps, " steps"));
+                                                             " has ", nmbSteps, " steps", inLine(line)));
         }
         // What the model refuses of a time lag, named with the record's line.
         if (constraint.m_initialStepIndex >= 0 &&

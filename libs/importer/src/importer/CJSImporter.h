@@ -75,6 +75,7 @@ private:
 
     std::unique_ptr<TokenScanner> m_tokens;
     std::string m_objective;
+    unsigned m_objectiveLine = 0;
     bool m_withSetupTimes = false;
     std::vector<scheduler::Request> m_requests;
     // The counts of the header; the lists grow as their records are read.

@@ -4,6 +4,7 @@
 #include <istream>
 #include <stdexcept>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "importer/BruckerThieleImporter.h"
@@ -75,6 +76,12 @@ std::vector<scheduler::Request> Collection::getRequests(boost::filesystem::path 
             stream.setstate(std::ios::failbit);
         }
         return chosen->getRequests(stream, a_path.filename().string());
+    } catch (std::exception const& exception) {
+        // A caller that defers the log of the failure logs it once, with its place.
+        if (!base::DeferredExceptionLog::defers(exception)) {
+            BASE_LOG(getLogger(), error) << "Error while reading " << a_path.string();
+        }
+        throw;
     } catch (...) {
         BASE_LOG(getLogger(), error) << "Error while reading " << a_path.string();
         throw;

@@ -29,6 +29,9 @@ bool readJob(LineValues& a_values, unsigned a_nmbMachines, scheduler::Job& a_job
                     "Machine number ", machine, " is out of range 1 to ", a_nmbMachines));
             }
             int const processingTime = a_values.readInt(EXPECTED_VALUE);
+            if (processingTime < 0) {
+                raiseNegativeDuration(processingTime, a_values.getParser().getLineNumber(), "a processing time");
+            }
             scheduler::Operation operation;
             operation.m_processingDuration = base::Duration(processingTime);
             operation.m_resources.emplace_back(machine - 1, false);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/stringtools.h"
+#include "importer/readerSupport.h"
 
 namespace importer {
 
@@ -48,7 +49,7 @@ int LineValues::readInt(std::string const& a_message) { return checkedCast<int>(
 base::Duration LineValues::readDuration(std::string const& a_message) {
     std::int64_t const value = readInteger(a_message);
     if (value < 0) {
-        base::Duration::raiseInvalid(value);
+        raiseNegativeDuration(value, m_parser.getLineNumber(), "a duration");
     }
     return base::Duration(checkedCast<base::Duration::Rep>(m_parser, value));
 }

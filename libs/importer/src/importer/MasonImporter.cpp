@@ -79,10 +79,15 @@ std::vector<int> getIndexed(LineParser& a_parser, std::string const& a_name) {
     return MasonImporter::removeExplicitIndices(values);
 }
 
-std::vector<base::Duration> toDurations(std::vector<int> const& a_values) {
+// The values of the statement the parser took last, as durations.
+std::vector<base::Duration> toDurations(LineParser const& a_parser, std::vector<int> const& a_values,
+                                        char const* a_name) {
     std::vector<base::Duration> durations;
     durations.reserve(a_values.size());
     for (int const value : a_values) {
+        if (value < 0) {
+            raiseNegativeDuration(value, a_parser.getLineNumber(), concat("a value of ", a_name));
+        }
         durations.emplace_back(value);
     }
     return durations;
@@ -138,7 +143,8 @@ Statements readStatements(LineParser& a_parser) {
     std::uint64_t const nmbOperations = MasonImporter::expectAndGet(a_parser, "O").size();
     statements.nmbOperations = nmbOperations;
     MasonImporter::expectAndSkip(a_parser, "job");
-    statements.processingDurations = toDurations(getIndexed(a_parser, "p", nmbOperations, "the number of operations"));
+    statements.processingDurations =
+        toDurations(a_parser, getIndexed(a_parser, "p", nmbOperations, "the number of operations"), "p");
     statements.toolGroups =
         MasonImporter::reduceAllByOne(getIndexed(a_parser, "o", nmbOperations, "the number of operations"));
     MasonImporter::expectAndSkip(a_parser, "G");
@@ -159,7 +165,7 @@ Statements readStatements(LineParser& a_parser) {
         a_parser.throwException("num_recipe has no value");
     }
     statements.nmbRecipes = nmbRecipes.front();
-    statements.batchDurations = toDurations(getIndexed(a_parser, "delta"));
+    statements.batchDurations = toDurations(a_parser, getIndexed(a_parser, "delta"), "delta");
     MasonImporter::expectAndSkip(a_parser, "recipe_toolgroup");
     MasonImporter::expectAndSkip(a_parser, "BN");
     MasonImporter::expectAndSkip(a_parser, "BN_recipe");
@@ -223,6 +229,10 @@ BatchingMachines numberBatchingMachines(Statements const& a_statements, std::str
                 raiseInLine(LINE_B_MAX,
                             concat("b_max of recipe ", recipe + 1, " is negative: ", maxBatchSizes[recipe]));
             }
+            // The model refuses a batch family that takes no job.
+            if (maxBatchSizes[recipe] == 0) {
+                raiseInLine(LINE_B_MAX, concat("b_max of recipe ", recipe + 1, " is 0, expected 1 or more"));
+            }
         }
     }
     return batching;
@@ -258,6 +268,11 @@ void addJobs(Statements const& a_statements, BatchingMachines const& a_batching,
         schedulerJob.m_weight = valueAt(a_statements.weights, job, LINE_W, "w", "job", jobNumber);
         schedulerJob.m_releaseDate =
             base::PointInTime(valueAt(a_statements.releaseDates, job, LINE_R, "r", "job", jobNumber));
+        // The job is initiated at its release date, which the model wants not negative.
+        if (schedulerJob.m_releaseDate < base::PointInTime(0)) {
+            raiseInLine(LINE_R, concat("r of job ", jobNumber, " is negative: ",
+                                       schedulerJob.m_releaseDate.getSeconds()));
+        }
         schedulerJob.m_initiationDate = schedulerJob.m_releaseDate;
         int const jobEnd = valueAt(a_statements.jobEnds, job, LINE_V, "V", "job", jobNumber);
         if (jobEnd < position) {
@@ -493,11 +508,24 @@ std::vector<base::Duration> MasonImporter::getSetupRowMaxima(LineParser& a_parse
             a_parser.throwException(concat("Expected row ", row + 1, " of ", nmbLabels, " of the setup table"));
         }
         std::istringstream values(a_parser.getLine());
+        // A negative label or value is refused with its line; reading stops at
+        // the first that cannot be read.
+        auto const readDuration = [&values, &a_parser](base::Duration& a_value, char const* a_what) {
+            base::Duration::Rep seconds = 0;
+            if (!(values >> seconds)) {
+                return false;
+            }
+            if (seconds < 0) {
+                raiseNegativeDuration(seconds, a_parser.getLineNumber(), a_what);
+            }
+            a_value = base::Duration(seconds);
+            return true;
+        };
         base::Duration maximum;
         base::Duration rowLabel;
-        if (values >> rowLabel) {
+        if (readDuration(rowLabel, "a row label of the setup table")) {
             base::Duration value;
-            for (std::size_t column = 0; column < nmbLabels && values >> value; ++column) {
+            for (std::size_t column = 0; column < nmbLabels && readDuration(value, "a setup time"); ++column) {
                 maximum = std::max(maximum, value);
             }
         }

@@ -111,6 +111,7 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
 
     std::map<std::string, unsigned> families;
     std::vector<std::string> familyNames;  // as stored, by family number
+    std::map<unsigned, std::pair<base::Duration, unsigned>> familyTimes;  // processing time and line of its first job
     CSVParser parser(a_stream, ';');
     unsigned lineNumber = 0;
     while (parser) {
@@ -128,7 +129,21 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
         unsigned const family = entry->second;
 
         scheduler::Job job;
-        base::Duration const processingDuration(readSeconds(parser, lineNumber, 4, "processing time"));
+        std::int32_t const processingSeconds = readSeconds(parser, lineNumber, 4, "processing time");
+        if (processingSeconds < 0) {
+            raiseNegativeDuration(processingSeconds, lineNumber,
+                                  concat("field 4 (processing time) \"", parser.get(4), "\" scaled by 1000"));
+        }
+        base::Duration const processingDuration(processingSeconds);
+        // The jobs of a family are batched together, which the model allows
+        // only for operations of one processing time.
+        auto const [first, isFirst] = familyTimes.emplace(family, std::make_pair(processingDuration, lineNumber));
+        if (!isFirst && first->second.first != processingDuration) {
+            base::raise<LineParser::Exception>(
+                lineNumber, concat("Field 4 (processing time) is ", parser.get(4), ", expected the processing time ",
+                                   static_cast<double>(first->second.first.getSeconds()) / 1000.0,
+                                   " of the family's job in line ", first->second.second));
+        }
         job.m_identifier = toStorableText("Job " + parser.get(1), a_fileName, lineNumber);
         job.m_releaseDate = base::PointInTime(readSeconds(parser, lineNumber, 5, "ready time"));
         // The job is initiated at its ready time, which the model wants not negative.

@@ -64,7 +64,7 @@ void SeqImporter::readHeader() {
     m_maskChangeDuration = m_tokens->read<base::Duration>("the mask change duration");
     m_tokens->read<base::PointInTime>("a point in time");
     std::string const objective = m_tokens->read<std::string>("the objective");
-    m_requests.front().m_objectiveFunction = getObjectiveFunctionFromString(objective);
+    m_requests.front().m_objectiveFunction = readObjective(objective, m_tokens->getLineNumber());
 }
 
 void SeqImporter::readJobs() {
@@ -90,6 +90,12 @@ void SeqImporter::readMachines() {
     for (std::uint32_t machine = 0; machine < m_nmbMachines; ++machine) {
         scheduler::Resource resource;
         resource.m_availabilityDate = m_tokens->read<base::PointInTime>("the availability date of a machine");
+        // The scheduler counts from 0 and cannot start a machine earlier.
+        if (resource.m_availabilityDate < base::PointInTime(0)) {
+            m_tokens->throwException(base::stringtools::concat("Availability date ",
+                                                               resource.m_availabilityDate.getSeconds(),
+                                                               " of machine ", machine, " is negative"));
+        }
         resource.m_identifier = base::stringtools::concat("Machine ", machine);
         scenario().m_resources.push_back(std::move(resource));
     }
@@ -109,7 +115,8 @@ void SeqImporter::readQualifications() {
         q.m_machineIndex = m_tokens->read<std::int32_t>("the machine of a qualification");
         q.m_processingDuration = m_tokens->read<std::int32_t>("the processing duration of a qualification");
         if (q.m_processingDuration < 0) {
-            base::Duration::raiseInvalid(q.m_processingDuration);
+            raiseNegativeDuration(q.m_processingDuration, m_tokens->getLineNumber(),
+                                  "the processing duration of a qualification");
         }
         q.m_maskIndex = m_tokens->read<std::int32_t>("the mask of a qualification");
         q.m_setupFamilyIndex = m_tokens->read<std::int32_t>("the setup family of a qualification");
@@ -208,7 +215,11 @@ void SeqImporter::readMasks() {
     for (std::uint32_t mask = 0; mask < m_nmbMasks; ++mask) {
         std::uint32_t const location = m_tokens->read<std::uint32_t>("the location of a mask");
         if (location >= m_nmbMachines) {
-            base::raise<std::logic_error>(base::stringtools::concat("Invalid location for mask ", mask));
+            base::raise<std::logic_error>(base::stringtools::concat(
+                "Invalid location for mask ", mask,
+                inLine(m_tokens->getLineNumber(), base::stringtools::concat("the mask stands at machine ", location,
+                                                                            ", expected a machine below ",
+                                                                            m_nmbMachines))));
         }
         scheduler::Resource resource;
         resource.m_initialSetupFamilyIndex = m_nmbSetupFamilies + location;

@@ -86,7 +86,7 @@ void TaillardImporter::readTimes() {
     std::int64_t value = 0;
     while (values.tryReadInteger(value)) {
         if (value < 0) {
-            base::Duration::raiseInvalid(value);
+            raiseNegativeDuration(value, m_parser->getLineNumber(), "a processing time");
         }
         if (value > base::Duration::INFINITE_SECONDS) {
             m_parser->throwException(base::stringtools::concat("Processing time ", value, " is out of range"));

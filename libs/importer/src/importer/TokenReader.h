@@ -24,7 +24,7 @@ public:
     std::int64_t readInteger(std::string const& a_message);
     unsigned readUnsigned(std::string const& a_message);
     int readInt(std::string const& a_message);
-    // A negative value raises base::Duration::OverflowException.
+    // A negative value raises base::Duration::OverflowException naming the line.
     base::Duration readDuration(std::string const& a_message);
     base::PointInTime readPointInTime(std::string const& a_message);
 

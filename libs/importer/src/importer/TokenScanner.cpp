@@ -1,6 +1,7 @@
 #include "importer/TokenScanner.h"
 
 #include "base/stringtools.h"
+#include "importer/readerSupport.h"
 
 namespace importer {
 
@@ -31,9 +32,17 @@ bool TokenScanner::nextToken() {
 
 void TokenScanner::raiseReadFailure(char const* a_what) const {
     std::string const found =
-        m_atEnd ? std::string("the end of the input") : base::stringtools::concat('"', m_token, '"');
+        m_atEnd ? std::string("the end of the input") : base::stringtools::concat('"', shownToken(m_token), '"');
     m_parser.throwException(base::stringtools::concat("Failed to read from stream. Expected ", a_what, ", found ",
                                                       found, "."));
+}
+
+}  // namespace importer
+
+namespace importer {
+
+void TokenScanner::raiseNegativeDuration(base::Duration::Rep a_seconds, char const* a_what) const {
+    importer::raiseNegativeDuration(a_seconds, m_lineNumber, a_what);
 }
 
 }  // namespace importer

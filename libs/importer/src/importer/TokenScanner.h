@@ -23,14 +23,26 @@ public:
 
     // The next token as a T (a number, base::Duration, base::PointInTime or
     // std::string); otherwise raises "Failed to read from stream. Expected <what>,
-    // found <token>." A negative duration raises base::Duration::OverflowException.
+    // found <token>." A negative duration raises base::Duration::OverflowException
+    // naming the line and what was expected.
     template <typename T>
     T read(char const* a_what) {
-        T value{};
-        if (!nextToken() || !convert(value)) {
-            raiseReadFailure(a_what);
+        if constexpr (std::is_same<T, base::Duration>::value) {
+            base::Duration::Rep seconds = 0;
+            if (!nextToken() || !convert(seconds)) {
+                raiseReadFailure(a_what);
+            }
+            if (seconds < 0) {
+                raiseNegativeDuration(seconds, a_what);
+            }
+            return base::Duration(seconds);
+        } else {
+            T value{};
+            if (!nextToken() || !convert(value)) {
+                raiseReadFailure(a_what);
+            }
+            return value;
         }
-        return value;
     }
 
     // Raises LineParser::Exception for the line of the last token.
@@ -42,17 +54,10 @@ public:
 private:
     bool nextToken();
     [[noreturn]] void raiseReadFailure(char const* a_what) const;
+    [[noreturn]] void raiseNegativeDuration(base::Duration::Rep a_seconds, char const* a_what) const;
 
     bool convert(std::string& a_value) const {
         a_value = m_token;
-        return true;
-    }
-    bool convert(base::Duration& a_value) const {
-        base::Duration::Rep seconds = 0;
-        if (!convert(seconds)) {
-            return false;
-        }
-        a_value = base::Duration(seconds);
         return true;
     }
     bool convert(base::PointInTime& a_value) const {

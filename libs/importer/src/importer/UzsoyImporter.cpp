@@ -85,7 +85,7 @@ std::vector<scheduler::Request> UzsoyImporter::getRequests(std::istream& a_strea
             reader.throwException(concat("Family ", family, " is out of range 0 to ", nmbRecords));
         }
         if (duration < 0) {
-            base::Duration::raiseInvalid(duration);
+            raiseNegativeDuration(duration, reader.getParser().getLineNumber(), "a setup duration");
         }
         if (duration > base::Duration::INFINITE_SECONDS) {
             reader.throwException(concat("Setup duration ", duration, " is out of range"));

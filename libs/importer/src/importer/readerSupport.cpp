@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "base/DeferredExceptionLog.h"
+#include "base/Duration.h"
 #include "base/raise.h"
 #include "base/storableText.h"
 #include "base/stringtools.h"
 #include "importer/Logging.h"
+#include "importer/scenarioUtilities.h"
 
 namespace importer {
 
@@ -44,6 +47,50 @@ std::string toStorableText(std::string const& a_text, std::string const& a_fileN
                                       "U+FFFD in '"
                                    << text << "'";
     return text;
+}
+
+void raiseNegativeDuration(std::int64_t a_value, unsigned a_line, std::string const& a_what) {
+    base::Duration::OverflowException exception(a_value);
+    exception.appendToText(inLine(a_line, a_what + " is negative, expected 0 seconds or more"));
+    if (!base::DeferredExceptionLog::defers(exception)) {
+        try {
+            base::logException(exception);
+        } catch (...) {
+        }
+    }
+    throw exception;
+}
+
+std::string shownToken(std::string const& a_token) {
+    std::size_t const maxSize = 64;
+    if (a_token.size() <= maxSize) {
+        return base::toStorableText(a_token);
+    }
+    // Cut before a UTF-8 continuation byte never splits a character in two.
+    std::size_t end = maxSize;
+    while (end > 0 && (static_cast<unsigned char>(a_token[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return base::toStorableText(a_token.substr(0, end)) + "...";
+}
+
+std::string inLine(unsigned a_line, std::string const& a_detail) {
+    return base::stringtools::concat(" (line ", a_line, a_detail.empty() ? "" : ": ", a_detail, ")");
+}
+
+scheduler::ObjectiveFunction readObjective(std::string const& a_text, unsigned a_line) {
+    try {
+        base::DeferredExceptionLog const deferred;
+        return getObjectiveFunctionFromString(a_text);
+    } catch (base::Exception& exception) {
+        exception.appendToText(inLine(a_line, base::stringtools::concat("objective \"", shownToken(a_text),
+                                                                        "\", expected the criteria m, makespan, twt, "
+                                                                        "twc, tvs or tve joined by '-'")));
+        if (!base::DeferredExceptionLog::defers(exception)) {
+            base::logException(exception);
+        }
+        throw;
+    }
 }
 
 std::string takeLine(LineParser& a_parser, std::string const& a_message) {

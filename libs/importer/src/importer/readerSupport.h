@@ -7,6 +7,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include "importer/LineParser.h"
+#include "scheduler/model/ObjectiveFunction.h"
 
 namespace importer {
 
@@ -38,6 +39,22 @@ void assertWithinLimit(std::string const& a_fileName, std::uint64_t a_count, std
 // control character replaced by U+FFFD, so that it can be stored in any
 // document. When anything is replaced, a warning names the file and the line.
 std::string toStorableText(std::string const& a_text, std::string const& a_fileName, unsigned a_line);
+
+// Raises base::Duration::OverflowException for a negative duration read from
+// a file, naming its line and what it is: "Invalid Duration: <value> (line
+// <line>: <what> is negative, expected 0 seconds or more)".
+[[noreturn]] void raiseNegativeDuration(std::int64_t a_value, unsigned a_line, std::string const& a_what);
+
+// The token as a message shows it: storable text, cut after 64 bytes.
+std::string shownToken(std::string const& a_token);
+
+// Where a refusal lies, to follow its text: " (line <line>)", or
+// " (line <line>: <detail>)" with what was found and expected.
+std::string inLine(unsigned a_line, std::string const& a_detail = std::string());
+
+// getObjectiveFunctionFromString of an objective read from a file; a refusal
+// names the line, the text and the criteria that can be named.
+scheduler::ObjectiveFunction readObjective(std::string const& a_text, unsigned a_line);
 
 // Takes the next line. At the end of the input raises the parser's exception
 // with the message, naming the missing line.

@@ -49,6 +49,7 @@ public:
     unsigned getLineNumber() const { return m_lineNumber; }
     boost::optional<unsigned> getLastColumn() const { return m_lastColumn; }
     std::string getColumnName(unsigned a_columnIndex) const;
+    unsigned getNmbHeaderColumns() const { return static_cast<unsigned>(m_header.size()); }
     // The file the stream holds, for messages; empty unless set.
     void setFile(boost::filesystem::path a_file) { m_file = std::move(a_file); }
     boost::filesystem::path const& getFile() const { return m_file; }

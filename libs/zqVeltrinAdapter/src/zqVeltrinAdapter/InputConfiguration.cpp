@@ -128,6 +128,8 @@ public:
         BASE_LOG(getLogger(), warning) << a_text << where(a_key, a_setting);
     }
 
+    fs::path const& path() const { return m_path; }
+
     std::string where(std::string const& a_key, Setting const& a_setting) const {
         return rowLocation::ofSetting(m_path, a_setting.line, a_key, a_setting.value);
     }
@@ -137,15 +139,21 @@ private:
     ValueTable m_values;
 };
 
+// A directory that is missing or no directory is refused naming the line
+// that gives it, or saying that no line does.
 void readDirectory(Settings const& a_settings, std::string const& a_key, std::string const& a_name, fs::path& a_path) {
-    if (auto const setting = a_settings.find(a_key)) {
+    Setting const* const setting = a_settings.find(a_key);
+    if (setting != nullptr) {
         a_path = setting->value;
     }
+    std::string const where = setting != nullptr ? a_settings.where(a_key, *setting)
+                                                 : concat(" (file ", a_settings.path(), ": no line gives the key \"",
+                                                          a_key, "\")");
     if (!fs::exists(a_path)) {
-        base::raise<Exception>(concat(a_name, " directory ", a_path, " does not exist."));
+        base::raise<Exception>(concat(a_name, " directory ", a_path, " does not exist.", where));
     }
     if (!fs::is_directory(a_path)) {
-        base::raise<Exception>(concat(a_path, " is not a directory."));
+        base::raise<Exception>(concat(a_path, " is not a directory.", where));
     }
 }
 

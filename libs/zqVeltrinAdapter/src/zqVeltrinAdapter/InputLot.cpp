@@ -61,6 +61,12 @@ std::set<std::string> InputLot::getSignature() {
             "OperationStartDateTime", "Location", "MaskID", "ReportRunDateTime"};
 }
 
+std::set<std::string> InputLot::getColumns() {
+    std::set<std::string> columns = getSignature();
+    columns.insert("Status");
+    return columns;
+}
+
 std::string toString(InputLot::LotStatus a_status) { return a_status == InputLot::LotStatus::Hold ? "Hold" : "Wait"; }
 
 std::ostream& operator<<(std::ostream& a_stream, InputLot::LotPriorityClass a_class) {

@@ -40,6 +40,8 @@ public:
     explicit InputLot(CSVParser& a_parser);
 
     static std::set<std::string> getSignature();
+    // The columns the constructor reads: the signature and the optional "Status".
+    static std::set<std::string> getColumns();
 
     LotRouteStepID m_lotRouteStepID;
     std::uint32_t m_wafersCount = 0;

@@ -230,7 +230,7 @@ void ResponseTranslator::recomputeIndicatorsToConsiderFrozenLots(Response& a_res
                 if (shortest == base::Duration()) {
                     BASE_LOG(getLogger(), warning)
                         << step.m_lotRouteStepID << " ToolID: " << step.m_toolID
-                        << " has a shortest duration of 0 seconds and is left out of the xFactor";
+                        << " has a shortest duration of 0 seconds and is left out of the xFactor" << where();
                 } else {
                     double const cycleTime = (step.m_endDateTime.get() - operationStart).getSeconds();
                     double const theoreticalCycleTime = (theoreticalEnd - operationStart).getSeconds();

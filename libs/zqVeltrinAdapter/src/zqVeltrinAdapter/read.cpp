@@ -1,7 +1,11 @@
 #include "zqVeltrinAdapter/read.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
+#include <type_traits>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "zqVeltrinAdapter/CSVParser.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
+#include "zqVeltrinAdapter/numberText.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 #include "zqVeltrinAdapter/textStream.h"
 
@@ -26,13 +31,128 @@ namespace {
 
 namespace fs = boost::filesystem;
 
+// What the reading of the files tells about a kind that gave no rows, for
+// the message that refuses the site without it.
+struct KindNotes {
+    // A file whose header holds the kind's columns but which gave no row.
+    boost::optional<fs::path> m_fileWithoutRows;
+    // The first file whose header lacks few of the kind's columns, with them.
+    boost::optional<std::pair<fs::path, std::vector<std::string>>> m_nearMiss;
+};
+
+// The nine kinds in the order every file is offered to them: their names in
+// messages and their signatures.
+struct Kind {
+    char const* m_name;
+    std::set<std::string> m_signature;
+};
+
+std::vector<Kind> const& kinds() {
+    static std::vector<Kind> const table = {
+        {"tools", InputTool::getSignature()},
+        {"changeover times", InputChangeoverTime::getSignature()},
+        {"transport times", InputTransportTime::getSignature()},
+        {"tool status", InputToolStatus::getSignature()},
+        {"masks", InputMask::getSignature()},
+        {"lots", InputLot::getSignature()},
+        {"frozen lots", InputFrozenLot::getSignature()},
+        {"processabilities", InputProcessability::getSignature()},
+        {"production targets", InputProductionTarget::getSignature()}};
+    return table;
+}
+
+using SiteNotes = std::map<std::string, KindNotes>;
+
+std::string quotedNames(std::vector<std::string> const& a_names) {
+    std::vector<std::string> quoted;
+    for (std::string const& name : a_names) {
+        quoted.push_back('"' + base::toStorableText(name) + '"');
+    }
+    return (a_names.size() == 1 ? "column " : "columns ") + base::stringtools::join(quoted, ", ");
+}
+
+// The columns a row kind reads: its signature, and optional columns beside it.
+template <typename Row, typename = void>
+struct ColumnsRead {
+    static std::set<std::string> get() { return Row::getSignature(); }
+};
+template <typename Row>
+struct ColumnsRead<Row, std::void_t<decltype(Row::getColumns())>> {
+    static std::set<std::string> get() { return Row::getColumns(); }
+};
+
+// The positions in the header of the columns the kind reads, in field order.
+std::vector<std::pair<unsigned, std::string>> readPositions(CSVParser const& a_parser,
+                                                             std::set<std::string> const& a_columns) {
+    std::vector<std::pair<unsigned, std::string>> positions;
+    for (std::string const& name : a_columns) {
+        if (auto const column = a_parser.getColumnof(name)) {
+            positions.emplace_back(*column, name);
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+// A line that stops before a column the kind reads is skipped with a warning
+// naming the first column it lacks, whatever the order of the columns; true
+// when the line is taken.
+bool isLongEnough(CSVParser const& a_parser, std::vector<std::pair<unsigned, std::string>> const& a_positions,
+                  std::set<std::string> const& a_signature, fs::path const& a_path) {
+    unsigned const nmbFields = a_parser.getNmbColumns();
+    auto const missing = std::find_if(a_positions.begin(), a_positions.end(),
+                                      [nmbFields](auto const& a_position) { return a_position.first >= nmbFields; });
+    if (missing == a_positions.end()) {
+        return true;
+    }
+    std::ostringstream text;
+    if (nmbFields == 0) {
+        text << "Empty line";
+    } else {
+        text << "Line " << base::toStorableText(base::stringtools::join(a_parser.getCurrentLine(), ";"));
+    }
+    text << " in File with header " << base::stringtools::join(a_signature, ";") << " is skipped";
+    if (nmbFields > 0) {
+        text << ": it has " << nmbFields << (nmbFields == 1 ? " field" : " fields") << ", and column \""
+             << base::toStorableText(missing->second) << "\" is field " << missing->first + 1;
+    }
+    BASE_LOG(getLogger(), warning) << text.str() << " (file " << a_path << ", line " << a_parser.getLineNumber()
+                                   << ')';
+    return false;
+}
+
+// Fields after the header's last column are ignored; a warning names them
+// when they hold text.
+void checkLineEnd(CSVParser const& a_parser, fs::path const& a_path) {
+    unsigned const nmbColumns = a_parser.getNmbHeaderColumns();
+    unsigned const nmbFields = a_parser.getNmbColumns();
+    if (nmbFields <= nmbColumns) {
+        return;
+    }
+    std::vector<std::string> extra;
+    bool blank = true;
+    for (unsigned field = nmbColumns; field < nmbFields; ++field) {
+        extra.push_back(a_parser.get(field));
+        blank = blank && isBlankFrom(extra.back(), 0);
+    }
+    if (!blank) {
+        BASE_LOG(getLogger(), warning) << "Fields after the header's " << nmbColumns << " columns ignored (file "
+                                       << a_path << ", line " << a_parser.getLineNumber()
+                                       << (nmbFields == nmbColumns + 1 ? ", field " : ", fields ") << nmbColumns + 1
+                                       << (nmbFields == nmbColumns + 1 ? std::string()
+                                                                        : " to " + std::to_string(nmbFields))
+                                       << ", value \""
+                                       << base::toStorableText(base::stringtools::join(extra, ";")) << "\")";
+    }
+}
+
 // Reads the rows of a file whose header holds the kind's signature into the
 // kind's rows, unless an earlier file of the kind gave rows already; true when
 // the header holds the signature. A failure while building a row names the
 // file, the line, the column and the value.
 template <typename Row>
 bool add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vector<Row>& a_rows,
-         fs::path const& a_path, RowOrigins& a_origins) {
+         fs::path const& a_path, RowOrigins& a_origins, KindNotes& a_notes) {
     std::set<std::string> const fileSignature = a_parser.getFileSignature();
     if (!std::includes(fileSignature.begin(), fileSignature.end(), a_signature.begin(), a_signature.end())) {
         return false;
@@ -44,24 +164,25 @@ bool add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vec
     }
     a_origins.m_file = a_path;
     a_origins.m_lines.clear();
+    std::vector<std::pair<unsigned, std::string>> const positions =
+        readPositions(a_parser, ColumnsRead<Row>::get());
     try {
         base::DeferredExceptionLog const deferred;
         while (a_parser) {
             a_parser.getLine();
-            if (a_parser.getNmbColumns() < a_signature.size()) {
-                BASE_LOG(getLogger(), warning)
-                    << "Line " << base::toStorableText(base::stringtools::join(a_parser.getCurrentLine(), ";"))
-                    << " in File with header " << base::stringtools::join(a_signature, ";")
-                    << " is skipped as the number of elements is less than the number of mandatory columns. (file "
-                    << a_path << ", line " << a_parser.getLineNumber() << ')';
+            if (!isLongEnough(a_parser, positions, a_signature, a_path)) {
                 continue;
             }
+            checkLineEnd(a_parser, a_path);
             a_rows.emplace_back(a_parser);
             a_origins.m_lines.push_back(a_parser.getLineNumber());
         }
     } catch (base::Exception& exception) {
         rowLocation::addTo(exception, rowLocation::ofCurrentField(a_path, a_parser));
         throw;
+    }
+    if (a_rows.empty() && !a_notes.m_fileWithoutRows) {
+        a_notes.m_fileWithoutRows = a_path;
     }
     return true;
 }
@@ -75,6 +196,8 @@ void loadSchedulerParameters(Request& a_request) {
     }
     scheduler::Parameters parameters;
     try {
+        // Logged once, below, with the file's name.
+        base::DeferredExceptionLog const deferred([](std::exception const&) { return true; });
         std::istringstream document(base::readRegularFile(path));
         base::persistence::loadFromStream(document, parameters);
     } catch (std::exception const& exception) {
@@ -88,33 +211,71 @@ void loadSchedulerParameters(Request& a_request) {
 // The UTF-8 byte-order mark that some spreadsheet programs write first.
 char const* const BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-void readFile(fs::path const& a_path, Request& a_request) {
+// The kind whose signature the header holds most of, with the names it lacks,
+// when it holds more than half of them: most likely a file of that kind with
+// a misspelt or missing column.
+boost::optional<std::pair<Kind const*, std::vector<std::string>>> nearestKind(
+    std::set<std::string> const& a_fileSignature) {
+    boost::optional<std::pair<Kind const*, std::vector<std::string>>> nearest;
+    for (Kind const& kind : kinds()) {
+        std::vector<std::string> missing;
+        std::set_difference(kind.m_signature.begin(), kind.m_signature.end(), a_fileSignature.begin(),
+                            a_fileSignature.end(), std::back_inserter(missing));
+        // Fewest missing in proportion to the signature's size.
+        if (2 * missing.size() < kind.m_signature.size() &&
+            (!nearest || missing.size() * nearest->first->m_signature.size() <
+                             nearest->second.size() * kind.m_signature.size())) {
+            nearest.emplace(&kind, std::move(missing));
+        }
+    }
+    return nearest;
+}
+
+void readFile(fs::path const& a_path, Request& a_request, SiteNotes& a_notes) {
     std::istringstream text = openText(a_path);
     CSVParser parser(text, ';');
     parser.setFile(a_path);
     parser.readHeader();
     Request::Origins& origins = a_request.m_origins;
     // Every kind is offered the file, also after one has taken it.
-    bool taken = add(parser, InputTool::getSignature(), a_request.m_tools, a_path, origins.m_tools);
+    bool taken = add(parser, InputTool::getSignature(), a_request.m_tools, a_path, origins.m_tools, a_notes["tools"]);
     taken |= add(parser, InputChangeoverTime::getSignature(), a_request.m_changeoverTimes, a_path,
-                 origins.m_changeoverTimes);
+                 origins.m_changeoverTimes, a_notes["changeover times"]);
     taken |= add(parser, InputTransportTime::getSignature(), a_request.m_transportTimes, a_path,
-                 origins.m_transportTimes);
-    taken |= add(parser, InputToolStatus::getSignature(), a_request.m_toolStatuses, a_path, origins.m_toolStatuses);
-    taken |= add(parser, InputMask::getSignature(), a_request.m_masks, a_path, origins.m_masks);
-    taken |= add(parser, InputLot::getSignature(), a_request.m_lots, a_path, origins.m_lots);
-    taken |= add(parser, InputFrozenLot::getSignature(), a_request.m_frozenLots, a_path, origins.m_frozenLots);
+                 origins.m_transportTimes, a_notes["transport times"]);
+    taken |= add(parser, InputToolStatus::getSignature(), a_request.m_toolStatuses, a_path, origins.m_toolStatuses,
+                 a_notes["tool status"]);
+    taken |= add(parser, InputMask::getSignature(), a_request.m_masks, a_path, origins.m_masks, a_notes["masks"]);
+    taken |= add(parser, InputLot::getSignature(), a_request.m_lots, a_path, origins.m_lots, a_notes["lots"]);
+    taken |= add(parser, InputFrozenLot::getSignature(), a_request.m_frozenLots, a_path, origins.m_frozenLots,
+                 a_notes["frozen lots"]);
     taken |= add(parser, InputProcessability::getSignature(), a_request.m_processabilities, a_path,
-                 origins.m_processabilities);
+                 origins.m_processabilities, a_notes["processabilities"]);
     taken |= add(parser, InputProductionTarget::getSignature(), a_request.m_productionTargets, a_path,
-                 origins.m_productionTargets);
-    if (!taken) {
-        bool const marked = parser.getColumnName(0).compare(0, 3, BYTE_ORDER_MARK) == 0;
-        BASE_LOG(getLogger(), warning) << "Skipped " << a_path << ": its header holds the columns of no kind of data"
-                                       << (marked ? " (it begins with a byte-order mark, which becomes part of the "
-                                                    "first column name)"
-                                                  : "");
+                 origins.m_productionTargets, a_notes["production targets"]);
+    if (taken) {
+        return;
     }
+    std::ostringstream warning;
+    warning << "Skipped " << a_path << ": ";
+    if (parser.getNmbHeaderColumns() == 0) {
+        BASE_LOG(getLogger(), warning) << warning.str() << (parser ? "its header line is empty" : "it is empty");
+        return;
+    }
+    warning << "its header holds the columns of no kind of data";
+    auto const nearest = nearestKind(parser.getFileSignature());
+    if (parser.getColumnName(0).compare(0, 3, BYTE_ORDER_MARK) == 0) {
+        warning << " (it begins with a byte-order mark, which becomes part of the first column name)";
+    } else if (nearest) {
+        warning << " (for " << nearest->first->m_name << " it lacks " << quotedNames(nearest->second) << ')';
+    }
+    if (nearest) {
+        KindNotes& notes = a_notes[nearest->first->m_name];
+        if (!notes.m_nearMiss) {
+            notes.m_nearMiss.emplace(a_path, nearest->second);
+        }
+    }
+    BASE_LOG(getLogger(), warning) << warning.str();
 }
 
 // A lot row whose lot and route step repeat those of an earlier row is
@@ -171,17 +332,17 @@ std::vector<fs::path> listDirectory(fs::path const& a_directory, bool a_isSubdir
 // reached through a symbolic link are not entered. Regular files are read
 // (links followed); FIFOs, devices, sockets, link loops and dangling links
 // are skipped with a warning naming them.
-void readDirectory(fs::path const& a_directory, Request& a_request, bool a_isSubdirectory) {
+void readDirectory(fs::path const& a_directory, Request& a_request, bool a_isSubdirectory, SiteNotes& a_notes) {
     for (fs::path const& entry : listDirectory(a_directory, a_isSubdirectory)) {
         boost::system::error_code error;
         fs::file_status const linkStatus = fs::symlink_status(entry, error);
         if (fs::is_directory(linkStatus)) {
-            readDirectory(entry, a_request, true);
+            readDirectory(entry, a_request, true, a_notes);
             continue;
         }
         fs::file_status const status = fs::status(entry, error);
         if (fs::is_regular_file(status)) {
-            readFile(entry, a_request);
+            readFile(entry, a_request, a_notes);
         } else if (error || !fs::is_directory(status)) {
             BASE_LOG(getLogger(), warning)
                 << "Skipped " << entry << ": "
@@ -192,27 +353,45 @@ void readDirectory(fs::path const& a_directory, Request& a_request, bool a_isSub
     }
 }
 
+// Where a kind of rows was looked for, and why none was found: a file of the
+// kind without rows, one whose header lacks some of its columns, or none.
+std::string whyNotFound(fs::path const& a_directory, std::string const& a_kind, SiteNotes const& a_notes) {
+    std::ostringstream text;
+    text << " (directory " << a_directory << ": ";
+    auto const notes = a_notes.find(a_kind);
+    if (notes != a_notes.end() && notes->second.m_fileWithoutRows) {
+        text << "file " << *notes->second.m_fileWithoutRows << " holds no row that could be read";
+    } else if (notes != a_notes.end() && notes->second.m_nearMiss) {
+        text << "file " << notes->second.m_nearMiss->first << " lacks "
+             << quotedNames(notes->second.m_nearMiss->second);
+    } else {
+        auto const kind = std::find_if(kinds().begin(), kinds().end(),
+                                       [&a_kind](Kind const& a_entry) { return a_kind == a_entry.m_name; });
+        text << "no file has the columns " << base::stringtools::join(kind->m_signature, ";");
+    }
+    text << ')';
+    return text.str();
+}
+
 // The site's exports below the configured input directory, with the
 // configuration read from the file.
 Request readSite(fs::path const& a_configurationFile, InputConfiguration a_configuration) {
     Request request;
     request.m_configuration = std::move(a_configuration);
     request.m_origins.m_configurationFile = a_configurationFile;
-    readDirectory(request.m_configuration.m_inputDataPath, request, false);
+    SiteNotes notes;
+    readDirectory(request.m_configuration.m_inputDataPath, request, false, notes);
     skipRepeatedLots(request);
     loadSchedulerParameters(request);
-    if (request.m_lots.empty()) {
-        base::raise<Exception>("No input lots found.");
-    }
-    if (request.m_tools.empty()) {
-        base::raise<Exception>("No input tools found.");
-    }
-    if (request.m_masks.empty()) {
-        base::raise<Exception>("No input masks found.");
-    }
-    if (request.m_processabilities.empty()) {
-        base::raise<Exception>("No input processabilities found.");
-    }
+    auto const assertFound = [&](bool a_found, char const* a_kind, char const* a_message) {
+        if (!a_found) {
+            base::raise<Exception>(a_message + whyNotFound(request.m_configuration.m_inputDataPath, a_kind, notes));
+        }
+    };
+    assertFound(!request.m_lots.empty(), "lots", "No input lots found.");
+    assertFound(!request.m_tools.empty(), "tools", "No input tools found.");
+    assertFound(!request.m_masks.empty(), "masks", "No input masks found.");
+    assertFound(!request.m_processabilities.empty(), "processabilities", "No input processabilities found.");
     BASE_LOG(getLogger(), trace) << "Finish Reading  the input data";
     return request;
 }

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -16,6 +17,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "base/AssertionChecker.h"
+#include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
 #include "base/LicenseReference.h"
 #include "base/persistence.h"
@@ -28,6 +30,7 @@
 #include "dorvan/StoringCallbacks.h"
 #include "dorvan/newFile.h"
 #include "importer/Collection.h"
+#include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/schedule.h"
 
 namespace dorvan {
@@ -35,6 +38,13 @@ namespace dorvan {
 namespace fs = boost::filesystem;
 
 namespace {
+
+// While it lives, exceptions raised on the thread are not logged where they
+// arise: their catcher logs each failure once, with its subject.
+class DeferAllLogs : public base::DeferredExceptionLog {
+public:
+    DeferAllLogs() : DeferredExceptionLog([](std::exception const&) { return true; }) {}
+};
 
 bool isParameterFile(fs::path const& a_path) {
     return a_path.extension() == ".xml" && a_path.stem().extension() == ".parameters";
@@ -164,6 +174,7 @@ void Dorvan::run(fs::path const& a_parameterFile) {
     std::string const setName = OutputNames::toPathElement(a_parameterFile.stem().stem().string());
     scheduler::Parameters parameters;
     try {
+        DeferAllLogs const deferred;
         parameters = loadParameters(a_parameterFile);
     } catch (std::exception const& exception) {
         fail(base::stringtools::concat(a_parameterFile), exception.what());
@@ -190,6 +201,10 @@ void Dorvan::runWithParameters(fs::path const& a_outputPrefix, scheduler::Parame
                     << maxNmbThreads;
                 a_request.m_parameters.m_maxNmbThreads = maxNmbThreads;
             }
+            // A request the engine refuses is logged once, below; the engine's
+            // other failures keep their records.
+            base::DeferredExceptionLog const deferred(
+                &base::DeferredExceptionLog::takes<scheduler::InvalidRequestException>);
             runRequest(a_outputPrefix / a_outputPath, a_request, subject);
         } catch (std::exception const& exception) {
             fail(subject, exception.what());
@@ -238,6 +253,7 @@ void Dorvan::forEachRequestInFile(fs::path const& a_root, fs::path const& a_file
     std::vector<scheduler::Request> requests;
     fs::path directory;
     try {
+        DeferAllLogs const deferred;
         directory = getPathSuffix(a_root, a_file.parent_path());
         requests = importer::Collection::instance().getRequests(a_file);
     } catch (std::exception const& exception) {
@@ -286,6 +302,7 @@ std::uint32_t Dorvan::generateRandomSeed() {
 
 void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& a_request,
                         std::string const& a_subject) {
+    std::optional<DeferAllLogs> deferred(std::in_place);
     OutputNames::assertStaysInside(a_outputPath);
     fs::path const outputPath = m_outputNames.claim(a_outputPath);
     if (outputPath != a_outputPath) {
@@ -312,6 +329,8 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
     fs::path const resultsBase = fs::canonical(m_arguments.m_out) / outputPath;
     BASE_LOG(dorvan::getLogger(), info) << "Evaluate " << resultsBase.string();
 
+    deferred.reset();  // the engine's own failures keep their records
+
     // A first signal stops this computation, whose results are still stored;
     // anywhere else it ends the program at once.
     base::Interruption::Stoppable const stoppable;
@@ -321,8 +340,9 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
                                         << response.m_statistics.m_nmbEvaluatedMoves << " moves in "
                                         << m_arguments.m_maxTime.count() << "ms.";
     callbacks.waitForWrites();
+    // Logged by the callbacks already.
     for (StoringCallbacks::FailedWrite const& failed : callbacks.getFailedWrites()) {
-        fail(a_subject, "Results not written: " + failed.m_reason);
+        m_failures.add(a_subject, "Results not written: " + failed.m_reason);
     }
     if (callbacks.getNmbWrittenFiles() == 0 && callbacks.getFailedWrites().empty()) {
         BASE_LOG(dorvan::getLogger(), warning)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/AssertionChecker.h"
+#include "base/DeferredExceptionLog.h"
 #include "base/format.h"
 #include "base/persistence.h"
 #include "dorvan/Arguments.h"
@@ -90,6 +91,8 @@ boost::filesystem::path StoringCallbacks::getResultFileName(WallClock::time_poin
 }
 
 boost::filesystem::path StoringCallbacks::saveResponse(WallClock::time_point a_time, scheduler::Response a_response) const {
+    // A failure is logged once, with the results it concerns, by waitForWrites.
+    base::DeferredExceptionLog const deferred([](std::exception const&) { return true; });
     std::ostringstream document;
     if (m_arguments.m_onlySummaries) {
         base::persistence::saveToStream(Summary(m_request, a_response), document);

@@ -3,13 +3,15 @@
 #include <sstream>
 
 #include "base/AssertionChecker.h"
+#include "base/DeferredExceptionLog.h"
 #include "zqVeltrinAdapter/read.h"
 #include "zqVeltrinRunner/Logging.h"
 
 namespace zqVeltrinRunner {
 
-InteractiveCallbacks::InteractiveCallbacks(RunRequest const& a_runRequest)
-    : m_startTime(std::chrono::steady_clock::now()), m_deadline() {
+InteractiveCallbacks::InteractiveCallbacks(RunRequest const& a_runRequest,
+                                           std::function<void(std::string const&)> a_onSaveFailure)
+    : m_startTime(std::chrono::steady_clock::now()), m_deadline(), m_onSaveFailure(std::move(a_onSaveFailure)) {
     m_transformation.setRequest(a_runRequest.m_configuration
                                     ? zqVeltrinAdapter::read(a_runRequest.m_path, *a_runRequest.m_configuration)
                                     : zqVeltrinAdapter::read(a_runRequest.m_path));
@@ -56,10 +58,19 @@ void InteractiveCallbacks::set(scheduler::Response&& a_response) {
     if (type == scheduler::ResponseType::Initial) {
         try {
             save();
-        } catch (...) {
+        } catch (std::exception const& exception) {
             // The other workers would otherwise run on to the deadline.
             stop();
-            throw;
+            m_saveFailed.store(true);
+            if (m_onSaveFailure) {
+                m_onSaveFailure(exception.what());
+            }
+        } catch (...) {
+            stop();
+            m_saveFailed.store(true);
+            if (m_onSaveFailure) {
+                m_onSaveFailure("Unknown error.");
+            }
         }
     }
 }
@@ -69,6 +80,7 @@ void InteractiveCallbacks::save() {
     if (m_saved.load()) {
         return;
     }
+    base::DeferredExceptionLog const deferred([](std::exception const&) { return true; });
     m_transformation.setSchedulerResponse(m_request, m_response);
     m_transformation.writeResponse();
     if (m_transformation.isResponseAvailable()) {

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <string>
 
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/Request.h"
@@ -18,8 +20,10 @@ namespace zqVeltrinRunner {
 class InteractiveCallbacks : public scheduler::Callbacks {
 public:
     // Reads the site data; the time spent reading counts against the solving
-    // duration.
-    explicit InteractiveCallbacks(RunRequest const& a_runRequest);
+    // duration. A_onSaveFailure is told the text of a failing save of the
+    // first solution, which set does not pass on to the engine.
+    explicit InteractiveCallbacks(RunRequest const& a_runRequest,
+                                  std::function<void(std::string const&)> a_onSaveFailure = {});
     ~InteractiveCallbacks() override;
     InteractiveCallbacks(InteractiveCallbacks const&) = delete;
     InteractiveCallbacks& operator=(InteractiveCallbacks const&) = delete;
@@ -31,16 +35,19 @@ public:
     bool shouldEmit(scheduler::ResponseType a_type) const override;
     // Final stops the computation; any other response is kept unsaved, and
     // the Initial one is saved at once. A failing save stops the computation
-    // before the exception goes back to the engine.
+    // and goes to the save-failure handler, not to the engine, which would log
+    // it once more; the response stays unsaved, so a later save tries again.
     void set(scheduler::Response&& a_response) override;
 
     // Writes the kept response unless it has been written already. A failure
-    // leaves it unsaved and propagates.
+    // leaves it unsaved and propagates, not logged: its catcher reports it.
     void save();
     void stop();
     scheduler::Request getSchedulerRequest() const;
     // True once any save has written the files.
     bool hasWritten() const { return m_written.load(); }
+    // True once a save of the first solution in set has failed.
+    bool hasFailedToSave() const { return m_saveFailed.load(); }
 
 private:
     std::chrono::steady_clock::time_point m_startTime;
@@ -49,6 +56,8 @@ private:
     scheduler::Request m_request;
     std::atomic<bool> m_saved{true};
     std::atomic<bool> m_written{false};
+    std::atomic<bool> m_saveFailed{false};
+    std::function<void(std::string const&)> m_onSaveFailure;
     scheduler::Response m_response;
     zqVeltrinAdapter::Transformation m_transformation;
     std::mutex m_mutex;

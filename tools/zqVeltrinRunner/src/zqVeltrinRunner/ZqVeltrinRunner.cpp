@@ -9,6 +9,7 @@
 
 #include <boost/program_options.hpp>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/Interruption.h"
 #include "base/LicenseReference.h"
 #include "base/OutputDirectoryLock.h"
@@ -62,12 +63,20 @@ private:
 
 int ZqVeltrinRunner::run(int a_argc, char const* const a_argv[]) {
     base::log::setup(L"log.ini");
-    parseArguments(a_argc, a_argv);
-    if (m_license) {
-        std::cout << base::LicenseReference::getInstance() << std::endl;
-        return 0;
+    int exitCode = 0;
+    try {
+        // Not logged where they are raised: reported once, below.
+        base::DeferredExceptionLog const deferred([](std::exception const&) { return true; });
+        parseArguments(a_argc, a_argv);
+        if (m_license) {
+            std::cout << base::LicenseReference::getInstance() << std::endl;
+            return 0;
+        }
+        exitCode = compute();
+    } catch (std::exception const& exception) {
+        m_failures.report(exception.what());
+        exitCode = 1;
     }
-    int const exitCode = compute();
     if (int const signal = base::Interruption::getSignal()) {
         return base::Interruption::getExitCode(signal);
     }
@@ -108,26 +117,38 @@ int ZqVeltrinRunner::compute() {
     // An output file that is a device, a FIFO or a socket is refused before any data is read.
     base::TemporaryFile::checkTarget(output / zqVeltrinAdapter::Response::REQUEST_FILE_NAME);
     base::TemporaryFile::checkTarget(output / zqVeltrinAdapter::Response::SOLUTION_FILE_NAME);
-    InteractiveCallbacks callbacks(m_runRequest);
+    InteractiveCallbacks callbacks(m_runRequest, [this](std::string const& a_text) { m_failures.report(a_text); });
     // Read: from here on a first signal acts as 'x'; before, it ends the program at once.
     base::Interruption::Stoppable const stoppable;
     writeMenu();
     BASE_LOG(zqVeltrinRunner::getLogger(), info) << "Starting scheduler";
     std::atomic<bool> taskFailed{false};
-    std::future<void> task = std::async(std::launch::async, [&callbacks, &taskFailed] {
+    std::future<void> task = std::async(std::launch::async, [this, &callbacks, &taskFailed] {
         try {
             scheduler::Request const request = callbacks.getSchedulerRequest();
             scheduler::schedule(request, callbacks);
         } catch (std::exception const& exception) {
             taskFailed.store(true);
             callbacks.stop();
-            std::cerr << exception.what() << std::endl;
+            m_failures.report(exception.what());
         } catch (...) {
             taskFailed.store(true);
             callbacks.stop();
-            std::cerr << "Unknown error." << std::endl;
+            m_failures.report("Unknown error.");
         }
     });
+    // A failing save ends the computation; the final save tries once more and
+    // is reported only when it fails otherwise.
+    bool saveFailed = false;
+    auto const save = [this, &callbacks, &saveFailed] {
+        try {
+            callbacks.save();
+        } catch (std::exception const& exception) {
+            saveFailed = true;
+            callbacks.stop();
+            m_failures.report(exception.what());
+        }
+    };
     {
         ComputationGuard const guard(callbacks, task);
         while (callbacks.shouldContinueComputation()) {
@@ -139,7 +160,7 @@ int ZqVeltrinRunner::compute() {
             if (base::keyboard::wasKeyPressed()) {
                 char const key = base::keyboard::getCharacter();
                 if (key == 's') {
-                    callbacks.save();
+                    save();
                 } else if (key == 'x') {
                     callbacks.stop();
                 }
@@ -147,7 +168,10 @@ int ZqVeltrinRunner::compute() {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        callbacks.save();
+        save();
+    }
+    if (saveFailed || callbacks.hasFailedToSave()) {
+        return 1;
     }
     if (!callbacks.hasWritten()) {
         // The files in the output directory, if any, are an earlier run's.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iostream>
+
+#include "zqVeltrinRunner/FailureReport.h"
 #include "zqVeltrinRunner/RunRequest.h"
 
 namespace zqVeltrinRunner {
@@ -17,18 +20,22 @@ public:
     // Configures logging from "log.ini", parses the arguments and prints the
     // licence notices or computes. Returns 128 plus the signal's number when
     // SIGINT or SIGTERM stopped the computation (base::Interruption, after
-    // the final save), otherwise what compute returns; other failures are
-    // exceptions.
+    // the final save), otherwise what compute returns, or 1 after a failure
+    // that ends the run (bad options, a missing file, bad site data, a busy
+    // output directory). Every failure is reported once: one record in the
+    // log, its text once on the error stream.
     int run(int a_argc, char const* const a_argv[]);
     void parseArguments(int a_argc, char const* const a_argv[]);
-    // Returns NOTHING_SAVED when no save wrote the files, otherwise 1 when
-    // the computation task failed (after the final save) and 0 when it ran
-    // without a failure.
+    // Returns 1 when a save failed, NOTHING_SAVED when no save wrote the
+    // files, otherwise 1 when the computation task failed (after the final
+    // save) and 0 when it ran without a failure. Failures of saves and of the
+    // computation are reported as they happen; those of reading leave it.
     int compute();
 
 private:
     RunRequest m_runRequest;
     bool m_license = false;
+    FailureReport m_failures{std::cerr};
 };
 
 }  // namespace zqVeltrinRunner
