@@ -1,10 +1,15 @@
 #include "base/Interruption.h"
 
 #include <pthread.h>
+#include <time.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -43,16 +48,79 @@ sigset_t stopSignals() {
     std::_Exit(Interruption::getExitCode(a_signal));
 }
 
+using Clock = std::chrono::steady_clock;
+
+// After a first stop signal the program ends by itself; when it has shown no
+// sign of work for this long, it is ended as by a second signal.
+constexpr Clock::duration GRACE_PERIOD = std::chrono::seconds(5);
+constexpr std::chrono::milliseconds SAMPLE_PERIOD{100};
+// Processor time of at least a tenth of the time passed counts as work:
+// threads that only poll or wait use far less.
+constexpr int WORK_SHARE_DIVISOR = 10;
+
+std::chrono::nanoseconds processorTime() {
+    timespec time {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+// Whether the program works on its way out: it uses processor time (a search
+// that finishes its step, a response translated back), or a save writes or
+// syncs its file (base::TemporaryFile). A program blocked in a call that does
+// not return (the open of a FIFO, a write to a full pipe, a hung network file
+// system) shows none of these.
+class WorkWatch {
+public:
+    WorkWatch() : m_sampled(Clock::now()), m_lastWork(m_sampled), m_processorTime(processorTime()),
+                  m_nmbBytesSaved(TemporaryFile::getNmbBytesWritten()) {}
+
+    // Takes a sample; true when the grace period has passed without work.
+    bool isIdleTooLong() {
+        Clock::time_point const now = Clock::now();
+        std::chrono::nanoseconds const time = processorTime();
+        std::uint64_t const nmbBytesSaved = TemporaryFile::getNmbBytesWritten();
+        if ((time - m_processorTime) * WORK_SHARE_DIVISOR >= now - m_sampled || nmbBytesSaved != m_nmbBytesSaved ||
+            TemporaryFile::isSyncing()) {
+            m_lastWork = now;
+        }
+        m_sampled = now;
+        m_processorTime = time;
+        m_nmbBytesSaved = nmbBytesSaved;
+        return now - m_lastWork >= GRACE_PERIOD;
+    }
+
+private:
+    Clock::time_point m_sampled;
+    Clock::time_point m_lastWork;
+    std::chrono::nanoseconds m_processorTime;
+    std::uint64_t m_nmbBytesSaved;
+};
+
 void receiveSignals(sigset_t a_signals) {
+    int first = 0;  // the signal that asked to stop
+    std::unique_ptr<WorkWatch> watch;
     for (;;) {
         int signal = 0;
-        if (::sigwait(&a_signals, &signal) != 0) {
-            continue;
+        if (first == 0) {
+            if (::sigwait(&a_signals, &signal) != 0) {
+                continue;
+            }
+        } else {
+            timespec const period{0, std::chrono::nanoseconds(SAMPLE_PERIOD).count()};
+            signal = ::sigtimedwait(&a_signals, nullptr, &period);
+            if (signal < 0) {
+                if (watch->isIdleTooLong()) {
+                    endBySignal(first);
+                }
+                continue;
+            }
         }
         int expected = 0;
         if (signal == SIGHUP || g_nmbStoppable.load() == 0 || !g_signal.compare_exchange_strong(expected, signal)) {
             endBySignal(signal);
         }
+        first = signal;
+        watch = std::make_unique<WorkWatch>();
     }
 }
 
