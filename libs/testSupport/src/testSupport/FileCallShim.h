@@ -10,9 +10,10 @@ namespace testSupport {
 
 // While it lives, programs started by the test run with the file-call shim
 // preloaded: their calls of fsync, rename and link are recorded, and with a
-// hold ("<call>:<text>", such as "rename:Solution.xml", or "open:lots.xml" to
-// catch a program while it reads) the first matching call stands still, once
-// made, until release().
+// hold ("<call>:<text>", such as "rename:Solution.xml", "open:lots.xml" to
+// catch a program while it reads, or "write:/run.log" while it writes a file)
+// the first matching call stands still, once made, until release(). Only
+// writes through the C library's write() are seen (not those of stdio).
 class FileCallShim {
 public:
     explicit FileCallShim(std::string const& a_hold = "");
