@@ -11,6 +11,9 @@
 //                       or written file) is held after it has been made ...
 //   FILE_CALL_HOLD_DIR  ... by creating "held" in this directory and waiting
 //                       until "release" appears there (two minutes at most).
+//   FILE_CALL_DELAY     "write:<text>:<milliseconds>": every write to a file
+//                       whose path contains the text takes that much longer,
+//                       as on a slow disk.
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -92,7 +95,25 @@ void holdIfAsked(char const* a_call, char const* a_path) {
 bool holdsCall(char const* a_call) {
     char const* const hold = getenv("FILE_CALL_HOLD");
     size_t const callLength = strlen(a_call);
-    return __atomic_load_n(&g_held, __ATOMIC_SEQ_CST) == 0 && hold != nullptr && strncmp(hold, a_call, callLength) == 0 && hold[callLength] == ':';
+    return __atomic_load_n(&g_held, __ATOMIC_SEQ_CST) == 0 && hold != nullptr &&
+           strncmp(hold, a_call, callLength) == 0 && hold[callLength] == ':';
+}
+
+// The delay in milliseconds that FILE_CALL_DELAY asks for writes to the
+// path, 0 for none.
+long writeDelay(char const* a_path) {
+    char const* const delay = getenv("FILE_CALL_DELAY");
+    if (delay == nullptr || strncmp(delay, "write:", 6) != 0) {
+        return 0;
+    }
+    char const* const text = delay + 6;
+    char const* const end = strrchr(text, ':');
+    if (end == nullptr) {
+        return 0;
+    }
+    char wanted[PATH_MAX];
+    snprintf(wanted, sizeof wanted, "%.*s", static_cast<int>(end - text), text);
+    return strstr(a_path, wanted) != nullptr ? strtol(end + 1, nullptr, 10) : 0;
 }
 
 // The path of an open descriptor, or "" when it has none.
@@ -167,13 +188,18 @@ extern "C" int link(char const* a_from, char const* a_to) {
     return result;
 }
 
-// Not recorded: only held.
+// Not recorded: only held or delayed.
 extern "C" ssize_t write(int a_descriptor, void const* a_data, size_t a_size) {
     ssize_t const result = writeOwn(a_descriptor, a_data, a_size);
-    if (holdsCall("write")) {
+    char const* const delay = getenv("FILE_CALL_DELAY");
+    bool const delays = delay != nullptr && *delay != '\0';
+    if (delays || holdsCall("write")) {
         int const error = errno;
         char path[PATH_MAX];
         pathOf(a_descriptor, path);
+        if (delays) {
+            usleep(static_cast<useconds_t>(writeDelay(path) * 1000));
+        }
         holdIfAsked("write", path);
         errno = error;
     }
