@@ -4,12 +4,10 @@
 #include <time.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -64,41 +62,36 @@ std::chrono::nanoseconds processorTime() {
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
-// Whether the program works on its way out: it uses processor time (a search
-// that finishes its step, a response translated back), or a save writes or
-// syncs its file (base::TemporaryFile). A program blocked in a call that does
-// not return (the open of a FIFO, a write to a full pipe, a hung network file
-// system) shows none of these.
-class WorkWatch {
-public:
-    WorkWatch() : m_sampled(Clock::now()), m_lastWork(m_sampled), m_processorTime(processorTime()),
-                  m_nmbBytesSaved(TemporaryFile::getNmbBytesWritten()) {}
-
-    // Takes a sample; true when the grace period has passed without work.
-    bool isIdleTooLong() {
-        Clock::time_point const now = Clock::now();
-        std::chrono::nanoseconds const time = processorTime();
-        std::uint64_t const nmbBytesSaved = TemporaryFile::getNmbBytesWritten();
-        if ((time - m_processorTime) * WORK_SHARE_DIVISOR >= now - m_sampled || nmbBytesSaved != m_nmbBytesSaved ||
-            TemporaryFile::isSyncing()) {
-            m_lastWork = now;
-        }
-        m_sampled = now;
-        m_processorTime = time;
-        m_nmbBytesSaved = nmbBytesSaved;
-        return now - m_lastWork >= GRACE_PERIOD;
-    }
-
-private:
-    Clock::time_point m_sampled;
-    Clock::time_point m_lastWork;
-    std::chrono::nanoseconds m_processorTime;
-    std::uint64_t m_nmbBytesSaved;
+// What the watch of a stopping program saw last.
+struct WorkSample {
+    Clock::time_point sampled = Clock::now();
+    Clock::time_point lastWork = sampled;
+    std::chrono::nanoseconds usedProcessorTime = processorTime();
+    std::uint64_t nmbBytesSaved = TemporaryFile::getNmbBytesWritten();
 };
+
+// Takes a sample; true when the grace period has passed without work. Work
+// is processor time (a search that finishes its step, a response translated
+// back) or a save that writes or syncs its file (base::TemporaryFile). A
+// program blocked in a call that does not return (the open of a FIFO, a
+// write to a full pipe, a hung network file system) shows none of these.
+bool isIdleTooLong(WorkSample& a_last) {
+    Clock::time_point const now = Clock::now();
+    std::chrono::nanoseconds const time = processorTime();
+    std::uint64_t const nmbBytesSaved = TemporaryFile::getNmbBytesWritten();
+    if ((time - a_last.usedProcessorTime) * WORK_SHARE_DIVISOR >= now - a_last.sampled ||
+        nmbBytesSaved != a_last.nmbBytesSaved || TemporaryFile::isSyncing()) {
+        a_last.lastWork = now;
+    }
+    a_last.sampled = now;
+    a_last.usedProcessorTime = time;
+    a_last.nmbBytesSaved = nmbBytesSaved;
+    return now - a_last.lastWork >= GRACE_PERIOD;
+}
 
 void receiveSignals(sigset_t a_signals) {
     int first = 0;  // the signal that asked to stop
-    std::unique_ptr<WorkWatch> watch;
+    WorkSample watched;
     for (;;) {
         int signal = 0;
         if (first == 0) {
@@ -109,7 +102,7 @@ void receiveSignals(sigset_t a_signals) {
             timespec const period{0, std::chrono::nanoseconds(SAMPLE_PERIOD).count()};
             signal = ::sigtimedwait(&a_signals, nullptr, &period);
             if (signal < 0) {
-                if (watch->isIdleTooLong()) {
+                if (isIdleTooLong(watched)) {
                     endBySignal(first);
                 }
                 continue;
@@ -120,7 +113,7 @@ void receiveSignals(sigset_t a_signals) {
             endBySignal(signal);
         }
         first = signal;
-        watch = std::make_unique<WorkWatch>();
+        watched = WorkSample();
     }
 }
 
