@@ -236,8 +236,6 @@ void TextFileLogBackend::rotateFile() {
     }
 }
 
-fs::path TextFileLogBackend::getCurrentFileName() const { return m_currentFile; }
-
 void TextFileLogBackend::openNextFile() {
     fs::path const file = m_fileName.makeName(m_counter);
     m_fileCounter = m_counter++;

@@ -62,14 +62,11 @@ public:
 
     void consume(boost::log::record_view const& a_record, string_type const& a_message);
     void flush();
+
+private:
     // Closes the file, renames it by the target pattern and hands it to the
     // collector; the next record opens the next file. Nothing without a file.
     void rotateFile();
-
-    // The file being written, empty while none is open.
-    boost::filesystem::path getCurrentFileName() const;
-
-private:
     void openNextFile();
     void writeBuffer();
     void closeFile();
