@@ -158,7 +158,8 @@ TEST(ProgramLogSettings, ALogFileNameThatIsAFifoDropsTheRecordAndTheProgramEndsW
             }
             std::string const report = "Cannot write a log record: Cannot save '" +
                                        (fs::canonical(site.root()) / c.fifos.front()).string() +
-                                       "': not a regular file but a FIFO (records that cannot be written are dropped)\n";
+                                       "': not a regular file but a FIFO (records that cannot be written are "
+                                       "dropped)\n";
             std::size_t const first = run.err.find("Cannot write a log record: ");
             if (program.makesRecords) {
                 EXPECT_EQ(run.err.substr(first == std::string::npos ? 0 : first, report.size()), report)

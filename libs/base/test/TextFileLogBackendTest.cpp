@@ -105,8 +105,9 @@ TEST_P(TextFileSink, WritesTheFilesOfItsSettings) {
     boost::log::core::get()->flush();
     testSupport::resetLoggingCore();  // the sink ends: its final rotation
     std::string const error = testing::internal::GetCapturedStderr();
+    std::string const reason = replaced(c.dropped, "<dir>", dir.path().string());
     EXPECT_EQ(error, c.dropped.empty() ? std::string()
-                                       : "Cannot write a log record: " + replaced(c.dropped, "<dir>", dir.path().string()) +
+                                       : "Cannot write a log record: " + reason +
                                              " (records that cannot be written are dropped)\n");
     EXPECT_EQ(contents(dir.path()), c.files);
 }
@@ -224,8 +225,8 @@ TEST(TextFileSinkSettings, ValuesAreReadOrRefusedNamingKeyAndValue) {
         if (keys.find("FileName=") == std::string::npos) {
             keys += "FileName=\"" + (dir.path() / "run.log").string() + "\"\n";
         }
-        fs::path const settings =
-            dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= trace\"\n[Sinks.Tried]\nDestination=TextFile\n" + keys);
+        fs::path const settings = dir.write(
+            "log.ini", "[Core]\nFilter=\"%Severity% >= trace\"\n[Sinks.Tried]\nDestination=TextFile\n" + keys);
         testing::internal::CaptureStderr();
         base::log::setup(settings.wstring());
         std::string const error = testing::internal::GetCapturedStderr();

@@ -32,10 +32,10 @@ std::string describeEntry(mode_t a_mode) {
     if (S_ISDIR(a_mode)) {
         return std::strerror(EISDIR);
     }
-    return describeFileType(S_ISFIFO(a_mode)                         ? fs::fifo_file
-                            : S_ISSOCK(a_mode)                       ? fs::socket_file
-                            : S_ISCHR(a_mode) || S_ISBLK(a_mode)     ? fs::character_file
-                                                                     : fs::type_unknown);
+    return describeFileType(S_ISFIFO(a_mode)                     ? fs::fifo_file
+                            : S_ISSOCK(a_mode)                   ? fs::socket_file
+                            : S_ISCHR(a_mode) || S_ISBLK(a_mode) ? fs::character_file
+                                                                 : fs::type_unknown);
 }
 
 // Why the entry that is there now (links followed) is no file to write to,
@@ -164,9 +164,9 @@ TextFileLogBackend::~TextFileLogBackend() {
 }
 
 void TextFileLogBackend::consume(boost::log::record_view const& /*a_record*/, string_type const& a_message) {
-    bool const newline =
-        m_settings.autoNewline == boost::log::sinks::always_insert ||
-        (m_settings.autoNewline == boost::log::sinks::insert_if_missing && (a_message.empty() || a_message.back() != '\n'));
+    bool const missing = a_message.empty() || a_message.back() != '\n';
+    bool const newline = m_settings.autoNewline == boost::log::sinks::always_insert ||
+                         (m_settings.autoNewline == boost::log::sinks::insert_if_missing && missing);
     std::uintmax_t const size = a_message.size() + (newline ? 1u : 0u);
     // A rotation that fails (the new name is taken by a FIFO, say) is
     // reported once the record is written.

@@ -126,8 +126,8 @@ std::function<bool()> readTimePoint(std::string const& a_value) {
     if (day.size() <= 2 && day.find_first_not_of("0123456789") == std::string::npos) {
         int const dayOfMonth = std::stoi(day);
         if (dayOfMonth >= 1 && dayOfMonth <= 31) {
-            return sinks::file::rotation_at_time_point(boost::gregorian::greg_day(static_cast<unsigned short>(dayOfMonth)),
-                                                       hour, minute, second);
+            boost::gregorian::greg_day const monthDay(static_cast<unsigned short>(dayOfMonth));
+            return sinks::file::rotation_at_time_point(monthDay, hour, minute, second);
         }
     }
     refuse(key, expected, a_value);

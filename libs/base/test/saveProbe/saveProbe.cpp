@@ -60,12 +60,13 @@ int main(int a_argc, char* a_argv[]) {
             std::string const contents =
                 a_argc == 4 ? std::string(std::strtoul(a_argv[3], nullptr, 10), 'x') : std::string("new\n");
             // In blocks of 1 MiB, each one write of the file.
-            base::persistence::replaceFile(base::filename::fromFsString(a_argv[2]), [&contents](std::ostream& a_stream) {
+            auto const writeBlocks = [&contents](std::ostream& a_stream) {
                 for (std::size_t begin = 0; begin < contents.size(); begin += BLOCK_SIZE) {
                     a_stream.write(contents.data() + begin,
                                    static_cast<std::streamsize>(std::min(BLOCK_SIZE, contents.size() - begin)));
                 }
-            });
+            };
+            base::persistence::replaceFile(base::filename::fromFsString(a_argv[2]), writeBlocks);
         } else {
             base::TemporaryFile first(a_argv[2]);
             first.getStream() << "new\n";
