@@ -1,6 +1,7 @@
 // Every program reads "log.ini" from its working directory first: a file
 // there that it cannot use is reported and the program runs as it does
 // without the file.
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
+#include "WorkingPrograms.h"
+#include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 
 namespace {
@@ -97,6 +100,76 @@ TEST(ProgramLogSettings, UnusableLogFilesAreLeftOutAndTheProgramRunsAsWithoutThe
         EXPECT_EQ(run.exitCode, expected.exitCode) << program.name << ": " << run.err;
         EXPECT_EQ(run.out, expected.out) << program.name;
         EXPECT_EQ(run.err, report + expected.err) << program.name;
+    }
+}
+
+// The local date as "%Y-%m-%d", a_days after today.
+std::string localDate(int a_days) {
+    std::time_t const time = std::time(nullptr) + a_days * 86400;
+    std::tm local {};
+    ::localtime_r(&time, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+// A log file name that only the program makes, from a pattern, and that is a
+// FIFO (the counter's first name, the date's, the next file of a rotation):
+// the record is dropped with one report, never waited for, the FIFO stays as
+// it is, and the program ends with its result. (Before, the programs waited
+// in the FIFO's open for good.)
+TEST(ProgramLogSettings, ALogFileNameThatIsAFifoDropsTheRecordAndTheProgramEndsWithItsResult) {
+    struct Case {
+        char const* name;
+        std::string keys;                // of the sink
+        std::vector<std::string> fifos;  // made first
+    };
+    std::vector<Case> const cases{
+        {"counter", "FileName=\"p_%N.log\"\n", {"p_0.log"}},
+        // Tomorrow's too, in case the run passes midnight.
+        {"date", "FileName=\"d_%Y-%m-%d.log\"\n", {"d_" + localDate(0) + ".log", "d_" + localDate(1) + ".log"}},
+        {"rotation", "FileName=\"r_%N.log\"\nRotationSize=1\n", {"r_1.log"}},
+    };
+    for (programTest::WorkingProgram const& program : programTest::workingPrograms()) {
+        for (Case const& c : cases) {
+            std::string const name = std::string(program.name) + ", " + c.name;
+            testSupport::SiteCopy const site(VELTRIN_SITE_DIR, "log-fifo-");
+            testSupport::TemporaryDirectory const output("log-fifo-output-");
+            std::string const command = program.command();
+            // The first three records of the process, whatever their number.
+            testSupport::SiteCopy::write(site.root() / "log.ini",
+                                         "[Core]\nFilter=\"%Severity% >= trace\"\n[Sinks.Tried]\n"
+                                         "Destination=TextFile\nFilter=\"%LineID% <= 3\"\n" +
+                                             c.keys);
+            for (std::string const& fifo : c.fifos) {
+                ASSERT_EQ(::mkfifo((site.root() / fifo).c_str(), 0600), 0) << name;
+            }
+            programTest::Run const run = programTest::Process(site.root(), command, output.path()).wait(30.0);
+            EXPECT_EQ(run.signal, 0) << name << ": " << run.err;
+            EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+            std::string const result = program.result;
+            if (!result.empty() && result.back() == '/') {
+                EXPECT_EQ(programTest::regularFiles(site.root() / result).size(), 1u) << name;
+            } else if (!result.empty()) {
+                EXPECT_TRUE(fs::is_regular_file(site.root() / result)) << name;
+            }
+            for (std::string const& fifo : c.fifos) {
+                EXPECT_EQ(fs::symlink_status(site.root() / fifo).type(), fs::fifo_file) << name << ": " << fifo;
+            }
+            std::string const report = "Cannot write a log record: Cannot save '" +
+                                       (fs::canonical(site.root()) / c.fifos.front()).string() +
+                                       "': not a regular file but a FIFO (records that cannot be written are "
+                                       "dropped)\n";
+            std::size_t const first = run.err.find("Cannot write a log record: ");
+            if (program.makesRecords) {
+                EXPECT_EQ(run.err.substr(first == std::string::npos ? 0 : first, report.size()), report)
+                    << name << ": " << run.err;
+                EXPECT_EQ(run.err.find("Cannot write a log record: ", first + 1), std::string::npos)
+                    << name << ": " << run.err;
+            } else {
+                EXPECT_EQ(first, std::string::npos) << name << ": " << run.err;
+            }
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
+#include "WorkingPrograms.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
@@ -25,16 +27,8 @@ namespace fs = boost::filesystem;
 using programTest::quoted;
 using programTest::regularFiles;
 
-std::string const DATA = std::string(GANTT_PNG_DATA_DIR) + "/twoJobs.";
-
-// The request of the drawing fixture as the only instance of dorvan's input
-// directory "in", with the empty output directory "results".
-std::string dorvanCommand(std::string const& a_options) {
-    fs::create_directory("in");
-    fs::create_directory("results");
-    fs::copy_file(DATA + "request.xml", "in/twoJobs.request.xml");
-    return std::string(DORVAN) + " --in in --out results --maxTime 200 " + a_options;
-}
+std::string const& DATA = programTest::DRAWING_DATA;
+using programTest::dorvanCommand;
 
 // Whether the text says "Cannot save '<target>': File too large" for a target
 // whose path holds a_target after a separator (or at its start).
@@ -127,6 +121,59 @@ TEST(ProgramSignals, ZqBenchStoppedBeforeItsFirstCompleteScheduleEndsWith143) {
     EXPECT_FALSE(fs::exists(directory.path() / "response.xml"));
     for (std::string const& file : regularFiles(directory.path())) {
         EXPECT_NE(fs::path(file).extension(), ".tmp") << file;
+    }
+}
+
+// A program that stands still in the open or a write of its result's
+// temporary file after a first SIGTERM (a hung network file system, say)
+// shows no work: it ends within seconds as by a second signal, and the
+// temporary file is removed. The programs run side by side.
+TEST(ProgramSignals, OneSignalEndsAProgramBlockedInAnOpenOrAWriteOfItsResult) {
+    struct Blocked {
+        std::string name;
+        std::unique_ptr<testSupport::SiteCopy> site;
+        std::unique_ptr<testSupport::TemporaryDirectory> output;
+        std::vector<std::string> before;
+        std::unique_ptr<testSupport::FileCallShim> shim;
+        std::unique_ptr<programTest::Process> process;
+    };
+    // Each one changes the working directory and the environment while it
+    // lives: they end in the reverse order.
+    struct AllBlocked {
+        std::vector<std::unique_ptr<Blocked>> items;
+        ~AllBlocked() {
+            while (!items.empty()) {
+                items.pop_back();
+            }
+        }
+    } all;
+    for (programTest::WorkingProgram const& program : programTest::workingPrograms()) {
+        for (char const* const call : {"open", "write"}) {
+            auto blocked = std::make_unique<Blocked>();
+            blocked->name = std::string(program.name) + ", " + call;
+            blocked->site = std::make_unique<testSupport::SiteCopy>(VELTRIN_SITE_DIR, "blocked-");
+            blocked->output = std::make_unique<testSupport::TemporaryDirectory>("blocked-output-");
+            std::string const command = program.command();
+            blocked->before = regularFiles(blocked->site->root());
+            blocked->shim = std::make_unique<testSupport::FileCallShim>(std::string(call) + ":" + program.temporary);
+            blocked->process =
+                std::make_unique<programTest::Process>(blocked->site->root(), command, blocked->output->path());
+            all.items.push_back(std::move(blocked));
+        }
+    }
+    for (std::unique_ptr<Blocked> const& blocked : all.items) {
+        bool const held = blocked->shim->waitUntilHeld();
+        EXPECT_TRUE(held) << blocked->name;
+        if (held) {
+            blocked->process->signal(SIGTERM);
+        }
+    }
+    for (std::unique_ptr<Blocked> const& blocked : all.items) {
+        // Still held: only the watch of the stop can end it.
+        programTest::Run const run = blocked->process->wait(30.0);
+        blocked->shim->release();
+        EXPECT_EQ(run.signal, SIGTERM) << blocked->name << ": exit code " << run.exitCode << "\n" << run.err;
+        EXPECT_EQ(regularFiles(blocked->site->root()), blocked->before) << blocked->name;
     }
 }
 

@@ -326,6 +326,50 @@ TEST(TemporaryFileSignal, SignalsWhileAFileIsWrittenLeaveNoTemporaryFile) {
     }
 }
 
+// After a first signal a save that writes goes on for as long as it needs
+// (here one block of 1 MiB every 250 ms, 8 s in all, longer than a stopping
+// program is given without work): it completes, and the probe exits with 128
+// plus the signal. A save that stands still in a write (a hung network file
+// system) shows no work: the process is ended as by a second signal within
+// seconds, and the old file stays.
+TEST(TemporaryFileSignal, AFirstSignalLetsAWorkingSaveFinishAndEndsABlockedOne) {
+    struct Case {
+        char const* name;
+        char const* hold;
+        char const* delay;
+        bool saved;
+    };
+    std::string const size = std::to_string(32u << 20);
+    for (Case const& c : {Case{"slow writes", "", "write:target.xml.:250", true},
+                          Case{"a write that does not return", "write:target.xml.", "", false}}) {
+        SCOPED_TRACE(c.name);
+        testSupport::TemporaryDirectory const directory("working-", fs::current_path());
+        fs::path const target = directory.path() / "target.xml";
+        writeText(target, "old\n");
+        testSupport::FileCallShim const shim(c.hold, c.delay);
+        Probe probe({"replace", target.string(), size});
+        // Signalled once the save has begun: its temporary file exists.
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (directory.nmbEntries() < 2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(directory.nmbEntries(), 2u);
+        probe.signal(SIGTERM);
+        int const status = probe.wait();
+        shim.release();
+        if (c.saved) {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 143);
+            EXPECT_EQ(fs::file_size(target), std::stoul(size));
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), SIGTERM);
+            EXPECT_EQ(readText(target), "old\n");
+        }
+        EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"target.xml"});
+    }
+}
+
 // Past the file-size limit a write fails (the programs ignore SIGXFSZ): the
 // save names the target and the reason, and leaves the old file and no
 // temporary one. A small file fails as it is closed, a large one while it is

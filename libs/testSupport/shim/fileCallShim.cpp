@@ -1,15 +1,19 @@
 // Preloaded into a program under test (LD_PRELOAD): records its calls of
-// fsync, rename and link, and can hold one of them or an open, so that a test
-// sees the order of a save and can act while a save or a read stands still.
+// fsync, rename and link, and can hold one of them, an open or a write, so
+// that a test sees the order of a save and can act while a save, a read or a
+// write stands still.
 //   FILE_CALL_LOG       file that gets one line per call: "fsync <path>",
 //                       "rename <from> <to>" or "link <from> <to>" (opens
 //                       are not recorded)
 //   FILE_CALL_HOLD      "<call>:<text>": the first such call (fsync, rename,
-//                       link or open) on a path that contains the text (the
-//                       new name of a rename or link, the synced or opened
-//                       file) is held after it has been made ...
+//                       link, open or write) on a path that contains the text
+//                       (the new name of a rename or link, the synced, opened
+//                       or written file) is held after it has been made ...
 //   FILE_CALL_HOLD_DIR  ... by creating "held" in this directory and waiting
 //                       until "release" appears there (two minutes at most).
+//   FILE_CALL_DELAY     "write:<text>:<milliseconds>": every write to a file
+//                       whose path contains the text takes that much longer,
+//                       as on a slow disk.
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -38,6 +42,13 @@ int openOwn(char const* a_path, int a_flags) {
     return realOpen(a_path, a_flags | O_CLOEXEC, 0644);
 }
 
+using Write = ssize_t (*)(int, void const*, size_t);
+
+ssize_t writeOwn(int a_descriptor, void const* a_data, size_t a_size) {
+    static auto const realWrite = real<Write>("write");
+    return realWrite(a_descriptor, a_data, a_size);
+}
+
 void record(char const* a_call, char const* a_first, char const* a_second) {
     char const* const log = getenv("FILE_CALL_LOG");
     if (log == nullptr) {
@@ -49,7 +60,7 @@ void record(char const* a_call, char const* a_first, char const* a_second) {
     int const descriptor = openOwn(log, O_WRONLY | O_CREAT | O_APPEND);
     if (descriptor >= 0 && length > 0) {
         // One write per line: lines of several threads do not mix.
-        ssize_t const written = write(descriptor, line, static_cast<size_t>(length));
+        ssize_t const written = writeOwn(descriptor, line, static_cast<size_t>(length));
         (void)written;
     }
     if (descriptor >= 0) {
@@ -78,6 +89,39 @@ void holdIfAsked(char const* a_call, char const* a_path) {
     for (int i = 0; i < 120000 && access(marker, F_OK) != 0; ++i) {
         usleep(1000);
     }
+}
+
+// Whether the hold asks for that call (and none was held yet).
+bool holdsCall(char const* a_call) {
+    char const* const hold = getenv("FILE_CALL_HOLD");
+    size_t const callLength = strlen(a_call);
+    return __atomic_load_n(&g_held, __ATOMIC_SEQ_CST) == 0 && hold != nullptr &&
+           strncmp(hold, a_call, callLength) == 0 && hold[callLength] == ':';
+}
+
+// The delay in milliseconds that FILE_CALL_DELAY asks for writes to the
+// path, 0 for none.
+long writeDelay(char const* a_path) {
+    char const* const delay = getenv("FILE_CALL_DELAY");
+    if (delay == nullptr || strncmp(delay, "write:", 6) != 0) {
+        return 0;
+    }
+    char const* const text = delay + 6;
+    char const* const end = strrchr(text, ':');
+    if (end == nullptr) {
+        return 0;
+    }
+    char wanted[PATH_MAX];
+    snprintf(wanted, sizeof wanted, "%.*s", static_cast<int>(end - text), text);
+    return strstr(a_path, wanted) != nullptr ? strtol(end + 1, nullptr, 10) : 0;
+}
+
+// The path of an open descriptor, or "" when it has none.
+void pathOf(int a_descriptor, char (&a_path)[PATH_MAX]) {
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", a_descriptor);
+    ssize_t const length = readlink(link, a_path, sizeof a_path - 1);
+    a_path[length > 0 ? length : 0] = '\0';
 }
 
 mode_t modeOf(int a_flags, va_list a_arguments) {
@@ -116,11 +160,8 @@ extern "C" int fsync(int a_descriptor) {
     static auto const realFsync = real<int (*)(int)>("fsync");
     int const result = realFsync(a_descriptor);
     int const error = errno;
-    char link[64];
     char path[PATH_MAX];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", a_descriptor);
-    ssize_t const length = readlink(link, path, sizeof path - 1);
-    path[length > 0 ? length : 0] = '\0';
+    pathOf(a_descriptor, path);
     record("fsync", path, nullptr);
     holdIfAsked("fsync", path);
     errno = error;
@@ -144,5 +185,23 @@ extern "C" int link(char const* a_from, char const* a_to) {
     record("link", a_from, a_to);
     holdIfAsked("link", a_to);
     errno = error;
+    return result;
+}
+
+// Not recorded: only held or delayed.
+extern "C" ssize_t write(int a_descriptor, void const* a_data, size_t a_size) {
+    ssize_t const result = writeOwn(a_descriptor, a_data, a_size);
+    char const* const delay = getenv("FILE_CALL_DELAY");
+    bool const delays = delay != nullptr && *delay != '\0';
+    if (delays || holdsCall("write")) {
+        int const error = errno;
+        char path[PATH_MAX];
+        pathOf(a_descriptor, path);
+        if (delays) {
+            usleep(static_cast<useconds_t>(writeDelay(path) * 1000));
+        }
+        holdIfAsked("write", path);
+        errno = error;
+    }
     return result;
 }

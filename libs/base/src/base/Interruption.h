@@ -13,6 +13,13 @@ namespace base {
 // cannot end the run and a write past the file-size limit fails (EFBIG)
 // instead of ending the process.
 //
+// A program asked to stop is watched until it ends: as long as it works on
+// its way out (it uses at least a tenth of a processor, or a save writes or
+// syncs its file), it is given the time it needs; once it has shown no such
+// work for 5 seconds (it stands in a call that does not return, such as the
+// write to a full pipe or the open of a file on a hung network file system),
+// it is ended as by a second signal, with the first signal.
+//
 // The signals are held back in every thread and taken by one thread of their
 // own, so that none interrupts a thread in the middle of a save.
 class Interruption {

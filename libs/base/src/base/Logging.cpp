@@ -28,6 +28,7 @@
 
 #include "base/Exception.h"
 #include "base/TemporaryFile.h"
+#include "base/TextFileSinkFactory.h"
 #include "base/filename.h"
 #include "base/regularFile.h"
 #include "base/stacktrace.h"
@@ -271,9 +272,14 @@ std::atomic<bool>& loggingFailureReported() {
     return reported;
 }
 
-// The logging core's exception handler: a record that cannot be written (its
-// file cannot be opened, a formatter fails) is dropped, and the program's work
-// goes on. The first failure is reported on standard error.
+// Logging on, warnings and above.
+void applyBuiltInSettings() {
+    std::istringstream builtIn("[Core]\nDisableLogging=false\nFilter=\"%Severity% >= warning\"\n");
+    boost::log::init_from_stream(builtIn);
+}
+
+}  // namespace
+
 void dropFailedRecord() {
     std::string reason = "unknown error";
     try {
@@ -288,20 +294,14 @@ void dropFailedRecord() {
     }
 }
 
-// Logging on, warnings and above.
-void applyBuiltInSettings() {
-    std::istringstream builtIn("[Core]\nDisableLogging=false\nFilter=\"%Severity% >= warning\"\n");
-    boost::log::init_from_stream(builtIn);
-}
-
-}  // namespace
-
 void setup(std::wstring const& a_settingsFile) {
     boost::log::add_common_attributes();
     boost::log::core::get()->set_exception_handler(&dropFailedRecord);
     loggingFailureReported() = false;
     boost::log::register_simple_formatter_factory<Severity, char>("Severity");
     boost::log::register_simple_filter_factory<Severity, char>("Severity");
+    // Text file sinks that never wait for a file.
+    boost::log::register_sink_factory("TextFile", boost::make_shared<TextFileSinkFactory>());
     removeConsoleSink();
     // Also records made while the settings are applied (an unknown severity
     // is logged when raised) reach standard error, not the logging library's

@@ -27,10 +27,17 @@ using Logger = boost::log::sources::severity_channel_logger_mt<Severity, std::st
 // cannot be written (FileName or TargetFileName not a regular file, a link to
 // one or absent in a folder that exists; for a name pattern its folder; Target
 // no folder) is left out with such a report, and the rest of the file holds.
-// A record that cannot be written later is dropped (the first failure is
-// reported on std::cerr): logging never throws into the program's work. Called
-// first, before the program adds any sink of its own.
+// Text file sinks are base::TextFileLogBackend's, which open every file
+// without waiting. A record that cannot be written later is dropped (the
+// first failure is reported on std::cerr): logging never throws into the
+// program's work. Called first, before the program adds any sink of its own.
 void setup(std::wstring const& a_settingsFile);
+
+// The exception handler of the logging core and of the text file sinks, for
+// a catch block: the record that failed is dropped, and the first failure of
+// the process is reported on std::cerr as "Cannot write a log record: <what>
+// (records that cannot be written are dropped)".
+void dropFailedRecord();
 
 // Writes "Exception thrown: <what>\n<stack trace>" at error through the logger.
 // The stack trace is taken only when the record will be written.

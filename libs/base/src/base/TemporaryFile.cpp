@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <set>
 #include <streambuf>
 #include <vector>
@@ -25,13 +28,30 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// The files not yet committed. The mutex is held while such a file is created,
-// renamed or removed, and for good by removeAllOnSignal. Never destroyed, so
-// that a signal arriving while the process exits still finds it.
+// The files not yet committed. The mutex is held while such a file is
+// registered, renamed or forgotten, and for good by removeAllOnSignal, which
+// sets ending first. Never destroyed, so that a signal arriving while the
+// process exits still finds it.
 struct Registry {
     std::mutex mutex;
     std::set<std::string> paths;
+    std::atomic<bool> ending{false};
+    std::atomic<int> nmbCreating{0};  // registered files whose open has not returned yet
 };
+
+// What saves do, for base::Interruption's watch.
+std::atomic<std::uint64_t> g_nmbBytesWritten{0};
+std::atomic<int> g_nmbSyncing{0};
+
+// fsync, counted while it runs.
+int syncCounted(int a_descriptor) {
+    g_nmbSyncing.fetch_add(1);
+    int const result = ::fsync(a_descriptor);
+    int const error = errno;
+    g_nmbSyncing.fetch_sub(1);
+    errno = error;
+    return result;
+}
 
 Registry& registry() {
     static Registry* const instance = new Registry;
@@ -119,7 +139,7 @@ public:
     // false on any error.
     bool closeFile() {
         bool const flushed = flush();
-        if (flushed && m_error == 0 && ::fsync(m_descriptor) != 0) {
+        if (flushed && m_error == 0 && syncCounted(m_descriptor) != 0) {
             m_error = errno;  // a full disk may show only here
         }
         int const closed = ::close(m_descriptor);
@@ -186,6 +206,7 @@ private:
             }
             a_data += written;
             a_size -= static_cast<std::size_t>(written);
+            g_nmbBytesWritten.fetch_add(static_cast<std::uint64_t>(written));
         }
         return true;
     }
@@ -206,23 +227,31 @@ TemporaryFile::TemporaryFile(fs::path const& a_target, Mode a_mode) : m_target(a
     fs::path const directory = directoryOf(m_file);
     int descriptor = -1;
     int error = 0;
-    {
-        // Registered before it exists, so that no file is left behind.
-        Registry& files = registry();
-        std::lock_guard<std::mutex> const lock(files.mutex);
-        for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-            m_path = directory /
-                     (m_file.filename().string() + "." + fs::unique_path("%%%%%%%%").string() + ".tmp");
+    Registry& files = registry();
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+        m_path = directory / (m_file.filename().string() + "." + fs::unique_path("%%%%%%%%").string() + ".tmp");
+        {
+            // Registered before it exists, so that no file is left behind.
+            std::lock_guard<std::mutex> const lock(files.mutex);
             if (!files.paths.insert(m_path.string()).second) {
                 continue;
             }
-            descriptor = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (descriptor < 0) {
-                error = errno;
-                files.paths.erase(m_path.string());
-                if (error != EEXIST) {
-                    break;
-                }
+            files.nmbCreating.fetch_add(1);
+        }
+        // Not under the lock: an open that hangs (a network file system)
+        // must not hold back the end of the process.
+        descriptor = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        error = errno;
+        if (descriptor >= 0 && files.ending.load()) {
+            // Created after removeAllOnSignal removed the registered files.
+            ::unlink(m_path.c_str());
+        }
+        files.nmbCreating.fetch_sub(1);
+        if (descriptor < 0) {
+            std::lock_guard<std::mutex> const lock(files.mutex);
+            files.paths.erase(m_path.string());
+            if (error != EEXIST) {
+                break;
             }
         }
     }
@@ -243,9 +272,11 @@ TemporaryFile::~TemporaryFile() {
     m_stream.reset();
     m_buffer.reset();
     if (m_registered) {
+        // Removed before it is forgotten: a process ending meanwhile removes
+        // it too.
+        ::unlink(m_path.c_str());
         Registry& files = registry();
         std::lock_guard<std::mutex> const lock(files.mutex);
-        ::unlink(m_path.c_str());
         files.paths.erase(m_path.string());
     }
 }
@@ -285,7 +316,7 @@ int TemporaryFile::renameHeld() {
 void TemporaryFile::syncDirectory() const {
     int const descriptor = ::open(directoryOf(m_file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0) {
-        ::fsync(descriptor);
+        syncCounted(descriptor);
         ::close(descriptor);
     }
 }
@@ -381,11 +412,22 @@ void TemporaryFile::checkTarget(fs::path const& a_target) {
 
 void TemporaryFile::removeAllOnSignal() {
     Registry& files = registry();
+    files.ending.store(true);
     files.mutex.lock();  // for good: the process ends
     for (std::string const& path : files.paths) {
         ::unlink(path.c_str());
     }
     files.paths.clear();
+    // A file created from now on removes itself (see the constructor); its
+    // open is waited for, but not for long.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (files.nmbCreating.load() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
+
+std::uint64_t TemporaryFile::getNmbBytesWritten() { return g_nmbBytesWritten.load(); }
+
+bool TemporaryFile::isSyncing() { return g_nmbSyncing.load() > 0; }
 
 }  // namespace base

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -23,9 +24,10 @@ namespace base {
 //
 // A file is registered for removal before it is created, and a file that is
 // not committed is removed by the destructor and by removeAllOnSignal.
-// Creating, renaming and removing these files are serialised with
+// Registering, renaming and forgetting these files are serialised with
 // removeAllOnSignal, so that a process ending on a signal leaves neither a
-// temporary file nor half of a commitTogether.
+// temporary file nor half of a commitTogether; the calls that create and
+// remove them are not, so that one that hangs cannot hold back the end.
 class TemporaryFile {
 public:
     // Replace: the file is meant for commit or commitTogether. CreateNew: for
@@ -76,9 +78,16 @@ public:
     // Removes every file not yet committed, after waiting for a commit in
     // progress, and holds back every further creation, rename and removal of
     // these files for the rest of the process: for a process that ends right
-    // afterwards (base::Interruption's second signal). Not for a signal
-    // handler.
+    // afterwards (base::Interruption's second signal). A file whose creation
+    // is under way removes itself once created; a creation that has not
+    // returned after a second is not waited for. Not for a signal handler.
     static void removeAllOnSignal();
+
+    // The bytes written to these files so far, and whether one is being
+    // synced to disk: the signs that a save is under way, which
+    // base::Interruption watches in a program that stops.
+    static std::uint64_t getNmbBytesWritten();
+    static bool isSyncing();
 
 private:
     [[noreturn]] void fail(std::string const& a_reason) const;

@@ -2,8 +2,9 @@
 // base::Interruption and a few other threads running, as the programs do, for
 // the tests of saves that meet signals or the file-size limit.
 //   saveProbe replace <target> [<bytes>]  replaces the target with "new\n" (or
-//                                         that many bytes) as a result stored
-//                                         in a stoppable phase
+//                                         that many bytes, written in blocks
+//                                         of 1 MiB) as a result stored in a
+//                                         stoppable phase
 //   saveProbe write <target> [<bytes>]    the same outside a stoppable phase,
 //                                         as a generator writes its files
 //   saveProbe pair <first> <second>       replaces both with "new\n" together,
@@ -11,6 +12,7 @@
 // Ends with 0, 1 with the message on a failed save, or with 128 plus the
 // signal that asked to stop.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +26,12 @@
 #include "base/TemporaryFile.h"
 #include "base/filename.h"
 #include "base/persistence.h"
+
+namespace {
+
+std::size_t const BLOCK_SIZE = 1u << 20;
+
+}  // namespace
 
 int main(int a_argc, char* a_argv[]) {
     base::Interruption::installHandlers();
@@ -51,7 +59,14 @@ int main(int a_argc, char* a_argv[]) {
         if (single) {
             std::string const contents =
                 a_argc == 4 ? std::string(std::strtoul(a_argv[3], nullptr, 10), 'x') : std::string("new\n");
-            base::persistence::replaceFile(base::filename::fromFsString(a_argv[2]), contents);
+            // In blocks of 1 MiB, each one write of the file.
+            auto const writeBlocks = [&contents](std::ostream& a_stream) {
+                for (std::size_t begin = 0; begin < contents.size(); begin += BLOCK_SIZE) {
+                    a_stream.write(contents.data() + begin,
+                                   static_cast<std::streamsize>(std::min(BLOCK_SIZE, contents.size() - begin)));
+                }
+            };
+            base::persistence::replaceFile(base::filename::fromFsString(a_argv[2]), writeBlocks);
         } else {
             base::TemporaryFile first(a_argv[2]);
             first.getStream() << "new\n";

@@ -10,12 +10,15 @@ namespace testSupport {
 
 // While it lives, programs started by the test run with the file-call shim
 // preloaded: their calls of fsync, rename and link are recorded, and with a
-// hold ("<call>:<text>", such as "rename:Solution.xml", or "open:lots.xml" to
-// catch a program while it reads) the first matching call stands still, once
-// made, until release().
+// hold ("<call>:<text>", such as "rename:Solution.xml", "open:lots.xml" to
+// catch a program while it reads, or "write:/run.log" while it writes a file)
+// the first matching call stands still, once made, until release(). With a
+// delay ("write:<text>:<milliseconds>") every write to a file whose path
+// holds the text takes that much longer. Only writes through the C library's
+// write() are seen (not those of stdio).
 class FileCallShim {
 public:
-    explicit FileCallShim(std::string const& a_hold = "");
+    explicit FileCallShim(std::string const& a_hold = "", std::string const& a_delay = "");
 
     // True once a program has reached the held call; false after the timeout.
     bool waitUntilHeld(double a_timeoutSeconds = 60.0) const;
@@ -31,6 +34,7 @@ private:
     ScopedEnvironmentVariable m_logVariable;
     ScopedEnvironmentVariable m_hold;
     ScopedEnvironmentVariable m_holdDirectory;
+    ScopedEnvironmentVariable m_delay;
     ScopedEnvironmentVariable m_asanOptions;
 };
 

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include <boost/filesystem/path.hpp>
+#include <boost/log/sinks/auto_newline_mode.hpp>
+#include <boost/log/sinks/basic_sink_backend.hpp>
+#include <boost/log/sinks/frontend_requirements.hpp>
+#include <boost/log/sinks/text_file_backend.hpp>
+#include <boost/optional.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "base/LogFileNamePattern.h"
+
+namespace base {
+
+// The backend of the text file sinks of log.ini (Destination=TextFile). It
+// writes formatted records to files named by a pattern, rotates them by size
+// and time, renames a rotated file by a second pattern and hands it to the
+// logging library's file collector, as the library's own text file backend
+// does; but it never waits for a file: each file is opened without waiting
+// and written only when it is a regular file (a link to one included). A
+// name that is a FIFO, a device, a socket or a directory is left as it is.
+//
+// consume and flush raise std::runtime_error "Cannot save '<file>': <reason>"
+// when a record cannot be written; the record is then dropped (the frontend's
+// exception handler reports it), and the next record tries the next name of
+// the pattern (or the same file, once it is open). A rotated file whose new
+// name cannot be used keeps its name (the failure is raised after the record
+// is written), and the next file of that name continues it. Files are
+// opened, rotated and written on the feeding thread, under the frontend's
+// lock.
+class TextFileLogBackend
+    : public boost::log::sinks::basic_formatted_sink_backend<
+          char, boost::log::sinks::combine_requirements<boost::log::sinks::synchronized_feeding,
+                                                        boost::log::sinks::flushing>::type> {
+public:
+    struct Settings {
+        boost::filesystem::path fileName;                 // pattern of the files written
+        boost::optional<boost::filesystem::path> targetFileName;  // pattern of a rotated file's new name
+        bool append = false;                              // else an existing file is emptied
+        std::uintmax_t rotationSize = std::numeric_limits<std::uintmax_t>::max();  // bytes
+        std::function<bool()> timeBasedRotation;          // empty: none
+        bool autoFlush = false;
+        bool finalRotation = true;                        // rotate the file at the end
+        boost::log::sinks::auto_newline_mode autoNewline = boost::log::sinks::insert_if_missing;
+        boost::shared_ptr<boost::log::sinks::file::collector> collector;  // null: files stay
+        boost::log::sinks::file::scan_method scan = boost::log::sinks::file::no_scan;
+    };
+
+    // Raises std::exception when a pattern cannot be used or the collector's
+    // scan fails.
+    explicit TextFileLogBackend(Settings a_settings);
+    // Writes what is buffered and, with final rotation, rotates the file;
+    // failures are ignored.
+    ~TextFileLogBackend();
+    TextFileLogBackend(TextFileLogBackend const&) = delete;
+    TextFileLogBackend& operator=(TextFileLogBackend const&) = delete;
+
+    void consume(boost::log::record_view const& a_record, string_type const& a_message);
+    void flush();
+
+private:
+    // Closes the file, renames it by the target pattern and hands it to the
+    // collector; the next record opens the next file. Nothing without a file.
+    void rotateFile();
+    void openNextFile();
+    void writeBuffer();
+    void closeFile();
+
+    Settings m_settings;
+    LogFileNamePattern m_fileName;
+    boost::optional<LogFileNamePattern> m_targetFileName;
+    unsigned m_counter = 0;      // of the next file opened
+    unsigned m_fileCounter = 0;  // of the file open
+    int m_descriptor = -1;
+    boost::filesystem::path m_currentFile;
+    boost::filesystem::path m_keptFile;  // a rotated file that could not be renamed
+    std::uintmax_t m_nmbWritten = 0;  // bytes in the file, buffered ones included
+    std::string m_buffer;
+};
+
+}  // namespace base

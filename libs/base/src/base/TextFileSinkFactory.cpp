@@ -1,0 +1,241 @@
+#include "base/TextFileSinkFactory.h"
+
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <boost/log/sinks/async_frontend.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
+#include <boost/log/utility/setup/filter_parser.hpp>
+#include <boost/log/utility/setup/formatter_parser.hpp>
+#include <boost/smart_ptr/make_shared_object.hpp>
+
+#include "base/Logging.h"
+#include "base/TextFileLogBackend.h"
+
+namespace base {
+
+namespace {
+
+namespace sinks = boost::log::sinks;
+
+using Section = boost::log::sink_factory<char>::settings_section;
+
+boost::optional<std::string> valueOf(Section const& a_settings, char const* a_key) {
+    return a_settings.property_tree().get_optional<std::string>(a_key);
+}
+
+[[noreturn]] void refuse(char const* a_key, std::string const& a_expected, std::string const& a_value) {
+    throw std::invalid_argument(std::string(a_key) + " must be " + a_expected + ", not \"" + a_value + "\"");
+}
+
+bool readFlag(Section const& a_settings, char const* a_key, bool a_default) {
+    boost::optional<std::string> const value = valueOf(a_settings, a_key);
+    if (!value) {
+        return a_default;
+    }
+    std::string const word = boost::algorithm::to_lower_copy(*value);
+    if (word == "true" || word == "1") {
+        return true;
+    }
+    if (word == "false" || word == "0") {
+        return false;
+    }
+    refuse(a_key, "true or false", *value);
+}
+
+// A whole number from 0 up to a_maximum, decimal digits only.
+boost::optional<std::uintmax_t> readNumber(Section const& a_settings, char const* a_key,
+                                           std::uintmax_t a_maximum = std::numeric_limits<std::uintmax_t>::max()) {
+    boost::optional<std::string> const value = valueOf(a_settings, a_key);
+    if (!value) {
+        return boost::none;
+    }
+    std::string const expected = "a whole number from 0 to " + std::to_string(a_maximum);
+    if (value->empty()) {
+        refuse(a_key, expected, *value);
+    }
+    std::uintmax_t number = 0;
+    for (char const c : *value) {
+        if (c < '0' || c > '9') {
+            refuse(a_key, expected, *value);
+        }
+        unsigned const digit = static_cast<unsigned>(c - '0');
+        if (number > (a_maximum - digit) / 10) {
+            refuse(a_key, expected, *value);
+        }
+        number = number * 10 + digit;
+    }
+    return number;
+}
+
+// Two digits within 0 and a_maximum.
+bool readTwoDigits(std::string const& a_text, std::size_t a_position, unsigned a_maximum, unsigned char& a_value) {
+    if (a_position + 2 > a_text.size() || a_text[a_position] < '0' || a_text[a_position] > '9' ||
+        a_text[a_position + 1] < '0' || a_text[a_position + 1] > '9') {
+        return false;
+    }
+    unsigned const value = static_cast<unsigned>(a_text[a_position] - '0') * 10 +
+                           static_cast<unsigned>(a_text[a_position + 1] - '0');
+    a_value = static_cast<unsigned char>(value);
+    return value <= a_maximum;
+}
+
+// "HH:MM:SS" every day, "<weekday> HH:MM:SS" every week (a weekday's English
+// name, whole or its first three letters), "<day> HH:MM:SS" every month (day
+// 1 to 31), all in local time.
+std::function<bool()> readTimePoint(std::string const& a_value) {
+    char const* const key = "RotationTimePoint";
+    std::string const expected = "\"[<weekday>|<day of month>] HH:MM:SS\"";
+    std::istringstream words(a_value);
+    std::vector<std::string> parts;
+    for (std::string word; words >> word;) {
+        parts.push_back(word);
+    }
+    unsigned char hour = 0;
+    unsigned char minute = 0;
+    unsigned char second = 0;
+    std::string const& time = parts.empty() ? a_value : parts.back();
+    if (parts.empty() || parts.size() > 2 || time.size() != 8 || time[2] != ':' || time[5] != ':' ||
+        !readTwoDigits(time, 0, 23, hour) || !readTwoDigits(time, 3, 59, minute) ||
+        !readTwoDigits(time, 6, 59, second)) {
+        refuse(key, expected, a_value);
+    }
+    if (parts.size() == 1) {
+        return sinks::file::rotation_at_time_point(hour, minute, second);
+    }
+    std::string const day = boost::algorithm::to_lower_copy(parts.front());
+    static char const* const weekdays[] = {"sunday",   "monday", "tuesday", "wednesday",
+                                           "thursday", "friday", "saturday"};
+    for (int k = 0; k < 7; ++k) {
+        std::string const name = weekdays[k];
+        if (day == name || day == name.substr(0, 3)) {
+            return sinks::file::rotation_at_time_point(static_cast<boost::date_time::weekdays>(k), hour, minute,
+                                                       second);
+        }
+    }
+    if (day.size() <= 2 && day.find_first_not_of("0123456789") == std::string::npos) {
+        int const dayOfMonth = std::stoi(day);
+        if (dayOfMonth >= 1 && dayOfMonth <= 31) {
+            boost::gregorian::greg_day const monthDay(static_cast<unsigned short>(dayOfMonth));
+            return sinks::file::rotation_at_time_point(monthDay, hour, minute, second);
+        }
+    }
+    refuse(key, expected, a_value);
+}
+
+sinks::auto_newline_mode readAutoNewline(Section const& a_settings) {
+    boost::optional<std::string> const value = valueOf(a_settings, "AutoNewline");
+    if (!value || boost::algorithm::iequals(*value, "InsertIfMissing")) {
+        return sinks::insert_if_missing;
+    }
+    if (boost::algorithm::iequals(*value, "Disabled")) {
+        return sinks::disabled_auto_newline;
+    }
+    if (boost::algorithm::iequals(*value, "AlwaysInsert")) {
+        return sinks::always_insert;
+    }
+    refuse("AutoNewline", "Disabled, AlwaysInsert or InsertIfMissing", *value);
+}
+
+sinks::file::scan_method readScan(Section const& a_settings) {
+    boost::optional<std::string> const value = valueOf(a_settings, "ScanForFiles");
+    if (!value) {
+        return sinks::file::no_scan;
+    }
+    if (boost::algorithm::iequals(*value, "All")) {
+        return sinks::file::scan_all;
+    }
+    if (boost::algorithm::iequals(*value, "Matching")) {
+        return sinks::file::scan_matching;
+    }
+    refuse("ScanForFiles", "All or Matching", *value);
+}
+
+template <typename Frontend>
+boost::shared_ptr<sinks::sink> makeSink(boost::shared_ptr<TextFileLogBackend> const& a_backend,
+                                        boost::log::filter const& a_filter, boost::log::formatter const& a_formatter) {
+    auto const sink = boost::make_shared<Frontend>(a_backend);
+    sink->set_filter(a_filter);
+    sink->set_formatter(a_formatter);
+    sink->set_exception_handler(&log::dropFailedRecord);
+    return sink;
+}
+
+}  // namespace
+
+boost::shared_ptr<sinks::sink> TextFileSinkFactory::create_sink(settings_section const& a_settings) {
+    // Everything is read before the backend touches any file. Without a
+    // filter every record passes; without a format the message is written.
+    boost::log::filter filter;
+    if (boost::optional<std::string> const text = valueOf(a_settings, "Filter")) {
+        filter = boost::log::parse_filter(*text);
+    }
+    boost::log::formatter formatter;
+    if (boost::optional<std::string> const text = valueOf(a_settings, "Format")) {
+        formatter = boost::log::parse_formatter(*text);
+    }
+    bool const asynchronous = readFlag(a_settings, "Asynchronous", false);
+
+    TextFileLogBackend::Settings settings;
+    boost::optional<std::string> const fileName = valueOf(a_settings, "FileName");
+    if (!fileName) {
+        throw std::invalid_argument("a TextFile sink needs a FileName");
+    }
+    settings.fileName = *fileName;
+    if (boost::optional<std::string> const target = valueOf(a_settings, "TargetFileName")) {
+        settings.targetFileName = boost::filesystem::path(*target);
+    }
+    settings.append = readFlag(a_settings, "Append", false);
+    settings.autoFlush = readFlag(a_settings, "AutoFlush", false);
+    settings.finalRotation = readFlag(a_settings, "EnableFinalRotation", true);
+    settings.autoNewline = readAutoNewline(a_settings);
+    if (boost::optional<std::uintmax_t> const size = readNumber(a_settings, "RotationSize")) {
+        settings.rotationSize = *size;
+    }
+    boost::optional<std::uintmax_t> const interval = readNumber(a_settings, "RotationInterval", INT_MAX);
+    boost::optional<std::string> const timePoint = valueOf(a_settings, "RotationTimePoint");
+    if (interval && timePoint) {
+        throw std::invalid_argument("RotationInterval and RotationTimePoint exclude each other");
+    }
+    if (interval) {
+        if (*interval == 0) {
+            refuse("RotationInterval", "at least 1 second", "0");
+        }
+        settings.timeBasedRotation =
+            sinks::file::rotation_at_time_interval(boost::posix_time::seconds(static_cast<long>(*interval)));
+    } else if (timePoint) {
+        settings.timeBasedRotation = readTimePoint(*timePoint);
+    }
+    boost::optional<std::uintmax_t> const maxSize = readNumber(a_settings, "MaxSize");
+    boost::optional<std::uintmax_t> const minFreeSpace = readNumber(a_settings, "MinFreeSpace");
+    boost::optional<std::uintmax_t> const maxFiles = readNumber(a_settings, "MaxFiles");
+    sinks::file::scan_method const scan = readScan(a_settings);
+    if (boost::optional<std::string> const target = valueOf(a_settings, "Target")) {
+        // Boost.Log's collector: it moves rotated files into the folder
+        // (creating it) and removes the oldest beyond the limits.
+        settings.collector = sinks::file::make_collector(
+            boost::log::keywords::target = boost::filesystem::absolute(*target),
+            boost::log::keywords::max_size = maxSize.value_or(std::numeric_limits<std::uintmax_t>::max()),
+            boost::log::keywords::min_free_space = minFreeSpace.value_or(0),
+            boost::log::keywords::max_files = maxFiles.value_or(std::numeric_limits<std::uintmax_t>::max()));
+        settings.scan = scan;
+    }
+
+    auto const backend = boost::make_shared<TextFileLogBackend>(std::move(settings));
+    if (asynchronous) {
+        return makeSink<sinks::asynchronous_sink<TextFileLogBackend>>(backend, filter, formatter);
+    }
+    return makeSink<sinks::synchronous_sink<TextFileLogBackend>>(backend, filter, formatter);
+}
+
+}  // namespace base

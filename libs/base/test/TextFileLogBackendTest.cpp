@@ -1,0 +1,253 @@
+// The text file sinks of log.ini: every setting of the logging library's own
+// sinks, and no file that is not a regular one is ever opened, waited for or
+// changed.
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <boost/filesystem.hpp>
+#include <boost/log/core/core.hpp>
+#include <gtest/gtest.h>
+
+#include "base/Logging.h"
+#include "testSupport/LogCapture.h"
+#include "testSupport/TemporaryDirectory.h"
+
+namespace textFileSinkTest {
+namespace {
+
+namespace fs = boost::filesystem;
+
+std::string const FIFO = "<FIFO>";
+
+std::string replaced(std::string a_text, std::string const& a_placeholder, std::string const& a_value) {
+    for (std::size_t position = a_text.find(a_placeholder); position != std::string::npos;
+         position = a_text.find(a_placeholder, position + a_value.size())) {
+        a_text.replace(position, a_placeholder.size(), a_value);
+    }
+    return a_text;
+}
+
+std::string readFile(fs::path const& a_path) {
+    std::ifstream file(a_path.string());
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// The regular files and FIFOs below the directory but log.ini: their contents
+// ("<FIFO>" for a FIFO) by their paths relative to it.
+std::map<std::string, std::string> contents(fs::path const& a_directory) {
+    std::map<std::string, std::string> result;
+    for (fs::recursive_directory_iterator entry(a_directory), end; entry != end; ++entry) {
+        std::string const name = entry->path().lexically_relative(a_directory).string();
+        fs::file_type const type = entry->symlink_status().type();
+        if (type == fs::fifo_file) {
+            result[name] = FIFO;
+        } else if (type == fs::regular_file && name != "log.ini") {
+            result[name] = readFile(entry->path());
+        }
+    }
+    return result;
+}
+
+void makeFifo(fs::path const& a_path) { ASSERT_EQ(::mkfifo(a_path.c_str(), 0600), 0) << a_path; }
+
+// The local date in the form of "%Y%m%d", a_days after today.
+std::string localDate(int a_days) {
+    std::time_t const time = std::time(nullptr) + a_days * 86400;
+    std::tm local {};
+    ::localtime_r(&time, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+struct SinkCase {
+    std::string name;
+    std::function<void(fs::path const&)> make;  // prepares the directory
+    std::string keys;                            // of the sink, "<dir>" for the directory
+    std::vector<std::string> records;            // made one after the other
+    std::map<std::string, std::string> files;    // what the directory holds once the sink is gone
+    std::string dropped;                         // the reason reported once for dropped records; none when empty
+};
+
+void PrintTo(SinkCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class TextFileSink : public ::testing::TestWithParam<SinkCase> {
+protected:
+    void TearDown() override { testSupport::resetLoggingCore(); }
+};
+
+std::vector<std::string> const FOUR{"record 0", "record 1", "record 2", "record 3"};
+
+// The records reach the files the settings name, never a FIFO or a device:
+// a record that cannot be written is dropped with one report, and the next
+// one goes to the next file of the pattern.
+TEST_P(TextFileSink, WritesTheFilesOfItsSettings) {
+    SinkCase const& c = GetParam();
+    testSupport::TemporaryDirectory const dir("log-sink-");
+    c.make(dir.path());
+    std::string const settings = "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                 "[Sinks.Tried]\nDestination=TextFile\nFormat=\"%Message%\"\n" +
+                                 replaced(c.keys, "<dir>", dir.path().string());
+    testing::internal::CaptureStderr();
+    base::log::setup(dir.write("log.ini", settings).wstring());
+    for (std::string const& record : c.records) {
+        EXPECT_NO_THROW(BASE_LOG(base::getLogger(), info) << record);
+    }
+    boost::log::core::get()->flush();
+    testSupport::resetLoggingCore();  // the sink ends: its final rotation
+    std::string const error = testing::internal::GetCapturedStderr();
+    std::string const reason = replaced(c.dropped, "<dir>", dir.path().string());
+    EXPECT_EQ(error, c.dropped.empty() ? std::string()
+                                       : "Cannot write a log record: " + reason +
+                                             " (records that cannot be written are dropped)\n");
+    EXPECT_EQ(contents(dir.path()), c.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogSetup, TextFileSink,
+    ::testing::Values(
+        SinkCase{"PlainName", [](fs::path const&) {}, "FileName=\"<dir>/run.log\"\n", FOUR,
+                 {{"run.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}}, ""},
+        // The first name of the pattern is a FIFO: dropped, and the FIFO is
+        // neither waited for nor changed; the next record takes the next name.
+        SinkCase{"CounterPatternOnAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "p_0.log"); },
+                 "FileName=\"<dir>/p_%N.log\"\n", FOUR,
+                 {{"p_0.log", FIFO}, {"p_1.log", "record 1\nrecord 2\nrecord 3\n"}},
+                 "Cannot save '<dir>/p_0.log': not a regular file but a FIFO"},
+        SinkCase{"DatePatternOnAFifo",
+                 [](fs::path const& a_dir) {
+                     makeFifo(a_dir / ("d_" + localDate(0) + ".log"));
+                     makeFifo(a_dir / ("d_" + localDate(1) + ".log"));  // past midnight
+                 },
+                 "FileName=\"<dir>/d_%Y%m%d.log\"\n", FOUR,
+                 {{"d_" + localDate(0) + ".log", FIFO}, {"d_" + localDate(1) + ".log", FIFO}},
+                 "Cannot save '<dir>/d_" + localDate(0) + ".log': not a regular file but a FIFO"},
+        SinkCase{"PatternOnALinkToADevice",
+                 [](fs::path const& a_dir) { fs::create_symlink("/dev/null", a_dir / "p_00.log"); },
+                 "FileName=\"<dir>/p_%2N.log\"\n", {"record 0", "record 1"}, {{"p_01.log", "record 1\n"}},
+                 "Cannot save '<dir>/p_00.log': not a regular file but a device"},
+        // Rotation after each record; the second file is a FIFO.
+        SinkCase{"RotationOntoAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "run_1.log"); },
+                 "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\n", FOUR,
+                 {{"run_0.log", "record 0\n"}, {"run_1.log", FIFO}, {"run_2.log", "record 2\n"},
+                  {"run_3.log", "record 3\n"}},
+                 "Cannot save '<dir>/run_1.log': not a regular file but a FIFO"},
+        // A file takes records while they stay below the size.
+        SinkCase{"RotationBySize", [](fs::path const&) {}, "FileName=\"<dir>/run_%N.log\"\nRotationSize=20\n",
+                 FOUR, {{"run_0.log", "record 0\nrecord 1\n"}, {"run_1.log", "record 2\nrecord 3\n"}}, ""},
+        SinkCase{"RenamedOnRotation", [](fs::path const&) {},
+                 "FileName=\"<dir>/active.log\"\nTargetFileName=\"<dir>/done_%N.log\"\nRotationSize=1\n",
+                 {"record 0", "record 1", "record 2"},
+                 {{"done_0.log", "record 0\n"}, {"done_1.log", "record 1\n"}, {"done_2.log", "record 2\n"}}, ""},
+        // The rotated file keeps its name when the new name is a FIFO, and
+        // the next file of that name continues it.
+        SinkCase{"RenamedOntoAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "done_0.log"); },
+                 "FileName=\"<dir>/active.log\"\nTargetFileName=\"<dir>/done_%N.log\"\nRotationSize=1\n",
+                 {"record 0", "record 1", "record 2"},
+                 {{"done_0.log", FIFO}, {"done_1.log", "record 0\nrecord 1\n"}, {"done_2.log", "record 2\n"}},
+                 "Cannot save '<dir>/done_0.log': not a regular file but a FIFO"},
+        // Rotated files go to the target folder, which keeps the newest two.
+        SinkCase{"CollectedInATargetFolder", [](fs::path const&) {},
+                 "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/old\"\nMaxFiles=2\n", FOUR,
+                 {{"old/run_2.log", "record 2\n"}, {"old/run_3.log", "record 3\n"}}, ""},
+        SinkCase{"WithoutFinalRotation", [](fs::path const&) {},
+                 "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/old\"\nEnableFinalRotation=false\n",
+                 {"record 0", "record 1"}, {{"old/run_0.log", "record 0\n"}, {"run_1.log", "record 1\n"}}, ""},
+        // The counter goes on after the files an earlier run left there.
+        SinkCase{"ScanForFiles",
+                 [](fs::path const& a_dir) {
+                     fs::create_directory(a_dir / "old");
+                     std::ofstream((a_dir / "old" / "run_5.log").string()) << "earlier\n";
+                 },
+                 "FileName=\"<dir>/run_%N.log\"\nTarget=\"<dir>/old\"\nScanForFiles=Matching\n", {"record 0"},
+                 {{"old/run_5.log", "earlier\n"}, {"old/run_6.log", "record 0\n"}}, ""},
+        SinkCase{"Append", [](fs::path const& a_dir) { std::ofstream((a_dir / "run.log").string()) << "before\n"; },
+                 "FileName=\"<dir>/run.log\"\nAppend=true\n", {"record 0"}, {{"run.log", "before\nrecord 0\n"}}, ""},
+        SinkCase{"Overwrite", [](fs::path const& a_dir) { std::ofstream((a_dir / "run.log").string()) << "before\n"; },
+                 "FileName=\"<dir>/run.log\"\n", {"record 0"}, {{"run.log", "record 0\n"}}, ""},
+        SinkCase{"WithoutNewlines", [](fs::path const&) {}, "FileName=\"<dir>/run.log\"\nAutoNewline=Disabled\n",
+                 {"record 0", "record 1\n"}, {{"run.log", "record 0record 1\n"}}, ""},
+        SinkCase{"AlwaysANewline", [](fs::path const&) {}, "FileName=\"<dir>/run.log\"\nAutoNewline=AlwaysInsert\n",
+                 {"record 0", "record 1\n"}, {{"run.log", "record 0\nrecord 1\n\n"}}, ""},
+        // An asynchronous sink goes on after a dropped record.
+        SinkCase{"AsynchronousAfterAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "p_0.log"); },
+                 "FileName=\"<dir>/p_%N.log\"\nAsynchronous=true\n", FOUR,
+                 {{"p_0.log", FIFO}, {"p_1.log", "record 1\nrecord 2\nrecord 3\n"}},
+                 "Cannot save '<dir>/p_0.log': not a regular file but a FIFO"}),
+    [](::testing::TestParamInfo<SinkCase> const& a_info) { return a_info.param.name; });
+
+// Values that cannot be read are refused naming the key and the value, and
+// the settings without the file hold; the forms the settings allow are taken.
+TEST(TextFileSinkSettings, ValuesAreReadOrRefusedNamingKeyAndValue) {
+    struct Case {
+        std::string keys;
+        std::string reason;  // of "Error reading <file>: <reason>"; none when empty
+    };
+    std::vector<Case> const cases{
+        {"RotationSize=-1\n", "RotationSize must be a whole number from 0 to 18446744073709551615, not \"-1\""},
+        {"RotationSize=18446744073709551616\n",
+         "RotationSize must be a whole number from 0 to 18446744073709551615, not \"18446744073709551616\""},
+        {"MaxFiles=ten\nTarget=\"<dir>/old\"\n",
+         "MaxFiles must be a whole number from 0 to 18446744073709551615, not \"ten\""},
+        {"RotationInterval=0\n", "RotationInterval must be at least 1 second, not \"0\""},
+        {"RotationInterval=2147483648\n",
+         "RotationInterval must be a whole number from 0 to 2147483647, not \"2147483648\""},
+        {"RotationTimePoint=\"25:00:00\"\n",
+         "RotationTimePoint must be \"[<weekday>|<day of month>] HH:MM:SS\", not \"25:00:00\""},
+        {"RotationTimePoint=\"Moon 02:00:00\"\n",
+         "RotationTimePoint must be \"[<weekday>|<day of month>] HH:MM:SS\", not \"Moon 02:00:00\""},
+        {"RotationTimePoint=\"32 02:00:00\"\n",
+         "RotationTimePoint must be \"[<weekday>|<day of month>] HH:MM:SS\", not \"32 02:00:00\""},
+        {"RotationInterval=60\nRotationTimePoint=\"02:00:00\"\n",
+         "RotationInterval and RotationTimePoint exclude each other"},
+        {"AutoFlush=sometimes\n", "AutoFlush must be true or false, not \"sometimes\""},
+        {"AutoNewline=Never\n", "AutoNewline must be Disabled, AlwaysInsert or InsertIfMissing, not \"Never\""},
+        {"ScanForFiles=Some\nTarget=\"<dir>/old\"\n", "ScanForFiles must be All or Matching, not \"Some\""},
+        {"FileName=\"<dir>/run_%300N.log\"\n", "the counter of '<dir>/run_%300N.log' is wider than 255 digits"},
+        {"RotationTimePoint=\"02:00:00\"\nAutoFlush=TRUE\nAppend=0\n", ""},
+        {"RotationTimePoint=\"Sunday 23:59:59\"\n", ""},
+        {"RotationTimePoint=\"mon 00:00:00\"\n", ""},
+        {"RotationTimePoint=\"31 12:00:00\"\nRotationSize=1048576\n", ""},
+        {"RotationInterval=3600\nTarget=\"<dir>/old\"\nMaxSize=1000000\nMinFreeSpace=0\nScanForFiles=All\n", ""},
+    };
+    for (Case const& c : cases) {
+        testSupport::TemporaryDirectory const dir("log-sink-");
+        std::string keys = replaced(c.keys, "<dir>", dir.path().string());
+        if (keys.find("FileName=") == std::string::npos) {
+            keys += "FileName=\"" + (dir.path() / "run.log").string() + "\"\n";
+        }
+        fs::path const settings = dir.write(
+            "log.ini", "[Core]\nFilter=\"%Severity% >= trace\"\n[Sinks.Tried]\nDestination=TextFile\n" + keys);
+        testing::internal::CaptureStderr();
+        base::log::setup(settings.wstring());
+        std::string const error = testing::internal::GetCapturedStderr();
+        if (c.reason.empty()) {
+            EXPECT_EQ(error, "") << c.keys;
+        } else {
+            EXPECT_EQ(error, "Error reading " + settings.string() + ": " +
+                                 replaced(c.reason, "<dir>", dir.path().string()) + "\n")
+                << c.keys;
+            // The built-in settings: warnings on standard error, no file.
+            testing::internal::CaptureStderr();
+            BASE_LOG(base::getLogger(), info) << "dropped";
+            BASE_LOG(base::getLogger(), warning) << "shown";
+            std::string const console = testing::internal::GetCapturedStderr();
+            EXPECT_NE(console.find("] [warning] shown\n"), std::string::npos) << c.keys << ": " << console;
+            EXPECT_EQ(console.find("dropped"), std::string::npos) << c.keys << ": " << console;
+            EXPECT_FALSE(fs::exists(dir.path() / "run.log")) << c.keys;
+        }
+        testSupport::resetLoggingCore();
+    }
+}
+
+}  // namespace
+}  // namespace textFileSinkTest
