@@ -16,6 +16,7 @@
 #include "importer/Collection.h"
 #include "importer/OperationAppender.h"
 #include "scheduler/model/InvalidRequestException.h"
+#include "testSupport/FileSizeLimit.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/ThrowingAssertions.h"
 
@@ -211,27 +212,7 @@ TEST(CJSExporter, Separators) {
     EXPECT_TRUE(CJSExporter(makeScenario(2, {job})).isValid());
 }
 
-// Holds the size of files this process may write to a_bytes; writing beyond
-// fails with EFBIG ("File too large") instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t a_bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = a_bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(FileSizeLimit const&) = delete;
-    FileSizeLimit& operator=(FileSizeLimit const&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_signal)(int);
-};
+using testSupport::FileSizeLimit;
 
 std::vector<std::string> directoryEntries(boost::filesystem::path const& a_directory) {
     std::vector<std::string> entries;

@@ -26,6 +26,7 @@
 #include "base/AssertionChecker.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/shell/startWorkbench.h"
+#include "testSupport/FileSizeLimit.h"
 #include "ui_MainWindow.h"
 
 namespace calvora::test {
@@ -212,27 +213,7 @@ private:
     std::string m_reason;
 };
 
-// A lower file-size limit while it lives; the signal of a write past it is
-// ignored, as the program ignores it, so that the write fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t a_bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = a_bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(FileSizeLimit const&) = delete;
-    FileSizeLimit& operator=(FileSizeLimit const&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_signal)(int);
-};
+using testSupport::FileSizeLimit;
 
 class CalvoraStartupStateNotSaved : public CalvoraStartup, public ::testing::WithParamInterface<char const*> {};
 
