@@ -4,6 +4,7 @@
 
 #include "base/stringtools.h"
 #include "base/xmlPrescan.h"
+#include "base/xmlReferences.h"
 
 namespace base::persistence::detail {
 
@@ -188,10 +189,12 @@ void DocumentScanner::takeRest() {
 void DocumentScanner::check() {
     XmlScanner scanner(m_text, [this](std::size_t a_line, std::size_t a_column, std::string const& a_reason) {
         m_fault = concat("line ", a_line, ", column ", a_column, ": ", a_reason);
-        // The offset of the place: the start of its line and the column.
+        // The offset of the place: the start of its line (lines end as the
+        // scanner counts them) and the column.
         std::size_t offset = 0;
         for (std::size_t line = 1; line < a_line; ++line) {
-            offset = m_text.find('\n', offset) + 1;
+            offset = m_text.find_first_of("\r\n", offset);
+            offset += m_text.compare(offset, 2, "\r\n") == 0 ? 2 : 1;
         }
         m_faultOffset = std::min(m_text.size(), offset + a_column - 1);
         throw Fault();
@@ -233,9 +236,9 @@ void DocumentScanner::fail(char const* a_position, std::string const& a_reason) 
 }
 
 void DocumentScanner::checkData(std::string_view a_raw, bool a_references) {
-    std::size_t const offset = XmlScanner::findUnstorable(a_raw, a_references);
+    std::size_t const offset = xml::findUnstorable(a_raw, a_references);
     if (offset != std::string_view::npos) {
-        fail(a_raw.data() + offset, "the document holds " + XmlScanner::describeUnstorable(a_raw, offset));
+        fail(a_raw.data() + offset, "the document holds " + xml::describeUnstorable(a_raw, offset));
     }
     if (!a_references) {
         return;
@@ -243,7 +246,7 @@ void DocumentScanner::checkData(std::string_view a_raw, bool a_references) {
     // The archive decodes a character reference into one byte.
     for (std::size_t at = a_raw.find("&#"); at != std::string_view::npos; at = a_raw.find("&#", at + 2)) {
         unsigned long code = 0;
-        if (XmlScanner::readCharacterReference(a_raw.substr(at), code) && code > 0x7F) {
+        if (xml::readCharacterReference(a_raw.substr(at), code) && code > 0x7F) {
             fail(a_raw.data() + at,
                  concat("the document holds a reference to the character U+", std::hex, std::uppercase, code,
                         "; only references to ASCII characters are read, the character itself must be written"));
