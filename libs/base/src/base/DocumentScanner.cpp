@@ -189,12 +189,10 @@ void DocumentScanner::takeRest() {
 void DocumentScanner::check() {
     XmlScanner scanner(m_text, [this](std::size_t a_line, std::size_t a_column, std::string const& a_reason) {
         m_fault = concat("line ", a_line, ", column ", a_column, ": ", a_reason);
-        // The offset of the place: the start of its line (lines end as the
-        // scanner counts them) and the column.
+        // The offset of the place: the start of its line and the column.
         std::size_t offset = 0;
         for (std::size_t line = 1; line < a_line; ++line) {
-            offset = m_text.find_first_of("\r\n", offset);
-            offset += m_text.compare(offset, 2, "\r\n") == 0 ? 2 : 1;
+            offset = m_text.find('\n', offset) + 1;
         }
         m_faultOffset = std::min(m_text.size(), offset + a_column - 1);
         throw Fault();

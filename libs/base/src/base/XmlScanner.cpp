@@ -51,8 +51,7 @@ XmlScanner::XmlScanner(std::string_view a_document, Failure a_failure)
       m_end(a_document.data() + a_document.size()),
       m_start(a_document.data()),
       m_lineCursor(a_document.data()),
-      m_lineBegin(a_document.data()),
-      m_carriageReturns(a_document.find('\r') != std::string_view::npos) {
+      m_lineBegin(a_document.data()) {
     if (startsWith(m_position, m_end, "\xEF\xBB\xBF")) {
         m_position += 3;
         m_start = m_position;
@@ -542,20 +541,11 @@ std::size_t XmlScanner::getLine(char const* a_position) {
         m_lineBegin = m_lineCursor;
         m_line = 1;
     }
-    if (m_carriageReturns) {
-        for (char const* at = m_lineCursor; at < a_position; ++at) {
-            if (*at == '\n' || (*at == '\r' && (at + 1 == m_end || at[1] != '\n'))) {
-                ++m_line;
-                m_lineBegin = at + 1;
-            }
-        }
-    } else {
-        for (char const* end = m_lineCursor;
-             (end = static_cast<char const*>(std::memchr(end, '\n', static_cast<std::size_t>(a_position - end)))) !=
-             nullptr;) {
-            ++m_line;
-            m_lineBegin = ++end;
-        }
+    for (char const* end = m_lineCursor;
+         (end = static_cast<char const*>(std::memchr(end, '\n', static_cast<std::size_t>(a_position - end)))) !=
+         nullptr;) {
+        ++m_line;
+        m_lineBegin = ++end;
     }
     m_lineCursor = a_position;
     return m_line;

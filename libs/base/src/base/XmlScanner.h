@@ -30,9 +30,8 @@ namespace base {
 // start token at depth 1 after the first root element has closed.
 //
 // A byte-order mark is skipped; texts come raw (see xml::decodeText) and
-// CDATA sections as they stand; comments are tokens of their own. Lines end
-// at a line feed, a carriage return followed by a line feed, or another
-// carriage return.
+// CDATA sections as they stand; comments are tokens of their own. Lines are
+// counted by their line feeds, as xmllint counts them.
 class XmlScanner {
 public:
     struct Attribute {
@@ -134,7 +133,6 @@ private:
     char const* m_lineCursor;
     char const* m_lineBegin;  // of the line m_lineCursor lies on
     std::size_t m_line = 1;
-    bool m_carriageReturns;  // the document holds one: lines are counted byte by byte
 };
 
 }  // namespace base
