@@ -1,6 +1,8 @@
 #include "base/persistence.h"
 
+#include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "base/Exception.h"
 #include "base/filename.h"
@@ -44,10 +46,49 @@ void checkLibraryVersion(boost::serialization::library_version_type a_version) {
     }
 }
 
-void checkEndOfInput(boost::archive::archive_exception const& a_exception, std::istream& a_stream) {
-    if (a_exception.code == boost::archive::archive_exception::input_stream_error &&
-        std::char_traits<char>::eq_int_type(a_stream.rdbuf()->sgetc(), std::char_traits<char>::eof())) {
-        raiseLoadError("unexpected end of the document");
+std::size_t readOffset(std::istringstream& a_document, PushbackStreambuf& a_buffer) {
+    auto const position = a_document.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+    return static_cast<std::size_t>(position) - a_buffer.getPendingSize();
+}
+
+void raiseArchiveError(XmlInputArchive::Document const& a_document,
+                       boost::archive::archive_exception const& a_exception) {
+    using boost::archive::archive_exception;
+    std::size_t offset = a_document.nextMarkup();
+    std::string reason = a_exception.what();
+    if (a_exception.code == archive_exception::invalid_signature ||
+        a_exception.code == archive_exception::unsupported_version) {
+        offset = std::min(a_document.text.find("<boost_serialization"), offset);
+    } else if (a_exception.code == archive_exception::input_stream_error) {
+        reason = offset >= a_document.text.size() ? std::string("unexpected end of the document")
+                                                   : "the archive cannot read " + a_document.describe(offset);
+    }
+    raiseLoadError(a_document.placeOf(offset) + ": " + reason);
+}
+
+void raiseOtherError(XmlInputArchive::Document const& a_document, std::exception const& a_exception) {
+    raiseLoadError(a_document.placeOf(a_document.nextMarkup()) + ": " + a_exception.what());
+}
+
+void locate(XmlInputArchive::Document const& a_document, Exception& a_exception) {
+    std::string const prefix = loadErrorPrefix();
+    std::string const text = a_exception.what();
+    bool const isLoadError = text.compare(0, prefix.size(), prefix) == 0;
+    if (isLoadError && text.compare(prefix.size(), 5, "line ") == 0) {
+        return;  // named its place
+    }
+    std::size_t const offset =
+        a_document.lastElement != std::string_view::npos ? a_document.lastElement : a_document.nextMarkup();
+    std::string const place = a_document.placeOf(offset) + ": ";
+    if (isLoadError && typeid(a_exception) == typeid(Exception)) {
+        raiseLoadError(place + text.substr(prefix.size()));
+    }
+    a_exception.prependToText(isLoadError ? std::string() : prefix + place);
+}
+
+void logLoadError(Exception const& a_exception) {
+    if (!DeferredExceptionLog::defers(a_exception)) {
+        logException(a_exception);
     }
 }
 
