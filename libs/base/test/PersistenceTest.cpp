@@ -356,7 +356,7 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
     std::string const inner = "<inner class_id=\"5\" tracking_level=\"0\" version=\"1\">";
     std::vector<BrokenDocument> const cases = {
         {"empty file", [](std::string const&) { return std::string(); },
-         "line 1, column 1: unexpected end of the document", true},
+         "line 1, column 1: the document is empty", true},
         {"no XML", [](std::string const&) { return std::string("schedule\n"); },
          "line 1, column 1: text outside the root element", true},
         {"wrong signature",

@@ -253,7 +253,7 @@ void DocumentScanner::checkData(std::string_view a_raw, bool a_references) {
 }
 
 void DocumentScanner::checkCount(Element const& a_element) {
-    if (a_element.hasCount && a_element.count > a_element.nmbItems) {
+    if (a_element.hasCount && a_element.count != a_element.nmbItems) {
         fail(a_element.countPosition, concat("the list '", shortened(std::string(a_element.name)),
                                              "' gives the count ", a_element.count, " but holds ",
                                              a_element.nmbItems, " items"));

@@ -1,5 +1,6 @@
 #include "base/XmlInputArchive.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -10,8 +11,10 @@
 #include <boost/archive/impl/basic_xml_iarchive.ipp>
 #include <boost/archive/impl/xml_iarchive_impl.ipp>
 #include <boost/archive/xml_archive_exception.hpp>
+#include <boost/core/demangle.hpp>
 #include <boost/serialization/throw_exception.hpp>
 
+#include "base/checkClassVersion.h"
 #include "base/stringtools.h"
 #include "base/xmlNames.h"
 #include "base/xmlPrescan.h"
@@ -53,7 +56,7 @@ bool readUnsigned(std::string_view a_text, unsigned long long a_most, unsigned l
             return false;
         }
         auto const digit = static_cast<unsigned>(c - '0');
-        if (value > (a_most - digit) / 10) {
+        if (digit > a_most || value > (a_most - digit) / 10) {
             return false;
         }
         value = value * 10 + digit;
@@ -108,6 +111,39 @@ std::string_view tagName(std::string_view a_text) {
     return a_text.substr(0, end);
 }
 
+// The value of the "version" attribute of the start tag at the start of the
+// text; false when it has none or no whole number.
+bool readVersionAttribute(std::string_view a_tag, unsigned long& a_version) {
+    a_tag = a_tag.substr(0, a_tag.find('>'));
+    for (std::size_t at = a_tag.find("version"); at != std::string_view::npos; at = a_tag.find("version", at + 1)) {
+        if (at == 0 || !xml::isSpace(a_tag[at - 1])) {
+            continue;
+        }
+        std::size_t value = at + 7;
+        while (value < a_tag.size() && xml::isSpace(a_tag[value])) {
+            ++value;
+        }
+        if (value == a_tag.size() || a_tag[value] != '=') {
+            continue;
+        }
+        ++value;
+        while (value < a_tag.size() && xml::isSpace(a_tag[value])) {
+            ++value;
+        }
+        if (value == a_tag.size() || (a_tag[value] != '"' && a_tag[value] != '\'')) {
+            continue;
+        }
+        std::size_t const end = a_tag.find(a_tag[value], value + 1);
+        unsigned long long number = 0;
+        if (end == std::string_view::npos || !readUnsigned(a_tag.substr(value + 1, end - value - 1), ~0ull, number)) {
+            return false;
+        }
+        a_version = static_cast<unsigned long>(number);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string XmlInputArchive::Document::placeOf(std::size_t a_offset) const {
@@ -158,6 +194,9 @@ XmlInputArchive::XmlInputArchive(std::istream& a_stream, unsigned int a_flags, D
     if ((a_flags & boost::archive::no_header) == 0) {
         init();
     }
+    if (m_document != nullptr) {
+        m_document->headerRead = true;
+    }
 }
 
 XmlInputArchive::~XmlInputArchive() = default;
@@ -205,6 +244,19 @@ void XmlInputArchive::load_end(char const* a_name) {
     }
 }
 
+void XmlInputArchive::load_object(void* a_object, boost::archive::detail::basic_iserializer const& a_serializer) {
+    unsigned long stored = 0;
+    if (m_document != nullptr && a_serializer.class_info() && m_document->lastElement != std::string_view::npos &&
+        readVersionAttribute(m_document->text.substr(m_document->lastElement), stored) &&
+        stored > static_cast<unsigned int>(a_serializer.version())) {
+        persistence::detail::raiseUnsupportedClassVersion(persistence::detail::loadErrorPrefix(),
+                                                          boost::core::demangle(a_serializer.get_debug_info()),
+                                                          static_cast<unsigned int>(std::min(stored, 0xFFFFFFFFul)),
+                                                          static_cast<unsigned int>(a_serializer.version()));
+    }
+    boost::archive::detail::basic_iarchive::load_object(a_object, a_serializer);
+}
+
 void XmlInputArchive::load(boost::serialization::collection_size_type& a_count) {
     std::size_t count = 0;
     loadNumber(count);
@@ -241,10 +293,10 @@ void XmlInputArchive::loadNumber(T& a_value) {
     } else {
         long long value = 0;
         if (!readSigned(number, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), value)) {
-            refuseNumber(offset,
-                         concat("a whole number from ", +std::numeric_limits<T>::min(), " to ",
-                                +std::numeric_limits<T>::max()),
-                         text);
+            refuseNumber(
+                offset,
+                concat("a whole number from ", +std::numeric_limits<T>::min(), " to ", +std::numeric_limits<T>::max()),
+                text);
         }
         a_value = static_cast<T>(value);
     }
@@ -291,10 +343,11 @@ void XmlInputArchive::refuse(std::size_t a_offset, std::string const& a_reason) 
                                                               : m_document->placeOf(a_offset) + ": " + a_reason);
 }
 
-void XmlInputArchive::refuseNumber(std::size_t a_offset, std::string const& a_expected, std::string const& a_text) const {
-    refuse(a_offset, concat("expected ", a_expected, " in <", m_element, ">, found ",
-                            trimmed(a_text).empty() ? std::string("nothing")
-                                                    : concat("'", xml::shown(trimmed(a_text)), "'")));
+void XmlInputArchive::refuseNumber(std::size_t a_offset, std::string const& a_expected,
+                                   std::string const& a_text) const {
+    refuse(a_offset,
+           concat("expected ", a_expected, " in <", m_element, ">, found ",
+                  trimmed(a_text).empty() ? std::string("nothing") : concat("'", xml::shown(trimmed(a_text)), "'")));
 }
 
 }  // namespace base

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include <boost/archive/detail/basic_iserializer.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
@@ -21,6 +22,8 @@ namespace base {
 // - numbers must be whole texts of their type's range (the library's stream
 //   reading takes "-1" as the largest unsigned number and text after a
 //   number as the next tag's problem); references in them are read;
+// - a class version newer than the program's is refused (the library reads
+//   it with the layout the program knows);
 // - a refusal raises base::Exception as persistence's load errors do:
 //   "<prefix>line L, column C: expected ..., found ...".
 // Everything else is the library's xml_iarchive.
@@ -33,6 +36,7 @@ public:
         std::string_view text;
         std::function<std::size_t()> offset;  // of the reader in the text
         std::size_t lastElement = std::string_view::npos;
+        bool headerRead = false;  // the archive's header
 
         // "line L, column C" (in bytes, from 1) of the offset in the text.
         std::string placeOf(std::size_t a_offset) const;
@@ -65,6 +69,12 @@ public:
     void load(boost::serialization::collection_size_type& a_count);
     void load(boost::serialization::item_version_type& a_version);
 
+    // Called by the archive for every object stored by value (in place of
+    // the library's member of the same name): refuses a class version newer
+    // than the one this program knows, which the library would read with the
+    // layout it knows.
+    void load_object(void* a_object, boost::archive::detail::basic_iserializer const& a_serializer);
+
 private:
     template <typename T>
     void loadNumber(T& a_value);
@@ -74,7 +84,8 @@ private:
     std::string takeText(std::size_t& a_offset);
     // Raises the refusal at the offset.
     [[noreturn]] void refuse(std::size_t a_offset, std::string const& a_reason) const;
-    [[noreturn]] void refuseNumber(std::size_t a_offset, std::string const& a_expected, std::string const& a_text) const;
+    [[noreturn]] void refuseNumber(std::size_t a_offset, std::string const& a_expected,
+                                   std::string const& a_text) const;
 
     Document* m_document;
     unsigned int m_depth = 0;

@@ -1,12 +1,15 @@
 #include "base/persistence.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <cstring>
 #include <typeinfo>
 
 #include "base/Exception.h"
 #include "base/filename.h"
 #include "base/stringtools.h"
+#include "base/xmlNames.h"
 #include "base/xmlPrescan.h"
 
 namespace base::persistence::detail {
@@ -51,13 +54,59 @@ std::size_t readOffset(std::istringstream& a_document, PushbackStreambuf& a_buff
     return static_cast<std::size_t>(position) - a_buffer.getPendingSize();
 }
 
+namespace {
+
+// Where and how the header of the document differs from the archive's:
+// the XML declaration, "<!DOCTYPE boost_serialization>" without
+// declarations, and the archive's element.
+std::pair<std::size_t, std::string> describeHeaderFault(XmlInputArchive::Document const& a_document) {
+    std::string_view const text = a_document.text;
+    auto const skipSpaces = [&text](std::size_t a_at) {
+        while (a_at < text.size() && xml::isSpace(text[a_at])) {
+            ++a_at;
+        }
+        return a_at;
+    };
+    auto const startsWith = [&text](std::size_t a_at, std::string_view a_prefix) {
+        return text.substr(std::min(a_at, text.size()), a_prefix.size()) == a_prefix;
+    };
+    std::size_t at = skipSpaces(0);
+    if (at == text.size()) {
+        return {at, "the document is empty"};
+    }
+    if (!startsWith(at, "<?xml")) {
+        return {at,
+                "expected the XML declaration that begins the archive's documents, found " + a_document.describe(at)};
+    }
+    at = skipSpaces(std::min(text.find("?>", at), text.size() - 2) + 2);
+    if (!startsWith(at, "<!DOCTYPE")) {
+        return {at, "expected <!DOCTYPE boost_serialization>, found " + a_document.describe(at)};
+    }
+    std::size_t const end = text.find('>', at);
+    std::size_t const declarations = text.find('[', at);
+    if (declarations < end) {
+        return {declarations, "the document type holds declarations, which the archive does not read"};
+    }
+    at = skipSpaces(std::min(end, text.size() - 1) + 1);
+    if (!startsWith(at, "<boost_serialization")) {
+        return {at, "expected <boost_serialization>, found " + a_document.describe(at)};
+    }
+    return {at, "expected <boost_serialization signature=\"serialization::archive\" version=\"...\">, found " +
+                    std::string(text.substr(at, std::min(text.find('>', at), text.size()) - at + 1))};
+}
+
+}  // namespace
+
 void raiseArchiveError(XmlInputArchive::Document const& a_document,
                        boost::archive::archive_exception const& a_exception) {
     using boost::archive::archive_exception;
     std::size_t offset = a_document.nextMarkup();
     std::string reason = a_exception.what();
-    if (a_exception.code == archive_exception::invalid_signature ||
-        a_exception.code == archive_exception::unsupported_version) {
+    if (!a_document.headerRead && a_exception.code != archive_exception::invalid_signature &&
+        a_exception.code != archive_exception::unsupported_version) {
+        std::tie(offset, reason) = describeHeaderFault(a_document);
+    } else if (a_exception.code == archive_exception::invalid_signature ||
+               a_exception.code == archive_exception::unsupported_version) {
         offset = std::min(a_document.text.find("<boost_serialization"), offset);
     } else if (a_exception.code == archive_exception::input_stream_error) {
         reason = offset >= a_document.text.size() ? std::string("unexpected end of the document")

@@ -104,7 +104,8 @@ void decode(std::string_view a_raw, std::string& a_text, IsWhiteSpace const& a_i
             continue;
         }
         a_text.append(a_raw.data() + position, at - position);
-        std::size_t const length = c == '&' ? appendReference(a_raw.substr(at), a_text) : a_whiteSpace(a_raw, at, a_text);
+        std::size_t const length =
+            c == '&' ? appendReference(a_raw.substr(at), a_text) : a_whiteSpace(a_raw, at, a_text);
         position = at + length;
         at = position - 1;
     }
@@ -143,7 +144,8 @@ std::size_t findMalformedReference(std::string_view a_raw, std::string& a_reason
                                            return rest.substr(1, a_reference.name.size()) == a_reference.name;
                                        });
         if (!known) {
-            a_reason = concat("the entity &", shown(entity), "; is not defined (only &lt; &gt; &amp; &apos; &quot; are)");
+            a_reason =
+                concat("the entity &", shown(entity), "; is not defined (only &lt; &gt; &amp; &apos; &quot; are)");
             return at;
         }
     }
