@@ -524,6 +524,44 @@ TEST_F(Persistence, TabsAndLineEndsComeBackFromAnyReader) {
     EXPECT_TRUE(raw == sample);
 }
 
+// A text with tab, line feed and carriage return, raw or as references, is
+// loaded as xmllint reads it, except for a raw carriage return: earlier
+// versions wrote carriage returns raw, so the loader keeps it where a
+// conforming reader reads a line feed. (The archive's attributes hold numbers
+// only, so no text of a document is an attribute value.)
+TEST_F(Persistence, TextsAreThoseOfAConformingReaderButRawCarriageReturns) {
+    if (!testSupport::xmllint::isAvailable()) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
+    }
+    struct Case {
+        char const* name;
+        std::string raw;     // as it stands in the document
+        std::string loaded;  // as the loader gives it
+        bool asXmllint;      // the same as xmllint gives
+    };
+    std::vector<Case> const cases = {
+        {"RawTab", "L\t1", "L\t1", true},
+        {"RawLineFeed", "L\n1", "L\n1", true},
+        {"ReferencedTab", "L&#9;1", "L\t1", true},
+        {"ReferencedLineFeed", "L&#10;1", "L\n1", true},
+        {"ReferencedCarriageReturn", "L&#13;1", "L\r1", true},
+        {"ReferencedCarriageReturnLineFeed", "L&#xD;&#xA;1", "L\r\n1", true},
+        {"RawCarriageReturn", "L\r1", "L\r1", false},
+        {"RawCarriageReturnLineFeed", "L\r\n1", "L\r\n1", false},
+    };
+    std::string const good = readText(TEST_DATA_DIR "/persistence/sample-v15.xml");
+    fs::path const path = m_directory / "texts.xml";
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(path, replaced(good, "lot A&amp;B", c.raw));
+        Sample loaded;
+        base::persistence::loadFromFile(path.wstring(), loaded);
+        EXPECT_EQ(c.loaded, loaded.m_name);
+        std::string const conforming = testSupport::xmllint::stringOf(path, "/boost_serialization/Sample/name");
+        EXPECT_EQ(c.asXmllint, conforming == loaded.m_name) << conforming;
+    }
+}
+
 // Each piece of XML that a conforming reader refuses, put into a document, is
 // refused by xmllint and by the loader, which names file, line and column.
 TEST_F(Persistence, MalformedXmlIsRefusedWithLineAndColumn) {

@@ -75,6 +75,7 @@ void loadSchedulerParameters(Request& a_request) {
     }
     scheduler::Parameters parameters;
     try {
+        base::DeferredExceptionLog const deferred;  // logged once, here, with the file
         std::istringstream document(base::readRegularFile(path));
         base::persistence::loadFromStream(document, parameters);
     } catch (std::exception const& exception) {

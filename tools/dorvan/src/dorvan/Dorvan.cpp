@@ -16,6 +16,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "base/AssertionChecker.h"
+#include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
 #include "base/LicenseReference.h"
 #include "base/persistence.h"
@@ -40,14 +41,12 @@ bool isParameterFile(fs::path const& a_path) {
     return a_path.extension() == ".xml" && a_path.stem().extension() == ".parameters";
 }
 
+// A refusal names the place in the file; the caller names the file and logs it.
 scheduler::Parameters loadParameters(fs::path const& a_file) {
+    base::DeferredExceptionLog const deferred;
     std::istringstream document(base::readRegularFile(a_file));
     scheduler::Parameters parameters;
-    try {
-        base::persistence::loadFromStream(document, parameters);
-    } catch (std::exception const& exception) {
-        base::raise<base::Exception>(base::stringtools::concat("Cannot load ", a_file, ": ", exception.what()));
-    }
+    base::persistence::loadFromStream(document, parameters);
     return parameters;
 }
 
