@@ -103,8 +103,8 @@ private:
     void documentType();
     void internalSubset(char const* a_start);
     void comment(char const* a_start);
-    // The raw name at the position, up to a byte of the class a_ends (see the
-    // source file); fails unless it is an XML name (a_what: "element",
+    // The raw name at the position, up to a byte of the class a_ends (see
+    // base/xmlNames.h); fails unless it is an XML name (a_what: "element",
     // "attribute", ...).
     std::string_view name(unsigned char a_ends, char const* a_what);
     void quotedLiteral(char const* a_what);

@@ -76,9 +76,10 @@ struct TakenDocument {
 // cannot hold in texts and attribute values, also as character references,
 // references to characters beyond ASCII (the archive keeps one byte of them),
 // a second root element and a list whose "count" differs from the number of
-// its "item" elements. The text ends before the first such fault; a document
-// with a fault is refused before the archive reads any of it. Anything else is
-// left to the archive (base::XmlInputArchive).
+// its "item" elements. The text ends before the first such fault, so that the
+// archive reads only what passed the checks (and sets what it reads before
+// it fails, as for any other failure); anything else is left to the archive
+// (base::XmlInputArchive).
 TakenDocument takeDocument(std::streambuf& a_source, bool a_toTheEnd);
 
 // Raises unless the next tag closes the archive; hands the tag back, so that
@@ -138,7 +139,6 @@ void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd) {
         static_assert(std::is_same<typename Aspect::Input, XmlInputArchive>::value,
                       "documents are read with XmlInputArchive");
         TakenDocument const taken = takeDocument(*a_stream.rdbuf(), a_toTheEnd);
-        taken.check();  // before the archive sets anything
         std::istringstream document(taken.text);
         PushbackStreambuf buffer(*document.rdbuf());
         XmlInputArchive::Document place{taken.text, [&document, &buffer]() { return readOffset(document, buffer); }};
@@ -165,15 +165,19 @@ void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd) {
                 place.lastElement = std::string_view::npos;  // refusals after the object name the reader's place
                 checkDocumentEnd(stream, buffer);
             } catch (boost::archive::archive_exception const& exception) {
+                taken.check();  // the cause, when the text was cut at a fault
                 raiseArchiveError(place, exception);
             } catch (Exception& exception) {
+                taken.check();
                 locate(place, exception);
                 throw;
             } catch (std::bad_alloc const&) {
                 throw;
             } catch (std::exception const& exception) {
+                taken.check();
                 raiseOtherError(place, exception);
             }
+            taken.check();  // a fault after the root element
         } catch (Exception const& exception) {
             logLoadError(exception);
             throw;
