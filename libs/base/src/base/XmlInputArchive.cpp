@@ -213,6 +213,12 @@ void XmlInputArchive::load_start(char const* a_name) {
     if (!gimpl->parse_start_tag(get_is())) {
         std::string const found = m_document == nullptr ? std::string() : m_document->describe(tag);
         if (found == concat("<", a_name, ">")) {
+            std::string_view const text = m_document->text;
+            std::size_t const end = text.find('>', tag);
+            if (end != std::string_view::npos && text[end - 1] == '/') {
+                refuse(tag, concat("the archive reads no empty-element tag <", a_name, "/> (write <", a_name, "></",
+                                   a_name, ">)"));
+            }
             refuse(tag, concat("the start tag of <", a_name,
                                "> holds attributes the archive cannot read (class_id, tracking_level and version "
                                "take whole numbers)"));

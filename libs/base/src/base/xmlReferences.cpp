@@ -180,15 +180,6 @@ void appendWithLineFeeds(std::string_view a_raw, std::string& a_text) {
     a_text.append(a_raw.data() + position, a_raw.size() - position);
 }
 
-bool needsDecoding(std::string_view a_raw, bool a_attribute) {
-    for (char const c : a_raw) {
-        if (c == '&' || c == '\r' || (a_attribute && (c == '\t' || c == '\n'))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::size_t findUnstorable(std::string_view a_raw, bool a_references) {
     for (std::size_t at = 0; at < a_raw.size();) {
         auto const byte = static_cast<unsigned char>(a_raw[at]);

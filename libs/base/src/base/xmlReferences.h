@@ -31,11 +31,6 @@ void decodeText(std::string_view a_raw, std::string& a_text);
 // decodeText does.
 void appendWithLineFeeds(std::string_view a_raw, std::string& a_text);
 
-// True when the raw text holds what decodeAttribute or decodeText would
-// change: a reference or a carriage return (or, a_attribute, a tab or a line
-// feed).
-bool needsDecoding(std::string_view a_raw, bool a_attribute);
-
 // The offset in the raw text of the first byte that is not part of
 // well-formed UTF-8, of the first character XML cannot hold (see
 // base::isStorableText), or of the first reference to such a character;

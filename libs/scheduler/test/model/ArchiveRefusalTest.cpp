@@ -105,6 +105,8 @@ std::vector<Refusal> const refusals = {
      "line 6, column 17: expected <weight>, found <extra>"},
     {"ExtraElementAtTheEnd", Kind::Indicators, replacing("</totalScore>", "</totalScore><extra/>"),
      "line 15, column 50: expected </Indicators>, found <extra>"},
+    {"EmptyElementTag", Kind::Request, replacing("<identifier>J0</identifier>", "<identifier/>"),
+     "line 93, column 5: the archive reads no empty-element tag <identifier/> (write <identifier></identifier>)"},
     {"CdataInAText", Kind::Request, replacing("<identifier>J0</identifier>", "<identifier><![CDATA[J0]]></identifier>"),
      "line 93, column 17: expected </identifier>, found a CDATA section"},
     {"CommentBetweenElements", Kind::Request, replacing("<randomSeed>", "<!-- seed --><randomSeed>"),
