@@ -355,43 +355,46 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
     std::string const good = readText(TEST_DATA_DIR "/persistence/sample-v15.xml");
     std::string const inner = "<inner class_id=\"5\" tracking_level=\"0\" version=\"1\">";
     std::vector<BrokenDocument> const cases = {
-        {"empty file", [](std::string const&) { return std::string(); }, "unexpected end of the document", true},
+        {"empty file", [](std::string const&) { return std::string(); },
+         "line 1, column 1: the document is empty", true},
         {"no XML", [](std::string const&) { return std::string("schedule\n"); },
          "line 1, column 1: text outside the root element", true},
         {"wrong signature",
          [](std::string const& d) { return replaced(d, "serialization::archive", "serialization::other"); },
-         "invalid signature", true},
+         "line 3, column 1: invalid signature", true},
         {"newer archive library",
          [](std::string const& d) { return replaced(d, "archive\" version=\"15\"", "archive\" version=\"19\""); },
-         "archive library version 19 is newer than the supported version 18", true},
+         "line 3, column 1: archive library version 19 is newer than the supported version 18", true},
         {"other root element",
          [](std::string const& d) {
              return replaced(replaced(d, "<Sample class_id", "<Duration class_id"), "</Sample>", "</Duration>");
          },
-         "the root element is 'Duration', expected 'Sample'", true},
+         "line 4, column 1: the root element is 'Duration', expected 'Sample'", true},
         {"newer root class",
          [](std::string const& d) {
              return replaced(d, "<Sample class_id=\"0\" tracking_level=\"0\" version=\"2\">",
                              "<Sample class_id=\"0\" tracking_level=\"0\" version=\"3\">");
          },
-         "class version 3 of (anonymous namespace)::Sample is newer than the supported version 2", true},
+         "line 4, column 1: class version 3 of (anonymous namespace)::Sample is "
+         "newer than the supported version 2", true},
         {"newer nested class",
          [&](std::string const& d) {
              return replaced(d, inner, "<inner class_id=\"5\" tracking_level=\"0\" version=\"2\">");
          },
-         "class version 2 of (anonymous namespace)::Inner is newer than the supported version 1", true},
+         "line 31, column 2: class version 2 of (anonymous namespace)::Inner is "
+         "newer than the supported version 1", true},
         {"newer nested point in time",
          [](std::string const& d) {
              return replaced(d, "<point class_id=\"1\" tracking_level=\"0\" version=\"1\">",
                              "<point class_id=\"1\" tracking_level=\"0\" version=\"2\">");
          },
-         "class version 2 of base::PointInTime is newer than the supported version 1", true},
+         "line 6, column 2: class version 2 of base::PointInTime is newer than the supported version 1", true},
         {"newer nested duration",
          [](std::string const& d) {
              return replaced(d, "<duration class_id=\"2\" tracking_level=\"0\" version=\"1\">",
                              "<duration class_id=\"2\" tracking_level=\"0\" version=\"2\">");
          },
-         "class version 2 of base::Duration is newer than the supported version 1", true},
+         "line 9, column 2: class version 2 of base::Duration is newer than the supported version 1", true},
         {"truncated in the object", [](std::string const& d) { return cutBefore(d, "<durations"); },
          "line 20, column 2: the document ends inside <Sample> of line 4", true},
         {"truncated before the closing tag",
@@ -401,10 +404,10 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
          "line 35, column 1: </Sample> does not close <boost_serialization> of line 3", true},
         {"unreadable number",
          [](std::string const& d) { return replaced(d, "<number>42</number>", "<number>many</number>"); },
-         "input stream error", true},
+         "line 32, column 11: expected a whole number from 0 to 4294967295 in <number>, found 'many'", true},
         {"closing tag longer than the element's name",
          [](std::string const& d) { return replaced(d, "<number>42</number>", "<numberXXXX>42</numberXXXX>"); },
-         "XML start/end tag mismatch - number", true},
+         "line 32, column 3: expected <number>, found <numberXXXX>", true},
         {"closing tag of another element",
          [](std::string const& d) { return replaced(d, "<number>42</number>", "<number>42</numberXX>"); },
          "line 32, column 13: </numberXX> does not close <number> of line 32", true},
@@ -450,17 +453,17 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
          "line 33, column 757: the elements are nested deeper than 256 levels", true},
         {"negative duration",
          [](std::string const& d) { return replaced(d, "<duration>7200</duration>", "<duration>-5</duration>"); },
-         "Invalid Duration: -5", false},
+         "line 10, column 3: Invalid Duration: -5", true},
         {"interval ending before its begin",
          [](std::string const& d) {
              return replaced(d, "<pointInTime>2147483647</pointInTime>", "<pointInTime>86399</pointInTime>");
          },
-         "Interval operation caused an overflow", false},
+         "line 17, column 4: Interval operation caused an overflow", true},
         {"interval with an infinite begin",
          [](std::string const& d) {
              return replaced(d, "<pointInTime>86400</pointInTime>", "<pointInTime>2147483647</pointInTime>");
          },
-         "Interval operation caused an overflow", false},
+         "line 17, column 4: Interval operation caused an overflow", true},
     };
     for (auto const& broken : cases) {
         SCOPED_TRACE(broken.description);
@@ -519,6 +522,44 @@ TEST_F(Persistence, TabsAndLineEndsComeBackFromAnyReader) {
     Sample raw;
     base::persistence::loadFromFile(path.wstring(), raw);
     EXPECT_TRUE(raw == sample);
+}
+
+// A text with tab, line feed and carriage return, raw or as references, is
+// loaded as xmllint reads it, except for a raw carriage return: earlier
+// versions wrote carriage returns raw, so the loader keeps it where a
+// conforming reader reads a line feed. (The archive's attributes hold numbers
+// only, so no text of a document is an attribute value.)
+TEST_F(Persistence, TextsAreThoseOfAConformingReaderButRawCarriageReturns) {
+    if (!testSupport::xmllint::isAvailable()) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
+    }
+    struct Case {
+        char const* name;
+        std::string raw;     // as it stands in the document
+        std::string loaded;  // as the loader gives it
+        bool asXmllint;      // the same as xmllint gives
+    };
+    std::vector<Case> const cases = {
+        {"RawTab", "L\t1", "L\t1", true},
+        {"RawLineFeed", "L\n1", "L\n1", true},
+        {"ReferencedTab", "L&#9;1", "L\t1", true},
+        {"ReferencedLineFeed", "L&#10;1", "L\n1", true},
+        {"ReferencedCarriageReturn", "L&#13;1", "L\r1", true},
+        {"ReferencedCarriageReturnLineFeed", "L&#xD;&#xA;1", "L\r\n1", true},
+        {"RawCarriageReturn", "L\r1", "L\r1", false},
+        {"RawCarriageReturnLineFeed", "L\r\n1", "L\r\n1", false},
+    };
+    std::string const good = readText(TEST_DATA_DIR "/persistence/sample-v15.xml");
+    fs::path const path = m_directory / "texts.xml";
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(path, replaced(good, "lot A&amp;B", c.raw));
+        Sample loaded;
+        base::persistence::loadFromFile(path.wstring(), loaded);
+        EXPECT_EQ(c.loaded, loaded.m_name);
+        std::string const conforming = testSupport::xmllint::stringOf(path, "/boost_serialization/Sample/name");
+        EXPECT_EQ(c.asXmllint, conforming == loaded.m_name) << conforming;
+    }
 }
 
 // Each piece of XML that a conforming reader refuses, put into a document, is

@@ -197,7 +197,9 @@ TEST(ZqReader, SpecialFilesAreSkippedWithAWarning) {
 
 // The records are those the property-tree XML reader's trees give, whatever
 // the XML holds besides: references, CDATA, comments, processing
-// instructions, text and other elements inside records, line ends.
+// instructions, text and other elements inside records, line ends; except
+// for raw white space in values (see ZqXmlTest for the values as a
+// conforming reader gives them).
 TEST(ZqReader, RecordsEqualThoseOfThePropertyTreeReader) {
     std::string const lots =
         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!DOCTYPE x [<!ENTITY e \"v\">]>\n<XmlInputLotsList>text<?pi x?>"
@@ -229,7 +231,10 @@ TEST(ZqReader, RecordsEqualThoseOfThePropertyTreeReader) {
     EXPECT_EQ(lot.m_lotRouteStepID, request.lots[0].m_lotRouteStepID);
     EXPECT_EQ(" L&1 ", request.lots[0].m_lotRouteStepID.m_lotID);
     EXPECT_EQ("S10", request.lots[0].m_lotRouteStepID.m_routeStepID);
-    EXPECT_EQ(lot.m_containerID, request.lots[0].m_containerID);
+    // Raw tab and line feed in a value are blanks to a conforming reader; the
+    // property-tree reader keeps them.
+    EXPECT_EQ("a<b>c\"'\n\t", lot.m_containerID);
+    EXPECT_EQ("a<b>c\"'  ", request.lots[0].m_containerID);
     EXPECT_EQ(lot.m_toolID, request.lots[0].m_toolID);
     EXPECT_EQ(lot.m_wafersCount, request.lots[0].m_wafersCount);
     EXPECT_EQ(lot.m_stepStartDateTime, request.lots[0].m_stepStartDateTime);

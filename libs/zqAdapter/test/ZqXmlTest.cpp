@@ -77,6 +77,62 @@ TEST(ZqReader, MalformedXmlIsRefusedWithFileLineAndColumn) {
     }
 }
 
+// Ids with tab, line feed and carriage return, raw or as references, in
+// attribute values and in element texts: the reader gives what xmllint gives.
+// Raw ones become blanks in attribute values and line feeds (a carriage
+// return and a line feed together one) in texts; references keep their
+// characters.
+TEST(ZqReader, ValuesAreThoseOfAConformingReader) {
+    if (!testSupport::xmllint::isAvailable()) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
+    }
+    struct Case {
+        char const* name;
+        std::string raw;       // as it stands in the file
+        std::string expected;  // as an attribute value / as a text
+        std::string expectedText;
+    };
+    std::vector<Case> const cases = {
+        {"RawTab", "L\t1", "L 1", "L\t1"},
+        {"RawLineFeed", "L\n1", "L 1", "L\n1"},
+        {"RawCarriageReturn", "L\r1", "L 1", "L\n1"},
+        {"RawCarriageReturnLineFeed", "L\r\n1", "L 1", "L\n1"},
+        {"RawCarriageReturnsAndLineFeed", "L\r\r\n\n1", "L   1", "L\n\n\n1"},
+        {"ReferencedTab", "L&#9;1", "L\t1", "L\t1"},
+        {"ReferencedLineFeed", "L&#10;1", "L\n1", "L\n1"},
+        {"ReferencedCarriageReturn", "L&#xD;1", "L\r1", "L\r1"},
+        {"ReferencedCarriageReturnLineFeed", "L&#13;&#10;1", "L\r\n1", "L\r\n1"},
+        {"RawCarriageReturnBeforeAReferencedLineFeed", "L\r&#10;1", "L \n1", "L\n\n1"},
+        {"BlanksAroundAndRawEnds", " \tL 1\r\n", "  L 1 ", " \tL 1\n"},
+    };
+    std::string const processability =
+        "<XmlInputProcessability LotID=\"L1\" RouteStepID=\"S10\" ToolID=\"T\" ComponentsSet=\"all\" "
+        "FamilyKey=\"F\" ChangeoverTimeRecipeGroupID=\"g\" PTime=\"PT1M\" CTime=\"PT5M\" BatchProcessingTime=\"PT1H\" "
+        "BatchWafersMin=\"1\" BatchWafersMax=\"50\" InitialBathTime=\"PT20M\" ReportRunDateTime=\"14:05:00\">";
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        zqTest::TemporaryDirectory const directory;
+        fs::path const lots = directory.write(
+            "lots.xml", "<XmlInputLotsList>\r\n" + lotAttributes.substr(0, lotAttributes.find("LotID")) + "LotID=\"" +
+                            c.raw + "\"" + lotAttributes.substr(lotAttributes.find(" RouteStepID")) +
+                            "/>\r\n</XmlInputLotsList>\r\n");
+        fs::path const processabilities =
+            directory.write("processabilities.xml", "<XmlInputProcessabilitiesList>" + processability +
+                                                        "<FirstMasksListMaskID>" + c.raw +
+                                                        "</FirstMasksListMaskID></XmlInputProcessability>"
+                                                        "</XmlInputProcessabilitiesList>");
+        zqAdapter::Request const request = zqAdapter::read(directory.path());
+        ASSERT_EQ(1u, request.lots.size());
+        ASSERT_EQ(1u, request.processabilities.size());
+        ASSERT_EQ(1u, request.processabilities[0].m_firstMasksList.size());
+        using testSupport::xmllint::stringOf;
+        EXPECT_EQ(stringOf(lots, "/XmlInputLotsList/XmlInputLot/@LotID"), request.lots[0].m_lotRouteStepID.m_lotID);
+        EXPECT_EQ(c.expected, request.lots[0].m_lotRouteStepID.m_lotID);
+        EXPECT_EQ(stringOf(processabilities, "//FirstMasksListMaskID"), request.processabilities[0].m_firstMasksList[0]);
+        EXPECT_EQ(c.expectedText, request.processabilities[0].m_firstMasksList[0]);
+    }
+}
+
 // The fab fixture with ids that hold tab, line feed and carriage return,
 // given as character references in every file that names them.
 class FabWithWhiteSpaceIds {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -421,6 +422,46 @@ TEST_F(DorvanRun, ErrorsNameTheFileAndTheRequestAndTheRunGoesOn) {
     EXPECT_TRUE(contains(result.out + result.err, "\"" + (m_in / "t.request.xml").string() +
                                                       "\" request \"many\": maxNmbThreads 4294967295 is capped at 256"))
         << result.out;
+}
+
+// A stored request and a parameter set that cannot be loaded are named with
+// the line and column of the fault and what was expected; the rest is run.
+TEST_F(DorvanRun, BrokenDocumentsNameTheirPlace) {
+    save(m_in / "s.request.xml", storedRequest());
+    save(m_in / "b.request.xml", storedRequest());
+    std::string request = readText(m_in / "b.request.xml");
+    std::size_t const seed = request.find("<randomSeed>");
+    ASSERT_NE(seed, std::string::npos);
+    request.insert(seed + std::string("<randomSeed>").size(), "-");
+    writeText(m_in / "b.request.xml", request);
+    writeParameters(m_parameters / "list.parameters.xml", listSchedulingParameters(1));
+    writeParameters(m_parameters / "bad.parameters.xml", listSchedulingParameters(1));
+    std::string parameters = readText(m_parameters / "bad.parameters.xml");
+    std::size_t const solutions = parameters.find("<nmbInitialSolutions>");
+    ASSERT_NE(solutions, std::string::npos);
+    parameters.insert(solutions + std::string("<nmbInitialSolutions>").size(), "-");
+    writeText(m_parameters / "bad.parameters.xml", parameters);
+    // "line L, column C" of the text after the start tag at the offset.
+    auto const placeOf = [](std::string const& a_text, std::size_t a_tag, std::string const& a_name) {
+        std::size_t const lineBegin = a_text.rfind('\n', a_tag) + 1;
+        return "line " + std::to_string(1 + std::count(a_text.begin(), a_text.begin() + a_tag, '\n')) +
+               ", column " + std::to_string(a_tag - lineBegin + a_name.size() + 3);
+    };
+
+    RunResult const result = runDorvan(
+        {"--in", m_in.string(), "--out", m_out.string(), "--parameters", m_parameters.string(), "--maxTime", "500"},
+        m_directory.path());
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_EQ(resultsByBase(m_out, ".response.xml").size(), 1u) << result.out << result.err;
+    EXPECT_TRUE(contains(result.err, placeOf(request, seed, "randomSeed") +
+                                         ": expected a whole number from 0 to 4294967295 in <randomSeed>, found '-"))
+        << result.err;
+    EXPECT_TRUE(contains(result.err, "  \"" + (m_parameters / "bad.parameters.xml").string() +
+                                         "\": Cannot load document: " +
+                                         placeOf(parameters, solutions, "nmbInitialSolutions") +
+                                         ": expected a whole number from 0 to 4294967295 in <nmbInitialSolutions>, "
+                                         "found '-"))
+        << result.err;
 }
 
 TEST_F(DorvanRun, AFullDiskFailsEachRequestOnceWithTheReason) {

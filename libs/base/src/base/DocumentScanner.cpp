@@ -4,6 +4,7 @@
 
 #include "base/stringtools.h"
 #include "base/xmlPrescan.h"
+#include "base/xmlReferences.h"
 
 namespace base::persistence::detail {
 
@@ -233,9 +234,9 @@ void DocumentScanner::fail(char const* a_position, std::string const& a_reason) 
 }
 
 void DocumentScanner::checkData(std::string_view a_raw, bool a_references) {
-    std::size_t const offset = XmlScanner::findUnstorable(a_raw, a_references);
+    std::size_t const offset = xml::findUnstorable(a_raw, a_references);
     if (offset != std::string_view::npos) {
-        fail(a_raw.data() + offset, "the document holds " + XmlScanner::describeUnstorable(a_raw, offset));
+        fail(a_raw.data() + offset, "the document holds " + xml::describeUnstorable(a_raw, offset));
     }
     if (!a_references) {
         return;
@@ -243,7 +244,7 @@ void DocumentScanner::checkData(std::string_view a_raw, bool a_references) {
     // The archive decodes a character reference into one byte.
     for (std::size_t at = a_raw.find("&#"); at != std::string_view::npos; at = a_raw.find("&#", at + 2)) {
         unsigned long code = 0;
-        if (XmlScanner::readCharacterReference(a_raw.substr(at), code) && code > 0x7F) {
+        if (xml::readCharacterReference(a_raw.substr(at), code) && code > 0x7F) {
             fail(a_raw.data() + at,
                  concat("the document holds a reference to the character U+", std::hex, std::uppercase, code,
                         "; only references to ASCII characters are read, the character itself must be written"));
@@ -252,7 +253,7 @@ void DocumentScanner::checkData(std::string_view a_raw, bool a_references) {
 }
 
 void DocumentScanner::checkCount(Element const& a_element) {
-    if (a_element.hasCount && a_element.count > a_element.nmbItems) {
+    if (a_element.hasCount && a_element.count != a_element.nmbItems) {
         fail(a_element.countPosition, concat("the list '", shortened(std::string(a_element.name)),
                                              "' gives the count ", a_element.count, " but holds ",
                                              a_element.nmbItems, " items"));

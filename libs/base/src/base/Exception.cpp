@@ -16,6 +16,10 @@ void Exception::appendToText(std::string const& a_text) {
     std::runtime_error::operator=(std::runtime_error(what() + a_text));
 }
 
+void Exception::prependToText(std::string const& a_text) {
+    std::runtime_error::operator=(std::runtime_error(a_text + what()));
+}
+
 void logException(std::exception const& a_exception) {
     log::writeExceptionRecord(getLogger(), a_exception);
 }

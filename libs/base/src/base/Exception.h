@@ -18,6 +18,8 @@ public:
     // Appends to the text, for a caller that knows where the failure arose;
     // the exception keeps its type and can be rethrown with throw;.
     void appendToText(std::string const& a_text);
+    // Puts the text before the exception's own, likewise.
+    void prependToText(std::string const& a_text);
 };
 
 // Writes "Exception thrown: <what>\n<stack trace>" at error on the "base" channel.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <streambuf>
 #include <string>
 
@@ -14,6 +15,8 @@ public:
 
     // The text is read next, before anything not yet pushed back.
     void pushBack(std::string const& a_text);
+    // The number of characters pushed back and not read again yet.
+    std::size_t getPendingSize() const { return static_cast<std::size_t>(egptr() - gptr()); }
 
 protected:
     int_type underflow() override;

@@ -1,13 +1,24 @@
 #include "base/XmlInputArchive.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_xml_iarchive.ipp>
 #include <boost/archive/impl/xml_iarchive_impl.ipp>
 #include <boost/archive/xml_archive_exception.hpp>
+#include <boost/core/demangle.hpp>
 #include <boost/serialization/throw_exception.hpp>
+
+#include "base/checkClassVersion.h"
+#include "base/stringtools.h"
+#include "base/xmlNames.h"
+#include "base/xmlPrescan.h"
+#include "base/xmlReferences.h"
 
 namespace boost::archive {
 template class detail::archive_serializer_map<base::XmlInputArchive>;
@@ -17,10 +28,174 @@ template class xml_iarchive_impl<base::XmlInputArchive>;
 
 namespace base {
 
-XmlInputArchive::XmlInputArchive(std::istream& a_stream, unsigned int a_flags)
-    : boost::archive::xml_iarchive_impl<XmlInputArchive>(a_stream, a_flags) {
+namespace {
+
+using stringtools::concat;
+
+std::string_view trimmed(std::string_view a_text) {
+    while (!a_text.empty() && xml::isSpace(a_text.front())) {
+        a_text.remove_prefix(1);
+    }
+    while (!a_text.empty() && xml::isSpace(a_text.back())) {
+        a_text.remove_suffix(1);
+    }
+    return a_text;
+}
+
+// A whole number of digits, optionally after '+', not above a_most.
+bool readUnsigned(std::string_view a_text, unsigned long long a_most, unsigned long long& a_value) {
+    if (!a_text.empty() && a_text.front() == '+') {
+        a_text.remove_prefix(1);
+    }
+    if (a_text.empty()) {
+        return false;
+    }
+    unsigned long long value = 0;
+    for (char const c : a_text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        auto const digit = static_cast<unsigned>(c - '0');
+        if (digit > a_most || value > (a_most - digit) / 10) {
+            return false;
+        }
+        value = value * 10 + digit;
+    }
+    a_value = value;
+    return true;
+}
+
+bool readSigned(std::string_view a_text, long long a_least, long long a_most, long long& a_value) {
+    bool const negative = !a_text.empty() && a_text.front() == '-';
+    if (negative) {
+        a_text.remove_prefix(1);
+        if (!a_text.empty() && a_text.front() == '+') {
+            return false;
+        }
+    }
+    unsigned long long magnitude = 0;
+    unsigned long long const most =
+        negative ? 0ull - static_cast<unsigned long long>(a_least) : static_cast<unsigned long long>(a_most);
+    if (!readUnsigned(a_text, most, magnitude)) {
+        return false;
+    }
+    a_value = negative ? static_cast<long long>(0ull - magnitude) : static_cast<long long>(magnitude);
+    return true;
+}
+
+// A finite number in decimal notation, optionally after a sign.
+template <typename Real>
+bool readReal(std::string_view a_text, Real& a_value) {
+    bool const negative = !a_text.empty() && a_text.front() == '-';
+    if (!a_text.empty() && (a_text.front() == '+' || negative)) {
+        a_text.remove_prefix(1);
+    }
+    if (a_text.empty() || a_text.front() == '-' || a_text.front() == '+') {
+        return false;
+    }
+    Real value = 0;
+    auto const [end, error] = std::from_chars(a_text.data(), a_text.data() + a_text.size(), value);
+    if (error != std::errc() || end != a_text.data() + a_text.size() || !std::isfinite(value)) {
+        return false;
+    }
+    a_value = negative ? -value : value;
+    return true;
+}
+
+// The name of a tag at the start of the text (after "<" or "</").
+std::string_view tagName(std::string_view a_text) {
+    std::size_t end = 0;
+    while (end < a_text.size() && !xml::isSpace(a_text[end]) && a_text[end] != '>' && a_text[end] != '/') {
+        ++end;
+    }
+    return a_text.substr(0, end);
+}
+
+// The value of the "version" attribute of the start tag at the start of the
+// text; false when it has none or no whole number.
+bool readVersionAttribute(std::string_view a_tag, unsigned long& a_version) {
+    a_tag = a_tag.substr(0, a_tag.find('>'));
+    for (std::size_t at = a_tag.find("version"); at != std::string_view::npos; at = a_tag.find("version", at + 1)) {
+        if (at == 0 || !xml::isSpace(a_tag[at - 1])) {
+            continue;
+        }
+        std::size_t value = at + 7;
+        while (value < a_tag.size() && xml::isSpace(a_tag[value])) {
+            ++value;
+        }
+        if (value == a_tag.size() || a_tag[value] != '=') {
+            continue;
+        }
+        ++value;
+        while (value < a_tag.size() && xml::isSpace(a_tag[value])) {
+            ++value;
+        }
+        if (value == a_tag.size() || (a_tag[value] != '"' && a_tag[value] != '\'')) {
+            continue;
+        }
+        std::size_t const end = a_tag.find(a_tag[value], value + 1);
+        unsigned long long number = 0;
+        if (end == std::string_view::npos || !readUnsigned(a_tag.substr(value + 1, end - value - 1), ~0ull, number)) {
+            return false;
+        }
+        a_version = static_cast<unsigned long>(number);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string XmlInputArchive::Document::placeOf(std::size_t a_offset) const {
+    a_offset = std::min(a_offset, text.size());
+    std::size_t line = 1;
+    std::size_t lineBegin = 0;
+    for (std::size_t at = text.find('\n'); at < a_offset; at = text.find('\n', at + 1)) {
+        ++line;
+        lineBegin = at + 1;
+    }
+    return concat("line ", line, ", column ", a_offset - lineBegin + 1);
+}
+
+std::string XmlInputArchive::Document::describe(std::size_t a_offset) const {
+    if (a_offset >= text.size()) {
+        return "the end of the document";
+    }
+    std::string_view const rest = text.substr(a_offset);
+    auto const startsWith = [&rest](std::string_view a_prefix) { return rest.substr(0, a_prefix.size()) == a_prefix; };
+    if (startsWith("<!--")) {
+        return "a comment";
+    }
+    if (startsWith("<![CDATA[")) {
+        return "a CDATA section";
+    }
+    if (startsWith("<?")) {
+        return "a processing instruction";
+    }
+    if (startsWith("</")) {
+        return concat("</", xml::shown(tagName(rest.substr(2))), ">");
+    }
+    if (startsWith("<")) {
+        return concat("<", xml::shown(tagName(rest.substr(1))), ">");
+    }
+    return concat("the text '", xml::shown(trimmed(rest.substr(0, rest.find('<')))), "'");
+}
+
+std::size_t XmlInputArchive::Document::nextMarkup() const {
+    std::size_t at = offset();
+    while (at < text.size() && xml::isSpace(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+XmlInputArchive::XmlInputArchive(std::istream& a_stream, unsigned int a_flags, Document* a_document)
+    : boost::archive::xml_iarchive_impl<XmlInputArchive>(a_stream, a_flags), m_document(a_document) {
     if ((a_flags & boost::archive::no_header) == 0) {
         init();
+    }
+    if (m_document != nullptr) {
+        m_document->headerRead = true;
     }
 }
 
@@ -30,9 +205,29 @@ void XmlInputArchive::load_start(char const* a_name) {
     if (a_name == nullptr) {
         return;
     }
+    std::size_t const tag = m_document == nullptr ? 0 : m_document->nextMarkup();
+    if (m_document != nullptr) {
+        m_document->lastElement = tag;
+    }
+    m_element = a_name;
     if (!gimpl->parse_start_tag(get_is())) {
-        boost::serialization::throw_exception(
-            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
+        std::string const found = m_document == nullptr ? std::string() : m_document->describe(tag);
+        if (found == concat("<", a_name, ">")) {
+            std::string_view const text = m_document->text;
+            std::size_t const end = text.find('>', tag);
+            if (end != std::string_view::npos && text[end - 1] == '/') {
+                refuse(tag, concat("the archive reads no empty-element tag <", a_name, "/> (write <", a_name, "></",
+                                   a_name, ">)"));
+            }
+            refuse(tag, concat("the start tag of <", a_name,
+                               "> holds attributes the archive cannot read (class_id, tracking_level and version "
+                               "take whole numbers)"));
+        }
+        refuse(tag, concat("expected <", a_name, ">, found ", found));
+    }
+    // The outermost element is checked before the archive reads it.
+    if (m_depth > 0 && gimpl->rv.object_name != a_name) {
+        refuse(tag, concat("expected <", a_name, ">, found <", xml::shown(gimpl->rv.object_name), ">"));
     }
     ++m_depth;
 }
@@ -41,18 +236,124 @@ void XmlInputArchive::load_end(char const* a_name) {
     if (a_name == nullptr) {
         return;
     }
+    std::size_t const tag = m_document == nullptr ? 0 : m_document->nextMarkup();
     if (!gimpl->parse_end_tag(get_is())) {
-        boost::serialization::throw_exception(
-            boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
+        refuse(tag, concat("expected </", a_name, ">, found ",
+                           m_document == nullptr ? std::string() : m_document->describe(tag)));
     }
     // The outermost element is not checked, as in the library.
     if (--m_depth == 0) {
         return;
     }
     if ((get_flags() & boost::archive::no_xml_tag_checking) == 0 && gimpl->rv.object_name != a_name) {
-        boost::serialization::throw_exception(boost::archive::xml_archive_exception(
-            boost::archive::xml_archive_exception::xml_archive_tag_mismatch, a_name));
+        refuse(tag, concat("expected </", a_name, ">, found </", xml::shown(gimpl->rv.object_name), ">"));
     }
+}
+
+void XmlInputArchive::load_object(void* a_object, boost::archive::detail::basic_iserializer const& a_serializer) {
+    unsigned long stored = 0;
+    if (m_document != nullptr && a_serializer.class_info() && m_document->lastElement != std::string_view::npos &&
+        readVersionAttribute(m_document->text.substr(m_document->lastElement), stored) &&
+        stored > static_cast<unsigned int>(a_serializer.version())) {
+        persistence::detail::raiseUnsupportedClassVersion(persistence::detail::loadErrorPrefix(),
+                                                          boost::core::demangle(a_serializer.get_debug_info()),
+                                                          static_cast<unsigned int>(std::min(stored, 0xFFFFFFFFul)),
+                                                          static_cast<unsigned int>(a_serializer.version()));
+    }
+    boost::archive::detail::basic_iarchive::load_object(a_object, a_serializer);
+}
+
+void XmlInputArchive::load(boost::serialization::collection_size_type& a_count) {
+    std::size_t count = 0;
+    loadNumber(count);
+    a_count = boost::serialization::collection_size_type(count);
+}
+
+void XmlInputArchive::load(boost::serialization::item_version_type& a_version) {
+    unsigned int version = 0;
+    loadNumber(version);
+    a_version = boost::serialization::item_version_type(version);
+}
+
+template <typename T>
+void XmlInputArchive::loadNumber(T& a_value) {
+    std::size_t offset = 0;
+    std::string const text = takeText(offset);
+    std::string_view const number = trimmed(text);
+    if constexpr (std::is_same_v<T, bool>) {
+        unsigned long long value = 0;
+        if (!readUnsigned(number, 1, value)) {
+            refuseNumber(offset, "0 or 1", text);
+        }
+        a_value = value != 0;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!readReal(number, a_value)) {
+            refuseNumber(offset, "a finite number", text);
+        }
+    } else if constexpr (std::is_unsigned_v<T>) {
+        unsigned long long value = 0;
+        if (!readUnsigned(number, std::numeric_limits<T>::max(), value)) {
+            refuseNumber(offset, concat("a whole number from 0 to ", +std::numeric_limits<T>::max()), text);
+        }
+        a_value = static_cast<T>(value);
+    } else {
+        long long value = 0;
+        if (!readSigned(number, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), value)) {
+            refuseNumber(
+                offset,
+                concat("a whole number from ", +std::numeric_limits<T>::min(), " to ", +std::numeric_limits<T>::max()),
+                text);
+        }
+        a_value = static_cast<T>(value);
+    }
+}
+
+template void XmlInputArchive::loadNumber(bool&);
+template void XmlInputArchive::loadNumber(char&);
+template void XmlInputArchive::loadNumber(signed char&);
+template void XmlInputArchive::loadNumber(unsigned char&);
+template void XmlInputArchive::loadNumber(wchar_t&);
+template void XmlInputArchive::loadNumber(char16_t&);
+template void XmlInputArchive::loadNumber(char32_t&);
+template void XmlInputArchive::loadNumber(short&);
+template void XmlInputArchive::loadNumber(unsigned short&);
+template void XmlInputArchive::loadNumber(int&);
+template void XmlInputArchive::loadNumber(unsigned int&);
+template void XmlInputArchive::loadNumber(long&);
+template void XmlInputArchive::loadNumber(unsigned long&);
+template void XmlInputArchive::loadNumber(long long&);
+template void XmlInputArchive::loadNumber(unsigned long long&);
+template void XmlInputArchive::loadNumber(float&);
+template void XmlInputArchive::loadNumber(double&);
+template void XmlInputArchive::loadNumber(long double&);
+
+std::string XmlInputArchive::takeText(std::size_t& a_offset) {
+    std::size_t const begin = m_document == nullptr ? 0 : m_document->offset();
+    std::streambuf& source = *get_is().rdbuf();
+    std::string raw;
+    for (int c = source.sgetc(); c != std::char_traits<char>::eof() && c != '<'; c = source.snextc()) {
+        raw.push_back(static_cast<char>(c));
+    }
+    std::size_t blanks = 0;
+    while (blanks < raw.size() && xml::isSpace(raw[blanks])) {
+        ++blanks;
+    }
+    a_offset = begin + blanks;
+    std::string text;
+    xml::decodeText(raw, text);
+    return text;
+}
+
+void XmlInputArchive::refuse(std::size_t a_offset, std::string const& a_reason) const {
+    persistence::detail::raiseLoadError(m_document == nullptr ? a_reason
+                                                              : m_document->placeOf(a_offset) + ": " + a_reason);
+}
+
+void XmlInputArchive::refuseNumber(std::size_t a_offset, std::string const& a_expected,
+                                   std::string const& a_text) const {
+    refuse(a_offset,
+           concat("expected ", a_expected, " in <", m_element, ">, found ",
+                  trimmed(a_text).empty() ? std::string("nothing") : concat("'", xml::shown(trimmed(a_text)), "'")));
 }
 
 }  // namespace base

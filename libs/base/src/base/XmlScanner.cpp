@@ -6,24 +6,19 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "base/storableText.h"
 #include "base/stringtools.h"
-#include "base/utf8Lead.h"
 #include "base/xmlLimits.h"
+#include "base/xmlNames.h"
+#include "base/xmlReferences.h"
 
 namespace base {
 
 namespace {
 
 using stringtools::concat;
-
-bool isSpace(char a_c) { return a_c == ' ' || a_c == '\t' || a_c == '\r' || a_c == '\n'; }
-
-bool endsElementName(char a_c) { return isSpace(a_c) || a_c == '>' || a_c == '/' || a_c == '?' || a_c == '<'; }
-
-bool endsAttributeName(char a_c) {
-    return isSpace(a_c) || a_c == '!' || a_c == '/' || a_c == '<' || a_c == '=' || a_c == '>' || a_c == '?';
-}
+using xml::classOf;
+using xml::isSpace;
+using xml::shown;
 
 bool endsTarget(char a_c) { return isSpace(a_c) || a_c == '?'; }
 
@@ -32,63 +27,6 @@ bool startsWith(char const* a_position, char const* a_end, std::string_view a_pr
            std::memcmp(a_position, a_prefix.data(), a_prefix.size()) == 0;
 }
 
-// XML 1.0 (fifth edition) NameStartChar and NameChar.
-bool isNameStartChar(unsigned long a_c) {
-    return a_c == ':' || (a_c >= 'A' && a_c <= 'Z') || a_c == '_' || (a_c >= 'a' && a_c <= 'z') ||
-           (a_c >= 0xC0 && a_c <= 0xD6) || (a_c >= 0xD8 && a_c <= 0xF6) || (a_c >= 0xF8 && a_c <= 0x2FF) ||
-           (a_c >= 0x370 && a_c <= 0x37D) || (a_c >= 0x37F && a_c <= 0x1FFF) || (a_c >= 0x200C && a_c <= 0x200D) ||
-           (a_c >= 0x2070 && a_c <= 0x218F) || (a_c >= 0x2C00 && a_c <= 0x2FEF) || (a_c >= 0x3001 && a_c <= 0xD7FF) ||
-           (a_c >= 0xF900 && a_c <= 0xFDCF) || (a_c >= 0xFDF0 && a_c <= 0xFFFD) || (a_c >= 0x10000 && a_c <= 0xEFFFF);
-}
-
-bool isNameChar(unsigned long a_c) {
-    return isNameStartChar(a_c) || a_c == '-' || a_c == '.' || (a_c >= '0' && a_c <= '9') || a_c == 0xB7 ||
-           (a_c >= 0x300 && a_c <= 0x36F) || (a_c >= 0x203F && a_c <= 0x2040);
-}
-
-// Per ASCII byte: 2 may start a name, 1 may continue one, 0 neither.
-std::array<unsigned char, 128> makeAsciiNameTable() {
-    std::array<unsigned char, 128> table{};
-    for (unsigned c = 0; c < 128; ++c) {
-        table[c] = isNameStartChar(c) ? 2 : isNameChar(c) ? 1 : 0;
-    }
-    return table;
-}
-
-std::array<unsigned char, 128> const g_asciiName = makeAsciiNameTable();
-
-// Per byte, as bits: where it ends a name, whether an ASCII name may begin
-// with it or hold it, and whether it stops the scan of an attribute value.
-enum : unsigned char {
-    ENDS_ELEMENT_NAME = 1,
-    ENDS_ATTRIBUTE_NAME = 2,
-    ENDS_DOCUMENT_TYPE_NAME = 4,
-    NAME_START = 8,
-    NAME_CHARACTER = 16,
-    STOPS_VALUE = 32,
-    NO_ASCII_NAME_CHARACTER = 64,
-};
-
-std::array<unsigned char, 256> makeByteClasses() {
-    std::array<unsigned char, 256> classes{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        char const c = static_cast<char>(byte);
-        unsigned char& bits = classes[byte];
-        bits |= endsElementName(c) ? ENDS_ELEMENT_NAME : 0;
-        bits |= endsAttributeName(c) ? ENDS_ATTRIBUTE_NAME : 0;
-        bits |= isSpace(c) || c == '[' || c == '>' ? ENDS_DOCUMENT_TYPE_NAME : 0;
-        bits |= byte < 128 && g_asciiName[byte] == 2 ? NAME_START : 0;
-        bits |= byte < 128 && g_asciiName[byte] >= 1 ? NAME_CHARACTER : 0;
-        bits |= c == '"' || c == '\'' || c == '<' || c == '&' ? STOPS_VALUE : 0;
-        bits |= (bits & NAME_CHARACTER) == 0 ? NO_ASCII_NAME_CHARACTER : 0;
-    }
-    return classes;
-}
-
-std::array<unsigned char, 256> const g_classes = makeByteClasses();
-
-unsigned char classOf(char a_c) { return g_classes[static_cast<unsigned char>(a_c)]; }
-
 char const* skipSpaces(char const* a_position, char const* a_end) {
     while (a_position < a_end && isSpace(*a_position)) {
         ++a_position;
@@ -96,112 +34,15 @@ char const* skipSpaces(char const* a_position, char const* a_end) {
     return a_position;
 }
 
-// The end of the raw name at the position: the first byte of the class
-// a_ends. a_plain: the name is not empty and of ASCII name characters only,
-// so an XML name without further check.
-char const* scanName(char const* a_position, char const* a_end, unsigned char a_ends, bool& a_plain) {
-    char const* const begin = a_position;
-    unsigned char const stops = a_ends | NO_ASCII_NAME_CHARACTER;
-    while (a_position < a_end && (classOf(*a_position) & stops) == 0) {
-        ++a_position;
-    }
-    a_plain = a_position > begin && (classOf(*begin) & NAME_START) != 0;
-    if (a_position < a_end && (classOf(*a_position) & a_ends) == 0) {
-        a_plain = false;  // a byte that is no ASCII name character
-        while (a_position < a_end && (classOf(*a_position) & a_ends) == 0) {
-            ++a_position;
-        }
-    }
-    return a_position;
-}
-
-bool isXmlName(std::string_view a_name) {
-    if (a_name.empty()) {
-        return false;
-    }
-    for (std::size_t position = 0; position < a_name.size();) {
-        auto const byte = static_cast<unsigned char>(a_name[position]);
-        if (byte < 0x80) {
-            if (g_asciiName[byte] < (position == 0 ? 2 : 1)) {
-                return false;
-            }
-            ++position;
-            continue;
-        }
-        unsigned long code = 0;
-        std::size_t const length = decodeUtf8(a_name, position, code);
-        if (length == 0 || !(position == 0 ? isNameStartChar(code) : isNameChar(code))) {
-            return false;
-        }
-        position += length;
-    }
-    return true;
-}
-
-// A name as messages show it.
-std::string shown(std::string_view a_text) {
-    constexpr std::size_t most = 60;
-    std::string const text = toStorableText(std::string(a_text.substr(0, most)));
-    return a_text.size() > most ? text + "..." : text;
-}
-
-// The named references and their characters.
-struct NamedReference {
-    std::string_view name;  // with the ';'
-    char character;
-};
-NamedReference const namedReferences[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"apos;", '\''}, {"quot;", '"'}};
-
-// The code of the numeric reference at the text ("&#...;") and its length;
-// length 0 when it is malformed or names no character.
-std::pair<unsigned long, std::size_t> numericReference(std::string_view a_text) {
-    std::size_t position = 2;
-    bool const hexadecimal = a_text.size() > position && a_text[position] == 'x';
-    position += hexadecimal ? 1 : 0;
-    std::size_t const digits = position;
-    unsigned long code = 0;
-    while (position < a_text.size() && code <= 0x10FFFF) {
-        char const c = a_text[position];
-        int digit = -1;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (hexadecimal && c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (hexadecimal && c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        }
-        if (digit < 0) {
-            break;
-        }
-        code = code * (hexadecimal ? 16 : 10) + static_cast<unsigned long>(digit);
-        ++position;
-    }
-    bool const valid = position > digits && position < a_text.size() && a_text[position] == ';' && code != 0 &&
-                       code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    return {code, valid ? position + 1 : 0};
-}
-
-void appendUtf8(unsigned long a_code, std::string& a_text) {
-    if (a_code < 0x80) {
-        a_text += static_cast<char>(a_code);
-    } else if (a_code < 0x800) {
-        a_text += static_cast<char>(0xC0 | (a_code >> 6));
-        a_text += static_cast<char>(0x80 | (a_code & 0x3F));
-    } else if (a_code < 0x10000) {
-        a_text += static_cast<char>(0xE0 | (a_code >> 12));
-        a_text += static_cast<char>(0x80 | ((a_code >> 6) & 0x3F));
-        a_text += static_cast<char>(0x80 | (a_code & 0x3F));
-    } else {
-        a_text += static_cast<char>(0xF0 | (a_code >> 18));
-        a_text += static_cast<char>(0x80 | ((a_code >> 12) & 0x3F));
-        a_text += static_cast<char>(0x80 | ((a_code >> 6) & 0x3F));
-        a_text += static_cast<char>(0x80 | (a_code & 0x3F));
-    }
-}
-
-std::string codePoint(unsigned long a_code) { return concat("U+", std::hex, std::uppercase, a_code); }
-
 }  // namespace
+
+void XmlScanner::Attribute::appendValue(std::string& a_value) const {
+    if (needsDecoding) {
+        xml::decodeAttribute(value, a_value);
+    } else {
+        a_value.append(value);
+    }
+}
 
 XmlScanner::XmlScanner(std::string_view a_document, Failure a_failure)
     : m_document(a_document),
@@ -302,9 +143,9 @@ XmlScanner::Token const& XmlScanner::next() {
 std::string_view XmlScanner::name(unsigned char a_ends, char const* a_what) {
     char const* const begin = m_position;
     bool plain = false;
-    m_position = scanName(begin, m_end, a_ends, plain);
+    m_position = xml::scanName(begin, m_end, a_ends, plain);
     std::string_view const text(begin, static_cast<std::size_t>(m_position - begin));
-    if (!plain && !text.empty() && !isXmlName(text)) {
+    if (!plain && !text.empty() && !xml::isXmlName(text)) {
         failWith(begin, "the ", a_what, " name '", shown(text), "' is no XML name");
     }
     return text;
@@ -314,7 +155,7 @@ std::string_view XmlScanner::name(unsigned char a_ends, char const* a_what) {
 // line: this is the reader's innermost loop.
 void XmlScanner::startTag() {
     char const* const start = m_position++;
-    std::string_view const element = name(ENDS_ELEMENT_NAME, "element");
+    std::string_view const element = name(xml::ENDS_ELEMENT_NAME, "element");
     if (element.empty()) {
         failWith(m_position, "an element name must follow '<'");
     }
@@ -343,12 +184,12 @@ void XmlScanner::startTag() {
             break;
         }
         bool plain = false;
-        position = scanName(attributeBegin, end, ENDS_ATTRIBUTE_NAME, plain);
+        position = xml::scanName(attributeBegin, end, xml::ENDS_ATTRIBUTE_NAME, plain);
         std::string_view const attribute(attributeBegin, static_cast<std::size_t>(position - attributeBegin));
         if (attribute.empty()) {
             failWith(position, "an attribute or the end of the start tag of <", element, "> must follow");
         }
-        if (!plain && !isXmlName(attribute)) {
+        if (!plain && !xml::isXmlName(attribute)) {
             failWith(attributeBegin, "the attribute name '", shown(attribute), "' is no XML name");
         }
         if (!isSpace(attributeBegin[-1])) {
@@ -379,8 +220,9 @@ void XmlScanner::startTag() {
         char const* const valueBegin = position + 1;
         char const* valueEnd = valueBegin;
         bool references = false;
+        bool whiteSpace = false;  // other than blanks
         while (true) {
-            while (valueEnd < end && (classOf(*valueEnd) & STOPS_VALUE) == 0) {
+            while (valueEnd < end && (classOf(*valueEnd) & xml::STOPS_VALUE) == 0) {
                 ++valueEnd;
             }
             if (valueEnd == end) {
@@ -393,13 +235,14 @@ void XmlScanner::startTag() {
                 failWith(valueEnd, "'<' in the value of the attribute ", attribute, " (write &lt;)");
             }
             references = references || *valueEnd == '&';
+            whiteSpace = whiteSpace || *valueEnd != '&';
             ++valueEnd;
         }
         std::string_view const value(valueBegin, static_cast<std::size_t>(valueEnd - valueBegin));
         if (references) {
             checkReferences(value);
         }
-        m_attributes.push_back(Attribute{attribute, value});
+        m_attributes.push_back(Attribute{attribute, value, references || whiteSpace});
         position = valueEnd + 1;
     }
     m_position = position;
@@ -413,7 +256,7 @@ void XmlScanner::endTag() {
     char const* const start = m_position;
     m_position += 2;
     char const* const nameBegin = m_position;
-    while (m_position < m_end && !endsElementName(*m_position)) {
+    while (m_position < m_end && !xml::endsElementName(*m_position)) {
         ++m_position;
     }
     std::string_view const element(nameBegin, static_cast<std::size_t>(m_position - nameBegin));
@@ -452,7 +295,7 @@ void XmlScanner::instruction() {
     }
     std::string lower(target.substr(0, 4));
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char a_c) { return a_c | 0x20; });
-    if (target.empty() || !isXmlName(target) || lower == "xml") {
+    if (target.empty() || !xml::isXmlName(target) || lower == "xml") {
         fail(targetBegin, target.empty() ? std::string("a target must follow '<?'")
                                          : concat("the processing instruction target '", shown(target), "' is ",
                                                   lower == "xml" ? "reserved" : "no XML name"));
@@ -544,7 +387,7 @@ void XmlScanner::documentType() {
     }
     m_documentTypeSeen = true;
     requireWhiteSpace("after <!DOCTYPE");
-    if (name(ENDS_DOCUMENT_TYPE_NAME, "document type").empty()) {
+    if (name(xml::ENDS_DOCUMENT_TYPE_NAME, "document type").empty()) {
         fail(m_position, "a name must follow <!DOCTYPE");
     }
     bool const spaced = skipWhiteSpace();
@@ -604,7 +447,7 @@ void XmlScanner::internalSubset(char const* a_start) {
                 ++m_position;
             }
             if (m_position == m_end || *m_position != ';' ||
-                !isXmlName(std::string_view(nameBegin, static_cast<std::size_t>(m_position - nameBegin)))) {
+                !xml::isXmlName(std::string_view(nameBegin, static_cast<std::size_t>(m_position - nameBegin)))) {
                 fail(begin, "malformed parameter entity reference");
             }
             ++m_position;
@@ -666,9 +509,9 @@ void XmlScanner::skipPast(std::string_view a_terminator, char const* a_start, ch
 }
 
 void XmlScanner::checkCharacters(std::string_view a_raw, char const* a_what) {
-    std::size_t const offset = findUnstorable(a_raw, false);
+    std::size_t const offset = xml::findUnstorable(a_raw, false);
     if (offset != std::string_view::npos) {
-        fail(a_raw.data() + offset, concat("the ", a_what, " holds ", describeUnstorable(a_raw, offset)));
+        fail(a_raw.data() + offset, concat("the ", a_what, " holds ", xml::describeUnstorable(a_raw, offset)));
     }
 }
 
@@ -685,104 +528,11 @@ void XmlScanner::requireWhiteSpace(char const* a_what) {
 }
 
 void XmlScanner::checkReferences(std::string_view a_raw) {
-    for (std::size_t at = a_raw.find('&'); at != std::string_view::npos; at = a_raw.find('&', at + 1)) {
-        std::string_view const rest = a_raw.substr(at);
-        if (rest.size() > 1 && rest[1] == '#') {
-            if (numericReference(rest).second == 0) {
-                fail(a_raw.data() + at, "invalid character reference");
-            }
-            continue;
-        }
-        // An entity name runs up to ';'; ASCII that no name holds ends it early.
-        std::size_t end = 1;
-        while (end < rest.size() && rest[end] != ';' &&
-               (static_cast<unsigned char>(rest[end]) >= 0x80 || g_asciiName[static_cast<unsigned char>(rest[end])])) {
-            ++end;
-        }
-        std::string_view const entity = rest.substr(1, end - 1);
-        if (end == rest.size() || rest[end] != ';' || !isXmlName(entity)) {
-            fail(a_raw.data() + at, "'&' begins no reference (write &amp;)");
-        }
-        bool const known = std::any_of(std::begin(namedReferences), std::end(namedReferences),
-                                       [&rest](NamedReference const& a_reference) {
-                                           return rest.substr(1, a_reference.name.size()) == a_reference.name;
-                                       });
-        if (!known) {
-            fail(a_raw.data() + at, concat("the entity &", shown(entity),
-                                           "; is not defined (only &lt; &gt; &amp; &apos; &quot; are)"));
-        }
+    std::string reason;
+    std::size_t const at = xml::findMalformedReference(a_raw, reason);
+    if (at != std::string_view::npos) {
+        fail(a_raw.data() + at, reason);
     }
-}
-
-void XmlScanner::decode(std::string_view a_raw, std::string& a_text) {
-    std::size_t position = 0;
-    for (std::size_t at = a_raw.find('&'); at != std::string_view::npos; at = a_raw.find('&', position)) {
-        a_text.append(a_raw.data() + position, at - position);
-        std::string_view const rest = a_raw.substr(at);
-        position = at + 1;
-        if (rest.size() > 1 && rest[1] == '#') {
-            auto const [code, length] = numericReference(rest);
-            appendUtf8(code, a_text);
-            position = at + length;
-            continue;
-        }
-        char character = '&';
-        for (NamedReference const& reference : namedReferences) {
-            if (rest.substr(1, reference.name.size()) == reference.name) {
-                character = reference.character;
-                position = at + 1 + reference.name.size();
-                break;
-            }
-        }
-        a_text += character;
-    }
-    a_text.append(a_raw.data() + position, a_raw.size() - position);
-}
-
-std::size_t XmlScanner::findUnstorable(std::string_view a_raw, bool a_references) {
-    for (std::size_t at = 0; at < a_raw.size();) {
-        auto const byte = static_cast<unsigned char>(a_raw[at]);
-        if (byte >= 0x20 && byte < 0x80 && byte != '&') {  // the common case: printable ASCII
-            ++at;
-            continue;
-        }
-        if (a_references && byte == '&' && at + 1 < a_raw.size() && a_raw[at + 1] == '#') {
-            auto const [code, length] = numericReference(a_raw.substr(at));
-            if (length != 0 && !isXmlChar(code)) {
-                return at;
-            }
-            at += length != 0 ? length : 1;
-            continue;
-        }
-        unsigned long code = 0;
-        std::size_t const length = decodeUtf8(a_raw, at, code);
-        if (length == 0 || !isXmlChar(code)) {
-            return at;
-        }
-        at += length;
-    }
-    return std::string_view::npos;
-}
-
-std::string XmlScanner::describeUnstorable(std::string_view a_raw, std::size_t a_offset) {
-    unsigned long code = 0;
-    if (a_raw[a_offset] == '&') {
-        code = numericReference(a_raw.substr(a_offset)).first;
-        return concat("a reference to the character ", codePoint(code), ", which XML cannot hold");
-    }
-    if (decodeUtf8(a_raw, a_offset, code) == 0) {
-        return "a byte that is not UTF-8";
-    }
-    return concat("the character ", codePoint(code), ", which XML cannot hold");
-}
-
-bool XmlScanner::readCharacterReference(std::string_view a_text, unsigned long& a_code) {
-    if (a_text.size() < 2 || a_text[0] != '&' || a_text[1] != '#') {
-        return false;
-    }
-    auto const [code, length] = numericReference(a_text);
-    a_code = code;
-    return length != 0;
 }
 
 std::size_t XmlScanner::getLine(char const* a_position) {
@@ -808,8 +558,7 @@ std::size_t XmlScanner::getColumn(char const* a_position) {
 
 std::string XmlScanner::describeOpen() {
     OpenElement const& open = m_open.back();
-    auto const line = 1 + std::count(m_document.data(), open.position, '\n');
-    return concat("<", open.name, "> of line ", line);
+    return concat("<", open.name, "> of line ", getLine(open.position));
 }
 
 void XmlScanner::failWith(char const* a_position, std::string_view a_first, std::string_view a_second,

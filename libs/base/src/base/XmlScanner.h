@@ -26,16 +26,21 @@ namespace base {
 // subset are taken by their outline (keyword, quoted literals, '>').
 //
 // Left to the caller: the characters of texts, CDATA sections and attribute
-// values (see findUnstorable), and a second root element, which comes as a
+// values (see xml::findUnstorable), and a second root element, which comes as a
 // start token at depth 1 after the first root element has closed.
 //
-// A byte-order mark is skipped; texts come raw (see decode) and CDATA
-// sections as they stand; comments are tokens of their own.
+// A byte-order mark is skipped; texts come raw (see xml::decodeText) and
+// CDATA sections as they stand; comments are tokens of their own. Lines are
+// counted by their line feeds, as xmllint counts them.
 class XmlScanner {
 public:
     struct Attribute {
         std::string_view name;
-        std::string_view value;  // raw: decode it
+        std::string_view value;  // raw: see appendValue()
+        bool needsDecoding;      // the raw value holds a reference, a tab or a line end
+
+        // The value as a conforming parser gives it (see xml::decodeAttribute).
+        void appendValue(std::string& a_value) const;
     };
 
     struct Token {
@@ -74,23 +79,6 @@ public:
     // getLine does.
     std::size_t getColumn(char const* a_position);
 
-    // Appends the text with its references replaced by their characters; for
-    // texts and attribute values the scanner gave.
-    static void decode(std::string_view a_raw, std::string& a_text);
-    // The offset in the raw text of the first byte that is not part of
-    // well-formed UTF-8, of the first character XML cannot hold (see
-    // base::isStorableText), or of the first reference to such a character;
-    // npos when there is none. References count only when asked for (not in
-    // CDATA sections).
-    static std::size_t findUnstorable(std::string_view a_raw, bool a_references);
-    // What lies at an offset findUnstorable gave: "a byte that is not UTF-8",
-    // "the character U+1, which XML cannot hold" or "a reference to the
-    // character U+1, which XML cannot hold".
-    static std::string describeUnstorable(std::string_view a_raw, std::size_t a_offset);
-    // The code point of the well-formed character reference at the start of
-    // the text ("&#...;"); false for anything else.
-    static bool readCharacterReference(std::string_view a_text, unsigned long& a_code);
-
     // Raises the fault at the position through the failure handler.
     [[noreturn]] void fail(char const* a_position, std::string const& a_reason);
 
@@ -115,8 +103,8 @@ private:
     void documentType();
     void internalSubset(char const* a_start);
     void comment(char const* a_start);
-    // The raw name at the position, up to a byte of the class a_ends (see the
-    // source file); fails unless it is an XML name (a_what: "element",
+    // The raw name at the position, up to a byte of the class a_ends (see
+    // base/xmlNames.h); fails unless it is an XML name (a_what: "element",
     // "attribute", ...).
     std::string_view name(unsigned char a_ends, char const* a_what);
     void quotedLiteral(char const* a_what);

@@ -1,10 +1,15 @@
 #include "base/persistence.h"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
 #include <cstring>
+#include <typeinfo>
 
 #include "base/Exception.h"
 #include "base/filename.h"
 #include "base/stringtools.h"
+#include "base/xmlNames.h"
 #include "base/xmlPrescan.h"
 
 namespace base::persistence::detail {
@@ -44,10 +49,95 @@ void checkLibraryVersion(boost::serialization::library_version_type a_version) {
     }
 }
 
-void checkEndOfInput(boost::archive::archive_exception const& a_exception, std::istream& a_stream) {
-    if (a_exception.code == boost::archive::archive_exception::input_stream_error &&
-        std::char_traits<char>::eq_int_type(a_stream.rdbuf()->sgetc(), std::char_traits<char>::eof())) {
-        raiseLoadError("unexpected end of the document");
+std::size_t readOffset(std::istringstream& a_document, PushbackStreambuf& a_buffer) {
+    auto const position = a_document.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+    return static_cast<std::size_t>(position) - a_buffer.getPendingSize();
+}
+
+namespace {
+
+// Where and how the header of the document differs from the archive's:
+// the XML declaration, "<!DOCTYPE boost_serialization>" without
+// declarations, and the archive's element.
+std::pair<std::size_t, std::string> describeHeaderFault(XmlInputArchive::Document const& a_document) {
+    std::string_view const text = a_document.text;
+    auto const skipSpaces = [&text](std::size_t a_at) {
+        while (a_at < text.size() && xml::isSpace(text[a_at])) {
+            ++a_at;
+        }
+        return a_at;
+    };
+    auto const startsWith = [&text](std::size_t a_at, std::string_view a_prefix) {
+        return text.substr(std::min(a_at, text.size()), a_prefix.size()) == a_prefix;
+    };
+    std::size_t at = skipSpaces(0);
+    if (at == text.size()) {
+        return {at, "the document is empty"};
+    }
+    if (!startsWith(at, "<?xml")) {
+        return {at,
+                "expected the XML declaration that begins the archive's documents, found " + a_document.describe(at)};
+    }
+    at = skipSpaces(std::min(text.find("?>", at), text.size() - 2) + 2);
+    if (!startsWith(at, "<!DOCTYPE")) {
+        return {at, "expected <!DOCTYPE boost_serialization>, found " + a_document.describe(at)};
+    }
+    std::size_t const end = text.find('>', at);
+    std::size_t const declarations = text.find('[', at);
+    if (declarations < end) {
+        return {declarations, "the document type holds declarations, which the archive does not read"};
+    }
+    at = skipSpaces(std::min(end, text.size() - 1) + 1);
+    if (!startsWith(at, "<boost_serialization")) {
+        return {at, "expected <boost_serialization>, found " + a_document.describe(at)};
+    }
+    return {at, "expected <boost_serialization signature=\"serialization::archive\" version=\"...\">, found " +
+                    std::string(text.substr(at, std::min(text.find('>', at), text.size()) - at + 1))};
+}
+
+}  // namespace
+
+void raiseArchiveError(XmlInputArchive::Document const& a_document,
+                       boost::archive::archive_exception const& a_exception) {
+    using boost::archive::archive_exception;
+    std::size_t offset = a_document.nextMarkup();
+    std::string reason = a_exception.what();
+    if (!a_document.headerRead && a_exception.code != archive_exception::invalid_signature &&
+        a_exception.code != archive_exception::unsupported_version) {
+        std::tie(offset, reason) = describeHeaderFault(a_document);
+    } else if (a_exception.code == archive_exception::invalid_signature ||
+               a_exception.code == archive_exception::unsupported_version) {
+        offset = std::min(a_document.text.find("<boost_serialization"), offset);
+    } else if (a_exception.code == archive_exception::input_stream_error) {
+        reason = offset >= a_document.text.size() ? std::string("unexpected end of the document")
+                                                   : "the archive cannot read " + a_document.describe(offset);
+    }
+    raiseLoadError(a_document.placeOf(offset) + ": " + reason);
+}
+
+void raiseOtherError(XmlInputArchive::Document const& a_document, std::exception const& a_exception) {
+    raiseLoadError(a_document.placeOf(a_document.nextMarkup()) + ": " + a_exception.what());
+}
+
+void locate(XmlInputArchive::Document const& a_document, Exception& a_exception) {
+    std::string const prefix = loadErrorPrefix();
+    std::string const text = a_exception.what();
+    bool const isLoadError = text.compare(0, prefix.size(), prefix) == 0;
+    if (isLoadError && text.compare(prefix.size(), 5, "line ") == 0) {
+        return;  // named its place
+    }
+    std::size_t const offset =
+        a_document.lastElement != std::string_view::npos ? a_document.lastElement : a_document.nextMarkup();
+    std::string const place = a_document.placeOf(offset) + ": ";
+    if (isLoadError && typeid(a_exception) == typeid(Exception)) {
+        raiseLoadError(place + text.substr(prefix.size()));
+    }
+    a_exception.prependToText(isLoadError ? std::string() : prefix + place);
+}
+
+void logLoadError(Exception const& a_exception) {
+    if (!DeferredExceptionLog::defers(a_exception)) {
+        logException(a_exception);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -27,6 +28,8 @@
 #include "base/XmlInputArchive.h"
 #include "base/XmlOutputArchive.h"
 #include "base/checkClassVersion.h"
+#include "base/DeferredExceptionLog.h"
+#include "base/Exception.h"
 #include "base/persistenceFwd.h"
 #include "base/raise.h"
 
@@ -72,20 +75,17 @@ struct TakenDocument {
 // archive would otherwise trust: bytes that are not UTF-8 and characters XML
 // cannot hold in texts and attribute values, also as character references,
 // references to characters beyond ASCII (the archive keeps one byte of them),
-// a second root element and a list whose "count" is larger than the number of
+// a second root element and a list whose "count" differs from the number of
 // its "item" elements. The text ends before the first such fault, so that the
 // archive reads only what passed the checks (and sets what it reads before
-// it fails, as for any other failure); anything else is left to the archive.
+// it fails, as for any other failure); anything else is left to the archive
+// (base::XmlInputArchive).
 TakenDocument takeDocument(std::streambuf& a_source, bool a_toTheEnd);
 
 // Raises unless the next tag closes the archive; hands the tag back, so that
 // the archive reads it when it is destroyed (it would end the program if the
 // tag were missing then).
 void checkDocumentEnd(std::istream& a_stream, PushbackStreambuf& a_buffer);
-
-// Raises "unexpected end of the document" when the archive failed because the
-// input ended (the archive library's own text does not tell).
-void checkEndOfInput(boost::archive::archive_exception const& a_exception, std::istream& a_stream);
 
 // The file name as text for messages (UTF-8).
 std::string fileNameText(std::wstring const& a_path);
@@ -108,37 +108,80 @@ template <typename Aspect>
 constexpr bool isXml =
     std::is_base_of<boost::archive::basic_xml_iarchive<typename Aspect::Input>, typename Aspect::Input>::value;
 
+// The offset the reader has reached in the document (see loadDocument).
+std::size_t readOffset(std::istringstream& a_document, PushbackStreambuf& a_buffer);
+
+// Raises the error of the archive library as a load error naming the place
+// the archive had reached ("unexpected end of the document" when the input
+// ended there).
+[[noreturn]] void raiseArchiveError(XmlInputArchive::Document const& a_document,
+                                    boost::archive::archive_exception const& a_exception);
+
+// Raises another error that arose while the archive read the document (not
+// an exception of the system) as a load error naming the place.
+[[noreturn]] void raiseOtherError(XmlInputArchive::Document const& a_document, std::exception const& a_exception);
+
+// Gives an exception of the system raised while the archive read the
+// document the place that it lacks: a load error without a place takes the
+// reader's, an exception of a stored class (such as an invalid stored
+// duration) the prefix and the place of the last element read; both keep
+// their types.
+void locate(XmlInputArchive::Document const& a_document, Exception& a_exception);
+
+// Logs the load error unless a caller on this thread logs it with its place
+// (base::DeferredExceptionLog).
+void logLoadError(Exception const& a_exception);
+
 template <typename Aspect, typename T>
 void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd) {
     std::string const rootName = T::persistence_getRootName();
     if constexpr (isXml<Aspect>) {
+        static_assert(std::is_same<typename Aspect::Input, XmlInputArchive>::value,
+                      "documents are read with XmlInputArchive");
         TakenDocument const taken = takeDocument(*a_stream.rdbuf(), a_toTheEnd);
         std::istringstream document(taken.text);
+        PushbackStreambuf buffer(*document.rdbuf());
+        XmlInputArchive::Document place{taken.text, [&document, &buffer]() { return readOffset(document, buffer); }};
+        // Every failure is raised as one exception naming its place and logged
+        // once, here.
         try {
-            PushbackStreambuf buffer(*document.rdbuf());
-            std::istream stream(&buffer);
-            typename Aspect::Input archive(stream, 0);
-            checkLibraryVersion(archive.get_library_version());
-            long const storedVersion = readRootElement(stream, buffer, rootName);
-            if constexpr (boost::serialization::implementation_level<T>::value >=
-                          boost::serialization::object_class_info) {
-                if (storedVersion > static_cast<long>(boost::serialization::version<T>::value)) {
-                    raiseUnsupportedClassVersion(loadErrorPrefix(), boost::core::demangle(typeid(T).name()),
-                                                 static_cast<unsigned int>(storedVersion),
-                                                 boost::serialization::version<T>::value);
+            DeferredExceptionLog const deferred(&DeferredExceptionLog::takes<Exception>);
+            try {
+                std::istream stream(&buffer);
+                XmlInputArchive archive(stream, 0, &place);
+                place.lastElement = taken.text.find("<boost_serialization");  // the header
+                checkLibraryVersion(archive.get_library_version());
+                place.lastElement = std::string_view::npos;
+                long const storedVersion = readRootElement(stream, buffer, rootName);
+                if constexpr (boost::serialization::implementation_level<T>::value >=
+                              boost::serialization::object_class_info) {
+                    if (storedVersion > static_cast<long>(boost::serialization::version<T>::value)) {
+                        raiseUnsupportedClassVersion(loadErrorPrefix(), boost::core::demangle(typeid(T).name()),
+                                                     static_cast<unsigned int>(storedVersion),
+                                                     boost::serialization::version<T>::value);
+                    }
                 }
+                archive >> boost::serialization::make_nvp(rootName.c_str(), a_object);
+                place.lastElement = std::string_view::npos;  // refusals after the object name the reader's place
+                checkDocumentEnd(stream, buffer);
+            } catch (boost::archive::archive_exception const& exception) {
+                taken.check();  // the cause, when the text was cut at a fault
+                raiseArchiveError(place, exception);
+            } catch (Exception& exception) {
+                taken.check();
+                locate(place, exception);
+                throw;
+            } catch (std::bad_alloc const&) {
+                throw;
+            } catch (std::exception const& exception) {
+                taken.check();
+                raiseOtherError(place, exception);
             }
-            archive >> boost::serialization::make_nvp(rootName.c_str(), a_object);
-            checkDocumentEnd(stream, buffer);
-        } catch (boost::archive::archive_exception const& exception) {
-            taken.check();  // the cause, when the text was cut at a fault
-            checkEndOfInput(exception, document);
-            throw;
-        } catch (...) {
-            taken.check();
+            taken.check();  // a fault after the root element
+        } catch (Exception const& exception) {
+            logLoadError(exception);
             throw;
         }
-        taken.check();  // a fault after the root element
     } else {
         typename Aspect::Input archive(*a_stream.rdbuf(), 0);
         checkLibraryVersion(archive.get_library_version());

@@ -406,7 +406,7 @@ std::vector<BadDocument> const badDocuments = {
          return replaceFirst(d, "<startDatePolicy>2</startDatePolicy>",
                              "<startDatePolicyXXXXXXXX>2</startDatePolicyXXXXXXXX>");
      },
-     "XML start/end tag mismatch - startDatePolicy"},
+     "line 49, column 3: expected <startDatePolicy>, found <startDatePolicyXXXXXXXX>"},
     {"ClosingTagOfAnotherElement",
      [](std::string const& d) { return replaceFirst(d, "</startDatePolicy>", "</startDatePolicies>"); },
      "</startDatePolicies> does not close <startDatePolicy>"},

@@ -255,14 +255,15 @@ INSTANTIATE_TEST_SUITE_P(
                         replace(d, "<utopiaIndicators>", "<utopia>");
                         replace(d, "</utopiaIndicators>", "</utopia>");
                     },
-                    "utopiaIndicators", true},
+                    "expected <utopiaIndicators>, found <utopia>", true},
         BadDocument{"TypeBeyondEnumeration", [](std::string& d) { replace(d, "<type>5</type>", "<type>7</type>"); },
-                    "Invalid value 7 of element 'type': expected 0 to 6", false},
+                    "line 5, column 2: Invalid value 7 of element 'type': expected 0 to 6", true},
         BadDocument{"NegativeType", [](std::string& d) { replace(d, "<type>5</type>", "<type>-1</type>"); },
-                    "Invalid value -1 of element 'type': expected 0 to 6", false},
+                    "line 5, column 2: Invalid value -1 of element 'type': expected 0 to 6", true},
         BadDocument{"UnreadableNumber",
                     [](std::string& d) { replace(d, "<originalIndex>2</originalIndex>", "<originalIndex>two</originalIndex>"); },
-                    "input stream error", true}),
+                    "line 66, column 21: expected a whole number from 0 to 4294967295 in <originalIndex>, found 'two'",
+                    true}),
     [](::testing::TestParamInfo<BadDocument> const& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "base/raise.h"
 #include "base/storableText.h"
 #include "base/stringtools.h"
+#include "base/xmlReferences.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"
@@ -104,7 +105,7 @@ void makeStorable(RecordPlace const& a_place, std::string_view a_raw, bool a_ref
         return;
     }
     a_text = base::toStorableText(a_text);
-    std::size_t const offset = XmlScanner::findUnstorable(a_raw, a_references);
+    std::size_t const offset = base::xml::findUnstorable(a_raw, a_references);
     char const* const at = a_raw.data() + (offset == std::string_view::npos ? 0 : offset);
     std::size_t const line = a_place.scanner.getLine(at);
     BASE_LOG(getLogger(), warning) << locatedText(
@@ -138,7 +139,7 @@ void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_att
         }
         std::string& value = it->second.data();
         value.clear();
-        XmlScanner::decode(attribute.value, value);
+        attribute.appendValue(value);
         makeStorable(a_place, attribute.value, true, value, attribute.name, true);
         ++it;
     }
@@ -152,9 +153,9 @@ void appendText(RecordPlace const& a_place, XmlScanner::Token const& a_token, st
     bool const references = a_token.kind == Kind::text;
     std::string text;
     if (references) {
-        XmlScanner::decode(a_token.text, text);
+        base::xml::decodeText(a_token.text, text);
     } else {
-        text.assign(a_token.text);
+        base::xml::appendWithLineFeeds(a_token.text, text);
     }
     makeStorable(a_place, a_token.text, references, text, a_element, false);
     a_text += text;
@@ -197,9 +198,9 @@ void readRecordTree(RecordPlace const& a_place, Tree& a_record) {
                 if (!inRecord) {
                     appendText(a_place, token, open.back().second, node.data());
                 } else if (token.kind == Kind::text) {
-                    XmlScanner::decode(token.text, node.data());
+                    base::xml::decodeText(token.text, node.data());
                 } else {
-                    node.data().append(token.text);
+                    base::xml::appendWithLineFeeds(token.text, node.data());
                 }
                 break;
             case Kind::comment: node.push_back(Tree::value_type("<xmlcomment>", Tree(std::string(token.text)))); break;

@@ -196,8 +196,7 @@ void loadSchedulerParameters(Request& a_request) {
     }
     scheduler::Parameters parameters;
     try {
-        // Logged once, below, with the file's name.
-        base::DeferredExceptionLog const deferred([](std::exception const&) { return true; });
+        base::DeferredExceptionLog const deferred;  // logged once, here, with the file
         std::istringstream document(base::readRegularFile(path));
         base::persistence::loadFromStream(document, parameters);
     } catch (std::exception const& exception) {

@@ -50,14 +50,12 @@ bool isParameterFile(fs::path const& a_path) {
     return a_path.extension() == ".xml" && a_path.stem().extension() == ".parameters";
 }
 
+// A refusal names the place in the file; the caller names the file and logs it.
 scheduler::Parameters loadParameters(fs::path const& a_file) {
+    base::DeferredExceptionLog const deferred;
     std::istringstream document(base::readRegularFile(a_file));
     scheduler::Parameters parameters;
-    try {
-        base::persistence::loadFromStream(document, parameters);
-    } catch (std::exception const& exception) {
-        base::raise<base::Exception>(base::stringtools::concat("Cannot load ", a_file, ": ", exception.what()));
-    }
+    base::persistence::loadFromStream(document, parameters);
     return parameters;
 }
 
