@@ -100,7 +100,9 @@ TEST_F(DorvanFailureReports, AParameterSetThatCannotBeLoadedIsListedAndLoggedOnc
     writeText(parameters, "<x/>\n");
     RunResult const result = runDorvan(
         {"--in", m_in.string(), "--out", m_out.string(), "--parameters", parameters.string()}, m_directory.path());
-    expectReportedOnce(result, m_log, {{"\"" + parameters.string() + "\"", "Cannot load \"" + parameters.string()}});
+    expectReportedOnce(result, m_log,
+                       {{"\"" + parameters.string() + "\"",
+                         "Cannot load document: line 1, column 1: expected the XML declaration"}});
 }
 
 }  // namespace
