@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <type_traits>
 
 namespace base {
 
@@ -22,10 +23,15 @@ public:
     DeferredExceptionLog(DeferredExceptionLog const&) = delete;
     DeferredExceptionLog& operator=(DeferredExceptionLog const&) = delete;
 
-    // For the constructor: takes the exceptions of type E (and derived ones).
+    // For the constructor: takes the exceptions of type E (and derived ones);
+    // takes<std::exception> takes every exception.
     template <typename E>
     static bool takes(std::exception const& a_exception) {
-        return dynamic_cast<E const*>(&a_exception) != nullptr;
+        if constexpr (std::is_base_of<E, std::exception>::value) {
+            return true;
+        } else {
+            return dynamic_cast<E const*>(&a_exception) != nullptr;
+        }
     }
 
     // True while an object on the calling thread takes the exception.

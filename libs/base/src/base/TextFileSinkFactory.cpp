@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "base/Logging.h"
 #include "base/TextFileLogBackend.h"
+#include "base/stringtools.h"
 
 namespace base {
 
@@ -60,22 +62,11 @@ boost::optional<std::uintmax_t> readNumber(Section const& a_settings, char const
     if (!value) {
         return boost::none;
     }
-    std::string const expected = "a whole number from 0 to " + std::to_string(a_maximum);
-    if (value->empty()) {
-        refuse(a_key, expected, *value);
+    std::optional<std::uint64_t> const number = stringtools::readDecimal(*value, a_maximum);
+    if (!number) {
+        refuse(a_key, "a whole number from 0 to " + std::to_string(a_maximum), *value);
     }
-    std::uintmax_t number = 0;
-    for (char const c : *value) {
-        if (c < '0' || c > '9') {
-            refuse(a_key, expected, *value);
-        }
-        unsigned const digit = static_cast<unsigned>(c - '0');
-        if (number > (a_maximum - digit) / 10) {
-            refuse(a_key, expected, *value);
-        }
-        number = number * 10 + digit;
-    }
-    return number;
+    return *number;
 }
 
 // Two digits within 0 and a_maximum.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/impl/archive_serializer_map.ipp>
@@ -47,21 +48,11 @@ bool readUnsigned(std::string_view a_text, unsigned long long a_most, unsigned l
     if (!a_text.empty() && a_text.front() == '+') {
         a_text.remove_prefix(1);
     }
-    if (a_text.empty()) {
+    std::optional<std::uint64_t> const value = stringtools::readDecimal(a_text, a_most);
+    if (!value) {
         return false;
     }
-    unsigned long long value = 0;
-    for (char const c : a_text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        auto const digit = static_cast<unsigned>(c - '0');
-        if (digit > a_most || value > (a_most - digit) / 10) {
-            return false;
-        }
-        value = value * 10 + digit;
-    }
-    a_value = value;
+    a_value = *value;
     return true;
 }
 

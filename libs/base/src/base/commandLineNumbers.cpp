@@ -1,8 +1,11 @@
 #include "base/commandLineNumbers.h"
 
 #include <charconv>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+
+#include "base/stringtools.h"
 
 namespace base::commandLine {
 
@@ -25,24 +28,11 @@ std::uint64_t readCount(std::string const& a_option, std::string const& a_text, 
         return std::invalid_argument(a_option + ": expected a whole number from " + std::to_string(a_min) + " to " +
                                      std::to_string(a_max) + ", got '" + a_text + "'");
     };
-    if (a_text.empty()) {
+    std::optional<std::uint64_t> const value = stringtools::readDecimal(a_text, a_max);
+    if (!value || *value < a_min) {
         throw refuse();
     }
-    std::uint64_t value = 0;
-    for (char const character : a_text) {
-        if (!isDigit(character)) {
-            throw refuse();
-        }
-        std::uint64_t const digit = static_cast<std::uint64_t>(character - '0');
-        if (digit > a_max || value > (a_max - digit) / 10) {
-            throw refuse();  // beyond the maximum, before it could wrap
-        }
-        value = 10 * value + digit;
-    }
-    if (value < a_min) {
-        throw refuse();
-    }
-    return value;
+    return *value;
 }
 
 double readSeconds(std::string const& a_option, std::string const& a_text, bool a_zeroAllowed, double a_max) {

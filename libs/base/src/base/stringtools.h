@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace base::stringtools {
 
@@ -26,6 +29,27 @@ std::string join(Container const& a_strings, std::string const& a_separator) {
         first = false;
     }
     return text.str();
+}
+
+// The value of a text of decimal digits and nothing else (no sign, blank or
+// other character; leading zeros count for nothing); none for an empty text,
+// any other character or a value above a_max (found before it could wrap).
+inline std::optional<std::uint64_t> readDecimal(std::string_view a_text, std::uint64_t a_max) {
+    if (a_text.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (char const c : a_text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        auto const digit = static_cast<std::uint64_t>(c - '0');
+        if (digit > a_max || value > (a_max - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    return value;
 }
 
 }  // namespace base::stringtools

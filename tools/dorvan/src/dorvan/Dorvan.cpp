@@ -39,12 +39,10 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// While it lives, exceptions raised on the thread are not logged where they
-// arise: their catcher logs each failure once, with its subject.
-class DeferAllLogs : public base::DeferredExceptionLog {
-public:
-    DeferAllLogs() : DeferredExceptionLog([](std::exception const&) { return true; }) {}
-};
+// For a base::DeferredExceptionLog under which no exception raised on the
+// thread is logged where it arises: its catcher logs each failure once, with
+// its subject.
+constexpr base::DeferredExceptionLog::Takes ALL_EXCEPTIONS = &base::DeferredExceptionLog::takes<std::exception>;
 
 bool isParameterFile(fs::path const& a_path) {
     return a_path.extension() == ".xml" && a_path.stem().extension() == ".parameters";
@@ -52,7 +50,6 @@ bool isParameterFile(fs::path const& a_path) {
 
 // A refusal names the place in the file; the caller names the file and logs it.
 scheduler::Parameters loadParameters(fs::path const& a_file) {
-    base::DeferredExceptionLog const deferred;
     std::istringstream document(base::readRegularFile(a_file));
     scheduler::Parameters parameters;
     base::persistence::loadFromStream(document, parameters);
@@ -172,7 +169,7 @@ void Dorvan::run(fs::path const& a_parameterFile) {
     std::string const setName = OutputNames::toPathElement(a_parameterFile.stem().stem().string());
     scheduler::Parameters parameters;
     try {
-        DeferAllLogs const deferred;
+        base::DeferredExceptionLog const deferred(ALL_EXCEPTIONS);
         parameters = loadParameters(a_parameterFile);
     } catch (std::exception const& exception) {
         fail(base::stringtools::concat(a_parameterFile), exception.what());
@@ -251,7 +248,7 @@ void Dorvan::forEachRequestInFile(fs::path const& a_root, fs::path const& a_file
     std::vector<scheduler::Request> requests;
     fs::path directory;
     try {
-        DeferAllLogs const deferred;
+        base::DeferredExceptionLog const deferred(ALL_EXCEPTIONS);
         directory = getPathSuffix(a_root, a_file.parent_path());
         requests = importer::Collection::instance().getRequests(a_file);
     } catch (std::exception const& exception) {
@@ -300,7 +297,7 @@ std::uint32_t Dorvan::generateRandomSeed() {
 
 void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& a_request,
                         std::string const& a_subject) {
-    std::optional<DeferAllLogs> deferred(std::in_place);
+    std::optional<base::DeferredExceptionLog> deferred(std::in_place, ALL_EXCEPTIONS);
     OutputNames::assertStaysInside(a_outputPath);
     fs::path const outputPath = m_outputNames.claim(a_outputPath);
     if (outputPath != a_outputPath) {

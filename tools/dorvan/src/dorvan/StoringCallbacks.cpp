@@ -92,7 +92,7 @@ boost::filesystem::path StoringCallbacks::getResultFileName(WallClock::time_poin
 
 boost::filesystem::path StoringCallbacks::saveResponse(WallClock::time_point a_time, scheduler::Response a_response) const {
     // A failure is logged once, with the results it concerns, by waitForWrites.
-    base::DeferredExceptionLog const deferred([](std::exception const&) { return true; });
+    base::DeferredExceptionLog const deferred(&base::DeferredExceptionLog::takes<std::exception>);
     std::ostringstream document;
     if (m_arguments.m_onlySummaries) {
         base::persistence::saveToStream(Summary(m_request, a_response), document);

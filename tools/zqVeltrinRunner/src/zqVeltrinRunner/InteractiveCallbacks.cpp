@@ -80,7 +80,7 @@ void InteractiveCallbacks::save() {
     if (m_saved.load()) {
         return;
     }
-    base::DeferredExceptionLog const deferred([](std::exception const&) { return true; });
+    base::DeferredExceptionLog const deferred(&base::DeferredExceptionLog::takes<std::exception>);
     m_transformation.setSchedulerResponse(m_request, m_response);
     m_transformation.writeResponse();
     if (m_transformation.isResponseAvailable()) {

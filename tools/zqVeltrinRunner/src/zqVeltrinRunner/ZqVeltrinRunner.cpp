@@ -66,7 +66,7 @@ int ZqVeltrinRunner::run(int a_argc, char const* const a_argv[]) {
     int exitCode = 0;
     try {
         // Not logged where they are raised: reported once, below.
-        base::DeferredExceptionLog const deferred([](std::exception const&) { return true; });
+        base::DeferredExceptionLog const deferred(&base::DeferredExceptionLog::takes<std::exception>);
         parseArguments(a_argc, a_argv);
         if (m_license) {
             std::cout << base::LicenseReference::getInstance() << std::endl;
