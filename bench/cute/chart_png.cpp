@@ -17,6 +17,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/commandLineNumbers.h"
+#include "common/forEachOption.h"
 
 namespace {
 
@@ -49,30 +50,26 @@ int main(int argc, char** argv) {
     bool show = false;
     // Every number is checked before any work (base::commandLine).
     try {
-        for (int i = 1; i < argc; ++i) {
-            std::string const argument = argv[i];
-            auto const next = [&](std::uint64_t a_max) {
-                if (i + 1 >= argc) {
-                    throw std::invalid_argument(argument + ": value missing");
-                }
-                return static_cast<int>(base::commandLine::readCount(argument, argv[++i], 1, a_max));
+        bench::forEachOption(argc, argv, [&](std::string const& a_argument, auto const& a_value) {
+            auto const count = [&](std::uint64_t a_max) {
+                return static_cast<int>(base::commandLine::readCount(a_argument, a_value(), 1, a_max));
             };
-            if (argument == "--rows") {
-                nmbRows = next(MAX_NMB_ROWS);
-            } else if (argument == "--bars") {
-                nmbBars = next(MAX_NMB_BARS_PER_ROW);
-            } else if (argument == "--width") {
-                width = next(MAX_PIXELS);
-            } else if (argument == "--height") {
-                height = next(MAX_PIXELS);
-            } else if (argument == "--show") {
+            if (a_argument == "--rows") {
+                nmbRows = count(MAX_NMB_ROWS);
+            } else if (a_argument == "--bars") {
+                nmbBars = count(MAX_NMB_BARS_PER_ROW);
+            } else if (a_argument == "--width") {
+                width = count(MAX_PIXELS);
+            } else if (a_argument == "--height") {
+                height = count(MAX_PIXELS);
+            } else if (a_argument == "--show") {
                 show = true;
-            } else if (output.empty() && !argument.empty() && argument[0] != '-') {
-                output = argument;
+            } else if (output.empty() && !a_argument.empty() && a_argument[0] != '-') {
+                output = a_argument;
             } else {
-                throw std::invalid_argument("unknown argument " + argument);
+                throw std::invalid_argument("unknown argument " + a_argument);
             }
-        }
+        });
         base::commandLine::checkProduct("--rows", static_cast<std::uint64_t>(nmbRows), "--bars",
                                         static_cast<std::uint64_t>(nmbBars), MAX_NMB_BARS, "bars");
         if (output.empty()) {
