@@ -236,6 +236,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "Target '<dir>/missing/old': cannot create a folder in '<dir>/missing': No such file or "
                     "directory",
                     ""},
+        // Two sinks would write over each other's records in one file.
+        LogFileCase{"FileOfAnotherSink", [](fs::path const&) {}, "FileName=\"<dir>/kept.log\"\n",
+                    "Cannot save '<dir>/kept.log': the file is written by sink [Sinks.Kept] already", ""},
+        LogFileCase{"LinkToTheFileOfAnotherSink",
+                    [](fs::path const& a_dir) {
+                        makeFile(a_dir / "kept.log");
+                        fs::create_symlink("kept.log", a_dir / "same.log");
+                    },
+                    "FileName=\"<dir>/same.log\"\n",
+                    "Cannot save '<dir>/same.log': the file is written by sink [Sinks.Kept] already", ""},
         // Kept: what can be written.
         LogFileCase{"ExistingFile", [](fs::path const& a_dir) { makeFile(a_dir / "run.log"); },
                     "FileName=\"<dir>/run.log\"\n", "", "run.log"},

@@ -1,6 +1,8 @@
 // The text file sinks of log.ini: every setting of the logging library's own
 // sinks, and no file that is not a regular one is ever opened, waited for or
 // changed.
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 #include <boost/log/core/core.hpp>
@@ -144,6 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A file takes records while they stay below the size.
         SinkCase{"RotationBySize", [](fs::path const&) {}, "FileName=\"<dir>/run_%N.log\"\nRotationSize=20\n",
                  FOUR, {{"run_0.log", "record 0\nrecord 1\n"}, {"run_1.log", "record 2\nrecord 3\n"}}, ""},
+        // Rotated under a name without a counter: the next file of that
+        // name continues it, for a fixed name as for a date.
+        SinkCase{"RotationUnderAFixedName", [](fs::path const&) {}, "FileName=\"<dir>/run.log\"\nRotationSize=20\n",
+                 FOUR, {{"run.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}}, ""},
+        SinkCase{"RotationUnderADate", [](fs::path const&) {},
+                 "FileName=\"<dir>/d_%Y%m%d.log\"\nRotationSize=20\n", {"record 0", "record 1", "record 2"},
+                 {{"d_" + localDate(0) + ".log", "record 0\nrecord 1\nrecord 2\n"}}, ""},
         SinkCase{"RenamedOnRotation", [](fs::path const&) {},
                  "FileName=\"<dir>/active.log\"\nTargetFileName=\"<dir>/done_%N.log\"\nRotationSize=1\n",
                  {"record 0", "record 1", "record 2"},
@@ -184,6 +195,58 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"p_0.log", FIFO}, {"p_1.log", "record 1\nrecord 2\nrecord 3\n"}},
                  "Cannot save '<dir>/p_0.log': not a regular file but a FIFO"}),
     [](::testing::TestParamInfo<SinkCase> const& a_info) { return a_info.param.name; });
+
+// A target folder that is no folder any more when a file is rotated into it:
+// the record is dropped naming the folder and why, the file stays under its
+// name and the next record continues it.
+TEST(TextFileSinkTarget, ReplacedByAFifoWhileTheProgramRuns) {
+    testSupport::TemporaryDirectory const dir("log-sink-");
+    fs::create_directory(dir.path() / "old");
+    std::string const settings = "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                 "[Sinks.Tried]\nDestination=TextFile\nFormat=\"%Message%\"\nFileName=\"" +
+                                 (dir.path() / "run.log").string() + "\"\nRotationSize=1\nTarget=\"" +
+                                 (dir.path() / "old").string() + "\"\nEnableFinalRotation=false\n";
+    testing::internal::CaptureStderr();
+    base::log::setup(dir.write("log.ini", settings).wstring());
+    BASE_LOG(base::getLogger(), info) << "record 0";
+    fs::remove(dir.path() / "old");
+    makeFifo(dir.path() / "old");
+    BASE_LOG(base::getLogger(), info) << "record 1";
+    boost::log::core::get()->flush();
+    testSupport::resetLoggingCore();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot write a log record: Cannot save '" + (dir.path() / "old").string() +
+                  "': Not a directory (records that cannot be written are dropped)\n");
+    EXPECT_EQ(contents(dir.path()), (std::map<std::string, std::string>{{"old", FIFO},
+                                                                         {"run.log", "record 0\nrecord 1\n"}}));
+}
+
+// The records an asynchronous sink still holds when the program ends (as
+// after a stop by a signal, which returns from main) are written, not dropped.
+TEST(TextFileSinkAsynchronous, WritesEveryRecordBeforeTheProgramEnds) {
+    testSupport::TemporaryDirectory const dir("log-sink-");
+    fs::path const settings = dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                                   "[Sinks.Queued]\nDestination=TextFile\nFormat=\"%Message%\"\n"
+                                                   "Asynchronous=true\nFileName=\"" +
+                                                       (dir.path() / "run.log").string() + "\"\n");
+    int const nmbRecords = 20000;
+    pid_t const child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        base::log::setup(settings.wstring());
+        for (int k = 0; k < nmbRecords; ++k) {
+            BASE_LOG(base::getLogger(), info) << "record " << k;
+        }
+        std::exit(143);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    std::string const written = readFile(dir.path() / "run.log");
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), nmbRecords);
+    EXPECT_NE(written.find("record " + std::to_string(nmbRecords - 1) + "\n"), std::string::npos);
+}
 
 // Values that cannot be read are refused naming the key and the value, and
 // the settings without the file hold; the forms the settings allow are taken.

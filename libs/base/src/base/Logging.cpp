@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -244,9 +246,13 @@ void leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
     if (!sinks) {
         return;
     }
+    // The file names (or patterns) taken by the sinks kept so far: two sinks
+    // writing one file would each write over the other's records.
+    std::map<std::string, std::string> takenNames;
     for (auto sink = sinks->begin(); sink != sinks->end();) {
         auto const& parameters = sink->second;
         std::string reason;
+        std::string fileName;
         if (parameters.get_optional<std::string>("Destination") == std::string("TextFile")) {
             for (char const* const key : {"FileName", "TargetFileName"}) {
                 if (auto const name = parameters.get_optional<std::string>(key); name && reason.empty()) {
@@ -256,8 +262,19 @@ void leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
             if (auto const target = parameters.get_optional<std::string>("Target"); target && reason.empty()) {
                 reason = checkLogTarget(*target);
             }
+            if (auto const name = parameters.get_optional<std::string>("FileName"); name && reason.empty()) {
+                boost::system::error_code ignored;
+                fileName = boost::filesystem::weakly_canonical(boost::filesystem::absolute(*name), ignored).string();
+                if (auto const taken = takenNames.find(fileName); taken != takenNames.end()) {
+                    reason = "Cannot save '" + *name + "': the file is written by sink [Sinks." + taken->second +
+                             "] already";
+                }
+            }
         }
         if (reason.empty()) {
+            if (!fileName.empty()) {
+                takenNames.emplace(fileName, sink->first);
+            }
             ++sink;
         } else {
             std::cerr << "Error reading " << a_settingsName << ": sink [Sinks." << sink->first
@@ -270,6 +287,14 @@ void leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
 std::atomic<bool>& loggingFailureReported() {
     static std::atomic<bool> reported{false};
     return reported;
+}
+
+void flushAtExit() {
+    try {
+        boost::log::core::get()->flush();
+    } catch (...) {
+        // Nothing to tell at the end.
+    }
 }
 
 // Logging on, warnings and above.
@@ -297,6 +322,12 @@ void dropFailedRecord() {
 void setup(std::wstring const& a_settingsFile) {
     boost::log::add_common_attributes();
     boost::log::core::get()->set_exception_handler(&dropFailedRecord);
+    // Records still queued by asynchronous sinks are written before the
+    // program ends (after a stop by a signal too), not dropped with the sink.
+    // Registered once the logging core exists, so that it runs before the
+    // core is destroyed.
+    static bool const flushedAtExit = std::atexit(&flushAtExit) == 0;
+    static_cast<void>(flushedAtExit);
     loggingFailureReported() = false;
     boost::log::register_simple_formatter_factory<Severity, char>("Severity");
     boost::log::register_simple_filter_factory<Severity, char>("Severity");

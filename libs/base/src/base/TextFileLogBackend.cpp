@@ -231,8 +231,22 @@ void TextFileLogBackend::rotateFile() {
             file = target;
         }
     }
-    if (m_settings.collector) {
+    if (!m_settings.collector) {
+        // It stays under its name: a next file of the same name (a name
+        // without a counter) continues it rather than emptying it.
+        m_keptFile = file;
+        return;
+    }
+    try {
         m_settings.collector->store_file(file);
+    } catch (fs::filesystem_error const& error) {
+        // The target folder is no folder any more, say; the file stays
+        // under its name and the next file of that name continues it.
+        m_keptFile = file;
+        fs::path const where = error.path1().empty() ? file : error.path1();
+        boost::system::error_code ignored;
+        bool const noFolder = fs::exists(where, ignored) && !fs::is_directory(where, ignored);
+        raiseCannotSave(where, noFolder ? std::strerror(ENOTDIR) : error.code().message());
     }
 }
 

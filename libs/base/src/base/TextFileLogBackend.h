@@ -28,9 +28,10 @@ namespace base {
 // consume and flush raise std::runtime_error "Cannot save '<file>': <reason>"
 // when a record cannot be written; the record is then dropped (the frontend's
 // exception handler reports it), and the next record tries the next name of
-// the pattern (or the same file, once it is open). A rotated file whose new
-// name cannot be used keeps its name (the failure is raised after the record
-// is written), and the next file of that name continues it. Files are
+// the pattern (or the same file, once it is open). A rotated file that stays
+// under its name (no new name or folder for it, or one that cannot be used:
+// that failure is raised after the record is written) is continued by the
+// next file of that name, never emptied. Files are
 // opened, rotated and written on the feeding thread, under the frontend's
 // lock.
 class TextFileLogBackend
@@ -78,7 +79,7 @@ private:
     unsigned m_fileCounter = 0;  // of the file open
     int m_descriptor = -1;
     boost::filesystem::path m_currentFile;
-    boost::filesystem::path m_keptFile;  // a rotated file that could not be renamed
+    boost::filesystem::path m_keptFile;  // a rotated file still under its name
     std::uintmax_t m_nmbWritten = 0;  // bytes in the file, buffered ones included
     std::string m_buffer;
 };
