@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/WorkingDirectory.h"
 #include "zqGenerator/FabGenerator.h"
 
 namespace {
@@ -56,6 +57,14 @@ TEST(ZqFabGenerator, SizesBeyondTheMaximaAreRefusedBeforeAnythingIsWritten) {
         }
         EXPECT_EQ(temporary.nmbEntries(), 0u) << name;
     }
+}
+
+// An empty path names no directory: nothing is written into the working one.
+TEST(ZqFabGenerator, AnEmptyDirectoryIsRefused) {
+    testSupport::TemporaryDirectory const temporary("zqFabEmpty-");
+    testSupport::WorkingDirectory const working(temporary.path());
+    EXPECT_THROW(zqGenerator::FabGenerator::generate("", FabSettings()), std::invalid_argument);
+    EXPECT_EQ(temporary.nmbEntries(), 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/WorkingDirectory.h"
 #include "veltrinGenerator/SiteGenerator.h"
 
 namespace {
@@ -53,6 +54,14 @@ TEST(VeltrinSiteGenerator, SizesBeyondTheMaximaAreRefusedBeforeAnythingIsWritten
         }
         EXPECT_EQ(temporary.nmbEntries(), 0u) << c.name;
     }
+}
+
+// An empty path names no directory: nothing is written into the working one.
+TEST(VeltrinSiteGenerator, AnEmptyDirectoryIsRefused) {
+    testSupport::TemporaryDirectory const temporary("veltrinSiteEmpty-");
+    testSupport::WorkingDirectory const working(temporary.path());
+    EXPECT_THROW(veltrinGenerator::SiteGenerator::generate("", SiteSettings()), std::invalid_argument);
+    EXPECT_EQ(temporary.nmbEntries(), 0u);
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ private:
 }  // namespace
 
 void FabGenerator::generate(boost::filesystem::path const& a_directory, Settings const& a_settings) {
+    if (a_directory.empty()) {
+        // It would write into the working directory.
+        throw std::invalid_argument("A generated fab needs a directory; the path is empty.");
+    }
     if (a_settings.nmbSteps == 0) {
         throw std::invalid_argument("A generated fab needs at least one route step.");
     }

@@ -58,6 +58,10 @@ SiteGenerator::Settings SiteGenerator::withLots(unsigned a_nmbLots) {
 fs::path SiteGenerator::configurationFile(fs::path const& a_directory) { return a_directory / "site.cfg"; }
 
 void SiteGenerator::generate(fs::path const& a_directory, Settings const& a_settings) {
+    if (a_directory.empty()) {
+        // It would write into the working directory, over a site.cfg there.
+        throw std::invalid_argument("A generated site needs a directory; the path is empty.");
+    }
     if (a_settings.nmbTools == 0 || a_settings.nmbMasks == 0 || a_settings.nmbToolsPerLot == 0 ||
         a_settings.nmbToolsPerLot > a_settings.nmbTools) {
         throw std::invalid_argument("A site needs tools, masks and between 1 and the number of tools per lot.");
