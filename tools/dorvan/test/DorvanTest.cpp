@@ -519,7 +519,8 @@ TEST_F(DorvanRun, SigtermKeepsTheBestScheduleOfTheRunningRequestAndEndsWith143) 
     RunResult const result = process.wait(60.0);
     EXPECT_EQ(result.exitCode, 143) << result.out << result.err;
     EXPECT_LT(result.seconds, 60.0);
-    EXPECT_TRUE(contains(result.err, "Stopped by SIGTERM")) << result.err;
+    EXPECT_TRUE(contains(result.err, "Stopped by SIGTERM: the request in progress stored its best schedule so far"))
+        << result.err;
     // One request ran and has its initial and final result; the other one never started.
     auto const results = resultsByBase(m_out, ".response.xml");
     ASSERT_EQ(results.size(), 1u) << result.out << result.err;

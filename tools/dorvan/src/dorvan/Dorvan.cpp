@@ -147,8 +147,10 @@ int Dorvan::run() {
     if (signal != 0) {
         BASE_LOG(dorvan::getLogger(), warning) << "Stopped by " << signalName(signal);
         std::cerr << "Stopped by " << signalName(signal)
-                  << ": the request in progress stored its best schedule so far; later requests were not run."
-                  << std::endl;
+                  << (m_stoppedRequestStored
+                          ? ": the request in progress stored its best schedule so far"
+                          : ": the request in progress had no complete schedule to store")
+                  << "; later requests were not run." << std::endl;
         return base::Interruption::getExitCode(signal);
     }
     std::cerr.flush();
@@ -335,6 +337,7 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
                                         << response.m_statistics.m_nmbEvaluatedMoves << " moves in "
                                         << m_arguments.m_maxTime.count() << "ms.";
     callbacks.waitForWrites();
+    m_stoppedRequestStored = callbacks.getNmbWrittenFiles() > 0;
     // Logged by the callbacks already.
     for (StoringCallbacks::FailedWrite const& failed : callbacks.getFailedWrites()) {
         m_failures.add(a_subject, "Results not written: " + failed.m_reason);

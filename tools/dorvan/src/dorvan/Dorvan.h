@@ -70,6 +70,8 @@ private:
     Arguments const& m_arguments;
     OutputNames m_outputNames;
     dorvan::FailureList m_failures;
+    // Whether the last request run stored a result: what a stop reports.
+    bool m_stoppedRequestStored = false;
 };
 
 }  // namespace dorvan

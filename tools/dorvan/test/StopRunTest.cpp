@@ -1,0 +1,74 @@
+// What a stop by a signal says about the request in progress.
+#include <csignal>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "base/persistence.h"
+#include "scheduler/model/Parameters.h"
+
+namespace stopRunTest {
+namespace {
+
+using namespace dorvanTest;
+
+// A Taillard job shop of a_nmbJobs x a_nmbMachines, every operation 1 to 99
+// long, the machines of each job in turn.
+std::string jobShop(unsigned a_nmbJobs, unsigned a_nmbMachines) {
+    std::ostringstream text;
+    text << "Nb of jobs, Nb of Machines, Time seed, Machine seed, Upper bound, Lower bound\n"
+         << a_nmbJobs << ' ' << a_nmbMachines << " 1 1 1 1\nTimes\n";
+    for (unsigned job = 0; job < a_nmbJobs; ++job) {
+        for (unsigned machine = 0; machine < a_nmbMachines; ++machine) {
+            text << ' ' << 1 + (job * 7 + machine * 13) % 99;
+        }
+        text << '\n';
+    }
+    text << "Machines\n";
+    for (unsigned job = 0; job < a_nmbJobs; ++job) {
+        for (unsigned machine = 0; machine < a_nmbMachines; ++machine) {
+            text << ' ' << 1 + (job + machine) % a_nmbMachines;
+        }
+        text << '\n';
+    }
+    return text.str();
+}
+
+// Stopped before any construction of its request completed, the run stores
+// nothing and does not claim to have stored a schedule.
+TEST(DorvanStop, BeforeTheFirstCompleteScheduleSaysThatNothingWasStored) {
+    TemporaryDirectory const directory;
+    fs::path const in = directory.path() / "in";
+    fs::path const out = directory.path() / "out";
+    fs::create_directories(in);
+    fs::create_directories(out);
+    // Greedy insertion of 20,000 operations takes far longer than the test.
+    writeText(in / "large.txt", jobShop(1000, 20));
+    scheduler::Parameters parameters;
+    parameters.m_performHillClimbing = false;
+    parameters.m_performSimulatedAnnealing = false;
+    base::persistence::saveToFile((directory.path() / "greedy.parameters.xml").wstring(), parameters);
+    writeText(directory.path() / "log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n[Sinks.File]\n"
+                                            "Destination=TextFile\nFileName=\"run.log\"\nFormat=\"%Message%\"\n"
+                                            "AutoFlush=true\n");
+    DorvanProcess process({"--in", in.string(), "--out", out.string(), "--parameters",
+                           (directory.path() / "greedy.parameters.xml").string(), "--maxTime", "120000"},
+                          directory.path());
+    // "Evaluate ..." is logged as the scheduling begins.
+    ASSERT_TRUE(waitUntil([&] { return readText(directory.path() / "run.log").find("Evaluate ") != std::string::npos; },
+                          60.0));
+    process.signal(SIGTERM);
+    RunResult const result = process.wait(60.0);
+    EXPECT_EQ(result.exitCode, 143) << result.err;
+    EXPECT_NE(result.err.find("Stopped by SIGTERM: the request in progress had no complete schedule to store; "
+                              "later requests were not run."),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("stored its best schedule"), std::string::npos) << result.err;
+    EXPECT_TRUE(listFiles(out).empty());
+}
+
+}  // namespace
+}  // namespace stopRunTest
