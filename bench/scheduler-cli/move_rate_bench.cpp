@@ -73,7 +73,8 @@ struct Options {
 Options parse(int a_argc, char** a_argv) {
     namespace commandLine = base::commandLine;
     Options options;
-    bench::forEachOption(a_argc, a_argv, [&options](std::string const& option, auto const& value) {
+    bool budgetGiven = false;
+    bench::forEachOption(a_argc, a_argv, [&options, &budgetGiven](std::string const& option, auto const& value) {
         auto const count = [&](std::uint64_t a_min) {
             return static_cast<unsigned>(commandLine::readCount(option, value(), a_min, UINT32_MAX));
         };
@@ -81,6 +82,7 @@ Options parse(int a_argc, char** a_argv) {
             options.m_parameters = value();
         } else if (option == "--budget") {
             options.m_budget = count(1);
+            budgetGiven = true;
         } else if (option == "--seconds") {
             options.m_seconds = commandLine::readSeconds(option, value(), false);
         } else if (option == "--repeat") {
@@ -96,6 +98,9 @@ Options parse(int a_argc, char** a_argv) {
             options.m_instances.push_back(option);
         }
     });
+    if (budgetGiven && options.m_seconds > 0.0) {
+        throw std::invalid_argument("--budget and --seconds: give one of them, not both");
+    }
     if (options.m_parameters.empty()) {
         throw std::invalid_argument("--parameters: a parameter file is needed");
     }

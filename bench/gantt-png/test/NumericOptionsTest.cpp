@@ -204,7 +204,8 @@ TEST(ProgramNumericOptions, EveryNumberIsRefusedBeforeAnyWorkUnlessItIsAWholeVal
     }
 }
 
-// Counts that are each within their maximum but whose product is not.
+// Counts that are each within their maximum but whose product is not, and
+// values that are each in range but exclude each other.
 TEST(ProgramNumericOptions, ProductsBeyondTheirMaximumAreRefusedNamingBothOptions) {
     struct Case {
         std::string command;
@@ -219,6 +220,9 @@ TEST(ProgramNumericOptions, ProductsBeyondTheirMaximumAreRefusedNamingBothOption
          "--jobs x --machines: expected at most 1000000 operations, got 100000 x 11 = 1100000\n"},
         {std::string(CHART_PNG) + " picture.png --rows 10000 --bars 21",
          "--rows x --bars: expected at most 200000 bars, got 10000 x 21 = 210000\n"},
+        // Two budgets that exclude each other.
+        {std::string(MOVE_RATE_BENCH) + " --parameters missing.xml --budget 20000 --seconds 1 missing.txt",
+         "--budget and --seconds: give one of them, not both\n"},
     };
 #ifdef WORKBENCH_RUN_BENCH
     cases.push_back({std::string(WORKBENCH_RUN_BENCH) + " --jobs 100000 --machines 11",
