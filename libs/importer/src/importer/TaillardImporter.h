@@ -24,7 +24,7 @@ public:
     std::vector<scheduler::Request> getRequests(std::istream& a_stream, std::string const& a_fileName) override;
 
 private:
-    void readTimes();
+    void readTimes(std::string const& a_fileName);
     void readMachines(unsigned a_jobIndex);
 
     std::unique_ptr<LineParser> m_parser;
