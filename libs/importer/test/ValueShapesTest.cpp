@@ -126,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error in line 3: Value " + huge + outOfInt, {}},
         ShapeCase{"FJS_TextAfterTheLastJob", "a.fjs", fjs + "\n end of file\n", "",
                   {warn + "a.fjs, line 5: Text after the last job line ignored: 'end of file'"}},
+        ShapeCase{"FJS_FurtherHeaderValues", "a.fjs", "2 2 1.5 x\n1 2 1 5 2 7\n1 1 2 3\n", "", {}},
+        ShapeCase{"FJS_MachinesWithAFraction", "a.fjs", "2 2.5\n1 2 1 5 2 7\n1 1 2 3\n", "",
+                  {warn + "a.fjs, line 1: Text after the number of machines ignored: '.5' (the number 2 before it is "
+                          "kept)"}},
         // JSTL: route and lag lines of a fixed shape.
         ShapeCase{"JSTL_Plain", "a.jstl", jstl, "", {}},
         ShapeCase{"JSTL_Short", "a.jstl", "2 2\n0 3 1\n1 2 0 5\nlags\nabc 1 10\n0 6\n",
@@ -216,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error in line 6: Failed to read from stream. Expected the violation cost of a time lag, found the "
                   "end of the input.",
                   {}},
-        ShapeCase{"CJS_NotANumber", "a.cjs.input", "2 1 1 1 0 twt\n0 100 1.5 1 0\n0 200 2 1 0\n2\n1 0 30\n0 0 0 10 20 1\n",
+        ShapeCase{"CJS_NotANumber", "a.cjs.input",
+                  "2 1 1 1 0 twt\n0 100 1.5 1 0\n0 200 2 1 0\n2\n1 0 30\n0 -1 0 10 20 1\n",
                   "Error in line 2: Failed to read from stream. Expected the weight of a job, found \"1.5\".", {}},
         ShapeCase{"CJS_BeyondItsType", "a.cjs.input", "2 1 1 1 0 twt\n0 " + huge + " 1 1 0\n0 200 2 1 0\n2\n1 0 30\n",
                   "Error in line 2: Failed to read from stream. Expected the due date of a job, found \"" + huge +
@@ -251,6 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "0 0 0 0' (the number 5 before it is kept)"})},
         ShapeCase{"Mason_TextAfterTheTable", "m.dat", mason("", "") + "end\n", "",
                   masonTable("m.dat", {warn + "m.dat, line 33: Text after the setup table ignored: 'end'"})},
+        ShapeCase{"Mason_FurtherRecipeCounts", "m.dat", mason("num_recipe := 3 ;", "num_recipe := 3 4 ;"), "",
+                  masonTable("m.dat", {},
+                             {warn + "m.dat, line 16: num_recipe holds 2 values, the first one is read: 3"})},
+        ShapeCase{"Mason_TextAfterTheColumnLabels", "m.dat", mason("6 7 :=", "6 7.5 :="), "",
+                  masonTable("m.dat", {}, {warn + "m.dat, line 24: Text after the column labels of the setup table "
+                                                  "ignored: '.5 :=' (the number 7 before it is kept)"})},
         // Moench: six fields read, the seventh the format's own.
         ShapeCase{"Moench_Plain", "test_data_3.txt", moench, "", {}},
         ShapeCase{"Moench_Short", "test_data_3.txt", moench + "f;j3;3;1;0.25\n",

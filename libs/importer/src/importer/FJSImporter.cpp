@@ -80,6 +80,13 @@ std::vector<scheduler::Request> FJSImporter::getRequests(std::istream& a_stream,
     LineValues headerValues(parser, header);
     unsigned const nmbJobs = headerValues.readUnsigned(EXPECTED_VALUE);
     unsigned const nmbMachines = headerValues.readUnsigned(EXPECTED_VALUE);
+    // Further values (such as the mean number of machines per operation) are
+    // not read; text right after the number of machines is not one of them.
+    std::string const machinesText = headerValues.valueBeforeRest();
+    if (!machinesText.empty()) {
+        warnIgnored(a_fileName, "Text after the number of machines",
+                    UnreadText{parser.getLineNumber(), headerValues.rest(), machinesText});
+    }
     assertWithinLimit(parser, nmbMachines, "Number of machines");
     scenario.m_resources.resize(nmbMachines);
 

@@ -242,6 +242,11 @@ Statements readStatements(LineParser& a_parser, std::string const& a_fileName) {
         a_parser.throwException("num_recipe has no value");
     }
     statements.nmbRecipes = nmbRecipes.front();
+    if (nmbRecipes.size() > 1) {
+        BASE_LOG(getLogger(), warning) << a_fileName << ", line " << a_parser.getLineNumber()
+                                       << ": num_recipe holds " << nmbRecipes.size()
+                                       << " values, the first one is read: " << nmbRecipes.front();
+    }
     statements.batchDurations = toDurations(a_parser, getIndexed(a_parser, "delta"), "delta");
     MasonImporter::expectAndSkip(a_parser, "recipe_toolgroup");
     MasonImporter::expectAndSkip(a_parser, "BN");
@@ -582,6 +587,14 @@ std::vector<base::Duration> MasonImporter::getSetupRowMaxima(LineParser& a_parse
             a_parser.throwException(concat("Column label ", shownToken(digits), " of the setup table is out of range"));
         }
         ++nmbLabels;
+    }
+    // The labels end at ":=" (or the line's end); other text ends them too.
+    std::string const afterLabels = textFrom(labels, position);
+    if (!afterLabels.empty() && afterLabels.compare(0, 2, ":=") != 0) {
+        bool const followsLabel = nmbLabels > 0 && labels.find_first_of(" \t\n\v\f\r", position) != position;
+        warnIgnored(a_fileName, "Text after the column labels of the setup table",
+                    UnreadText{a_parser.getLineNumber(), afterLabels,
+                               followsLabel ? digits : std::string()});
     }
 
     // Row k belongs to operation number k whatever its label; a row whose label
