@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error in line 2: Value " + huge + outOfInt, {}},
         ShapeCase{"FJS_WeightBeyondItsTypeAtTheLineEnd", "a.fjs", "2 2\n1 2 1 5 2 7\n1 1 2 3 0 100 " + huge + "\n",
                   "Error in line 3: Value " + huge + outOfInt, {}},
-        ShapeCase{"FJS_TextAfterTheLastJob", "a.fjs", fjs + "\n end of file\n", "",
+        ShapeCase{"FJS_TextAfterTheLastJob", "a.fjs", fjs + "\n end of file \t\n", "",
                   {warn + "a.fjs, line 5: Text after the last job line ignored: 'end of file'"}},
         ShapeCase{"FJS_FurtherHeaderValues", "a.fjs", "2 2 1.5 x\n1 2 1 5 2 7\n1 1 2 3\n", "", {}},
         ShapeCase{"FJS_MachinesWithAFraction", "a.fjs", "2 2.5\n1 2 1 5 2 7\n1 1 2 3\n", "",

@@ -50,8 +50,10 @@ std::string toStorableText(std::string const& a_text, std::string const& a_fileN
 }
 
 void warnIgnored(std::string const& a_fileName, std::string const& a_what, UnreadText const& a_text) {
+    std::string::size_type const end = a_text.text.find_last_not_of(" \t\n\v\f\r");
+    std::string const text = a_text.text.substr(0, end == std::string::npos ? 0 : end + 1);
     BASE_LOG(getLogger(), warning) << a_fileName << ", line " << a_text.line << ": " << a_what << " ignored: '"
-                                   << shownToken(a_text.text) << "'"
+                                   << shownToken(text) << "'"
                                    << (a_text.numberBefore.empty()
                                            ? std::string()
                                            : " (the number " + a_text.numberBefore + " before it is kept)");

@@ -63,7 +63,7 @@ struct UnreadText {
 };
 
 // Warns that the text is ignored, naming the file and the line:
-// "<file>, line <n>: <what> ignored: '<text>'", followed by
+// "<file>, line <n>: <what> ignored: '<text without trailing blanks>'", followed by
 // " (the number <number> before it is kept)" when it follows a number.
 void warnIgnored(std::string const& a_fileName, std::string const& a_what, UnreadText const& a_text);
 
