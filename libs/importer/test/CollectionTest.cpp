@@ -106,16 +106,30 @@ TEST(Collection, FoldsWindowsLineEnds) {
 }
 
 TEST(Collection, FoldsLineEndsAcrossTheBlocksOfAFile) {
-    // The first block of 64 KiB ends in the CR of a CR LF pair; a CR alone stays.
+    // The first block of 64 KiB ends in a CR, alone or of a CR LF pair. Text
+    // files read every line end as LF; XML documents keep a CR alone.
+    using LineEnds = TextFileStreambuf::LineEnds;
+    struct Case {
+        LineEnds lineEnds;
+        std::string tail;  // after the first block's 64 KiB - 1 characters
+        std::string read;
+    };
     testSupport::TemporaryDirectory const folder("importer-test-");
     std::string const head(64 * 1024 - 1, 'a');
-    writeFile(folder.path() / "text", head + "\r\nb\r\r\nc\r");
-    TextFileStreambuf buffer;
-    ASSERT_TRUE(buffer.open(folder.path() / "text"));
-    std::istream stream(&buffer);
-    std::string const text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(head + "\nb\r\nc\r", text);
-    EXPECT_FALSE(buffer.open(folder.path() / "missing"));
+    for (Case const& c : {Case{LineEnds::Any, "\r\nb\r\r\nc\r", "\nb\n\nc\n"},
+                          Case{LineEnds::Any, "\rb\rc", "\nb\nc"},
+                          Case{LineEnds::Any, "\r\r\n\n", "\n\n\n"},
+                          Case{LineEnds::CrLf, "\r\nb\r\r\nc\r", "\nb\r\nc\r"},
+                          Case{LineEnds::CrLf, "\rb\rc", "\rb\rc"}}) {
+        SCOPED_TRACE(testing::PrintToString(c.tail));
+        writeFile(folder.path() / "text", head + c.tail);
+        TextFileStreambuf buffer(c.lineEnds);
+        ASSERT_TRUE(buffer.open(folder.path() / "text"));
+        std::istream stream(&buffer);
+        std::string const text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(head + c.read, text);
+        EXPECT_FALSE(buffer.open(folder.path() / "missing"));
+    }
 }
 
 TEST(Collection, IdentifiesAFileByItsFirstBytes) {

@@ -54,13 +54,28 @@ TEST(TaillardImporter, InstancesBackToBackAndReuseOfTheReader) {
     EXPECT_TRUE(again[0] == requests[1]);
 }
 
-TEST(TaillardImporter, FewerMachinesOrNoTimes) {
+TEST(TaillardImporter, MoreOrNoTimes) {
+    // A times line gives as many operations as it holds values, with a warning
+    // when they are not one per machine; a job without times has no operations.
     TaillardImporter reader;
-    std::vector<scheduler::Request> const requests = readText(reader, instance("2 2", "5 7 8\n\n", "1 2\n\n"));
+    testSupport::LogCapture records;
+    std::vector<scheduler::Request> const requests = readText(reader, instance("2 2", "5 7 8\n\n", "1 2 1\n\n"));
     scheduler::Job const& job1 = requests.at(0).m_scenario.m_jobs.at(0);
     ASSERT_EQ(3u, job1.m_operations.size());
-    EXPECT_TRUE(job1.m_operations[2].m_resources.empty());
+    EXPECT_EQ(0u, job1.m_operations[2].m_resources.at(0).m_resourceIndex);
     EXPECT_TRUE(requests.at(0).m_scenario.m_jobs.at(1).m_operations.empty());
+    EXPECT_EQ((std::vector<std::string>{
+                  "warning importer: instance, line 4: 3 processing times for 2 machines, read as 3 operations",
+                  "warning importer: instance, line 5: 0 processing times for 2 machines, read as 0 operations"}),
+              records.lines());
+}
+
+TEST(TaillardImporter, FewerMachinesThanTimesAreRefused) {
+    // The operation left without a machine would be scheduled on none.
+    TaillardImporter reader;
+    EXPECT_EQ("Error in line 7: Expected 3 machine numbers, one per processing time of job 1, found 2",
+              messageOf<LineParser::Exception>(
+                  [&] { readText(reader, instance("2 2", "5 7 9\n3 4\n", "1 2\n2 1\n")); }));
 }
 
 TEST(TaillardImporter, AcceptsOnlyFilesStartingWithTheHeaderLine) {

@@ -146,12 +146,27 @@ TEST_F(VeltrinConfiguration, LinesSplitAtEqualSignsWithoutTrimming) {
     EXPECT_FALSE(configuration.m_skipHold);
 }
 
-TEST_F(VeltrinConfiguration, WindowsLineEndsAreFolded) {
-    SiteDirectory::write("site.cfg", "INPUT_DATA_PATH=in\r\nOUTPUT_DATA_PATH=out\r\nSKIP_HOLD=no\r\n"
-                                     "SOLVING_DURATION_IN_SECONDS=5\r\n");
-    InputConfiguration const configuration("site.cfg");
-    EXPECT_EQ(configuration.m_inputDataPath, fs::path("in"));
-    EXPECT_EQ(configuration.m_solvingDuration.get().getSeconds(), 5);
+TEST_F(VeltrinConfiguration, WindowsAndOldMacLineEndsAreFolded) {
+    // A CR alone ends a line as CR LF does, so no value holds a CR.
+    for (std::string const lineEnd : {"\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(lineEnd));
+        SiteDirectory::write("site.cfg", "INPUT_DATA_PATH=in" + lineEnd + "OUTPUT_DATA_PATH=out" + lineEnd +
+                                             "SKIP_HOLD=no" + lineEnd + "SOLVING_DURATION_IN_SECONDS=5" + lineEnd);
+        testSupport::LogCapture capture;
+        InputConfiguration const configuration("site.cfg");
+        EXPECT_EQ(configuration.m_inputDataPath, fs::path("in"));
+        EXPECT_EQ(configuration.m_outputDataPath, fs::path("out"));
+        EXPECT_EQ(configuration.m_solvingDuration.get().getSeconds(), 5);
+        EXPECT_TRUE(messages(capture, Severity::warning).empty());
+    }
+    // A directory that does not exist is named without a raw CR, and control
+    // characters in its name are shown as in the line's value.
+    EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=input\rOUTPUT_DATA_PATH=out\r"),
+              "Input directory \"input\" does not exist. (file \"site.cfg\", line 1, key \"INPUT_DATA_PATH\", value "
+              "\"input\")");
+    EXPECT_EQ(failureOf<Exception>("INPUT_DATA_PATH=in\x1bput\rOUTPUT_DATA_PATH=out\r"),
+              "Input directory \"in\uFFFDput\" does not exist. (file \"site.cfg\", line 1, key \"INPUT_DATA_PATH\", "
+              "value \"in\uFFFDput\")");
 }
 
 TEST_F(VeltrinConfiguration, LinesWithoutEqualSignAreWarnedAbout) {

@@ -9,6 +9,7 @@
 #include "SiteFixture.h"
 #include "base/persistence.h"
 #include "zqVeltrinAdapter/Exception.h"
+#include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
 
 namespace zqVeltrinAdapter::test {
@@ -219,6 +220,48 @@ TEST(VeltrinRead, ParametersAreTakenOnlyWhenTheWholeFileLoads) {
     EXPECT_FALSE(broken.m_schedulerParametersLoaded);
     EXPECT_EQ(broken.m_schedulerParameters.m_maxNmbThreads, scheduler::Parameters().m_maxNmbThreads);
     EXPECT_EQ(countStartingWith(messages(capture, Severity::error), "Cannot read parameter file "), 1u);
+}
+
+// Every file of the site (the configuration and each export, here in any
+// subdirectory) rewritten with its line ends as LF, CR LF, CR alone (old Mac
+// files) or a mix of them: the same rows, the same scheduling request, the same
+// warnings with the same lines.
+TEST(VeltrinRead, EveryLineEndReadsAlike) {
+    struct Read {
+        scheduler::Request request;
+        std::vector<std::string> warnings;
+    };
+    auto const readWithLineEnds = [](std::vector<std::string> const& a_lineEnds) {
+        SiteDirectory site;
+        for (fs::recursive_directory_iterator entry("."), end; entry != end; ++entry) {
+            if (!fs::is_regular_file(entry->status())) {
+                continue;
+            }
+            std::string text;
+            std::size_t line = 0;
+            for (char const character : SiteDirectory::read(entry->path())) {
+                if (character == '\n') {
+                    text += a_lineEnds[line++ % a_lineEnds.size()];
+                } else if (character != '\r') {
+                    text += character;
+                }
+            }
+            SiteDirectory::write(entry->path(), text);
+        }
+        testSupport::LogCapture capture;
+        Transformation transformation;
+        transformation.setRequest(read("site.cfg"));
+        return Read{transformation.getSchedulerRequest(), messages(capture, Severity::warning)};
+    };
+    Read const lf = readWithLineEnds({"\n"});
+    EXPECT_EQ(lf.request.m_scenario.m_jobs.size(), 4u);
+    for (std::vector<std::string> const& lineEnds :
+         {std::vector<std::string>{"\r\n"}, {"\r"}, {"\r", "\n", "\r\n"}}) {
+        SCOPED_TRACE(testing::PrintToString(lineEnds));
+        Read const other = readWithLineEnds(lineEnds);
+        EXPECT_TRUE(other.request == lf.request);
+        EXPECT_EQ(other.warnings, lf.warnings);
+    }
 }
 
 TEST(VeltrinRead, ConfigurationFailuresComeFirst) {

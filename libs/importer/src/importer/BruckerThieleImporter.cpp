@@ -21,7 +21,7 @@ bool BruckerThieleImporter::canRead(boost::filesystem::path const& a_path) const
 }
 
 std::vector<scheduler::Request> BruckerThieleImporter::getRequests(std::istream& a_stream,
-                                                                   std::string const& /*a_fileName*/) {
+                                                                   std::string const& a_fileName) {
     using base::stringtools::concat;
     assertReadable(a_stream);
 
@@ -82,6 +82,10 @@ std::vector<scheduler::Request> BruckerThieleImporter::getRequests(std::istream&
             setups.push_back(reader.readDuration(
                 concat("Expected the setup time from family ", preceding, " to family ", family)));
         }
+    }
+    // Nothing after the matrix is read.
+    if (boost::optional<UnreadText> const unread = reader.unreadText()) {
+        warnIgnored(a_fileName, "Text after the end of the instance", *unread);
     }
     std::vector<scheduler::SetupFamily>& families = scenario.m_setupFamilies;
     families.resize(std::size_t{nmbFamilies} + 1);

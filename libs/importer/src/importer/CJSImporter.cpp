@@ -49,6 +49,10 @@ std::vector<scheduler::Request> CJSImporter::getRequests(std::istream& a_stream,
         readSetupMatrix();
     }
     readTimeLags();
+    // Nothing after the last block is read.
+    if (boost::optional<UnreadText> const unread = m_tokens->unreadText()) {
+        warnIgnored(m_fileName, "Text after the end of the instance", *unread);
+    }
     createOperations();
     removeDueDatesIfAllZero();
     addTimeConstraints();

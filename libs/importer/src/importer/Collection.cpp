@@ -62,10 +62,12 @@ std::vector<scheduler::Request> Collection::getRequests(boost::filesystem::path 
             BASE_LOG(getLogger(), debug) << "skipped file " << a_path.string();
             return {};
         }
-        // Read once, by the chosen reader, as text in which CR LF reads as LF. A
-        // file that cannot be opened reaches the reader as a failed stream; one
-        // that is no regular file (a FIFO would block) is refused here.
-        TextFileStreambuf file;
+        // Read once, by the chosen reader, as text in which every line end reads
+        // as LF (a stored request, an XML document, keeps a CR alone). A file
+        // that cannot be opened reaches the reader as a failed stream; one that
+        // is no regular file (a FIFO would block) is refused here.
+        bool const isDocument = dynamic_cast<RequestImporter const*>(chosen) != nullptr;
+        TextFileStreambuf file(isDocument ? TextFileStreambuf::LineEnds::CrLf : TextFileStreambuf::LineEnds::Any);
         bool const opened = file.open(a_path);
         if (!opened && file.isNotRegularFile()) {
             base::raise<std::runtime_error>(

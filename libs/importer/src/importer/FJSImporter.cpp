@@ -42,14 +42,7 @@ bool readJob(LineValues& a_values, unsigned a_nmbMachines, scheduler::Job& a_job
 
     // Optionally release date, due date and weight, and nothing else.
     auto const tryRead = [&a_values](std::int64_t& a_value) {
-        if (!a_values.tryReadInteger(a_value)) {
-            return false;
-        }
-        if (a_value < INT32_MIN || a_value > INT32_MAX) {
-            a_values.getParser().throwException(base::stringtools::concat(
-                "Value ", a_value, " is out of range ", std::int64_t{INT32_MIN}, " to ", std::int64_t{INT32_MAX}));
-        }
-        return true;
+        return a_values.tryReadInteger(a_value, INT32_MIN, INT32_MAX, "Value");
     };
     bool hasDueDate = false;
     std::int64_t value = 0;
@@ -77,7 +70,7 @@ std::string FJSImporter::getFileFilter() const { return "*.fjs"; }
 
 bool FJSImporter::canRead(boost::filesystem::path const& a_path) const { return a_path.extension().string() == ".fjs"; }
 
-std::vector<scheduler::Request> FJSImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
+std::vector<scheduler::Request> FJSImporter::getRequests(std::istream& a_stream, std::string const& a_fileName) {
     assertReadable(a_stream);
 
     scheduler::Request request;
@@ -87,6 +80,13 @@ std::vector<scheduler::Request> FJSImporter::getRequests(std::istream& a_stream,
     LineValues headerValues(parser, header);
     unsigned const nmbJobs = headerValues.readUnsigned(EXPECTED_VALUE);
     unsigned const nmbMachines = headerValues.readUnsigned(EXPECTED_VALUE);
+    // Further values (such as the mean number of machines per operation) are
+    // not read; text right after the number of machines is not one of them.
+    std::string const machinesText = headerValues.valueBeforeRest();
+    if (!machinesText.empty()) {
+        warnIgnored(a_fileName, "Text after the number of machines",
+                    UnreadText{parser.getLineNumber(), headerValues.rest(), machinesText});
+    }
     assertWithinLimit(parser, nmbMachines, "Number of machines");
     scenario.m_resources.resize(nmbMachines);
 
@@ -98,6 +98,11 @@ std::vector<scheduler::Request> FJSImporter::getRequests(std::istream& a_stream,
         LineValues values(parser, line);
         scenario.m_jobs.emplace_back();
         hasDueDates = readJob(values, nmbMachines, scenario.m_jobs.back()) || hasDueDates;
+    }
+
+    // Lines after the last job line are not read.
+    if (boost::optional<UnreadText> const unread = findTextLeft(parser)) {
+        warnIgnored(a_fileName, "Text after the last job line", *unread);
     }
 
     request.m_objectiveFunction = scheduler::getUndefinedObjectiveFunction();

@@ -59,7 +59,7 @@ std::string JSTLImporter::getFileFilter() const { return "*.jstl"; }
 
 bool JSTLImporter::canRead(boost::filesystem::path const& a_path) const { return a_path.extension().string() == ".jstl"; }
 
-std::vector<scheduler::Request> JSTLImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
+std::vector<scheduler::Request> JSTLImporter::getRequests(std::istream& a_stream, std::string const& a_fileName) {
     assertReadable(a_stream);
 
     scheduler::Request request;
@@ -84,17 +84,22 @@ std::vector<scheduler::Request> JSTLImporter::getRequests(std::istream& a_stream
     }
 
     // The line between the two blocks carries no data. The lag lines must be
-    // there when they hold lags.
+    // there when they hold lags; without lags a line that is there holds none.
     parser.getLine();
     for (scheduler::Job& job : scenario.m_jobs) {
-        std::string const line = nmbMachines >= 2 ? takeLine(parser, EXPECTED_VALUE) : parser.getLine();
+        if (nmbMachines < 2 && !parser) {
+            break;
+        }
+        std::string const line = takeLine(parser, EXPECTED_VALUE);
         LineValues values(parser, line);
         if (&job == &scenario.m_jobs.front()) {
             values.skipCharacters(3);
         }
-        if (nmbMachines >= 2) {
-            readLags(values, nmbMachines, job);
-        }
+        readLags(values, nmbMachines, job);
+    }
+    // Lines after the last lag line are not read.
+    if (boost::optional<UnreadText> const unread = findTextLeft(parser)) {
+        warnIgnored(a_fileName, "Text after the last time-lag line", *unread);
     }
 
     std::vector<scheduler::Request> requests;

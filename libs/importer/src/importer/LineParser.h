@@ -8,7 +8,8 @@
 namespace importer {
 
 // Hands out the lines of a stream one at a time with one line of look-ahead and
-// a line counter. Lines are split at line feeds only; nothing is trimmed.
+// a line counter. Lines are split at line feeds only; nothing is trimmed. Files
+// reach it through TextFileStreambuf, which reads every line end as LF.
 class LineParser {
 public:
     // "Error in line <line>: <message>"

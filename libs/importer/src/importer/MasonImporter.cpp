@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 #include "base/PointInTime.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
+#include "importer/LineValues.h"
 #include "importer/Logging.h"
 #include "importer/OperationAppender.h"
 #include "importer/readerSupport.h"
@@ -41,6 +43,81 @@ constexpr unsigned LINE_M_K = 22;
 
 [[noreturn]] void raiseInLine(unsigned a_line, std::string const& a_message) {
     base::raise<LineParser::Exception>(a_line, a_message);
+}
+
+// The text from the first character at or after a_position that is not blank.
+std::string textFrom(std::string const& a_text, std::string::size_type a_position) {
+    std::string::size_type const begin = a_text.find_first_not_of(" \t\n\v\f\r", a_position);
+    return begin == std::string::npos ? std::string() : a_text.substr(begin);
+}
+
+// Nothing, or a ';' that closes a statement or the setup table.
+bool isClosing(std::string const& a_rest) {
+    return a_rest.empty() || (a_rest.front() == ';' && textFrom(a_rest, 1).empty());
+}
+
+// One row of the setup table: its largest duration. The row's label and values
+// are read up to the first text that is not a whole number; a negative one is
+// refused with its line. What the row's reading leaves (a label that is no
+// number, missing values, text after them) is warned about.
+base::Duration readSetupRow(LineParser& a_parser, std::string const& a_fileName, std::size_t a_row,
+                            std::size_t a_nmbColumns) {
+    std::string const line = a_parser.getLine();
+    unsigned const lineNumber = a_parser.getLineNumber();
+    std::string::size_type position = 0;
+    std::string::size_type valueBegin = 0;
+    auto const readDuration = [&](char const* a_what) -> boost::optional<base::Duration> {
+        std::int64_t seconds = 0;
+        std::string digits;
+        std::string::size_type const begin = line.find_first_not_of(" \t\n\v\f\r", position);
+        switch (scanInteger(line, position, seconds, &digits)) {
+            case IntegerScan::None:
+                return boost::none;
+            case IntegerScan::TooLarge:
+                break;
+            case IntegerScan::Read:
+                if (seconds < 0) {
+                    raiseNegativeDuration(seconds, lineNumber, a_what);
+                }
+                if (seconds <= std::numeric_limits<base::Duration::Rep>::max()) {
+                    valueBegin = begin;
+                    return base::Duration(static_cast<base::Duration::Rep>(seconds));
+                }
+                break;
+        }
+        a_parser.throwException(concat("Value ", shownToken(digits), " of row ", a_row,
+                                       " of the setup table is out of range"));
+    };
+    base::Duration maximum;
+    if (!readDuration("a row label of the setup table")) {
+        BASE_LOG(getLogger(), warning) << a_fileName << ", line " << lineNumber << ": row " << a_row
+                                       << " of the setup table has no number as its label, read as zeros: '"
+                                       << shownToken(textFrom(line, 0)) << "'";
+        return maximum;
+    }
+    std::size_t column = 0;
+    std::string::size_type valueEnd = position;
+    for (; column < a_nmbColumns; ++column) {
+        boost::optional<base::Duration> const value = readDuration("a setup time");
+        if (!value) {
+            break;
+        }
+        valueEnd = position;
+        maximum = std::max(maximum, *value);
+    }
+    std::string const rest = textFrom(line, position);
+    if (column < a_nmbColumns && (rest.empty() || isClosing(rest))) {
+        BASE_LOG(getLogger(), warning) << a_fileName << ", line " << lineNumber << ": row " << a_row
+                                       << " of the setup table holds " << column << " of " << a_nmbColumns
+                                       << " values, the missing ones read as 0";
+    } else if (!isClosing(rest)) {
+        bool const followsValue = valueEnd == position && line.find_first_of(" \t\n\v\f\r", position) != position;
+        std::string const numberBefore =
+            followsValue ? line.substr(valueBegin, valueEnd - valueBegin) : std::string();
+        warnIgnored(a_fileName, concat("Text in row ", a_row, " of the setup table"),
+                    UnreadText{lineNumber, rest, numberBefore});
+    }
+    return maximum;
 }
 
 // The statement's line, empty once the input has ended.
@@ -122,7 +199,7 @@ struct Statements {
 };
 
 // The 24 statements and the setup table, checked as far as they can be alone.
-Statements readStatements(LineParser& a_parser) {
+Statements readStatements(LineParser& a_parser, std::string const& a_fileName) {
     Statements statements;
     statements.jobNumbers = MasonImporter::reduceAllByOne(MasonImporter::expectAndGet(a_parser, "N"));
     std::uint64_t const nmbJobs = statements.jobNumbers.size();
@@ -165,6 +242,11 @@ Statements readStatements(LineParser& a_parser) {
         a_parser.throwException("num_recipe has no value");
     }
     statements.nmbRecipes = nmbRecipes.front();
+    if (nmbRecipes.size() > 1) {
+        BASE_LOG(getLogger(), warning) << a_fileName << ", line " << a_parser.getLineNumber()
+                                       << ": num_recipe holds " << nmbRecipes.size()
+                                       << " values, the first one is read: " << nmbRecipes.front();
+    }
     statements.batchDurations = toDurations(a_parser, getIndexed(a_parser, "delta"), "delta");
     MasonImporter::expectAndSkip(a_parser, "recipe_toolgroup");
     MasonImporter::expectAndSkip(a_parser, "BN");
@@ -181,7 +263,7 @@ Statements readStatements(LineParser& a_parser) {
     }
     assertWithinLimit(a_parser, totalNmbMachines, "Number of machines");
     MasonImporter::expectAndSkip(a_parser, "batch_flag");
-    statements.setupRowMaxima = MasonImporter::getSetupRowMaxima(a_parser);
+    statements.setupRowMaxima = MasonImporter::getSetupRowMaxima(a_parser, a_fileName);
     return statements;
 }
 
@@ -381,7 +463,7 @@ std::vector<scheduler::Request> MasonImporter::getRequests(std::istream& a_strea
     scheduler::Scenario& scenario = request.m_scenario;
 
     LineParser parser(a_stream);
-    Statements const statements = readStatements(parser);
+    Statements const statements = readStatements(parser, a_fileName);
     scenario.m_jobs.resize(statements.jobNumbers.size());
     BatchingMachines const batching = numberBatchingMachines(statements, a_fileName);
     std::vector<unsigned> const firstResources = addResources(statements.nmbMachines, scenario);
@@ -401,7 +483,7 @@ void MasonImporter::expect(LineParser const& a_parser, std::istream& a_line, std
     std::string keyword;
     a_line >> keyword;
     if (keyword != "set" && keyword != "param") {
-        a_parser.throwException("Unknown beginning of line: " + keyword);
+        a_parser.throwException("Unknown beginning of line: " + shownToken(keyword));
     }
     std::string name;
     char character = 0;
@@ -417,7 +499,7 @@ void MasonImporter::expect(LineParser const& a_parser, std::istream& a_line, std
         }
     }
     if (name != a_name) {
-        a_parser.throwException("Unexpected name " + name + ", expected: " + a_name);
+        a_parser.throwException("Unexpected name " + shownToken(name) + ", expected: " + a_name);
     }
     // At the end of the line the colon is what was found.
     char assignment = ':';
@@ -425,7 +507,7 @@ void MasonImporter::expect(LineParser const& a_parser, std::istream& a_line, std
         assignment = character;
     }
     if (assignment != '=') {
-        a_parser.throwException(std::string("Expected assignment (=), found: ") + assignment);
+        a_parser.throwException("Expected assignment (=), found: " + shownToken(std::string(1, assignment)));
     }
 }
 
@@ -437,22 +519,23 @@ void MasonImporter::expectAndSkip(LineParser& a_parser, std::string const& a_nam
 std::vector<int> MasonImporter::expectAndGet(LineParser& a_parser, std::string const& a_name) {
     std::istringstream line(takeStatementLine(a_parser));
     expect(a_parser, line, a_name);
+    std::string const text{std::istreambuf_iterator<char>(line), std::istreambuf_iterator<char>()};
     std::vector<int> values;
+    std::string::size_type position = 0;
     std::int64_t value = 0;
-    while (line >> value) {
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-            a_parser.throwException(concat("Value ", value, " of ", a_name, " is out of range"));
+    std::string digits;
+    for (IntegerScan scan = scanInteger(text, position, value, &digits); scan != IntegerScan::None;
+         scan = scanInteger(text, position, value, &digits)) {
+        if (scan == IntegerScan::TooLarge || value < std::numeric_limits<int>::min() ||
+            value > std::numeric_limits<int>::max()) {
+            a_parser.throwException(concat("Value ", shownToken(digits), " of ", a_name, " is out of range"));
         }
         values.push_back(static_cast<int>(value));
     }
     // The list ends at the end of the line or at a closing ';'.
-    line.clear();
-    std::string rest;
-    std::getline(line >> std::ws, rest);
-    bool const closed =
-        rest.empty() || (rest.front() == ';' && rest.find_first_not_of(" \t\r\v\f", 1) == std::string::npos);
-    if (!closed) {
-        a_parser.throwException("Unexpected text after the values of " + a_name + ": '" + rest + "'");
+    std::string const rest = textFrom(text, position);
+    if (!isClosing(rest)) {
+        a_parser.throwException("Unexpected text after the values of " + a_name + ": '" + shownToken(rest) + "'");
     }
     return values;
 }
@@ -481,22 +564,37 @@ std::vector<int> MasonImporter::reduceAllByOne(std::vector<int>&& a_numbers) {
     return std::move(a_numbers);
 }
 
-std::vector<base::Duration> MasonImporter::getSetupRowMaxima(LineParser& a_parser) {
+std::vector<base::Duration> MasonImporter::getSetupRowMaxima(LineParser& a_parser, std::string const& a_fileName) {
     std::istringstream head(takeStatementLine(a_parser));
     std::string word;
     head >> word;
     if (word != "param") {
-        a_parser.throwException("Expected param, found " + word);
+        a_parser.throwException("Expected param, found " + shownToken(word));
     }
     word.clear();
     head >> word;
     if (word != "setup:") {
-        a_parser.throwException("Expected setup:, found " + word);
+        a_parser.throwException("Expected setup:, found " + shownToken(word));
     }
+    std::string const labels{std::istreambuf_iterator<char>(head), std::istreambuf_iterator<char>()};
     std::size_t nmbLabels = 0;
+    std::string::size_type position = 0;
     std::int64_t label = 0;
-    while (head >> label) {
+    std::string digits;
+    for (IntegerScan scan = scanInteger(labels, position, label, &digits); scan != IntegerScan::None;
+         scan = scanInteger(labels, position, label, &digits)) {
+        if (scan == IntegerScan::TooLarge) {
+            a_parser.throwException(concat("Column label ", shownToken(digits), " of the setup table is out of range"));
+        }
         ++nmbLabels;
+    }
+    // The labels end at ":=" (or the line's end); other text ends them too.
+    std::string const afterLabels = textFrom(labels, position);
+    if (!afterLabels.empty() && afterLabels.compare(0, 2, ":=") != 0) {
+        bool const followsLabel = nmbLabels > 0 && labels.find_first_of(" \t\n\v\f\r", position) != position;
+        warnIgnored(a_fileName, "Text after the column labels of the setup table",
+                    UnreadText{a_parser.getLineNumber(), afterLabels,
+                               followsLabel ? digits : std::string()});
     }
 
     // Row k belongs to operation number k whatever its label; a row whose label
@@ -507,29 +605,17 @@ std::vector<base::Duration> MasonImporter::getSetupRowMaxima(LineParser& a_parse
             a_parser.getLine();
             a_parser.throwException(concat("Expected row ", row + 1, " of ", nmbLabels, " of the setup table"));
         }
-        std::istringstream values(a_parser.getLine());
-        // A negative label or value is refused with its line; reading stops at
-        // the first that cannot be read.
-        auto const readDuration = [&values, &a_parser](base::Duration& a_value, char const* a_what) {
-            base::Duration::Rep seconds = 0;
-            if (!(values >> seconds)) {
-                return false;
-            }
-            if (seconds < 0) {
-                raiseNegativeDuration(seconds, a_parser.getLineNumber(), a_what);
-            }
-            a_value = base::Duration(seconds);
-            return true;
-        };
-        base::Duration maximum;
-        base::Duration rowLabel;
-        if (readDuration(rowLabel, "a row label of the setup table")) {
-            base::Duration value;
-            for (std::size_t column = 0; column < nmbLabels && readDuration(value, "a setup time"); ++column) {
-                maximum = std::max(maximum, value);
-            }
+        maxima.push_back(readSetupRow(a_parser, a_fileName, row + 1, nmbLabels));
+    }
+
+    // Nothing after the table is read but its closing ';'.
+    while (a_parser) {
+        std::string const line = a_parser.getLine();
+        if (!isClosing(textFrom(line, 0))) {
+            warnIgnored(a_fileName, "Text after the setup table",
+                        UnreadText{a_parser.getLineNumber(), textFrom(line, 0), std::string()});
+            break;
         }
-        maxima.push_back(maximum);
     }
     return maxima;
 }

@@ -47,8 +47,10 @@ public:
     static std::vector<int> reduceAllByOne(std::vector<int>&& a_numbers);
     // Reads the setup table's head and its rows and returns each row's largest
     // duration (0 for a row without values), in row order. Only the maxima are
-    // used, so the table itself is not kept.
-    static std::vector<base::Duration> getSetupRowMaxima(LineParser& a_parser);
+    // used, so the table itself is not kept. What the rows' reading passes over,
+    // and text after the table, is warned about naming the file.
+    static std::vector<base::Duration> getSetupRowMaxima(LineParser& a_parser,
+                                                         std::string const& a_fileName = std::string());
 };
 
 }  // namespace importer

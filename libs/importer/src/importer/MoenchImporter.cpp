@@ -53,7 +53,7 @@ double readNumber(CSVParser const& a_parser, unsigned a_line, unsigned a_field, 
     double value = 0.0;
     if (!(stream >> value) || !(stream >> std::ws).eof()) {
         base::raise<LineParser::Exception>(
-            a_line, concat("Field ", a_field, " (", a_name, ") is not a number: \"", field, "\""));
+            a_line, concat("Field ", a_field, " (", a_name, ") is not a number: \"", shownToken(field), "\""));
     }
     return value;
 }
@@ -132,7 +132,8 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
         std::int32_t const processingSeconds = readSeconds(parser, lineNumber, 4, "processing time");
         if (processingSeconds < 0) {
             raiseNegativeDuration(processingSeconds, lineNumber,
-                                  concat("field 4 (processing time) \"", parser.get(4), "\" scaled by 1000"));
+                                  concat("field 4 (processing time) \"", shownToken(parser.get(4)),
+                                         "\" scaled by 1000"));
         }
         base::Duration const processingDuration(processingSeconds);
         // The jobs of a family are batched together, which the model allows
@@ -140,7 +141,8 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
         auto const [first, isFirst] = familyTimes.emplace(family, std::make_pair(processingDuration, lineNumber));
         if (!isFirst && first->second.first != processingDuration) {
             base::raise<LineParser::Exception>(
-                lineNumber, concat("Field 4 (processing time) is ", parser.get(4), ", expected the processing time ",
+                lineNumber, concat("Field 4 (processing time) is ", shownToken(parser.get(4)),
+                                   ", expected the processing time ",
                                    static_cast<double>(first->second.first.getSeconds()) / 1000.0,
                                    " of the family's job in line ", first->second.second));
         }
@@ -148,11 +150,22 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
         job.m_releaseDate = base::PointInTime(readSeconds(parser, lineNumber, 5, "ready time"));
         // The job is initiated at its ready time, which the model wants not negative.
         if (job.m_releaseDate < base::PointInTime(0)) {
-            base::raise<LineParser::Exception>(lineNumber, concat("Field 5 (ready time) is negative: ", parser.get(5)));
+            base::raise<LineParser::Exception>(lineNumber,
+                                               concat("Field 5 (ready time) is negative: ", shownToken(parser.get(5))));
         }
         job.m_dueDate = base::PointInTime(readSeconds(parser, lineNumber, 2, "due date"));
         job.m_weight = readNumber(parser, lineNumber, 3, "weight");
         job.m_initiationDate = job.m_releaseDate;
+        // Field 6 is the format's last and is not read; fields after it are
+        // not the format's.
+        std::vector<std::string> furtherFields;
+        for (unsigned field = NMB_FIELDS + 1; field < parser.getNmbColumns(); ++field) {
+            furtherFields.push_back(parser.get(field));
+        }
+        std::string const further = base::stringtools::join(furtherFields, ";");
+        if (further.find_first_not_of(" \t\v\f;") != std::string::npos) {
+            warnIgnored(a_fileName, "Text after field 6", UnreadText{lineNumber, further, std::string()});
+        }
 
         // An empty start operation, one alternative per machine, an empty end.
         job.m_operations.resize(nmbMachines + 2);

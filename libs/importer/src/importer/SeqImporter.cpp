@@ -49,6 +49,10 @@ std::vector<scheduler::Request> SeqImporter::getRequests(std::istream& a_stream,
     readQualifications();
     readMasks();
     readSetupMatrix();
+    // Nothing after the setup matrix is read.
+    if (boost::optional<UnreadText> const unread = m_tokens->unreadText()) {
+        warnIgnored(m_fileName, "Text after the end of the instance", *unread);
+    }
     return m_requests;
 }
 

@@ -1,6 +1,7 @@
 #include "importer/TaillardImporter.h"
 
 #include "base/stringtools.h"
+#include "importer/Logging.h"
 #include "importer/LineValues.h"
 #include "importer/readerSupport.h"
 #include "importer/textFile.h"
@@ -14,7 +15,7 @@ char const* const END_OF_INPUT = "Unexpected end of input";
 // Values end at the end of the line; anything else is not a number.
 void assertLineEnd(LineValues& a_values) {
     if (!a_values.atEnd()) {
-        a_values.getParser().throwException("Expected a number instead of \"" + a_values.rest() + "\"");
+        a_values.getParser().throwException("Expected a number instead of \"" + shownToken(a_values.rest()) + "\"");
     }
 }
 
@@ -35,7 +36,7 @@ bool TaillardImporter::canRead(boost::filesystem::path const& a_path) const {
 }
 
 std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_stream,
-                                                              std::string const& /*a_fileName*/) {
+                                                              std::string const& a_fileName) {
     assertReadable(a_stream);
     m_parser = std::make_unique<LineParser>(a_stream);
     m_request.clear();
@@ -68,7 +69,7 @@ std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_st
 
         m_parser->expectLine("Times");
         for (unsigned jobIndex = 0; jobIndex < nmbJobs; ++jobIndex) {
-            readTimes();
+            readTimes(a_fileName);
         }
         m_parser->expectLine("Machines");
         for (unsigned jobIndex = 0; jobIndex < nmbJobs; ++jobIndex) {
@@ -79,24 +80,25 @@ std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_st
     return requests;
 }
 
-void TaillardImporter::readTimes() {
+void TaillardImporter::readTimes(std::string const& a_fileName) {
     std::string const line = takeLine(*m_parser, END_OF_INPUT);
     LineValues values(*m_parser, line);
     scheduler::Job job;
-    std::int64_t value = 0;
-    while (values.tryReadInteger(value)) {
-        if (value < 0) {
-            raiseNegativeDuration(value, m_parser->getLineNumber(), "a processing time");
-        }
-        if (value > base::Duration::INFINITE_SECONDS) {
-            m_parser->throwException(base::stringtools::concat("Processing time ", value, " is out of range"));
-        }
+    base::Duration duration;
+    while (values.tryReadDuration(duration, "processing time")) {
         scheduler::Operation operation;
-        operation.m_processingDuration = base::Duration(static_cast<base::Duration::Rep>(value));
+        operation.m_processingDuration = duration;
         operation.m_successorOperations.push_back(static_cast<unsigned>(job.m_operations.size()) + 1);
         job.m_operations.push_back(std::move(operation));
     }
     assertLineEnd(values);
+    // One operation per value: a job of the layout visits every machine once.
+    std::size_t const nmbMachines = m_request.m_scenario.m_resources.size();
+    if (job.m_operations.size() != nmbMachines) {
+        BASE_LOG(getLogger(), warning) << a_fileName << ", line " << m_parser->getLineNumber() << ": "
+                                       << job.m_operations.size() << " processing times for " << nmbMachines
+                                       << " machines, read as " << job.m_operations.size() << " operations";
+    }
     if (!job.m_operations.empty()) {
         job.m_operations.back().m_successorOperations.clear();
     }
@@ -112,18 +114,20 @@ void TaillardImporter::readMachines(unsigned a_jobIndex) {
     unsigned const nmbMachines = static_cast<unsigned>(scenario.m_resources.size());
     std::size_t operationIndex = 0;
     std::int64_t machine = 0;
-    while (values.tryReadInteger(machine)) {
+    while (values.tryReadInteger(machine, 1, nmbMachines, "Machine number")) {
         if (operationIndex >= operations.size()) {
             m_parser->throwException("Too many machines given.");
-        }
-        if (machine < 1 || machine > nmbMachines) {
-            m_parser->throwException(base::stringtools::concat("Machine number ", machine,
-                                                               " is out of range 1 to ", nmbMachines));
         }
         operations[operationIndex].m_resources.emplace_back(static_cast<unsigned>(machine - 1), false);
         ++operationIndex;
     }
     assertLineEnd(values);
+    // An operation without a machine would be scheduled on none.
+    if (operationIndex < operations.size()) {
+        m_parser->throwException(base::stringtools::concat("Expected ", operations.size(),
+                                                           " machine numbers, one per processing time of job ",
+                                                           a_jobIndex + 1, ", found ", operationIndex));
+    }
 }
 
 }  // namespace importer

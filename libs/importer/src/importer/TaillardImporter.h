@@ -11,8 +11,8 @@ namespace importer {
 
 // Reads job-shop instances in the layout of Taillard's files ("*.txt" whose first
 // line is the header line): per instance a header, the counts, a block of
-// processing times and a block of machine numbers. Keeps its parse state in
-// the object, so calls of getRequests must not overlap.
+// processing times and a block of machine numbers, one per processing time.
+// Keeps its parse state in the object, so calls of getRequests must not overlap.
 class TaillardImporter : public Interface {
 public:
     // "Nb of jobs, Nb of Machines, Time seed, Machine seed, Upper bound, Lower bound"
@@ -24,7 +24,7 @@ public:
     std::vector<scheduler::Request> getRequests(std::istream& a_stream, std::string const& a_fileName) override;
 
 private:
-    void readTimes();
+    void readTimes(std::string const& a_fileName);
     void readMachines(unsigned a_jobIndex);
 
     std::unique_ptr<LineParser> m_parser;

@@ -1,6 +1,7 @@
 #include "importer/TextFileStreambuf.h"
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include <unistd.h>
@@ -13,7 +14,7 @@ namespace {
 constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 }  // namespace
 
-TextFileStreambuf::TextFileStreambuf() : m_buffer(BLOCK_SIZE + 1) {}
+TextFileStreambuf::TextFileStreambuf(LineEnds a_lineEnds) : m_buffer(BLOCK_SIZE + 1), m_lineEnds(a_lineEnds) {}
 
 TextFileStreambuf::~TextFileStreambuf() { close(); }
 
@@ -28,6 +29,7 @@ bool TextFileStreambuf::open(boost::filesystem::path const& a_path) {
     close();
     setg(nullptr, nullptr, nullptr);
     m_pendingCarriageReturn = false;
+    m_afterCarriageReturn = false;
     m_notRegularFile = false;
     m_openError.clear();
 
@@ -68,9 +70,20 @@ TextFileStreambuf::int_type TextFileStreambuf::underflow() {
         if (length == 0) {
             return traits_type::eof();
         }
+        if (!m_afterCarriageReturn && std::memchr(data, '\r', length) == nullptr) {
+            setg(data, data, data + length);
+            return traits_type::to_int_type(*data);
+        }
         std::size_t kept = 0;
         for (std::size_t i = 0; i < length; ++i) {
-            if (data[i] == '\r') {
+            char const character = data[i];
+            if (character == '\r') {
+                if (m_lineEnds == LineEnds::Any) {
+                    // An LF right after it belongs to the same line end.
+                    data[kept++] = '\n';
+                    m_afterCarriageReturn = true;
+                    continue;
+                }
                 if (i + 1 < length) {
                     if (data[i + 1] == '\n') {
                         continue;
@@ -80,8 +93,12 @@ TextFileStreambuf::int_type TextFileStreambuf::underflow() {
                     m_pendingCarriageReturn = true;
                     continue;
                 }
+            } else if (character == '\n' && m_afterCarriageReturn) {
+                m_afterCarriageReturn = false;
+                continue;
             }
-            data[kept++] = data[i];
+            m_afterCarriageReturn = false;
+            data[kept++] = character;
         }
         if (kept > 0) {
             setg(data, data, data + kept);

@@ -8,14 +8,21 @@
 
 namespace importer {
 
-// Reads a file in blocks as text in which a carriage return before a line feed
-// belongs to the line end: every CR LF pair reads as LF, also across blocks.
+// Reads a file in blocks as text whose line ends read as LF, also where a CR LF
+// pair straddles two blocks: LF, CR LF (Windows) and, for the line-based
+// formats, a CR alone (old Mac files), so that no CR is left in their text.
+// XML documents keep a CR alone, since XML has rules of its own for it.
 // Memory stays one block whatever the size of the file. Only regular files
 // (links followed) are read; opening never waits, so a FIFO or device put in a
 // file's place is refused instead of blocking.
 class TextFileStreambuf : public std::streambuf {
 public:
-    TextFileStreambuf();
+    enum class LineEnds {
+        Any,  // LF, CR LF and CR each end a line
+        CrLf  // LF and CR LF; a CR alone stays in the text
+    };
+
+    explicit TextFileStreambuf(LineEnds a_lineEnds = LineEnds::Any);
     ~TextFileStreambuf() override;
     TextFileStreambuf(TextFileStreambuf const&) = delete;
     TextFileStreambuf& operator=(TextFileStreambuf const&) = delete;
@@ -36,7 +43,11 @@ private:
 
     int m_descriptor = -1;
     std::vector<char> m_buffer;
+    LineEnds m_lineEnds;
+    // A CR at the end of a block, decided by the next one (LineEnds::CrLf).
     bool m_pendingCarriageReturn = false;
+    // The last character was a CR read as LF: an LF right after it is dropped.
+    bool m_afterCarriageReturn = false;
     bool m_notRegularFile = false;
     std::string m_openError;
 };

@@ -20,6 +20,15 @@ bool TokenReader::findValue(std::string const* a_message) {
 
 bool TokenReader::tryReadInteger(std::int64_t& a_value) { return findValue(nullptr) && m_values->tryReadInteger(a_value); }
 
+bool TokenReader::tryReadInteger(std::int64_t& a_value, std::int64_t a_min, std::int64_t a_max,
+                                 std::string const& a_what) {
+    return findValue(nullptr) && m_values->tryReadInteger(a_value, a_min, a_max, a_what);
+}
+
+bool TokenReader::tryReadDuration(base::Duration& a_value, std::string const& a_what) {
+    return findValue(nullptr) && m_values->tryReadDuration(a_value, a_what);
+}
+
 std::int64_t TokenReader::readInteger(std::string const& a_message) {
     findValue(&a_message);
     return m_values->readInteger(a_message);
@@ -43,6 +52,13 @@ base::Duration TokenReader::readDuration(std::string const& a_message) {
 base::PointInTime TokenReader::readPointInTime(std::string const& a_message) {
     findValue(&a_message);
     return m_values->readPointInTime(a_message);
+}
+
+boost::optional<UnreadText> TokenReader::unreadText() {
+    if (!findValue(nullptr)) {
+        return boost::none;
+    }
+    return UnreadText{m_parser.getLineNumber(), m_values->rest(), m_values->valueBeforeRest()};
 }
 
 void TokenReader::throwException(std::string const& a_message) const { m_parser.throwException(a_message); }

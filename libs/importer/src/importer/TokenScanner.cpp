@@ -30,6 +30,13 @@ bool TokenScanner::nextToken() {
     return true;
 }
 
+boost::optional<UnreadText> TokenScanner::unreadText() {
+    if (!nextToken()) {
+        return boost::none;
+    }
+    return UnreadText{m_lineNumber, m_line.substr(m_position - m_token.size()), std::string()};
+}
+
 void TokenScanner::raiseReadFailure(char const* a_what) const {
     std::string const found =
         m_atEnd ? std::string("the end of the input") : base::stringtools::concat('"', shownToken(m_token), '"');

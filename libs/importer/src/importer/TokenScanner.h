@@ -6,9 +6,12 @@
 #include <string>
 #include <type_traits>
 
+#include <boost/optional/optional.hpp>
+
 #include "base/Duration.h"
 #include "base/PointInTime.h"
 #include "importer/LineParser.h"
+#include "importer/readerSupport.h"
 
 namespace importer {
 
@@ -47,6 +50,10 @@ public:
 
     // Raises LineParser::Exception for the line of the last token.
     [[noreturn]] void throwException(std::string const& a_message) const { m_parser.throwException(a_message); }
+
+    // The text from the next token to the end of its line, with its line; none
+    // at the end of the input.
+    boost::optional<UnreadText> unreadText();
 
     // The 1-based number of the line of the last token.
     unsigned getLineNumber() const { return m_lineNumber; }

@@ -11,7 +11,7 @@ std::string UzsoyImporter::getFileFilter() const { return "*.sch"; }
 
 bool UzsoyImporter::canRead(boost::filesystem::path const& a_path) const { return a_path.extension().string() == ".sch"; }
 
-std::vector<scheduler::Request> UzsoyImporter::getRequests(std::istream& a_stream, std::string const& /*a_fileName*/) {
+std::vector<scheduler::Request> UzsoyImporter::getRequests(std::istream& a_stream, std::string const& a_fileName) {
     using base::stringtools::concat;
     assertReadable(a_stream);
 
@@ -71,27 +71,33 @@ std::vector<scheduler::Request> UzsoyImporter::getRequests(std::istream& a_strea
 
     // The records were read, so their count is bounded by the input.
     scenario.m_setupFamilies.resize(std::size_t{nmbRecords} + 1);
+    // The triples end at the first value that is not a whole number, or at the
+    // end of the input; what stands there is passed over with a warning.
     while (true) {
         std::int64_t preceding = 0;
-        std::int64_t family = 0;
-        std::int64_t duration = 0;
-        if (!reader.tryReadInteger(preceding) || !reader.tryReadInteger(family) || !reader.tryReadInteger(duration)) {
+        if (!reader.tryReadInteger(preceding, 0, nmbRecords, "Family")) {
+            if (boost::optional<UnreadText> const unread = reader.unreadText()) {
+                warnIgnored(a_fileName, "Text after the last setup triple", *unread);
+            }
             break;
         }
-        if (preceding < 0 || preceding > nmbRecords) {
-            reader.throwException(concat("Family ", preceding, " is out of range 0 to ", nmbRecords));
+        unsigned const line = reader.getParser().getLineNumber();
+        std::string values = std::to_string(preceding);
+        std::int64_t family = 0;
+        base::Duration duration;
+        bool complete = reader.tryReadInteger(family, 0, nmbRecords, "Family");
+        if (complete) {
+            values += ' ' + std::to_string(family);
+            complete = reader.tryReadDuration(duration, "setup duration");
         }
-        if (family < 0 || family > nmbRecords) {
-            reader.throwException(concat("Family ", family, " is out of range 0 to ", nmbRecords));
-        }
-        if (duration < 0) {
-            raiseNegativeDuration(duration, reader.getParser().getLineNumber(), "a setup duration");
-        }
-        if (duration > base::Duration::INFINITE_SECONDS) {
-            reader.throwException(concat("Setup duration ", duration, " is out of range"));
+        if (!complete) {
+            boost::optional<UnreadText> const unread = reader.unreadText();
+            warnIgnored(a_fileName, "Incomplete setup triple",
+                        UnreadText{line, unread ? values + ' ' + unread->text : values, std::string()});
+            break;
         }
         scenario.m_setupFamilies[static_cast<std::size_t>(family)].m_setupConstraints.emplace_back(
-            static_cast<unsigned>(preceding), base::Duration(static_cast<base::Duration::Rep>(duration)));
+            static_cast<unsigned>(preceding), duration);
     }
 
     setDefaultIdentifiers(scenario, "Job", "Resource", 1);

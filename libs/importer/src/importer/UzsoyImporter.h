@@ -6,7 +6,8 @@ namespace importer {
 
 // Reads instances with sequence-dependent setups and due dates ("*.sch"): a
 // header, operation records and setup triples, as whitespace-separated numbers.
-// The objective is the maximum lateness; the request is validated.
+// The triples run up to the first text that is not a whole number, which is
+// warned about. The objective is the maximum lateness; the request is validated.
 class UzsoyImporter : public Interface {
 public:
     std::string getFileFilter() const override;

@@ -49,6 +49,16 @@ std::string toStorableText(std::string const& a_text, std::string const& a_fileN
     return text;
 }
 
+void warnIgnored(std::string const& a_fileName, std::string const& a_what, UnreadText const& a_text) {
+    std::string::size_type const end = a_text.text.find_last_not_of(" \t\n\v\f\r");
+    std::string const text = a_text.text.substr(0, end == std::string::npos ? 0 : end + 1);
+    BASE_LOG(getLogger(), warning) << a_fileName << ", line " << a_text.line << ": " << a_what << " ignored: '"
+                                   << shownToken(text) << "'"
+                                   << (a_text.numberBefore.empty()
+                                           ? std::string()
+                                           : " (the number " + a_text.numberBefore + " before it is kept)");
+}
+
 void raiseNegativeDuration(std::int64_t a_value, unsigned a_line, std::string const& a_what) {
     base::Duration::OverflowException exception(a_value);
     exception.appendToText(inLine(a_line, a_what + " is negative, expected 0 seconds or more"));
@@ -91,6 +101,17 @@ scheduler::ObjectiveFunction readObjective(std::string const& a_text, unsigned a
         }
         throw;
     }
+}
+
+boost::optional<UnreadText> findTextLeft(LineParser& a_parser) {
+    while (a_parser) {
+        std::string line = a_parser.getLine();
+        std::string::size_type const begin = line.find_first_not_of(" \t\n\v\f\r");
+        if (begin != std::string::npos) {
+            return UnreadText{a_parser.getLineNumber(), line.substr(begin), std::string()};
+        }
+    }
+    return boost::none;
 }
 
 std::string takeLine(LineParser& a_parser, std::string const& a_message) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <boost/filesystem/path.hpp>
+#include <boost/optional/optional.hpp>
 
 #include "importer/LineParser.h"
 #include "scheduler/model/ObjectiveFunction.h"
@@ -51,6 +52,25 @@ std::string shownToken(std::string const& a_token);
 // Where a refusal lies, to follow its text: " (line <line>)", or
 // " (line <line>: <detail>)" with what was found and expected.
 std::string inLine(unsigned a_line, std::string const& a_detail = std::string());
+
+// Text that a reader passes over where its format ends a list or a file: the
+// line it stands on, the text to the end of that line, and the number it
+// follows without a blank, if any (".5" after the 1 read from "1.5").
+struct UnreadText {
+    unsigned line = 0;
+    std::string text;
+    std::string numberBefore;
+};
+
+// Warns that the text is ignored, naming the file and the line:
+// "<file>, line <n>: <what> ignored: '<text without trailing blanks>'", followed by
+// " (the number <number> before it is kept)" when it follows a number.
+void warnIgnored(std::string const& a_fileName, std::string const& a_what, UnreadText const& a_text);
+
+// The first line that the parser has still to hand out and that holds more
+// than blanks, from its first character that is not blank; none when only
+// blank lines are left. The lines are taken.
+boost::optional<UnreadText> findTextLeft(LineParser& a_parser);
 
 // getObjectiveFunctionFromString of an objective read from a file; a refusal
 // names the line, the text and the criteria that can be named.

@@ -12,9 +12,9 @@ namespace importer {
 // line is cut there.
 constexpr std::size_t MAX_FIRST_LINE_LENGTH = 64 * 1024;
 
-// The file's first line without its line end (a CR before the first LF is part
-// of the line end), at most MAX_FIRST_LINE_LENGTH characters of it; none when
-// the file cannot be opened or is not a regular file.
+// The file's first line without its line end (LF, CR LF or CR), at most
+// MAX_FIRST_LINE_LENGTH characters of it; none when the file cannot be opened
+// or is not a regular file.
 boost::optional<std::string> readFirstLine(boost::filesystem::path const& a_path);
 
 }  // namespace importer

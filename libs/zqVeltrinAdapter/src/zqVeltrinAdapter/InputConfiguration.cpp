@@ -149,11 +149,13 @@ void readDirectory(Settings const& a_settings, std::string const& a_key, std::st
     std::string const where = setting != nullptr ? a_settings.where(a_key, *setting)
                                                  : concat(" (file ", a_settings.path(), ": no line gives the key \"",
                                                           a_key, "\")");
+    // The path as its line gives it, shown as the line's value is.
+    std::string const shownPath = base::toStorableText(concat(a_path));
     if (!fs::exists(a_path)) {
-        base::raise<Exception>(concat(a_name, " directory ", a_path, " does not exist.", where));
+        base::raise<Exception>(concat(a_name, " directory ", shownPath, " does not exist.", where));
     }
     if (!fs::is_directory(a_path)) {
-        base::raise<Exception>(concat(a_path, " is not a directory.", where));
+        base::raise<Exception>(concat(shownPath, " is not a directory.", where));
     }
 }
 
