@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/DocumentScanner.h"
 #include "base/persistence.h"
@@ -100,6 +101,15 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
     if (tag.size() < 2 || tag[0] != '<' || tag[1] == '/') {
         raiseLoadError(
             stringtools::concat("expected the root element '", a_rootName, "', found '", shortened(tag), "'"));
+    }
+    // Markup the archive cannot read before its object.
+    for (auto const& [begin, kind] : {std::pair<char const*, char const*>{"<!--", "a comment"},
+                                      {"<![CDATA[", "a CDATA section"},
+                                      {"<?", "a processing instruction"},
+                                      {"<!", "a declaration"}}) {
+        if (tag.rfind(begin, 0) == 0) {
+            raiseLoadError(stringtools::concat("expected the root element '", a_rootName, "', found ", kind));
+        }
     }
     std::string const name = tagName(tag, 1);
     if (name != a_rootName) {
