@@ -322,8 +322,9 @@ TEST(PersistenceDocument, RealsReadAsTheNearestValueOrAreRefused) {
     std::string const written = saveToString(Reals());
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.floatText) + " " + c.doubleText);
-        std::istringstream document(replaced(replaced(written, ">1.000000000e+00<", std::string(">") + c.floatText + "<"),
-                                             ">1.00000000000000000e+00<", std::string(">") + c.doubleText + "<"));
+        std::string const floatWritten = replaced(written, ">1.000000000e+00<", std::string(">") + c.floatText + "<");
+        std::istringstream document(
+            replaced(floatWritten, ">1.00000000000000000e+00<", std::string(">") + c.doubleText + "<"));
         Reals read;
         try {
             base::persistence::loadFromStream(document, read);

@@ -447,8 +447,13 @@ void XmlInputArchive::refuse(std::size_t a_offset, std::string const& a_reason) 
 
 void XmlInputArchive::refuseNumber(std::size_t a_offset, std::string const& a_expected,
                                    std::string const& a_text) const {
-    std::string found = concat("'", xml::shown(trimmed(a_text)), "'");
-    if (trimmed(a_text).empty()) {
+    std::string_view const text = trimmed(a_text);
+    std::string found = concat("'", xml::shown(text), "'");
+    if (std::string_view const mark = "\xEF\xBB\xBF"; text.substr(0, mark.size()) == mark) {
+        // An invisible character, named.
+        std::string_view const rest = trimmed(text.substr(mark.size()));
+        found = rest.empty() ? "a byte-order mark" : concat("a byte-order mark before '", xml::shown(rest), "'");
+    } else if (text.empty()) {
         // Markup where the number should begin (a comment, a CDATA section)
         // is what was found; the end tag, nothing.
         found = m_document == nullptr ? std::string() : m_document->describe(a_offset);

@@ -241,6 +241,16 @@ std::vector<Refusal> const refusals = {
     {"XmlDeclarationWithoutItsVersionFirst", Kind::Request,
      replacing("<?xml version=\"1.0\" encoding=\"UTF-8\"", "<?xml encoding=\"UTF-8\" version=\"1.0\""),
      "line 1, column 7: the XML declaration is malformed"},
+    {"CommentAfterTheObject", Kind::Request, replacing("</Request>", "</Request>\n<!-- c -->"),
+     "line 584, column 1: expected '</boost_serialization>', found a comment"},
+    {"ByteOrderMarkBeforeANumber", Kind::Response,
+     replacing("<type>5<",
+               "<type>\xEF\xBB\xBF"
+               "5<"),
+     "line 5, column 8: expected a whole number from -2147483648 to 2147483647 in <type>, found a byte-order mark "
+     "before '5'"},
+    {"ByteOrderMarkBetweenElements", Kind::Response, replacing("\t<type>", "\xEF\xBB\xBF<type>"),
+     "line 5, column 1: expected <type>, found a byte-order mark"},
     {"CommentBeforeTheObject", Kind::Request, replacing("\n<Request ", "\n<!-- c -->\n<Request "),
      "line 4, column 1: expected the root element 'Request', found a comment"},
     {"CdataBeforeTheObject", Kind::Request, replacing("\n<Request ", "\n<![CDATA[x]]>\n<Request "),
