@@ -213,7 +213,10 @@ std::optional<boost::posix_time::ptime> readByTheTimeLibrary(std::string const& 
 // Texts near the form, with blanks, fields of one digit, other separators,
 // numbers out of range and ends anywhere: the fields found are those the time
 // library's reader adds up, and a text is read exactly when that reader reads
-// it and its time fields are in range.
+// it and its time fields are in range. A "-" and two digits where the second
+// ends the text are an offset of hours alone: the library would read them as
+// the second; the fields end before it, and the offset, of no form read, is
+// ignored as text after the date-time.
 TEST(Iso8601, FieldsAreThoseOfTheTimeLibrarysReader) {
     std::mt19937 random(20200817);
     auto const draw = [&random](int a_low, int a_high) { return std::uniform_int_distribution<int>(a_low, a_high)(random); };
@@ -226,18 +229,30 @@ TEST(Iso8601, FieldsAreThoseOfTheTimeLibrarysReader) {
     auto const either = [&](std::string const& a_usual, std::string const& a_other) {
         return draw(0, 7) == 0 ? a_other : a_usual;
     };
-    unsigned nmbRead = 0, nmbRefused = 0;
+    unsigned nmbRead = 0, nmbRefused = 0, nmbOffsets = 0;
     for (int i = 0; i < 20000; ++i) {
+        std::string const secondSeparator = either(":", "-");
+        std::string const second = number(0, 65);
         std::string text = either("", " ") + std::to_string(draw(1390, 2040)) + either("-", "/") +
                            either("", " ") + number(0, 13) + either("-", "x") + either("", " ") + number(0, 32) +
                            either("T", either(" ", "_")) + number(0, 30) + either(":", ".") + number(0, 65) +
-                           either(":", "-") + number(0, 65) + either("", either(".5", either("x", "Z")));
+                           secondSeparator + second;
+        bool const offsetOfHours = secondSeparator == "-" && second.size() == 2;
+        std::size_t const secondEnd = text.size();
+        text += either("", either(".5", either("x", "Z")));
         if (draw(0, 4) == 0) {
             text.resize(static_cast<std::size_t>(draw(0, static_cast<int>(text.size()))));
         }
-        std::optional<boost::posix_time::ptime> const expected = readByTheTimeLibrary(text);
+        bool const offsetAtTheEnd = offsetOfHours && text.size() == secondEnd;
+        std::optional<boost::posix_time::ptime> const expected =
+            readByTheTimeLibrary(offsetAtTheEnd ? text.substr(0, text.size() - 3) : text);
         std::optional<Iso8601PointFields> const fields = iso8601PointFields(text);
         std::optional<PointInTime> const read = pointInTimeFromIso8601(text);
+        if (offsetAtTheEnd && fields) {
+            EXPECT_EQ(fields->nmbFields, 5u) << '"' << text << '"';
+            EXPECT_EQ(fields->end, text.size() - 3) << '"' << text << '"';
+            nmbOffsets += read ? 1 : 0;
+        }
         if (!expected) {
             EXPECT_FALSE(read.has_value()) << '"' << text << '"';
             continue;
@@ -267,6 +282,7 @@ TEST(Iso8601, FieldsAreThoseOfTheTimeLibrarysReader) {
     // Enough of both kinds.
     EXPECT_GT(nmbRead, 1000u);
     EXPECT_GT(nmbRefused, 1000u);
+    EXPECT_GT(nmbOffsets, 100u);
 }
 
 TEST(Iso8601, FieldsOfTexts) {
@@ -283,6 +299,12 @@ TEST(Iso8601, FieldsOfTexts) {
         {"2020-08- 17T10:30:00", 6, false, false, 20},  {"2020/08/17T10:30:00", 6, false, false, 19},
         {"2020-08-17T10:30", 5, false, true, 16},      {"2020-08-17T", 3, false, true, 11},
         {"2020-08-17", 3, false, true, 10},            {"2020", 1, false, true, 4},
+        // A sign that begins an offset ends the fields; one that does not is
+        // a separator.
+        {"2020-08-17T07:00+01:00", 5, false, true, 16}, {"2020-08-17T07+01:00", 4, false, true, 13},
+        {"2020-08-17+01:00", 3, false, true, 10},       {"2020-08-17T07:00-05", 5, false, true, 16},
+        {"2020-08-17T07:00+0100 ", 5, false, true, 16}, {"2020-08-17T07:00+01:00:00", 6, false, false, 19},
+        {"2020-08-17T07:00:00+01:00", 6, false, true, 19},
     };
     for (Case const& c : cases) {
         std::optional<Iso8601PointFields> const fields = iso8601PointFields(c.text);

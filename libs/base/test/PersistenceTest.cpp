@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -65,6 +66,19 @@ struct Sample {
         return m_name == a_other.m_name && m_point == a_other.m_point && m_duration == a_other.m_duration &&
                m_interval == a_other.m_interval && m_durations == a_other.m_durations && m_weight == a_other.m_weight &&
                m_inner.m_number == a_other.m_inner.m_number;
+    }
+};
+
+struct Reals {
+    float m_float = 1.0f;
+    double m_double = 1.0;
+
+    static std::string persistence_getRootName() { return "Reals"; }
+
+    template <class Archive>
+    void serialize(Archive& a_archive, unsigned int) {
+        a_archive& make_nvp("float", m_float);
+        a_archive& make_nvp("double", m_double);
     }
 };
 
@@ -275,6 +289,61 @@ TEST_F(Persistence, CharacterReferencesLoad) {
     EXPECT_EQ(loaded.m_name, "lot ABC\t\x7F&#1;");
 }
 
+// Reals of each type: numbers too small for the type read as the nearest
+// value (zero or the least one, the sign kept), numbers too large for it are
+// refused naming its range.
+TEST(PersistenceDocument, RealsReadAsTheNearestValueOrAreRefused) {
+    struct Case {
+        char const* floatText;
+        char const* doubleText;
+        float floatValue;
+        double doubleValue;
+        char const* refusal;  // the end of the exception's text; empty when read
+    };
+    float const leastFloat = std::numeric_limits<float>::denorm_min();
+    double const leastDouble = std::numeric_limits<double>::denorm_min();
+    Case const cases[] = {
+        {"1e-50", "1e-400", 0.0f, 0.0, ""},
+        {"-1e-50", "-1e-400", -0.0f, -0.0, ""},
+        {"8e-46", "4.94065645841246544e-324", leastFloat, leastDouble, ""},
+        {"1e-5000", "0.000000001e-5000", 0.0f, 0.0, ""},
+        {"3.402823466e+38", "1.79769313486231571e+308", std::numeric_limits<float>::max(),
+         std::numeric_limits<double>::max(), ""},
+        {"1e39", "0", 0.0f, 0.0,
+         "expected a number from -3.402823466e+38 to 3.402823466e+38 in <float>, found '1e39'"},
+        {"-1e39", "0", 0.0f, 0.0,
+         "expected a number from -3.402823466e+38 to 3.402823466e+38 in <float>, found '-1e39'"},
+        {"0", "1.8e308", 0.0f, 0.0,
+         "expected a number from -1.79769313486231571e+308 to 1.79769313486231571e+308 in <double>, found '1.8e308'"},
+        {"0", "1e5000", 0.0f, 0.0,
+         "expected a number from -1.79769313486231571e+308 to 1.79769313486231571e+308 in <double>, found '1e5000'"},
+        {"inf", "0", 0.0f, 0.0, "expected a finite number in <float>, found 'inf'"},
+    };
+    std::string const written = saveToString(Reals());
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.floatText) + " " + c.doubleText);
+        std::string const floatWritten = replaced(written, ">1.000000000e+00<", std::string(">") + c.floatText + "<");
+        std::istringstream document(
+            replaced(floatWritten, ">1.00000000000000000e+00<", std::string(">") + c.doubleText + "<"));
+        Reals read;
+        try {
+            base::persistence::loadFromStream(document, read);
+            EXPECT_STREQ(c.refusal, "");
+            EXPECT_EQ(read.m_float, c.floatValue);
+            EXPECT_EQ(std::signbit(read.m_float), std::signbit(c.floatValue));
+            EXPECT_EQ(read.m_double, c.doubleValue);
+            EXPECT_EQ(std::signbit(read.m_double), std::signbit(c.doubleValue));
+        } catch (base::Exception const& exception) {
+            std::string const text = exception.what();
+            std::string const expected = c.refusal;
+            EXPECT_FALSE(expected.empty()) << text;
+            EXPECT_TRUE(text.size() >= expected.size() &&
+                        text.compare(text.size() - expected.size(), expected.size(), expected) == 0)
+                << text;
+        }
+    }
+}
+
 TEST_F(Persistence, FailedSaveKeepsTheOldFile) {
     fs::path const file = m_directory / "kept.xml";
     writeText(file, "old content");
@@ -361,7 +430,8 @@ TEST_F(Persistence, BrokenDocumentsRaiseClearErrors) {
          "line 1, column 1: text outside the root element", true},
         {"wrong signature",
          [](std::string const& d) { return replaced(d, "serialization::archive", "serialization::other"); },
-         "line 3, column 1: invalid signature", true},
+         "line 3, column 22: expected signature=\"serialization::archive\", found "
+         "signature=\"serialization::other\"", true},
         {"newer archive library",
          [](std::string const& d) { return replaced(d, "archive\" version=\"15\"", "archive\" version=\"19\""); },
          "line 3, column 1: archive library version 19 is newer than the supported version 18", true},

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 #include <limits>
 #include <optional>
+#include <sstream>
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/impl/archive_serializer_map.ipp>
@@ -15,6 +17,7 @@
 #include <boost/core/demangle.hpp>
 #include <boost/serialization/throw_exception.hpp>
 
+#include "base/archiveAttributes.h"
 #include "base/checkClassVersion.h"
 #include "base/stringtools.h"
 #include "base/xmlNames.h"
@@ -74,23 +77,84 @@ bool readSigned(std::string_view a_text, long long a_least, long long a_most, lo
     return true;
 }
 
-// A finite number in decimal notation, optionally after a sign.
+// True when the decimal number of the text (digits with an optional
+// fraction and exponent) is below one in magnitude.
+bool isBelowOne(std::string_view a_text) {
+    std::size_t at = 0;
+    long long magnitude = 0;  // decimal exponent of the first digit that is not zero, plus one
+    bool seenDigit = false;
+    for (; at < a_text.size() && a_text[at] >= '0' && a_text[at] <= '9'; ++at) {
+        seenDigit = seenDigit || a_text[at] != '0';
+        magnitude += seenDigit ? 1 : 0;
+    }
+    if (at < a_text.size() && a_text[at] == '.') {
+        for (++at; !seenDigit && at < a_text.size() && a_text[at] >= '0' && a_text[at] <= '9'; ++at) {
+            seenDigit = a_text[at] != '0';
+            magnitude -= seenDigit ? 0 : 1;
+        }
+    }
+    std::size_t const exponent = a_text.find_first_of("eE");
+    if (exponent != std::string_view::npos) {
+        std::string_view digits = a_text.substr(exponent + 1);
+        bool const negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+            digits.remove_prefix(1);
+        }
+        long long value = 0;
+        for (char const digit : digits) {
+            value = std::min(value * 10 + (digit - '0'), 1000000000000ll);
+        }
+        magnitude += negative ? -value : value;
+    }
+    return magnitude <= 0;
+}
+
+enum class RealText { read, noNumber, beyondRange };
+
+// A finite number in decimal notation, optionally after a sign; one too small
+// in magnitude for the type is read as its nearest value (zero or a subnormal
+// one, the sign kept), one too large is beyond the type's range.
 template <typename Real>
-bool readReal(std::string_view a_text, Real& a_value) {
+RealText readReal(std::string_view a_text, Real& a_value) {
     bool const negative = !a_text.empty() && a_text.front() == '-';
     if (!a_text.empty() && (a_text.front() == '+' || negative)) {
         a_text.remove_prefix(1);
     }
     if (a_text.empty() || a_text.front() == '-' || a_text.front() == '+') {
-        return false;
+        return RealText::noNumber;
     }
+    char const* const last = a_text.data() + a_text.size();
     Real value = 0;
-    auto const [end, error] = std::from_chars(a_text.data(), a_text.data() + a_text.size(), value);
-    if (error != std::errc() || end != a_text.data() + a_text.size() || !std::isfinite(value)) {
-        return false;
+    auto const [end, error] = std::from_chars(a_text.data(), last, value);
+    if (end != last) {
+        return RealText::noNumber;
+    }
+    if (error == std::errc::result_out_of_range) {
+        long double wide = 0;
+        if (std::from_chars(a_text.data(), last, wide).ec == std::errc()) {
+            value = static_cast<Real>(wide);
+        } else if (isBelowOne(a_text)) {
+            value = 0;
+        } else {
+            return RealText::beyondRange;
+        }
+        if (!std::isfinite(value)) {
+            return RealText::beyondRange;
+        }
+    } else if (error != std::errc() || !std::isfinite(value)) {
+        return RealText::noNumber;
     }
     a_value = negative ? -value : value;
-    return true;
+    return RealText::read;
+}
+
+// The largest value of the type as the archive writes it.
+template <typename Real>
+std::string largest() {
+    std::ostringstream text;
+    text << std::scientific << std::setprecision(std::numeric_limits<Real>::max_digits10)
+         << std::numeric_limits<Real>::max();
+    return text.str();
 }
 
 // The name of a tag at the start of the text (after "<" or "</").
@@ -135,6 +199,38 @@ bool readVersionAttribute(std::string_view a_tag, unsigned long& a_version) {
     return false;
 }
 
+// Why the archive cannot read the class attributes of the start tag: the
+// first attribute it cannot read.
+std::string describeClassAttributes(std::string_view a_tag) {
+    using namespace persistence::detail;
+    std::string const wholeNumbers = "class_id, tracking_level and version take whole numbers";
+    for (TagAttribute const& attribute : tagAttributes(a_tag)) {
+        if (attribute.quote != '"') {
+            return "it reads values in double quotes only, found " + shownAttribute(attribute);
+        }
+        if (attribute.value.find('&') != std::string_view::npos) {
+            return "it reads no reference in a value, found " + shownAttribute(attribute);
+        }
+        if (attribute.name == "class_name" || attribute.name == "class_id_reference" ||
+            attribute.name == "object_id" || attribute.name == "object_id_reference") {
+            continue;  // of objects stored through pointers
+        }
+        if (attribute.name != "class_id" && attribute.name != "tracking_level" && attribute.name != "version") {
+            return concat("it knows no attribute '", xml::shown(attribute.name), "'");
+        }
+        if (attribute.value.empty() || attribute.value.find_first_not_of("0123456789") != std::string_view::npos) {
+            return wholeNumbers;
+        }
+        // The library reads class_id as a signed 32-bit number.
+        unsigned long long const most = attribute.name == "class_id" ? 0x7FFFFFFFull : 0xFFFFFFFFull;
+        if (!isWholeNumberUpTo(attribute.value, most)) {
+            return concat(attribute.name, " takes a whole number from 0 to ", most, ", found ",
+                          shownAttribute(attribute));
+        }
+    }
+    return wholeNumbers;
+}
+
 }  // namespace
 
 std::string XmlInputArchive::Document::placeOf(std::size_t a_offset) const {
@@ -154,6 +250,9 @@ std::string XmlInputArchive::Document::describe(std::size_t a_offset) const {
     }
     std::string_view const rest = text.substr(a_offset);
     auto const startsWith = [&rest](std::string_view a_prefix) { return rest.substr(0, a_prefix.size()) == a_prefix; };
+    if (startsWith("\xEF\xBB\xBF")) {
+        return "a byte-order mark";
+    }
     if (startsWith("<!--")) {
         return "a comment";
     }
@@ -210,9 +309,11 @@ void XmlInputArchive::load_start(char const* a_name) {
                 refuse(tag, concat("the archive reads no empty-element tag <", a_name, "/> (write <", a_name, "></",
                                    a_name, ">)"));
             }
-            refuse(tag, concat("the start tag of <", a_name,
-                               "> holds attributes the archive cannot read (class_id, tracking_level and version "
-                               "take whole numbers)"));
+            refuse(tag, concat("the start tag of <", a_name, "> holds attributes the archive cannot read (",
+                               describeClassAttributes(text.substr(tag, end == std::string_view::npos
+                                                                            ? std::string_view::npos
+                                                                            : end + 1 - tag)),
+                               ")"));
         }
         refuse(tag, concat("expected <", a_name, ">, found ", found));
     }
@@ -278,8 +379,12 @@ void XmlInputArchive::loadNumber(T& a_value) {
         }
         a_value = value != 0;
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!readReal(number, a_value)) {
+        RealText const read = readReal(number, a_value);
+        if (read == RealText::noNumber) {
             refuseNumber(offset, "a finite number", text);
+        }
+        if (read == RealText::beyondRange) {
+            refuseNumber(offset, concat("a number from -", largest<T>(), " to ", largest<T>()), text);
         }
     } else if constexpr (std::is_unsigned_v<T>) {
         unsigned long long value = 0;
@@ -342,9 +447,21 @@ void XmlInputArchive::refuse(std::size_t a_offset, std::string const& a_reason) 
 
 void XmlInputArchive::refuseNumber(std::size_t a_offset, std::string const& a_expected,
                                    std::string const& a_text) const {
-    refuse(a_offset,
-           concat("expected ", a_expected, " in <", m_element, ">, found ",
-                  trimmed(a_text).empty() ? std::string("nothing") : concat("'", xml::shown(trimmed(a_text)), "'")));
+    std::string_view const text = trimmed(a_text);
+    std::string found = concat("'", xml::shown(text), "'");
+    if (std::string_view const mark = "\xEF\xBB\xBF"; text.substr(0, mark.size()) == mark) {
+        // An invisible character, named.
+        std::string_view const rest = trimmed(text.substr(mark.size()));
+        found = rest.empty() ? "a byte-order mark" : concat("a byte-order mark before '", xml::shown(rest), "'");
+    } else if (text.empty()) {
+        // Markup where the number should begin (a comment, a CDATA section)
+        // is what was found; the end tag, nothing.
+        found = m_document == nullptr ? std::string() : m_document->describe(a_offset);
+        if (found.empty() || found.rfind("</", 0) == 0 || found == "the end of the document") {
+            found = "nothing";
+        }
+    }
+    refuse(a_offset, concat("expected ", a_expected, " in <", m_element, ">, found ", found));
 }
 
 }  // namespace base

@@ -21,7 +21,8 @@ namespace base {
 //   when the closing tag in the document is longer than that name);
 // - numbers must be whole texts of their type's range (the library's stream
 //   reading takes "-1" as the largest unsigned number and text after a
-//   number as the next tag's problem); references in them are read;
+//   number as the next tag's problem); references in them are read; a real
+//   too small in magnitude for its type is read as its nearest value;
 // - a class version newer than the program's is refused (the library reads
 //   it with the layout the program knows);
 // - a refusal raises base::Exception as persistence's load errors do:

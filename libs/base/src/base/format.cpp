@@ -123,6 +123,42 @@ boost::posix_time::ptime const& startOfEpoch() {
     return epoch;
 }
 
+bool isSpace(char a_c) {
+    return a_c == ' ' || a_c == '\t' || a_c == '\n' || a_c == '\v' || a_c == '\f' || a_c == '\r';
+}
+
+bool onlySpacesFrom(std::string const& a_text, std::size_t a_position) {
+    for (; a_position < a_text.size(); ++a_position) {
+        if (!isSpace(a_text[a_position])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when the text from the position is a UTC offset as far as its shape
+// goes: a sign and "hh", "hhmm" or "hh:mm", then nothing but blanks.
+bool isOffsetShaped(std::string const& a_text, std::size_t a_position) {
+    std::size_t const size = a_text.size();
+    auto const twoDigits = [&](std::size_t a_at) {
+        return a_at + 1 < size && isDigit(a_text[a_at]) && isDigit(a_text[a_at + 1]);
+    };
+    if (a_position >= size || (a_text[a_position] != '+' && a_text[a_position] != '-') ||
+        !twoDigits(a_position + 1)) {
+        return false;
+    }
+    std::size_t at = a_position + 3;
+    if (at < size && a_text[at] == ':') {
+        if (!twoDigits(at + 1)) {
+            return false;
+        }
+        at += 3;
+    } else if (twoDigits(at)) {
+        at += 2;
+    }
+    return onlySpacesFrom(a_text, at);
+}
+
 // The offset "+hh:mm" or "-hh:mm" at the end of the text in seconds east of
 // UTC: 0 when there is none, empty when it is malformed.
 std::optional<std::int64_t> readOffset(std::string const& a_text) {
@@ -257,10 +293,9 @@ std::optional<Duration> durationFromIso8601(std::string const& a_text) {
 std::optional<Iso8601PointFields> iso8601PointFields(std::string const& a_text) {
     // The time library's reader with the format "%Y-%m-%dT%H:%M:%S": it stops
     // where the text ends and passes over one character of any kind for each
-    // character of the format between the fields.
-    auto const isSpace = [](char a_c) {
-        return a_c == ' ' || a_c == '\t' || a_c == '\n' || a_c == '\v' || a_c == '\f' || a_c == '\r';
-    };
+    // character of the format between the fields. A sign there that begins
+    // an offset ends the fields instead (the library would read the offset's
+    // hours as the next field).
     std::size_t const size = a_text.size();
     std::size_t position = 0;
     auto const skipSpaces = [&]() {
@@ -305,6 +340,10 @@ std::optional<Iso8601PointFields> iso8601PointFields(std::string const& a_text) 
         if (position == size) {
             break;
         }
+        if (field.value != &Iso8601PointFields::month && field.value != &Iso8601PointFields::day &&
+            isOffsetShaped(a_text, position)) {
+            break;
+        }
         char const separator = a_text[position++];
         if (separator != field.separator && separator != field.alternative) {
             fields.plainForm = false;
@@ -339,7 +378,15 @@ std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text) {
     if (std::optional<std::int64_t> const seconds = readPlainPoint(a_text)) {
         return inRange(*seconds);
     }
-    std::istringstream stream(a_text);
+    std::optional<Iso8601PointFields> const fields = iso8601PointFields(a_text);
+    if (!fields) {
+        return std::nullopt;
+    }
+    std::size_t const size = a_text.size();
+    // Where an offset ended the fields before the second, the time library
+    // reads the text before it.
+    bool const offsetAfterTheFields = fields->nmbFields < 6 && fields->end < size;
+    std::istringstream stream(offsetAfterTheFields ? a_text.substr(0, fields->end) : a_text);
     stream.imbue(pointReaderLocale());
     boost::posix_time::ptime time(boost::posix_time::not_a_date_time);
     try {
@@ -350,13 +397,16 @@ std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text) {
     if (time.is_special()) {
         return std::nullopt;
     }
+    // The end of the day has no fraction but zeros.
+    bool zeroFraction = true;
+    if (std::size_t at = fields->end; fields->nmbFields == 6 && at < size && (a_text[at] == '.' || a_text[at] == ',')) {
+        for (++at; at < size && isDigit(a_text[at]); ++at) {
+            zeroFraction = zeroFraction && a_text[at] == '0';
+        }
+    }
     // The time library adds up hours, minutes and seconds out of their range
     // (T99:00:00 is four days on); only 24:00:00, the end of the day, is read.
-    std::optional<Iso8601PointFields> const fields = iso8601PointFields(a_text);
-    if (!fields) {
-        return std::nullopt;
-    }
-    bool const endOfDay = fields->hour == 24 && fields->minute == 0 && fields->second == 0;
+    bool const endOfDay = fields->hour == 24 && fields->minute == 0 && fields->second == 0 && zeroFraction;
     if ((fields->hour > 23 && !endOfDay) || fields->minute > 59 || fields->second > 59) {
         return std::nullopt;
     }

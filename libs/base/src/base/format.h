@@ -26,10 +26,13 @@ std::string asISO8601(Duration a_duration, std::string const& a_fractionSeparato
 std::optional<Duration> durationFromIso8601(std::string const& a_text);
 
 // Reads "YYYY-MM-DDThh:mm:ss" with an optional ignored fraction and an optional
-// "+hh:mm"/"-hh:mm" offset (anything else is taken as UTC). Empty when the text
-// cannot be read, a time field is out of range (hour 00-23, minute and second
-// 00-59; 24:00:00 is the end of the day), its offset is malformed, or the
-// moment lies outside the 32-bit range.
+// "+hh:mm"/"-hh:mm" offset ending the text (anything else is taken as UTC);
+// the time may end after the date, the hour or the minute, also before an
+// offset ("2020-08-17T07:00+01:00" is 06:00 UTC, "2020-08-17+01:00" the day's
+// start at +01:00). Empty when the text cannot be read, a time field is out of
+// range (hour 00-23, minute and second 00-59; 24:00:00 is the end of the day,
+// with a fraction of zeros only), its offset is malformed, or the moment lies
+// outside the 32-bit range.
 std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text);
 
 // The fields of the date-time at the start of a text as pointInTimeFromIso8601
@@ -37,7 +40,10 @@ std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text);
 // the year, a month of one or two digits (blanks before it skipped), two
 // digits each of day (blanks before it skipped), hour, minute and second, one
 // character of any kind between them. A text may end after any field; the
-// fields it leaves out are 1 (month, day) or 0 (the time).
+// fields it leaves out are 1 (month, day) or 0 (the time). A "+" or "-" in the
+// place of the separator before the hour, minute or second that begins an
+// offset ("+hh", "+hhmm" or "+hh:mm", then nothing but blanks) ends the fields
+// there, at the sign.
 struct Iso8601PointFields {
     unsigned year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     unsigned nmbFields = 0;       // 1 (the year only) to 6 (down to the second)

@@ -1,12 +1,14 @@
 #include "base/persistence.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <cstring>
 #include <typeinfo>
 
 #include "base/Exception.h"
+#include "base/archiveAttributes.h"
 #include "base/filename.h"
 #include "base/stringtools.h"
 #include "base/xmlNames.h"
@@ -15,6 +17,8 @@
 namespace base::persistence::detail {
 
 namespace {
+
+using stringtools::concat;
 
 thread_local std::string const* t_loadingFile = nullptr;
 
@@ -56,10 +60,79 @@ std::size_t readOffset(std::istringstream& a_document, PushbackStreambuf& a_buff
 
 namespace {
 
+using Fault = std::pair<std::size_t, std::string>;
+
+// The offset of the attribute in the document.
+std::size_t offsetOf(XmlInputArchive::Document const& a_document, TagAttribute const& a_attribute) {
+    return static_cast<std::size_t>(a_attribute.written.data() - a_document.text.data());
+}
+
+// What the archive cannot read in the XML declaration at the offset: values
+// in double quotes and XML 1.0 only (the order of its values is checked as
+// XML's).
+std::optional<Fault> describeDeclarationFault(XmlInputArchive::Document const& a_document, std::size_t a_at) {
+    std::string_view const text = a_document.text;
+    std::size_t const end = std::min(text.find("?>", a_at), text.size());
+    for (TagAttribute const& attribute : tagAttributes(text.substr(a_at, end - a_at))) {
+        if (attribute.quote != '"') {
+            return Fault{offsetOf(a_document, attribute),
+                         "the archive reads the values of the XML declaration in double quotes only, found " +
+                             shownAttribute(attribute)};
+        }
+        if (attribute.name == "version" && attribute.value != "1.0") {
+            return Fault{offsetOf(a_document, attribute),
+                         "the archive reads XML version 1.0 only, found " + shownAttribute(attribute)};
+        }
+    }
+    return std::nullopt;
+}
+
+// What the archive cannot read in the start tag of its element at the offset,
+// or the signature it refuses.
+std::optional<Fault> describeArchiveElementFault(XmlInputArchive::Document const& a_document, std::size_t a_at) {
+    std::string_view const text = a_document.text;
+    std::size_t const end = std::min(text.find('>', a_at), text.size());
+    std::string const signature = "signature=\"serialization::archive\"";
+    bool hasSignature = false, hasVersion = false;
+    for (TagAttribute const& attribute : tagAttributes(text.substr(a_at, end - a_at))) {
+        std::size_t const at = offsetOf(a_document, attribute);
+        if (attribute.quote != '"') {
+            return Fault{at, "the archive reads the values of <boost_serialization> in double quotes only, found " +
+                                 shownAttribute(attribute)};
+        }
+        if (attribute.value.find('&') != std::string_view::npos) {
+            return Fault{at, "the archive reads no reference in the values of <boost_serialization>, found " +
+                                 shownAttribute(attribute)};
+        }
+        if (attribute.name == "signature") {
+            hasSignature = true;
+            if (attribute.value != "serialization::archive") {
+                return Fault{at, concat("expected ", signature, ", found ", shownAttribute(attribute))};
+            }
+        } else if (attribute.name == "version") {
+            hasVersion = true;
+            if (!isWholeNumberUpTo(attribute.value, 0xFFFFFFFFull)) {
+                return Fault{at, "the archive library version takes a whole number from 0 to 4294967295, found " +
+                                     shownAttribute(attribute)};
+            }
+        } else {
+            return Fault{at, concat("the archive knows no attribute '", xml::shown(attribute.name),
+                                    "' of <boost_serialization>")};
+        }
+    }
+    if (!hasSignature) {
+        return Fault{a_at, concat("<boost_serialization> lacks ", signature)};
+    }
+    if (!hasVersion) {
+        return Fault{a_at, "<boost_serialization> lacks the archive library version (version=\"...\")"};
+    }
+    return std::nullopt;
+}
+
 // Where and how the header of the document differs from the archive's:
 // the XML declaration, "<!DOCTYPE boost_serialization>" without
 // declarations, and the archive's element.
-std::pair<std::size_t, std::string> describeHeaderFault(XmlInputArchive::Document const& a_document) {
+Fault describeHeaderFault(XmlInputArchive::Document const& a_document) {
     std::string_view const text = a_document.text;
     auto const skipSpaces = [&text](std::size_t a_at) {
         while (a_at < text.size() && xml::isSpace(text[a_at])) {
@@ -78,6 +151,9 @@ std::pair<std::size_t, std::string> describeHeaderFault(XmlInputArchive::Documen
         return {at,
                 "expected the XML declaration that begins the archive's documents, found " + a_document.describe(at)};
     }
+    if (std::optional<Fault> fault = describeDeclarationFault(a_document, at)) {
+        return *fault;
+    }
     at = skipSpaces(std::min(text.find("?>", at), text.size() - 2) + 2);
     if (!startsWith(at, "<!DOCTYPE")) {
         return {at, "expected <!DOCTYPE boost_serialization>, found " + a_document.describe(at)};
@@ -91,6 +167,9 @@ std::pair<std::size_t, std::string> describeHeaderFault(XmlInputArchive::Documen
     if (!startsWith(at, "<boost_serialization")) {
         return {at, "expected <boost_serialization>, found " + a_document.describe(at)};
     }
+    if (std::optional<Fault> fault = describeArchiveElementFault(a_document, at)) {
+        return *fault;
+    }
     return {at, "expected <boost_serialization signature=\"serialization::archive\" version=\"...\">, found " +
                     std::string(text.substr(at, std::min(text.find('>', at), text.size()) - at + 1))};
 }
@@ -102,11 +181,9 @@ void raiseArchiveError(XmlInputArchive::Document const& a_document,
     using boost::archive::archive_exception;
     std::size_t offset = a_document.nextMarkup();
     std::string reason = a_exception.what();
-    if (!a_document.headerRead && a_exception.code != archive_exception::invalid_signature &&
-        a_exception.code != archive_exception::unsupported_version) {
+    if (!a_document.headerRead && a_exception.code != archive_exception::unsupported_version) {
         std::tie(offset, reason) = describeHeaderFault(a_document);
-    } else if (a_exception.code == archive_exception::invalid_signature ||
-               a_exception.code == archive_exception::unsupported_version) {
+    } else if (a_exception.code == archive_exception::unsupported_version) {
         offset = std::min(a_document.text.find("<boost_serialization"), offset);
     } else if (a_exception.code == archive_exception::input_stream_error) {
         reason = offset >= a_document.text.size() ? std::string("unexpected end of the document")

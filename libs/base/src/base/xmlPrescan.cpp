@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/DocumentScanner.h"
 #include "base/persistence.h"
@@ -86,6 +87,19 @@ bool attributeValue(std::string const& a_tag, std::string const& a_name, std::st
     return false;
 }
 
+// What the tag is when it is no element's: "a comment" and the like.
+char const* markupKind(std::string const& a_tag) {
+    for (auto const& [begin, kind] : {std::pair<char const*, char const*>{"<!--", "a comment"},
+                                      {"<![CDATA[", "a CDATA section"},
+                                      {"<?", "a processing instruction"},
+                                      {"<!", "a declaration"}}) {
+        if (a_tag.rfind(begin, 0) == 0) {
+            return kind;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string shortened(std::string const& a_text) {
@@ -100,6 +114,10 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
     if (tag.size() < 2 || tag[0] != '<' || tag[1] == '/') {
         raiseLoadError(
             stringtools::concat("expected the root element '", a_rootName, "', found '", shortened(tag), "'"));
+    }
+    // Markup the archive cannot read before its object.
+    if (char const* const kind = markupKind(tag)) {
+        raiseLoadError(stringtools::concat("expected the root element '", a_rootName, "', found ", kind));
     }
     std::string const name = tagName(tag, 1);
     if (name != a_rootName) {
@@ -141,8 +159,10 @@ void checkDocumentEnd(std::istream& a_stream, PushbackStreambuf& a_buffer) {
         }
     }
     if (!closes) {
-        raiseLoadError(tag.empty() ? std::string("the document ends before '</boost_serialization>'")
-                                   : "expected '</boost_serialization>', found '" + shortened(tag) + "'");
+        char const* const kind = markupKind(tag);
+        raiseLoadError(tag.empty()       ? std::string("the document ends before '</boost_serialization>'")
+                       : kind != nullptr ? stringtools::concat("expected '</boost_serialization>', found ", kind)
+                                         : "expected '</boost_serialization>', found '" + shortened(tag) + "'");
     }
 }
 

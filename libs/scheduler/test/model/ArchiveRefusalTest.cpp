@@ -137,7 +137,8 @@ std::vector<Refusal> const refusals = {
      "line 11, column 19: expected a whole number from "
      "-2147483648 to 2147483647 in <maximumLateness>, found '-2147483649'"},
     {"DoubleBeyondItsRange", Kind::ObjectiveFunction, replacing("<weight>1.00000000000000000e+00<", "<weight>1e999<"),
-     "line 7, column 11: expected a finite number in <weight>, found '1e999'"},
+     "line 7, column 11: expected a number from -1.79769313486231571e+308 to 1.79769313486231571e+308 in <weight>, "
+     "found '1e999'"},
     {"NotANumber", Kind::Indicators, replacing("<totalScore>6.00000000000000000e+00<", "<totalScore>nan<"),
      "line 15, column 14: expected a finite number in <totalScore>, found 'nan'"},
     {"FlagBeyondZeroAndOne", Kind::Parameters, replacing("<performHillClimbing>1<", "<performHillClimbing>2<"),
@@ -191,6 +192,106 @@ std::vector<Refusal> const refusals = {
      "line 3, column 1: expected <boost_serialization>, found a comment"},
     {"OtherRootElement", Kind::Response, replacing("boost_serialization signature", "archive signature"),
      "line 151, column 1: </boost_serialization> does not close <archive> of line 3"},
+    // Markup where a number is expected
+    {"CdataBeforeANumber", Kind::Parameters,
+     replacing("<maxNmbThreads>2</maxNmbThreads>", "<maxNmbThreads><![CDATA[2]]></maxNmbThreads>"),
+     "line 7, column 17: expected a whole number from 0 to 4294967295 in <maxNmbThreads>, found a CDATA section"},
+    {"CdataAfterANumber", Kind::Parameters,
+     replacing("<maxNmbThreads>2</maxNmbThreads>", "<maxNmbThreads>2<![CDATA[]]></maxNmbThreads>"),
+     "line 7, column 18: expected </maxNmbThreads>, found a CDATA section"},
+    {"CommentBeforeANumber", Kind::Response, replacing("<type>5<", "<type><!--x-->5<"),
+     "line 5, column 8: expected a whole number from -2147483648 to 2147483647 in <type>, found a comment"},
+    {"CommentAfterBlanksBeforeANumber", Kind::Response, replacing("<type>5<", "<type> <!--x-->5<"),
+     "line 5, column 9: expected a whole number from -2147483648 to 2147483647 in <type>, found a comment"},
+    {"ProcessingInstructionBeforeANumber", Kind::Response, replacing("<type>5<", "<type><?x?>5<"),
+     "line 5, column 8: expected a whole number from -2147483648 to 2147483647 in <type>, found a processing "
+     "instruction"},
+    {"ElementForANumber", Kind::Response, replacing("<type>5</type>", "<type><x>5</x></type>"),
+     "line 5, column 8: expected a whole number from -2147483648 to 2147483647 in <type>, found <x>"},
+    {"CdataBeforeACount", Kind::Request, replacing("<count>3</count>", "<count><![CDATA[3]]></count>"),
+     "line 90, column 11: expected a whole number from 0 to 18446744073709551615 in <count>, found a CDATA section"},
+    {"CommentBeforeAFlag", Kind::Parameters, replacing("<performHillClimbing>1<", "<performHillClimbing><!---->1<"),
+     "line 16, column 23: expected 0 or 1 in <performHillClimbing>, found a comment"},
+    {"CdataBeforeAReal", Kind::ObjectiveFunction,
+     replacing("<weight>1.00000000000000000e+00<", "<weight><![CDATA[1]]><"),
+     "line 7, column 11: expected a finite number in <weight>, found a CDATA section"},
+    // Reals beyond their type's range
+    {"FloatBeyondItsRange", Kind::Testcase, replacing("<relativeRCLSize>1.000000015e-01<", "<relativeRCLSize>1e39<"),
+     "line 55, column 22: expected a number from -3.402823466e+38 to 3.402823466e+38 in <relativeRCLSize>, found "
+     "'1e39'"},
+    // The header and the class attributes
+    {"ByteOrderMark", Kind::Request, [](std::string const& a_text) { return "\xEF\xBB\xBF" + a_text; },
+     "line 1, column 1: expected the XML declaration that begins the archive's documents, found a byte-order mark"},
+    {"OtherSignature", Kind::Request,
+     replacing("signature=\"serialization::archive\"", "signature=\"serialization::other\""),
+     "line 3, column 22: expected signature=\"serialization::archive\", found signature=\"serialization::other\""},
+    {"SignatureInSingleQuotes", Kind::Request,
+     replacing("signature=\"serialization::archive\"", "signature='serialization::archive'"),
+     "line 3, column 22: the archive reads the values of <boost_serialization> in double quotes only, found "
+     "signature='serialization::archive'"},
+    {"NoSignature", Kind::Request, replacing("signature=\"serialization::archive\" ", ""),
+     "line 3, column 1: <boost_serialization> lacks signature=\"serialization::archive\""},
+    {"XmlDeclarationInSingleQuotes", Kind::Request,
+     replacing("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>",
+               "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>"),
+     "line 1, column 7: the archive reads the values of the XML declaration in double quotes only, found "
+     "version='1.0'"},
+    {"XmlVersion11", Kind::Request, replacing("<?xml version=\"1.0\"", "<?xml version=\"1.1\""),
+     "line 1, column 7: the archive reads XML version 1.0 only, found version=\"1.1\""},
+    {"XmlDeclarationWithoutItsVersionFirst", Kind::Request,
+     replacing("<?xml version=\"1.0\" encoding=\"UTF-8\"", "<?xml encoding=\"UTF-8\" version=\"1.0\""),
+     "line 1, column 7: the XML declaration is malformed"},
+    {"CommentAfterTheObject", Kind::Request, replacing("</Request>", "</Request>\n<!-- c -->"),
+     "line 584, column 1: expected '</boost_serialization>', found a comment"},
+    {"ByteOrderMarkBeforeANumber", Kind::Response,
+     replacing("<type>5<",
+               "<type>\xEF\xBB\xBF"
+               "5<"),
+     "line 5, column 8: expected a whole number from -2147483648 to 2147483647 in <type>, found a byte-order mark "
+     "before '5'"},
+    {"ByteOrderMarkBetweenElements", Kind::Response, replacing("\t<type>", "\xEF\xBB\xBF<type>"),
+     "line 5, column 1: expected <type>, found a byte-order mark"},
+    {"CommentBeforeTheObject", Kind::Request, replacing("\n<Request ", "\n<!-- c -->\n<Request "),
+     "line 4, column 1: expected the root element 'Request', found a comment"},
+    {"CdataBeforeTheObject", Kind::Request, replacing("\n<Request ", "\n<![CDATA[x]]>\n<Request "),
+     "line 4, column 1: expected the root element 'Request', found a CDATA section"},
+    {"ClassIdInSingleQuotes", Kind::Request, replacing("<parameters class_id=\"3\"", "<parameters class_id='3'"),
+     "line 48, column 2: the start tag of <parameters> holds attributes the archive cannot read (it reads values in "
+     "double quotes only, found class_id='3')"},
+    {"VersionInSingleQuotes", Kind::Testcase,
+     replacing("tracking_level=\"0\" version=\"7\">", "tracking_level=\"0\" version='7'>"),
+     "line 5, column 2: the start tag of <request> holds attributes the archive cannot read (it reads values in double "
+     "quotes only, found version='7')"},
+    {"ReferenceInAVersion", Kind::Testcase,
+     replacing("tracking_level=\"0\" version=\"7\">", "tracking_level=\"0\" version=\"&#55;\">"),
+     "line 5, column 2: the start tag of <request> holds attributes the archive cannot read (it reads no reference in "
+     "a value, found version=\"&#55;\")"},
+    {"VersionBeyondItsRange", Kind::Testcase,
+     replacing("tracking_level=\"0\" version=\"7\">", "tracking_level=\"0\" version=\"4294967296\">"),
+     "line 5, column 2: the start tag of <request> holds attributes the archive cannot read (version takes a whole "
+     "number from 0 to 4294967295, found version=\"4294967296\")"},
+    {"ClassIdBeyondItsRange", Kind::Request,
+     replacing("<parameters class_id=\"3\"", "<parameters class_id=\"4294967296\""),
+     "line 48, column 2: the start tag of <parameters> holds attributes the archive cannot read (class_id takes a "
+     "whole number from 0 to 2147483647, found class_id=\"4294967296\")"},
+    {"UnknownClassAttribute", Kind::Request,
+     replacing("<parameters class_id=\"3\"", "<parameters id=\"p\" class_id=\"3\""),
+     "line 48, column 2: the start tag of <parameters> holds attributes the archive cannot read (it knows no attribute "
+     "'id')"},
+    {"UnknownArchiveAttribute", Kind::Request,
+     replacing("signature=\"serialization::archive\"", "signature=\"serialization::archive\" by=\"hand\""),
+     "line 3, column 57: the archive knows no attribute 'by' of <boost_serialization>"},
+    {"ReferenceInTheArchiveVersion", Kind::Testcase,
+     replacing("archive\" version=\"15\"", "archive\" version=\"&#49;5\""),
+     "line 3, column 57: the archive reads no reference in the values of <boost_serialization>, found "
+     "version=\"&#49;5\""},
+    {"ArchiveVersionBeyondItsRange", Kind::Testcase,
+     replacing("archive\" version=\"15\"", "archive\" version=\"4294967311\""),
+     "line 3, column 57: the archive library version takes a whole number from 0 to 4294967295, found "
+     "version=\"4294967311\""},
+    {"ArchiveVersionInSingleQuotes", Kind::Testcase, replacing("archive\" version=\"15\"", "archive\" version='15'"),
+     "line 3, column 57: the archive reads the values of <boost_serialization> in double quotes only, found "
+     "version='15'"},
 };
 
 class ArchiveRefusal : public ::testing::TestWithParam<Refusal> {};

@@ -24,7 +24,8 @@ struct DateTimeText {
 inline void PrintTo(DateTimeText const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 // Times of day out of range beside a month 13, days beyond their month,
-// fields of one digit and the texts in range next to them.
+// fields of one digit, offsets after a time that ends early or of another
+// form, and the texts in range next to them.
 inline std::vector<DateTimeText> const& dateTimeTexts() {
     static std::vector<DateTimeText> const texts = {
         {"InRange", "2020-08-17T10:30:00", 1597660200, 1597660200, ""},
@@ -55,6 +56,26 @@ inline std::vector<DateTimeText> const& dateTimeTexts() {
         {"TimeOfDayAtTheEndOfTheDay", "24:00:00", std::nullopt, 86400, ""},
         {"TimeOfDayHour25", "25:00:00", std::nullopt, std::nullopt, ""},
         {"TimeOfDaySecond60", "10:30:60", std::nullopt, std::nullopt, ""},
+        {"EndOfTheDayWithAFraction", "2020-08-17T24:00:00.5", std::nullopt, std::nullopt, ""},
+        {"EndOfTheDayWithZeros", "2020-08-17T24:00:00.000", 1597708800, 1597708800, ""},
+        {"NoSecondsWithAnOffset", "2020-08-17T07:00+01:00", 1597644000, 1597644000, ""},
+        {"NoSecondsWithAWesternOffset", "2020-08-17T07:00-05:00", 1597665600, 1597665600, ""},
+        {"HourOnlyWithAnOffset", "2020-08-17T07+01:00", 1597644000, 1597644000,
+         "Date-time not of the form YYYY-MM-DDThh:mm:ss"},
+        {"DateOnlyWithAnOffset", "2020-08-17+01:00", 1597618800, 1597618800,
+         "Date-time not of the form YYYY-MM-DDThh:mm:ss"},
+        {"FractionWithAnOffset", "2020-08-17T07:00:00.5+01:00", 1597644000, 1597644000, ""},
+        {"EndOfTheDayWithAnOffset", "2020-08-17T24:00+01:00", 1597705200, 1597705200, ""},
+        // Offsets of other forms are text after the date-time, ignored.
+        {"OffsetWithoutAColon", "2020-08-17T07:00:00+0100", 1597647600, 1597647600, "Text after the date-time ignored"},
+        {"NoSecondsOffsetWithoutAColon", "2020-08-17T07:00+0100", 1597647600, 1597647600,
+         "Text after the date-time ignored"},
+        {"OffsetOfHoursAlone", "2020-08-17T07:00:00-05", 1597647600, 1597647600, "Text after the date-time ignored"},
+        {"NoSecondsOffsetOfHoursAlone", "2020-08-17T07:00-05", 1597647600, 1597647600,
+         "Text after the date-time ignored"},
+        {"TextAfterAnOffset", "2020-08-17T07:00:00+01:00x", 1597647600, 1597647600, "Text after the date-time ignored"},
+        {"OffsetHour24", "2020-08-17T07:00+24:00", std::nullopt, std::nullopt, ""},
+        {"TimeOfDayWithAnOffset", "07:00+01:00", std::nullopt, 21600, ""},
     };
     return texts;
 }
