@@ -5,6 +5,9 @@
 #include <locale>
 #include <sstream>
 
+#include "zqAdapter/Logging.h"
+#include "zqAdapter/RecordPlace.h"
+
 namespace zqAdapter::attributes {
 
 namespace {
@@ -66,6 +69,12 @@ boost::optional<Integer> IntegerTranslator<Integer>::get_value(std::string const
     return static_cast<Integer>(value);
 }
 
+template <typename Integer>
+std::string IntegerTranslator<Integer>::expected() const {
+    return "a whole number from " + std::to_string(std::numeric_limits<Integer>::min()) + " to " +
+           std::to_string(std::numeric_limits<Integer>::max());
+}
+
 template class IntegerTranslator<std::int32_t>;
 template class IntegerTranslator<std::uint32_t>;
 
@@ -102,6 +111,14 @@ boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name) 
         }
     }
     return boost::none;
+}
+
+void warn(char const* a_name, std::string const& a_text, std::string const& a_message) {
+    RecordPlace const* const place = RecordPlace::current();
+    BASE_LOG(getLogger(), warning) << (place != nullptr
+                                           ? locatedText(a_message, place->describeAttribute(a_name),
+                                                         shown(a_name, a_text))
+                                           : a_message + " (" + shown(a_name, a_text) + ")");
 }
 
 bool has(Tree const& a_attributes, char const* a_name) { return static_cast<bool>(find(a_attributes, a_name)); }
