@@ -1,6 +1,7 @@
 // Attribute texts through the directory reader: a text read that is not
 // plainly the value it gives keeps that value with a warning, an optional
-// attribute that cannot be read takes its default with a warning, and a
+// attribute that cannot be read takes its default with a warning (an empty
+// one without), and a
 // required one that cannot be read is refused saying what was expected; each
 // names the file, line, column (warnings), record, attribute and text.
 #include <functional>
@@ -196,7 +197,8 @@ std::vector<Attribute> const attributes = {
 };
 
 // A text of a type: the value read (nullptr: none) and the warning's start
-// before ", read as" (empty: none).
+// before ", read as" (empty: none; nullptr: an empty text, which gives the
+// default without a word).
 struct Text {
     Type type;
     char const* name;
@@ -209,8 +211,9 @@ std::vector<Text> const texts = {
     {Type::count, "Word", "four", nullptr, ""},
     {Type::count, "BeyondTheRange", "99999999999", nullptr, ""},
     {Type::count, "Fraction", "4.5", nullptr, ""},
-    {Type::count, "Empty", "", nullptr, ""},
-    {Type::count, "Blanks", " 4 ", "4", ""},
+    {Type::count, "Empty", "", nullptr, nullptr},
+    {Type::count, "Blanks", "  ", nullptr, nullptr},
+    {Type::count, "BlanksAround", " 4 ", "4", ""},
     {Type::count, "Negative", "-7", "-7", ""},
     {Type::unsignedCount, "Negative", "-1", nullptr, ""},
     {Type::unsignedCount, "BeyondTheRange", "4294967296", nullptr, ""},
@@ -218,6 +221,7 @@ std::vector<Text> const texts = {
     {Type::real, "Word", "expensive", nullptr, ""},
     {Type::real, "BeyondTheRange", "1e999", nullptr, ""},
     {Type::real, "NotANumber", "nan", nullptr, ""},
+    {Type::real, "Empty", "", nullptr, nullptr},
     {Type::real, "Exponent", "2.5e3", "2500", ""},
     {Type::boolean, "On", "on", "false", "Boolean other than true, yes, 1, false, no or 0"},
     {Type::boolean, "LeadingBlank", " true", "false", "Boolean other than true, yes, 1, false, no or 0"},
@@ -225,8 +229,9 @@ std::vector<Text> const texts = {
     {Type::boolean, "Upper", "TRUE", "true", ""},
     {Type::boolean, "No", "no", "false", ""},
     {Type::boolean, "Zero", "0", "false", ""},
-    {Type::boolean, "Empty", "", nullptr, ""},
+    {Type::boolean, "Empty", "", nullptr, nullptr},
     {Type::duration, "Words", "5 minutes", nullptr, ""},
+    {Type::duration, "Empty", "", nullptr, nullptr},
     {Type::duration, "Hours", "4h", nullptr, ""},
     {Type::duration, "Negative", "PT-5M", "300 seconds", "Text in the duration ignored"},
     {Type::duration, "Fraction", "PT1.5M", "60 seconds", "Fraction of the duration ignored"},
@@ -258,11 +263,13 @@ std::vector<Text> const texts = {
      "Text after the date-time ignored"},
     {Type::dateTime, "Z", "2017-03-01T12:30:00Z", "2017-03-01T12:30:00.000+00:00", ""},
     {Type::dateTime, "Offset", "2017-03-01T12:30:00+01:00", "2017-03-01T11:30:00.000+00:00", ""},
-    {Type::dateTime, "Blank", "2017-03-01 12:30:00", "2017-03-01T12:30:00.000+00:00", ""},
+    {Type::dateTime, "BlankForT", "2017-03-01 12:30:00", "2017-03-01T12:30:00.000+00:00", ""},
     {Type::dateTime, "TimeOfDay", "12:30:00", "1970-01-01T12:30:00.000+00:00", ""},
     {Type::dateTime, "Word", "yesterday", nullptr, ""},
+    {Type::dateTime, "Blank", " ", nullptr, nullptr},
     {Type::dateTime, "Month13", "2017-13-01T12:30:00", nullptr, ""},
     {Type::enumeration, "Unknown", "broken", nullptr, ""},
+    {Type::enumeration, "Empty", "", nullptr, nullptr},
     {Type::enumeration, "UpperCase", "STOPAT", "stopat", ""},
 };
 
@@ -315,7 +322,9 @@ TEST_P(ZqValueTexts, KeepTheValueReadOrTheDefaultWithAWarningNamingThePlace) {
     Request const request = read(directory.path());
     std::vector<std::string> expected;
     std::string const place = placeOf(file, *attribute.list, attribute.name, text.text);
-    if (text.value == nullptr) {
+    if (text.irregularity == nullptr) {
+        EXPECT_EQ(attribute.defaultValue, attribute.value(request));
+    } else if (text.value == nullptr) {
         EXPECT_EQ(attribute.defaultValue, attribute.value(request));
         expected.push_back(std::string("Value that cannot be read, taken as ") + attribute.defaultValue +
                            " (expected " + expectedOf(attribute.type) + ")" + place);

@@ -12,7 +12,7 @@ namespace zqAdapter::attributes {
 
 namespace {
 
-bool isBlank(char a_c) { return std::isspace(static_cast<unsigned char>(a_c)) != 0; }
+bool isBlankCharacter(char a_c) { return std::isspace(static_cast<unsigned char>(a_c)) != 0; }
 
 }  // namespace
 
@@ -34,10 +34,10 @@ template <typename Integer>
 boost::optional<Integer> IntegerTranslator<Integer>::get_value(std::string const& a_text) const {
     std::size_t begin = 0;
     std::size_t end = a_text.size();
-    while (begin < end && isBlank(a_text[begin])) {
+    while (begin < end && isBlankCharacter(a_text[begin])) {
         ++begin;
     }
-    while (end > begin && isBlank(a_text[end - 1])) {
+    while (end > begin && isBlankCharacter(a_text[end - 1])) {
         --end;
     }
     bool negative = false;
@@ -101,6 +101,10 @@ boost::optional<std::string> RealTranslator::put_value(double a_value) const {
 }
 
 Tree const& of(Tree const& a_element) { return a_element.get_child("<xmlattr>"); }
+
+bool isBlank(std::string const& a_text) {
+    return a_text.find_first_not_of(" \t\n\r") == std::string::npos;
+}
 
 std::string shown(char const* a_name, std::string const& a_text) { return std::string(a_name) + "=\"" + a_text + "\""; }
 

@@ -141,6 +141,10 @@ Tree const& of(Tree const& a_element);
 // without making a path of the name.
 boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name);
 
+// True when the text holds nothing but blanks (space, tab, line feed,
+// carriage return), the empty text included.
+bool isBlank(std::string const& a_text);
+
 // `<name>="<text>"`, the attribute as a message shows it.
 std::string shown(char const* a_name, std::string const& a_text);
 
@@ -202,8 +206,9 @@ T required(Tree const& a_attributes, char const* a_name, Translator a_translator
     return std::move(*value);
 }
 
-// An optional attribute: the default when absent; also when unreadable, with
-// a warning naming the default and what the translator reads.
+// An optional attribute: the default when absent or empty (blanks only); also
+// when unreadable, with a warning naming the default and what the translator
+// reads.
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 T withDefault(Tree const& a_attributes, char const* a_name, T const& a_default,
               Translator a_translator = Translator()) {
@@ -216,6 +221,9 @@ T withDefault(Tree const& a_attributes, char const* a_name, T const& a_default,
         return std::move(*value);
     }
     if constexpr (!std::is_same<T, std::string>::value) {
+        if (isBlank(child->data())) {
+            return a_default;
+        }
         warn(a_name, child->data(),
              "Value that cannot be read, taken as " + a_translator.shown(a_default) + " (expected " +
                  a_translator.expected() + ")");
@@ -223,8 +231,8 @@ T withDefault(Tree const& a_attributes, char const* a_name, T const& a_default,
     return a_default;
 }
 
-// An optional value: none when absent; also when unreadable, with a warning
-// saying what the translator reads.
+// An optional value: none when absent or empty (blanks only); also when
+// unreadable, with a warning saying what the translator reads.
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 boost::optional<T> optional(Tree const& a_attributes, char const* a_name, Translator a_translator = Translator()) {
     boost::optional<Tree const&> const child = find(a_attributes, a_name);
@@ -232,7 +240,7 @@ boost::optional<T> optional(Tree const& a_attributes, char const* a_name, Transl
         return boost::none;
     }
     boost::optional<T> value = translated<T>(*child, a_name, a_translator);
-    if (!value) {
+    if (!value && !isBlank(child->data())) {
         warn(a_name, child->data(),
              "Value that cannot be read, taken as not given (expected " + a_translator.expected() + ")");
     }
