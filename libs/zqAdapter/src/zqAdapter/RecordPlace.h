@@ -8,9 +8,8 @@ namespace zqAdapter {
 
 // Where in a list file the record being read stands: the file, the line of
 // its element, its position among the file's record elements and the
-// element's name. The reader makes it current
-// while the record is built from its tree, so that the warnings about the
-// record's values name their place.
+// element's name. The reader makes it current while the record is built from
+// its tree, so that the warnings about the record's values name their place.
 class RecordPlace {
 public:
     // The records of a list file; a_file as messages show it. The texts must
