@@ -105,14 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"AttributeOnTheList",
                     {{"lots.xml", "<XmlInputLotsList Site=\"X\">" + lotRecord + "</XmlInputLotsList>"}},
                     "Expected Tag XmlInputLot ({0} line 1: attribute Site of XmlInputLotsList)"},
-        FailureCase{"CommentBetweenRecords",
-                    {{"lots.xml", "<XmlInputLotsList>" + lotRecord + "<!-- next -->" + lotRecord +
-                                      "</XmlInputLotsList>"}},
-                    "Expected Tag XmlInputLot ({0} line 1: a comment)"},
         FailureCase{"TwoRootElements", {{"lots.xml", lotsList + "\n" + lotsList}},
                     "{0} does not contain exactly one root element. (line 2)"},
-        FailureCase{"CommentBeforeTheList", {{"lots.xml", "<!-- lots -->\n" + lotsList}},
-                    "{0} does not contain exactly one root element. (line 2)"},
+        FailureCase{"TwoRootElementsBesideComments",
+                    {{"lots.xml", "<!-- a -->\n" + lotsList + "\n<!-- b -->\n" + lotsList}},
+                    "{0} does not contain exactly one root element. (line 4)"},
+        FailureCase{"CommentAlone", {{"lots.xml", "<!-- lots -->\n"}},
+                    "{0} does not contain exactly one root element."},
         FailureCase{"EmptyFile", {{"lots.xml", ""}}, "{0} does not contain exactly one root element."}),
     zqTest::CaseName());
 

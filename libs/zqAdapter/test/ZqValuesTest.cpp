@@ -13,6 +13,7 @@
 #include "zqAdapter/TimeConstraintKey.h"
 #include "zqAdapter/attributes.h"
 #include "zqAdapter/read.h"
+#include "base/format.h"
 #include "testSupport/dateTimeTexts.h"
 
 using namespace zqAdapter;
@@ -54,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
 class ZqValuesDateTimeTexts : public testing::TestWithParam<testSupport::DateTimeText> {};
 
 // A lot's StepStartDateTime through the directory reader: a time of day out of
-// its range is refused as a month 13 is, naming the file, line and record.
+// its range is refused as a month 13 is, naming the file, line and record and
+// what a date-time is; a text read that is not plainly the value it gives
+// keeps that value with the warning the Veltrin reader gives for it, naming
+// the file, line, column, record, attribute and text.
 TEST_P(ZqValuesDateTimeTexts, AreReadOnlyInRange) {
     namespace fs = boost::filesystem;
     testSupport::DateTimeText const& text = GetParam();
@@ -69,9 +73,21 @@ TEST_P(ZqValuesDateTimeTexts, AreReadOnlyInRange) {
         }
         directory.write(it->path().filename().string(), content);
     }
+    std::string const lots = zqTest::contentOf(directory.path() / "lots.xml");
+    std::size_t const column = lots.find("StepStartDateTime") - lots.rfind('\n', lots.find("StepStartDateTime"));
+    testSupport::LogCapture const log;
     if (text.zqPoint) {
         Request const request = read(directory.path());
         EXPECT_EQ(*text.zqPoint, request.lots.at(0).m_stepStartDateTime.m_pointInTime.getSeconds());
+        std::vector<std::string> expected;
+        if (*text.irregularity != '\0') {
+            expected.push_back(std::string(text.irregularity) + ", read as " +
+                               base::format::asISO8601(base::PointInTime(*text.zqPoint), ":", ".", false) +
+                               "+00:00 (\"" + (directory.path() / "lots.xml").string() + "\" line 3, column " +
+                               std::to_string(column) + ", record 1 XmlInputLot: StepStartDateTime=\"" + text.text +
+                               "\")");
+        }
+        EXPECT_EQ(expected, zqTest::warnings(log));
         return;
     }
     try {
@@ -79,8 +95,10 @@ TEST_P(ZqValuesDateTimeTexts, AreReadOnlyInRange) {
         FAIL() << "no exception";
     } catch (std::exception const& error) {
         EXPECT_EQ("conversion of data to type \"N9zqAdapter8DateTimeE\" failed: StepStartDateTime=\"" +
-                      std::string(text.text) + "\" (\"" + (directory.path() / "lots.xml").string() +
-                      "\" line 3, record 1 XmlInputLot)",
+                      std::string(text.text) +
+                      "\" (expected a date-time YYYY-MM-DDThh:mm:ss with an optional +hh:mm or -hh:mm offset, or a "
+                      "time of day hh:mm:ss) (\"" +
+                      (directory.path() / "lots.xml").string() + "\" line 3, record 1 XmlInputLot)",
                   error.what());
     }
 }
@@ -158,6 +176,35 @@ INSTANTIATE_TEST_SUITE_P(Table, ZqValuesDuration,
                                          DurationCase{"NumberWithoutUnit", "P5", std::nullopt},
                                          DurationCase{"Empty", "", std::nullopt}),
                          zqTest::CaseName());
+
+// The translator reads the usual form itself: every text gives what the
+// general reader gives, a value, none or the overflow.
+TEST(ZqValues, DurationsReadAsTheGeneralReaderReadsThem) {
+    for (std::string const text :
+         {"PT20S", "PT2M", "PT0S", "PT1H", "P1Y2M3DT4H5M6S", "P1D", "P1M", "PT1M", "P1MT1M", "P1DT", "PT", "P", "P1D ",
+          "PT5M ", "PT5M\t", " PT1M", "P 1D", "PT1H30M", "PT5S3H", "P1M1M", "PT1M1M", "P1H", "P1T", "PTM", "PT1.5M",
+          "PT-5M", "PT5Q", "P0000000001D", "PT999999999S", "PT0000000000999S", "PT2147483646S", "PT2147483647S",
+          "PT2147483648S", "P24855DT3H14M6S", "P24855DT3H14M7S", "P68Y", "P100Y", "P1Y1Y", "PT9999999999H"}) {
+        SCOPED_TRACE(text);
+        std::optional<base::Duration> general;
+        bool generalOverflows = false;
+        try {
+            general = base::format::durationFromIso8601(text);
+        } catch (base::Duration::OverflowException const&) {
+            generalOverflows = true;
+        }
+        try {
+            auto const value = Duration::Translator().get_value(text);
+            EXPECT_FALSE(generalOverflows);
+            EXPECT_EQ(general.has_value(), value.has_value());
+            if (general && value) {
+                EXPECT_EQ(general->getSeconds(), value->m_duration.getSeconds());
+            }
+        } catch (base::Duration::OverflowException const&) {
+            EXPECT_TRUE(generalOverflows);
+        }
+    }
+}
 
 TEST(ZqValues, DurationsAreNeverWritten) {
     EXPECT_FALSE(Duration::Translator().put_value(Duration(base::Duration(60))));

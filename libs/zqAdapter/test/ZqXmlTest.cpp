@@ -77,6 +77,84 @@ TEST(ZqReader, MalformedXmlIsRefusedWithFileLineAndColumn) {
     }
 }
 
+// Comments and processing instructions wherever XML allows them are read
+// over, as xmllint reads over them, and the records around them keep their
+// lines; where xmllint refuses the file, the reader refuses it too.
+TEST(ZqReader, CommentsAndProcessingInstructionsAreReadOver) {
+    if (!testSupport::xmllint::isAvailable()) {
+        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
+    }
+    std::string const declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    auto const record = [](char const* a_id) {
+        std::string text = lotAttributes + "/>\n";
+        return text.replace(text.find("\"L1\""), 4, std::string("\"") + a_id + "\"");
+    };
+    std::string const first = record("L1");
+    std::string const second = record("L2");
+    auto const list = [&](std::string const& a_before, std::string const& a_between, std::string const& a_after) {
+        return "<XmlInputLotsList>\n" + a_before + first + a_between + second + a_after + "</XmlInputLotsList>";
+    };
+    std::string const plain = list("", "", "");
+    struct Case {
+        char const* name;
+        std::string text;
+    };
+    std::vector<Case> const cases = {
+        {"CommentBeforeTheList", declaration + "<!-- lots -->\n" + plain},
+        {"CommentAtTheStartWithoutDeclaration", "<!-- lots -->" + plain},
+        {"CommentAfterTheList", declaration + plain + "\n<!-- end -->\n"},
+        {"CommentBeforeTheFirstRecord", declaration + list("<!-- first -->\n", "", "")},
+        {"CommentBetweenRecords", declaration + list("", "<!-- next -->", "")},
+        {"CommentAfterTheLastRecord", declaration + list("", "", "<!-- last -->")},
+        {"CommentOverLines", declaration + list("", "<!-- one\ntwo\r\nthree\n-->\n", "")},
+        {"EmptyComment", declaration + "<!---->" + list("<!---->", "<!---->", "<!---->") + "<!---->"},
+        {"CommentedOutRecord", declaration + list("", "<!-- " + record("L3") + " -->\n", "")},
+        {"CommentHoldingMarkup", declaration + list("", "<!-- </XmlInputLotsList> <x a='&'> ]]> -->", "")},
+        {"CommentInsideARecord",
+         declaration + list("", "", lotAttributes.substr(0, lotAttributes.find("L1")) + "L3" +
+                                        lotAttributes.substr(lotAttributes.find("L1") + 2) + "><!-- c --></XmlInputLot>")},
+        {"CommentInTheDocumentType", declaration + "<!DOCTYPE XmlInputLotsList [<!-- c -->]>\n<!-- d -->" + plain},
+        {"ProcessingInstructions",
+         declaration + "<?a b?>\n" + list("<?c?>", "<?d e f?>\n", "<?g?>") + "<?h?>\n"},
+        {"CommentsAndInstructionsEverywhere",
+         declaration + "<!-- a --><?b?>\n" + list("<?c?><!-- d -->", "<!-- e --><?f?>", "<!-- g -->") +
+             "<?h?><!-- i -->"},
+        {"CommentBeforeTheDeclaration", "<!-- c -->" + declaration + plain},
+        {"CommentAlone", declaration + "<!-- lots -->\n"},
+        {"CommentInsideAStartTag", declaration + "<XmlInputLotsList <!-- c -->>\n" + first + "</XmlInputLotsList>"},
+        {"DoubleDashInAComment", declaration + list("", "<!-- a -- b -->", "")},
+    };
+    zqTest::TemporaryDirectory const directory;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path const path = directory.write("lots.xml", c.text);
+        std::string lint;
+        bool const wellFormed = testSupport::xmllint::isWellFormed(path, lint);
+        testSupport::LogCapture const log;
+        zqAdapter::Request request;
+        try {
+            request = zqAdapter::read(directory.path());
+        } catch (std::exception const& error) {
+            EXPECT_FALSE(wellFormed) << error.what();
+            EXPECT_NE(std::string::npos, std::string(error.what()).find(path.string())) << error.what();
+            EXPECT_EQ(1u, zqTest::messages(log, base::log::Severity::error).size());
+            continue;
+        }
+        ASSERT_TRUE(wellFormed) << "xmllint refuses it: " << lint;
+        using testSupport::xmllint::stringOf;
+        ASSERT_EQ(stringOf(path, "count(/XmlInputLotsList/XmlInputLot)"), std::to_string(request.lots.size()));
+        for (std::size_t i = 0; i < request.lots.size(); ++i) {
+            std::string const id = request.lots[i].m_lotRouteStepID.m_lotID;
+            EXPECT_EQ(stringOf(path, "/XmlInputLotsList/XmlInputLot[" + std::to_string(i + 1) + "]/@LotID"), id);
+            // The record's start tag is on the line of the first "LotID=" of its id.
+            std::size_t const at = c.text.find("LotID=\"" + id + "\"");
+            EXPECT_EQ(1 + std::count(c.text.begin(), c.text.begin() + static_cast<std::ptrdiff_t>(at), '\n'),
+                      request.origins.getLine(zqAdapter::RecordList::lots, i));
+        }
+        EXPECT_TRUE(log.entries().empty());
+    }
+}
+
 // Ids with tab, line feed and carriage return, raw or as references, in
 // attribute values and in element texts: the reader gives what xmllint gives.
 // Raw ones become blanks in attribute values and line feeds (a carriage

@@ -17,7 +17,8 @@ struct DateTimeText {
     // The same for the ZQ reader, which also takes a bare time of day.
     std::optional<std::int32_t> zqPoint;
     // For a text read that is not of the form YYYY-MM-DDThh:mm:ss: the start
-    // of the warning of the Veltrin site reader, before ", read as".
+    // of the warning of the Veltrin site reader and of the ZQ reader, before
+    // ", read as".
     char const* irregularity;
 };
 

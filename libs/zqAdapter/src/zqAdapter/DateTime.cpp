@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/dateTimeText.h"
 #include "base/format.h"
 
 namespace zqAdapter {
@@ -87,6 +88,28 @@ boost::optional<DateTime> DateTime::Translator::get_value(std::string const& a_t
 
 boost::optional<std::string> DateTime::Translator::put_value(DateTime const& a_value) const {
     return base::format::asISO8601(a_value.m_pointInTime, ":", ".", true);
+}
+
+std::string DateTime::Translator::expected() const {
+    return "a date-time YYYY-MM-DDThh:mm:ss with an optional +hh:mm or -hh:mm offset, or a time of day hh:mm:ss";
+}
+
+boost::optional<DateTime> DateTime::Translator::read(std::string const& a_text, std::string& a_irregularity) const {
+    if (boost::optional<base::PointInTime> const plain = readPlainDateTime(a_text)) {
+        return DateTime(*plain);
+    }
+    boost::optional<DateTime> const value = get_value(a_text);
+    if (!value || base::format::isPlainDateTime(a_text)) {
+        return value;
+    }
+    a_irregularity = base::format::pointInTimeFromIso8601(a_text)
+                         ? base::format::describeIrregularDateTime(a_text)
+                         : base::format::describeIrregularDateTime("1970-01-01T" + a_text);  // a time of day
+    return value;
+}
+
+std::string DateTime::Translator::shown(DateTime const& a_value) const {
+    return base::format::asISO8601(a_value.m_pointInTime, ":", ".", false) + "+00:00";
 }
 
 }  // namespace zqAdapter

@@ -30,6 +30,16 @@ public:
 
         boost::optional<DateTime> get_value(std::string const& a_text) const;
         boost::optional<std::string> put_value(DateTime const& a_value) const;
+
+        // What a readable text is, for messages.
+        std::string expected() const;
+        // Reads the text as get_value does; a_irregularity receives why a
+        // text read is not plainly the value it gives, as
+        // base::format::describeIrregularDateTime says (of the date-time or
+        // the time of day), and stays empty when it is.
+        boost::optional<DateTime> read(std::string const& a_text, std::string& a_irregularity) const;
+        // The value in UTC, "YYYY-MM-DDThh:mm:ss.000+00:00", for messages.
+        std::string shown(DateTime const& a_value) const;
     };
 };
 

@@ -28,6 +28,17 @@ public:
         boost::optional<Duration> get_value(std::string const& a_text) const;
         // Durations are never written back.
         boost::optional<std::string> put_value(Duration const& a_value) const;
+
+        // Reads the text as get_value does; a_irregularity receives why a
+        // text read is not plainly the value it gives (a fraction, ignored;
+        // other text among the numbers and their units, skipped with the
+        // number before it; another form than "PnYnMnDTnHnMnS" with at least
+        // one part, blanks after a time allowed) and stays empty when it is.
+        boost::optional<Duration> read(std::string const& a_text, std::string& a_irregularity) const;
+        // What a readable text is, for messages.
+        std::string expected() const;
+        // "<seconds> seconds", for messages.
+        std::string shown(Duration const& a_value) const;
     };
 };
 

@@ -5,11 +5,14 @@
 #include <locale>
 #include <sstream>
 
+#include "zqAdapter/Logging.h"
+#include "zqAdapter/RecordPlace.h"
+
 namespace zqAdapter::attributes {
 
 namespace {
 
-bool isBlank(char a_c) { return std::isspace(static_cast<unsigned char>(a_c)) != 0; }
+bool isBlankCharacter(char a_c) { return std::isspace(static_cast<unsigned char>(a_c)) != 0; }
 
 }  // namespace
 
@@ -31,10 +34,10 @@ template <typename Integer>
 boost::optional<Integer> IntegerTranslator<Integer>::get_value(std::string const& a_text) const {
     std::size_t begin = 0;
     std::size_t end = a_text.size();
-    while (begin < end && isBlank(a_text[begin])) {
+    while (begin < end && isBlankCharacter(a_text[begin])) {
         ++begin;
     }
-    while (end > begin && isBlank(a_text[end - 1])) {
+    while (end > begin && isBlankCharacter(a_text[end - 1])) {
         --end;
     }
     bool negative = false;
@@ -66,6 +69,12 @@ boost::optional<Integer> IntegerTranslator<Integer>::get_value(std::string const
     return static_cast<Integer>(value);
 }
 
+template <typename Integer>
+std::string IntegerTranslator<Integer>::expected() const {
+    return "a whole number from " + std::to_string(std::numeric_limits<Integer>::min()) + " to " +
+           std::to_string(std::numeric_limits<Integer>::max());
+}
+
 template class IntegerTranslator<std::int32_t>;
 template class IntegerTranslator<std::uint32_t>;
 
@@ -93,6 +102,10 @@ boost::optional<std::string> RealTranslator::put_value(double a_value) const {
 
 Tree const& of(Tree const& a_element) { return a_element.get_child("<xmlattr>"); }
 
+bool isBlank(std::string const& a_text) {
+    return a_text.find_first_not_of(" \t\n\r") == std::string::npos;
+}
+
 std::string shown(char const* a_name, std::string const& a_text) { return std::string(a_name) + "=\"" + a_text + "\""; }
 
 boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name) {
@@ -102,6 +115,14 @@ boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name) 
         }
     }
     return boost::none;
+}
+
+void warn(char const* a_name, std::string const& a_text, std::string const& a_message) {
+    RecordPlace const* const place = RecordPlace::current();
+    BASE_LOG(getLogger(), warning) << (place != nullptr
+                                           ? locatedText(a_message, place->describeAttribute(a_name),
+                                                         shown(a_name, a_text))
+                                           : a_message + " (" + shown(a_name, a_text) + ")");
 }
 
 bool has(Tree const& a_attributes, char const* a_name) { return static_cast<bool>(find(a_attributes, a_name)); }

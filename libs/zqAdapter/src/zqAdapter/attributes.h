@@ -24,6 +24,11 @@ using Tree = boost::property_tree::ptree;
 // after conversion to upper case under the global locale.
 bool equalsIgnoringCase(std::string const& a_text, char const* a_other);
 
+// Besides get_value and put_value, each translator of the records reads a
+// text as get_value does saying why a text read is not plainly the value it
+// gives (read; the reason stays empty when it is), says what its readable
+// texts are (expected) and how messages show a value (shown).
+
 // Reads a whole decimal integer of the type's range, optionally signed and
 // surrounded by white space; a minus sign makes an unsigned value unreadable.
 template <typename Integer>
@@ -34,6 +39,13 @@ public:
 
     boost::optional<Integer> get_value(std::string const& a_text) const;
     boost::optional<std::string> put_value(Integer a_value) const { return std::to_string(a_value); }
+
+    // "a whole number from <min> to <max>"
+    std::string expected() const;
+    boost::optional<Integer> read(std::string const& a_text, std::string& /*a_irregularity*/) const {
+        return get_value(a_text);
+    }
+    std::string shown(Integer a_value) const { return std::to_string(a_value); }
 };
 
 // Reads the whole text as a number of the stream conversion, optionally surrounded
@@ -45,6 +57,12 @@ public:
 
     boost::optional<double> get_value(std::string const& a_text) const;
     boost::optional<std::string> put_value(double a_value) const;
+
+    std::string expected() const { return "a decimal number such as 2.5 or 2.5e3"; }
+    boost::optional<double> read(std::string const& a_text, std::string& /*a_irregularity*/) const {
+        return get_value(a_text);
+    }
+    std::string shown(double a_value) const { return *put_value(a_value); }
 };
 
 // Matches the whole text against the enumerator texts (given in value order)
@@ -67,6 +85,19 @@ public:
         return boost::none;
     }
     boost::optional<std::string> put_value(Enumeration /*a_value*/) const { return boost::none; }
+
+    // "<text>, <text> or <text> in any letter case"
+    std::string expected() const {
+        std::string texts;
+        for (std::size_t i = 0; i < m_nmbTexts; ++i) {
+            texts += (i == 0 ? "" : i + 1 == m_nmbTexts ? " or " : ", ") + std::string(m_texts[i]);
+        }
+        return texts + " in any letter case";
+    }
+    boost::optional<Enumeration> read(std::string const& a_text, std::string& /*a_irregularity*/) const {
+        return get_value(a_text);
+    }
+    std::string shown(Enumeration a_value) const { return m_texts[static_cast<std::size_t>(a_value)]; }
 
 private:
     char const* const* m_texts;
@@ -110,23 +141,52 @@ Tree const& of(Tree const& a_element);
 // without making a path of the name.
 boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name);
 
+// True when the text holds nothing but blanks (space, tab, line feed,
+// carriage return), the empty text included.
+bool isBlank(std::string const& a_text);
+
 // `<name>="<text>"`, the attribute as a message shows it.
 std::string shown(char const* a_name, std::string const& a_text);
 
-// The attribute's text through the translator; an overflow of a time value
-// while reading it raises with the attribute added to the text.
+// Logs a warning about the attribute's text: the message, then the place of
+// the attribute while the reader builds the record (see RecordPlace), the
+// attribute and its text.
+void warn(char const* a_name, std::string const& a_text, std::string const& a_message);
+
+// The warning about a text read that is not plainly the value it gives.
 template <typename T, typename Translator>
-boost::optional<T> translated(Tree const& a_attribute, char const* a_name, Translator a_translator) {
-    try {
+[[gnu::cold]] [[gnu::noinline]] void warnIrregular(char const* a_name, std::string const& a_text,
+                                                   std::string const& a_irregularity, Translator const& a_translator,
+                                                   T const& a_value) {
+    warn(a_name, a_text, a_irregularity + ", read as " + a_translator.shown(a_value));
+}
+
+// The attribute's text through the translator; an overflow of a time value
+// while reading it raises with the attribute added to the text. A text read
+// that is not plainly the value it gives draws a warning naming the value.
+template <typename T, typename Translator>
+[[gnu::always_inline]] inline boost::optional<T> translated(Tree const& a_attribute, char const* a_name,
+                                                            Translator a_translator) {
+    if constexpr (std::is_same<T, std::string>::value) {
         return a_translator.get_value(a_attribute.data());
-    } catch (...) {
-        rethrowWithDetail(shown(a_name, a_attribute.data()));
+    } else {
+        boost::optional<T> value;
+        std::string irregularity;
+        try {
+            value = a_translator.read(a_attribute.data(), irregularity);
+        } catch (...) {
+            rethrowWithDetail(shown(a_name, a_attribute.data()));
+        }
+        if (!irregularity.empty()) {
+            warnIrregular(a_name, a_attribute.data(), irregularity, a_translator, *value);
+        }
+        return value;
     }
 }
 
 // A required attribute: ptree_bad_path when absent, ptree_bad_data when its
 // text cannot be read (with the library's texts, the latter followed by the
-// attribute and its text).
+// attribute, its text and what the translator reads).
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 T required(Tree const& a_attributes, char const* a_name, Translator a_translator = Translator()) {
     boost::optional<Tree const&> const child = find(a_attributes, a_name);
@@ -135,14 +195,20 @@ T required(Tree const& a_attributes, char const* a_name, Translator a_translator
     }
     boost::optional<T> value = translated<T>(*child, a_name, a_translator);
     if (!value) {
+        std::string expected;
+        if constexpr (!std::is_same<T, std::string>::value) {
+            expected = " (expected " + a_translator.expected() + ")";
+        }
         throw boost::property_tree::ptree_bad_data(std::string("conversion of data to type \"") + typeid(T).name() +
-                                                       "\" failed: " + shown(a_name, child->data()),
+                                                       "\" failed: " + shown(a_name, child->data()) + expected,
                                                    child->data());
     }
     return std::move(*value);
 }
 
-// An optional attribute: the default when absent or unreadable.
+// An optional attribute: the default when absent or empty (blanks only); also
+// when unreadable, with a warning naming the default and what the translator
+// reads.
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 T withDefault(Tree const& a_attributes, char const* a_name, T const& a_default,
               Translator a_translator = Translator()) {
@@ -151,17 +217,34 @@ T withDefault(Tree const& a_attributes, char const* a_name, T const& a_default,
         return a_default;
     }
     boost::optional<T> value = translated<T>(*child, a_name, a_translator);
-    return value ? std::move(*value) : a_default;
+    if (value) {
+        return std::move(*value);
+    }
+    if constexpr (!std::is_same<T, std::string>::value) {
+        if (isBlank(child->data())) {
+            return a_default;
+        }
+        warn(a_name, child->data(),
+             "Value that cannot be read, taken as " + a_translator.shown(a_default) + " (expected " +
+                 a_translator.expected() + ")");
+    }
+    return a_default;
 }
 
-// An optional value: none when absent or unreadable.
+// An optional value: none when absent or empty (blanks only); also when
+// unreadable, with a warning saying what the translator reads.
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 boost::optional<T> optional(Tree const& a_attributes, char const* a_name, Translator a_translator = Translator()) {
     boost::optional<Tree const&> const child = find(a_attributes, a_name);
     if (!child) {
         return boost::none;
     }
-    return translated<T>(*child, a_name, a_translator);
+    boost::optional<T> value = translated<T>(*child, a_name, a_translator);
+    if (!value && !isBlank(child->data())) {
+        warn(a_name, child->data(),
+             "Value that cannot be read, taken as not given (expected " + a_translator.expected() + ")");
+    }
+    return value;
 }
 
 // True when the element has an attribute of exactly that name.

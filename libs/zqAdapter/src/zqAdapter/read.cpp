@@ -23,6 +23,7 @@
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"
+#include "zqAdapter/RecordPlace.h"
 
 namespace zqAdapter {
 
@@ -86,14 +87,6 @@ std::string shown(KeyFields const& a_fields) {
 
 // ---- the tree of one record element ----
 
-// The record whose tree is read, for the warnings about its texts.
-struct RecordPlace {
-    XmlScanner& scanner;
-    std::string const& file;  // as messages show it
-    std::uint32_t position;   // among the record elements of the file, from 1
-    char const* recordName;
-};
-
 // Makes the text, taken from the raw text at its place in the document, one
 // that every document can hold: each byte that is not UTF-8 and each
 // character XML cannot hold (raw or referenced) becomes U+FFFD, with a warning
@@ -107,11 +100,8 @@ void makeStorable(RecordPlace const& a_place, std::string_view a_raw, bool a_ref
     a_text = base::toStorableText(a_text);
     std::size_t const offset = base::xml::findUnstorable(a_raw, a_references);
     char const* const at = a_raw.data() + (offset == std::string_view::npos ? 0 : offset);
-    std::size_t const line = a_place.scanner.getLine(at);
     BASE_LOG(getLogger(), warning) << locatedText(
-        "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD",
-        concat(a_place.file, " line ", line, ", column ", a_place.scanner.getColumn(at), ", record ",
-               a_place.position, " ", a_place.recordName),
+        "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD", a_place.describe(at),
         a_isAttribute ? concat(a_name, "=\"", a_text, "\"") : concat("text of <", a_name, "> \"", a_text, "\""));
 }
 
@@ -167,8 +157,7 @@ void appendText(RecordPlace const& a_place, XmlScanner::Token const& a_token, st
 // children. The tree of the record before is reused. Attribute values and the
 // texts of the elements inside the record are made storable; the record's own
 // text, which no record reads, is kept as it is.
-void readRecordTree(RecordPlace const& a_place, Tree& a_record) {
-    XmlScanner& scanner = a_place.scanner;
+void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_record) {
     std::size_t const depth = scanner.getDepth();
     a_record.data().clear();
     setAttributes(a_record, scanner.getAttributes(), a_place);
@@ -211,11 +200,12 @@ void readRecordTree(RecordPlace const& a_place, Tree& a_record) {
 
 // ---- lists ----
 
-// What the first pass learns of a list file.
+// What the first pass learns of a list file. Comments and processing
+// instructions count for nothing, wherever they stand.
 struct Structure {
-    std::size_t nmbRootNodes = 0;   // elements and comments
+    std::size_t nmbRootElements = 0;
     std::string rootName;
-    char const* secondRootNode = nullptr;
+    char const* secondRootElement = nullptr;
     std::size_t nmbRecordNodes = 0;  // child elements of the root
 };
 
@@ -226,15 +216,15 @@ Structure scanStructure(XmlScanner& a_scanner) {
         if (token.kind == Kind::end) {
             return structure;
         }
-        std::size_t const depth = a_scanner.getDepth();
-        bool const rootNode =
-            (token.kind == Kind::startElement && depth == 1) || (token.kind == Kind::comment && depth == 0);
-        if (rootNode && ++structure.nmbRootNodes == 1 && token.kind == Kind::startElement) {
-            structure.rootName = std::string(token.name);
-        } else if (rootNode && structure.nmbRootNodes == 2) {
-            structure.secondRootNode = token.position;
+        if (token.kind != Kind::startElement) {
+            continue;
         }
-        if (token.kind == Kind::startElement && depth == 2) {
+        std::size_t const depth = a_scanner.getDepth();
+        if (depth == 1 && ++structure.nmbRootElements == 1) {
+            structure.rootName = std::string(token.name);
+        } else if (depth == 1 && structure.nmbRootElements == 2) {
+            structure.secondRootElement = token.position;
+        } else if (depth == 2) {
             ++structure.nmbRecordNodes;
         }
     }
@@ -243,13 +233,16 @@ Structure scanStructure(XmlScanner& a_scanner) {
 // Reads the records of one list file into a member of the request.
 class ListFile {
 public:
-    ListFile(XmlScanner& a_scanner, std::string a_fileText, Request& a_request)
-        : m_scanner(a_scanner), m_fileText(std::move(a_fileText)), m_request(a_request) {}
+    ListFile(XmlScanner& a_scanner, std::string_view a_document, std::string a_fileText, Request& a_request)
+        : m_scanner(a_scanner), m_document(a_document), m_fileText(std::move(a_fileText)), m_request(a_request) {}
 
     template <typename Record>
     void read(std::string const& a_listName, char const* a_recordName, RecordList a_list,
               std::vector<Record>& a_member, std::size_t a_nmbRecordNodes) {
-        XmlScanner::Token token = m_scanner.next();  // the list element
+        XmlScanner::Token token = m_scanner.next();
+        while (token.kind != Kind::startElement) {
+            token = m_scanner.next();  // comments before the list element
+        }
         if (!m_scanner.getAttributes().empty()) {
             raiseUnexpected(a_recordName, token.position,
                             concat("attribute ", m_scanner.getAttributes().front().name, " of ", a_listName));
@@ -272,16 +265,14 @@ public:
         std::unordered_set<std::uint32_t, decltype(hash), decltype(equal)> keys(a_nmbRecordNodes, hash, equal);
         std::uint32_t position = 0;
         Tree tree;
+        RecordPlace place(m_document, m_fileText, a_recordName);
         while (true) {
             token = m_scanner.next();
             if (token.kind == Kind::endElement && m_scanner.getDepth() == 0) {
                 return;
             }
-            if (token.kind == Kind::comment) {
-                raiseUnexpected(a_recordName, token.position, "a comment");
-            }
             if (token.kind != Kind::startElement) {
-                continue;  // text between the records
+                continue;  // text and comments between the records
             }
             if (token.name != a_recordName) {
                 raiseUnexpected(a_recordName, token.position, concat("element ", token.name));
@@ -291,9 +282,11 @@ public:
                 startList(a_listName, a_recordName, a_list, a_member.empty(), line);
                 a_member.reserve(a_nmbRecordNodes);
             }
-            readRecordTree(RecordPlace{m_scanner, m_fileText, position, a_recordName}, tree);
+            place.setRecord(token.position, line, position);
+            readRecordTree(m_scanner, place, tree);
             try {
                 base::DeferredExceptionLog const deferred;
+                RecordPlace::Current const current(place);
                 a_member.emplace_back(tree);
             } catch (...) {
                 rethrowLocated(RecordOrigins::describe(m_fileText, line, position, a_recordName));
@@ -330,6 +323,7 @@ private:
     }
 
     XmlScanner& m_scanner;
+    std::string_view m_document;
     std::string m_fileText;
     Request& m_request;
 };
@@ -450,17 +444,14 @@ void readFile(fs::path const& a_file, Request& a_request) {
     // First the whole file is checked, then its records are read.
     XmlScanner check(text, xmlError(a_file));
     Structure const structure = scanStructure(check);
-    if (structure.nmbRootNodes != 1) {
+    if (structure.nmbRootElements != 1) {
         std::string const text = concat(a_file, " does not contain exactly one root element.");
-        base::raise<Exception>(structure.secondRootNode == nullptr
+        base::raise<Exception>(structure.secondRootElement == nullptr
                                    ? text
-                                   : concat(text, " (line ", check.getLine(structure.secondRootNode), ")"));
-    }
-    if (structure.rootName.empty()) {
-        return;  // a comment alone names no list
+                                   : concat(text, " (line ", check.getLine(structure.secondRootElement), ")"));
     }
     XmlScanner scanner(text, xmlError(a_file));
-    ListFile list(scanner, concat(a_file), a_request);
+    ListFile list(scanner, text, concat(a_file), a_request);
     readList(list, structure.rootName, structure.nmbRecordNodes, a_request);
 }
 

@@ -5,8 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "base/format.h"
-
 namespace zqVeltrinAdapter {
 
 namespace {
@@ -127,68 +125,6 @@ std::string describeIrregularCount(std::string const& a_text) {
         return "Text after the count ignored, read as " + std::to_string(count);
     }
     return std::string();
-}
-
-bool isPlainDateTime(std::string const& a_text) {
-    std::string::size_type position = skipBlanks(a_text);
-    // Digits and the separators after them: "dddd-dd-dd?dd:dd".
-    auto const digits = [&](std::string::size_type a_count) {
-        std::string::size_type const end = position + a_count;
-        if (end > a_text.size() || skipDigits(a_text, position) < end) {
-            return false;
-        }
-        position = end;
-        return true;
-    };
-    auto const character = [&](char a_character) {
-        if (position < a_text.size() && a_text[position] == a_character) {
-            ++position;
-            return true;
-        }
-        return false;
-    };
-    if (!(digits(4) && character('-') && digits(2) && character('-') && digits(2) &&
-          (character('T') || character(' ')) && digits(2) && character(':') && digits(2))) {
-        return false;
-    }
-    if (character(':')) {
-        if (!digits(2)) {
-            return false;
-        }
-        if (character('.')) {
-            position = skipDigits(a_text, position);
-        }
-    }
-    if (character('Z')) {
-        return isBlankFrom(a_text, position);
-    }
-    if (position < a_text.size() && (a_text[position] == '+' || a_text[position] == '-')) {
-        ++position;
-        return digits(2) && character(':') && digits(2) && position == a_text.size();
-    }
-    return isBlankFrom(a_text, position);
-}
-
-std::string describeIrregularDateTime(std::string const& a_text) {
-    std::string const otherForm = "Date-time not of the form YYYY-MM-DDThh:mm:ss";
-    if (isPlainDateTime(a_text)) {
-        return std::string();
-    }
-    auto const fields = base::format::iso8601PointFields(a_text);
-    if (!fields) {
-        return otherForm;
-    }
-    std::string form;
-    if (fields->oneDigitMonth) {
-        form = "Date-time with a one-digit month";
-    } else if (!fields->plainForm || fields->nmbFields < 5) {
-        form = otherForm;
-    }
-    // What follows the fields, taken as it would be after a plain date-time.
-    if (isPlainDateTime("1970-01-01T00:00:00" + a_text.substr(fields->end))) {
-        return form.empty() ? otherForm : form;
-    }
-    return form.empty() ? "Text after the date-time ignored" : form + ", text after it ignored";
 }
 
 std::string readFirstWord(std::string const& a_text, std::string::size_type* a_end) {

@@ -5,6 +5,8 @@
 
 #include <boost/optional/optional.hpp>
 
+#include "base/dateTimeText.h"
+
 namespace zqVeltrinAdapter {
 
 // Blanks of the site files: space, tab, line feed, vertical tab, form feed,
@@ -31,16 +33,10 @@ std::uint32_t readLeadingCount(std::string const& a_text);
 // and blanks that hold the count.
 std::string describeIrregularCount(std::string const& a_text);
 
-// True when the date-time text reads as it stands: blanks, a date YYYY-MM-DD,
-// 'T' or a blank, hh:mm with optional :ss and fraction, then blanks, "Z" and
-// blanks, or a UTC offset +hh:mm or -hh:mm that ends the text. The reading
-// ignores anything else after the time (an offset followed by blanks too).
-bool isPlainDateTime(std::string const& a_text);
-
-// Why a date-time text that the date-time reading reads is not plainly the
-// value it is read as (a one-digit month, another form than
-// YYYY-MM-DDThh:mm:ss, text after it); empty for a plain one.
-std::string describeIrregularDateTime(std::string const& a_text);
+// The date-time texts read as they stand and why others are not (see
+// base/dateTimeText.h).
+using base::format::describeIrregularDateTime;
+using base::format::isPlainDateTime;
 
 // The first word: the text from the first non-blank up to the next blank.
 // When a_end is given, it receives the position after the word.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zqAdapter {
+
+// Where in a list file the record being read stands: the file, the line of
+// its element, its position among the file's record elements and the
+// element's name. The reader makes it current while the record is built from
+// its tree, so that the warnings about the record's values name their place.
+class RecordPlace {
+public:
+    // The records of a list file; a_file as messages show it. The texts must
+    // outlive this.
+    RecordPlace(std::string_view a_document, std::string const& a_file, char const* a_recordName);
+
+    // The record element whose start tag begins at a_start on a_line, at
+    // a_position among the record elements (from 1), is read from now on.
+    void setRecord(char const* a_start, std::uint32_t a_line, std::uint32_t a_position);
+
+    // `"<file>" line <L>, column <C>, record <N> <element>` for a position
+    // inside the record element.
+    std::string describe(char const* a_at) const;
+    // The same for where the record's attribute of that name begins (found
+    // in the start tag, which the scanner has taken as well-formed); its
+    // start tag when it has none.
+    std::string describeAttribute(std::string_view a_name) const;
+
+    // Makes the place current on this thread while it lives.
+    class Current {
+    public:
+        explicit Current(RecordPlace const& a_place);
+        ~Current();
+        Current(Current const&) = delete;
+        Current& operator=(Current const&) = delete;
+
+    private:
+        RecordPlace const* m_before;
+    };
+
+    // The place made current on this thread; none outside the reader.
+    static RecordPlace const* current();
+
+private:
+    std::string_view m_document;
+    std::string const& m_file;
+    char const* m_recordName;
+    char const* m_start = nullptr;
+    std::uint32_t m_line = 0;
+    std::uint32_t m_position = 0;
+};
+
+}  // namespace zqAdapter
