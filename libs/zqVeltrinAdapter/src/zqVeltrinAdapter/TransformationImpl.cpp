@@ -9,7 +9,6 @@
 #include <string>
 
 #include "base/AssertionChecker.h"
-#include "base/format.h"
 #include "base/persistence.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
@@ -18,6 +17,7 @@
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/numberText.h"
 #include "zqVeltrinAdapter/ResponseTranslator.h"
+#include "zqVeltrinAdapter/checkDatableWork.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 
 namespace zqVeltrinAdapter {
@@ -47,12 +47,6 @@ std::string fileState(boost::filesystem::path const& a_path) {
 // ' (file "<path>", line <n>)' of a lot of the request, for warnings.
 std::string lotLine(Request const& a_request, InputLot const& a_lot) {
     return rowLocation::ofLine(a_request.m_origins.m_lots, static_cast<std::size_t>(&a_lot - a_request.m_lots.data()));
-}
-
-// "YYYY-MM-DDThh:mm:ss" in UTC.
-std::string dateText(base::PointInTime a_point) {
-    std::string const text = base::format::asISO8601(a_point, ":", ".", false);
-    return text.substr(0, text.find('.'));
 }
 
 // The setting that weighs the lots of a priority class.
@@ -99,6 +93,7 @@ TransformationImpl::TransformationImpl(Request a_request)
     addSetupFamilies();
     addResources();
     addLots();
+    checkDatableWork(m_request, m_preprocessor, m_schedulerRequest, m_operationAssignment);
 }
 
 std::int64_t TransformationImpl::getComputationDuration() const {
@@ -341,7 +336,7 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
     if (operationStart.getSeconds() < 0 || operationStart.isInfinite()) {
         base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID +
                                (operationStart.isInfinite()
-                                    ? " must not start at the infinitely late point in time " + dateText(operationStart)
+                                    ? " must not start at the infinitely late point in time " + utcDateText(operationStart)
                                     : std::string(" must not start before 1970-01-01T00:00:00")) +
                                rowLocation::ofLotRow(m_request, a_lot, {"OperationStartDateTime"}));
     }
@@ -389,7 +384,7 @@ void TransformationImpl::checkEarliestEnd(InputLot const& a_lot, base::PointInTi
             : m_preprocessor.describeOrigin(m_request) + rowLocation::ofLotRow(m_request, a_lot, {"WafersCount"});
     base::raise<Exception>(
         "Lot " + a_lot.m_lotRouteStepID.m_lotID + " cannot end before the infinitely late point in time " +
-        dateText(base::PointInTime::infinity()) + ": released at " + dateText(a_release) +
+        utcDateText(base::PointInTime::infinity()) + ": released at " + utcDateText(a_release) +
         ", its shortest processing takes " + std::to_string(a_shortest.getSeconds()) + " s" + released +
         rowLocation::ofRow(m_request.m_origins.m_processabilities, a_shortestRow, {"PTime", "CTime"}));
 }
