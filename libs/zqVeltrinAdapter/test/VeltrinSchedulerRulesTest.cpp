@@ -144,46 +144,53 @@ INSTANTIATE_TEST_SUITE_P(
                       [] { replaceInSiteFile("site.cfg", "2020-08-17T06:00:00", "1969-08-17T06:00:00"); },
                       "The scheduling horizon must not start before 1970-01-01T00:00:00 (file \"site.cfg\", line 3, "
                       "key \"ORIGIN_OF_THE_SCHEDULE\", value \"1969-08-17T06:00:00\")"},
-        SchedulerRule{"InfiniteCycleTime",
-                      [] { replaceInSiteFile(processabilitiesFile, "L3;S1;T2;RG2;40;200", "L3;S1;T2;RG2;40;2147483647"); },
-                      "Cycle time must be below 2147483647 s, which stands for an infinite time (file "
-                      "\"input/plan/processabilities.csv\", line 5, column \"PTime\", value \"40\", column \"CTime\", "
-                      "value \"2147483647\")"},
+        SchedulerRule{
+            "InfiniteCycleTime",
+            [] { replaceInSiteFile(processabilitiesFile, "L3;S1;T2;RG2;40;200", "L3;S1;T2;RG2;40;2147483647"); },
+            "Cycle time must be below 2147483647 s, which stands for an infinite time (file "
+            "\"input/plan/processabilities.csv\", line 5, column \"PTime\", value \"40\", column \"CTime\", "
+            "value \"2147483647\")"},
         // 1e300 x 2147483647 s is beyond the reals: the scheduler's weighted
         // completion times would be infinite.
-        SchedulerRule{"LotWeightBeyondTheSums",
-                      [] { appendToSiteFile("site.cfg", "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR=1e300\n"); },
-                      "Weight 1e+300 of lot L2 too large: the scheduler's sums of the lots' weights times their wafers "
-                      "and times dates in seconds go beyond the range of real numbers (file \"site.cfg\", line 5, key "
-                      "\"WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR\", value \"1e300\") (file "
-                      "\"input/lots.csv\", line 3, column \"PriorityClass\", value \"Standard_PIT\", column "
-                      "\"WafersCount\", value \"25\")"},
+        SchedulerRule{
+            "LotWeightBeyondTheSums",
+            [] { appendToSiteFile("site.cfg", "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR=1e300\n"); },
+            "Weight 1e+300 of lot L2 too large: the scheduler's sums of the lots' weights times their wafers "
+            "and times dates in seconds go beyond the range of real numbers (file \"site.cfg\", line 5, key "
+            "\"WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR\", value \"1e300\") (file "
+            "\"input/lots.csv\", line 3, column \"PriorityClass\", value \"Standard_PIT\", column "
+            "\"WafersCount\", value \"25\")"},
         SchedulerRule{"LotWeightsThatSumBeyondTheReals",
-                      [] { appendToSiteFile("site.cfg", "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR=5e298\n"
-                                                        "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR=5e298\n"); },
+                      [] {
+                          appendToSiteFile("site.cfg",
+                                           "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR=5e298\n"
+                                           "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR=5e298\n");
+                      },
                       "Weight 5e+298 of lot L3 too large: the scheduler's sums of the lots' weights times their wafers "
                       "and times dates in seconds go beyond the range of real numbers (file \"site.cfg\", line 6, key "
                       "\"WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR\", value \"5e298\") (file "
                       "\"input/lots.csv\", line 4, column \"PriorityClass\", value \"Customer_PIT\", column "
                       "\"WafersCount\", value \"20\")"},
-        SchedulerRule{"TargetWeightWithAShareOf0",
-                      [] { appendToSiteFile("site.cfg", "WEIGHT_FOR_FOCUS_MOVES=1e-300\nWEIGHT_FOR_SHIFTONLINE_MOVES=1e300\n"); },
-                      "Weight of production targets too small beside the others: its share of their sum is 0 (file "
-                      "\"site.cfg\", line 5, key \"WEIGHT_FOR_FOCUS_MOVES\", value \"1e-300\")"},
-        SchedulerRule{"NoCriterionWeightAbove0",
-                      [] {
-                          appendToSiteFile("site.cfg",
-                                           "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=0\n"
-                                           "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=0.0\n"
-                                           "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_"
-                                           "MULTICRITERIA_MODE=0\n");
-                      },
-                      "At least one criterion weight must be above 0 (file \"site.cfg\", line 5, key "
-                      "\"WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE\", value \"0\") (file "
-                      "\"site.cfg\", line 6, key \"WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE\", "
-                      "value \"0.0\") (file \"site.cfg\", line 7, key "
-                      "\"WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE\", value "
-                      "\"0\")"}),
+        SchedulerRule{
+            "TargetWeightWithAShareOf0",
+            [] { appendToSiteFile("site.cfg", "WEIGHT_FOR_FOCUS_MOVES=1e-300\nWEIGHT_FOR_SHIFTONLINE_MOVES=1e300\n"); },
+            "Weight of production targets too small beside the others: its share of their sum is 0 (file "
+            "\"site.cfg\", line 5, key \"WEIGHT_FOR_FOCUS_MOVES\", value \"1e-300\")"},
+        SchedulerRule{
+            "NoCriterionWeightAbove0",
+            [] {
+                appendToSiteFile("site.cfg",
+                                 "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=0\n"
+                                 "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=0.0\n"
+                                 "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_"
+                                 "MULTICRITERIA_MODE=0\n");
+            },
+            "At least one criterion weight must be above 0 (file \"site.cfg\", line 5, key "
+            "\"WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE\", value \"0\") (file "
+            "\"site.cfg\", line 6, key \"WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE\", "
+            "value \"0.0\") (file \"site.cfg\", line 7, key "
+            "\"WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE\", value "
+            "\"0\")"}),
     [](auto const& a_info) { return a_info.param.name; });
 
 struct AcceptedSite {
@@ -224,19 +231,19 @@ INSTANTIATE_TEST_SUITE_P(
                      [](scheduler::Request const& a_request) {
                          EXPECT_EQ(a_request.m_scenario.m_jobs[0].m_initiationDate, base::PointInTime(0));
                      }},
-        AcceptedSite{"TargetWeightsSummingBeyondTheReals",
-                     [] { appendToSiteFile("site.cfg", "WEIGHT_FOR_FOCUS_MOVES=1e308\nWEIGHT_FOR_SHIFTONLINE_MOVES=1e308\n"); },
-                     [](scheduler::Request const& a_request) {
-                         auto const& targets = a_request.m_scenario.m_targetDemand.m_targets;
-                         ASSERT_EQ(targets.size(), 2u);
-                         EXPECT_DOUBLE_EQ(targets[0].m_weight, 0.5);
-                         EXPECT_DOUBLE_EQ(targets[1].m_weight, 0.5);
-                     }},
-        AcceptedSite{"LargeLotWeights",
-                     [] { appendToSiteFile("site.cfg", "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR=1e290\n"); },
-                     [](scheduler::Request const& a_request) {
-                         EXPECT_EQ(a_request.m_scenario.m_jobs[1].m_weight, 1e290);
-                     }},
+        AcceptedSite{
+            "TargetWeightsSummingBeyondTheReals",
+            [] { appendToSiteFile("site.cfg", "WEIGHT_FOR_FOCUS_MOVES=1e308\nWEIGHT_FOR_SHIFTONLINE_MOVES=1e308\n"); },
+            [](scheduler::Request const& a_request) {
+                auto const& targets = a_request.m_scenario.m_targetDemand.m_targets;
+                ASSERT_EQ(targets.size(), 2u);
+                EXPECT_DOUBLE_EQ(targets[0].m_weight, 0.5);
+                EXPECT_DOUBLE_EQ(targets[1].m_weight, 0.5);
+            }},
+        AcceptedSite{
+            "LargeLotWeights",
+            [] { appendToSiteFile("site.cfg", "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR=1e290\n"); },
+            [](scheduler::Request const& a_request) { EXPECT_EQ(a_request.m_scenario.m_jobs[1].m_weight, 1e290); }},
         AcceptedSite{"OneCriterionWeightAbove0",
                      [] {
                          appendToSiteFile("site.cfg",

@@ -334,10 +334,11 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
     // The scheduler dates from 1970 on and up to the infinitely late point.
     base::PointInTime const operationStart = a_lot.m_operationStartDateTime;
     if (operationStart.getSeconds() < 0 || operationStart.isInfinite()) {
-        base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID +
-                               (operationStart.isInfinite()
-                                    ? " must not start at the infinitely late point in time " + utcDateText(operationStart)
-                                    : std::string(" must not start before 1970-01-01T00:00:00")) +
+        std::string const fault = operationStart.isInfinite()
+                                      ? " must not start at the infinitely late point in time " +
+                                            utcDateText(operationStart)
+                                      : std::string(" must not start before 1970-01-01T00:00:00");
+        base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID + fault +
                                rowLocation::ofLotRow(m_request, a_lot, {"OperationStartDateTime"}));
     }
     scheduler::Job job;

@@ -5,8 +5,8 @@
 #include "base/PointInTime.h"
 #include "scheduler/model/Request.h"
 #include "zqVeltrinAdapter/Preprocessor.h"
-#include "zqVeltrinAdapter/ResponseTranslator.h"
 #include "zqVeltrinAdapter/Request.h"
+#include "zqVeltrinAdapter/ResponseTranslator.h"
 
 namespace zqVeltrinAdapter {
 
