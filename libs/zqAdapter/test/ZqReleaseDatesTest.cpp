@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+#include <boost/filesystem.hpp>
 
 #include "ZqTestSupport.h"
 #include "scheduler/model/VoidCallbacks.h"

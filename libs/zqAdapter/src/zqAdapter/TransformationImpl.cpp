@@ -374,8 +374,9 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
     }
     // The academic model counts dates apart from the fab's.
     if (m_parameters.model != Model::AcademicComplexJobShops) {
-        checkReleaseDate(job, a_lot,
-                         where(RecordList::lots, static_cast<std::size_t>(&a_lot - m_request.lots.data())));
+        checkReleaseDate(job, a_lot, [this, &a_lot] {
+            return where(RecordList::lots, static_cast<std::size_t>(&a_lot - m_request.lots.data()));
+        });
     }
     m_schedulerRequest.m_scenario.m_jobs.push_back(std::move(job));
 }

@@ -31,25 +31,34 @@ std::string releaseAttribute(InputLot const& a_lot, base::PointInTime a_release)
 
 }  // namespace
 
-void checkReleaseDate(scheduler::Job const& a_job, InputLot const& a_lot, std::string const& a_where) {
+void checkReleaseDate(scheduler::Job const& a_job, InputLot const& a_lot, std::function<std::string()> const& a_where) {
     base::PointInTime const release = a_job.m_releaseDate;
-    std::string const infinitePoint = utcText(base::PointInTime::infinity());
     if (release.isInfinite()) {
         base::raise<Exception>(locatedText("Lot " + a_lot.m_lotRouteStepID.m_lotID +
                                                " must not be released at the infinitely late point in time " +
-                                               infinitePoint,
-                                           a_where, releaseAttribute(a_lot, release)));
+                                               utcText(base::PointInTime::infinity()),
+                                           a_where(), releaseAttribute(a_lot, release)));
     }
-    // An infinite processing duration is refused with the request's other rules.
+    // No route takes longer than all operations together, which most lots
+    // end long before the infinite point; an infinite processing duration is
+    // refused with the request's other rules.
+    std::int64_t total = release.getSeconds();
+    for (scheduler::Operation const& operation : a_job.m_operations) {
+        if (operation.m_processingDuration.isInfinite()) {
+            return;
+        }
+        total += operation.m_processingDuration.getSeconds();
+    }
+    if (total < base::PointInTime::INFINITE_SECONDS) {
+        return;
+    }
     base::Duration const route = a_job.getTheoreticalRouteDuration();
-    if (!route.isInfinite() &&
-        std::int64_t{release.getSeconds()} + route.getSeconds() >= base::PointInTime::INFINITE_SECONDS) {
-        base::raise<Exception>(locatedText("Lot " + a_lot.m_lotRouteStepID.m_lotID +
-                                               " cannot end before the infinitely late point in time " +
-                                               infinitePoint + ": released at " + utcText(release) +
-                                               ", its shortest route takes " + std::to_string(route.getSeconds()) +
-                                               " s",
-                                           a_where, releaseAttribute(a_lot, release)));
+    if (std::int64_t{release.getSeconds()} + route.getSeconds() >= base::PointInTime::INFINITE_SECONDS) {
+        base::raise<Exception>(locatedText(
+            "Lot " + a_lot.m_lotRouteStepID.m_lotID + " cannot end before the infinitely late point in time " +
+                utcText(base::PointInTime::infinity()) + ": released at " + utcText(release) +
+                ", its shortest route takes " + std::to_string(route.getSeconds()) + " s",
+            a_where(), releaseAttribute(a_lot, release)));
     }
 }
 
