@@ -86,16 +86,18 @@ void checkDatableWork(Request const& a_request, Preprocessor const& a_preprocess
                 return whereFrozenLotsEnd(a_request, a_preprocessor, resource.m_identifier, isTool);
             };
         }
+        // A tool's periods are its tool-status rows of load port 0, in row order.
+        auto row = a_preprocessor.getUnavailabilityPeriodsInputIndices(resource.m_identifier).first;
         for (scheduler::UnavailabilityPeriod const& period : resource.m_unavailabilityPeriods) {
             base::PointInTime const end = period.m_interval.getEnd();
+            std::size_t const statusRow = (row++)->second;
             if (end.isInfinite()) {
                 continue;  // nothing follows it
             }
             if (isLater(end, latest)) {
                 latest = end;
-                std::size_t const row = std::stoul(period.m_identifier.substr(period.m_identifier.find('_') + 1));
-                whereLatest = [&a_request, row] {
-                    return rowLocation::ofRow(a_request.m_origins.m_toolStatuses, row,
+                whereLatest = [&a_request, statusRow] {
+                    return rowLocation::ofRow(a_request.m_origins.m_toolStatuses, statusRow,
                                               {"ToolId", "StartDateTime", "EndDateTime"});
                 };
             }
