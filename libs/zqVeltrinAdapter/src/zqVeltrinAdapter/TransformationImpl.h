@@ -65,10 +65,10 @@ private:
         std::vector<scheduler::UnavailabilityPeriod> const& a_earlier, unsigned a_previousRow, unsigned a_row) const;
     void addLots();
     void addLot(InputLot const& a_lot);
-    // Refuses a lot whose operations could not be dated: released with its
-    // shortest cycle (on the processability row a_shortestRow) not ending
-    // before the infinitely late point in time.
     bool addJobOperations(scheduler::Job& a_job, InputLot const& a_lot, LotRouteStepID const& a_lotRouteStepID);
+    // Refuses a lot whose operations could not be dated: released at
+    // a_release with its shortest cycle (on the processability row
+    // a_shortestRow) not ending before the infinitely late point in time.
     void checkEarliestEnd(InputLot const& a_lot, base::PointInTime a_release, base::Duration a_shortest,
                           unsigned a_shortestRow) const;
     // Refuses the weight of a lot that takes the scheduler's weighted sums
