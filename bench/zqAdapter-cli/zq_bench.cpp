@@ -24,6 +24,7 @@
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
 #include "common/InterruptibleTimeLimit.h"
+#include "common/loadParameters.h"
 #include "common/memoryUsage.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/schedule.h"
@@ -121,7 +122,7 @@ int run(int a_argc, char** a_argv) {
         base::persistence::saveToFile(base::filename::fromFsString(arguments["request"].as<std::string>()), request);
     }
     if (arguments.count("parameters") != 0) {
-        base::persistence::loadFromFile(base::filename::fromFsString(arguments["parameters"].as<std::string>()), request.m_parameters);
+        bench::loadParameters(arguments["parameters"].as<std::string>(), request.m_parameters);
     }
 
     // From here on a first signal stops the scheduling and the response is written.

@@ -23,6 +23,7 @@
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
 #include "common/InterruptibleTimeLimit.h"
+#include "common/loadParameters.h"
 #include "common/memoryUsage.h"
 #include "scheduler/schedule.h"
 #include "veltrinGenerator/SiteGenerator.h"
@@ -106,8 +107,7 @@ int run(int a_argc, char** a_argv) {
     }
     std::cout << "jobs=" << request.m_scenario.m_jobs.size() << "\noperations=" << operations << "\n";
     if (arguments.count("parameters") != 0) {
-        base::persistence::loadFromFile(base::filename::fromFsString(arguments["parameters"].as<std::string>()),
-                                        request.m_parameters);
+        bench::loadParameters(arguments["parameters"].as<std::string>(), request.m_parameters);
     }
 
     // From here on a first signal stops the scheduling and the solution is saved.

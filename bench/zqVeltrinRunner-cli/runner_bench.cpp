@@ -21,6 +21,7 @@
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
 #include "common/InterruptibleTimeLimit.h"
+#include "common/loadParameters.h"
 #include "common/memoryUsage.h"
 #include "scheduler/schedule.h"
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
@@ -69,8 +70,7 @@ int run(int a_argc, char** a_argv) {
     bench::measurePhase("read", [&] { callbacks = std::make_unique<InteractiveCallbacks>(runRequest); });
     scheduler::Request request = callbacks->getSchedulerRequest();
     if (arguments.count("parameters") != 0) {
-        base::persistence::loadFromFile(base::filename::fromFsString(arguments["parameters"].as<std::string>()),
-                                        request.m_parameters);
+        bench::loadParameters(arguments["parameters"].as<std::string>(), request.m_parameters);
     }
     // From here on a first signal stops the scheduling and the saves are made.
     base::Interruption::Stoppable const stoppable;

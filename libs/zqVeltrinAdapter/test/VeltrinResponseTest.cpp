@@ -97,39 +97,43 @@ TEST(VeltrinResponse, AZeroShortestDurationIsLeftOutOfTheXFactor) {
               1u);
 }
 
-TEST(VeltrinResponse, AnInfiniteCycleTimeLeavesTheShortestDurationFinite) {
+TEST(VeltrinResponse, TheLongestCycleLeavesTheShortestDurationFinite) {
     // From release 0 (no origin, no report time) the utopian interval ends at
-    // the shortest duration's start value, 2147483646 s.
+    // the shortest duration's start value, 2147483646 s, the longest cycle
+    // that the translation takes (an infinite one is refused).
     Request request = oneLotSite();
     request.m_configuration.m_originOfTheSchedule = DateTime();
-    request.m_processabilities[0] = processability("L1", "X", 60, base::Duration::INFINITE_SECONDS);
+    request.m_lots[0].m_wafersCount = 1;
+    request.m_processabilities[0] = processability("L1", "X", 60, base::Duration::INFINITE_SECONDS - 1);
     TransformationImpl impl(request);
     impl.setSchedulerResponse(impl.getSchedulerRequest(), responseFor(impl.getSchedulerRequest(), {0}, 60));
-    EXPECT_DOUBLE_EQ(impl.getResponse().m_utopianIndicators.numberOfMoves, 25.0 * 10800 / 2147483646);
+    EXPECT_DOUBLE_EQ(impl.getResponse().m_utopianIndicators.numberOfMoves, 1.0 * 10800 / 2147483646);
 }
 
-TEST(VeltrinResponse, AnInfiniteCycleTimeOverflowsTheUtopianEndNamingItsRows) {
+// The utopian end of a lot whose shortest cycle does not end before the
+// infinite point would overflow: the translation refuses such a lot, naming
+// its rows.
+TEST(VeltrinResponse, ACycleThatOverflowsTheUtopianEndIsRefusedNamingItsRows) {
     SiteDirectory const site;
     std::string processabilities = SiteDirectory::read("input/plan/processabilities.csv");
     for (std::string const tool : {"T1", "T2"}) {
         std::string const row = "L1;S1;" + tool + ";RG1;60;300;";
-        processabilities.replace(processabilities.find(row), row.size(), "L1;S1;" + tool + ";RG1;60;2147483647;");
+        processabilities.replace(processabilities.find(row), row.size(), "L1;S1;" + tool + ";RG1;60;2000000000;");
     }
     SiteDirectory::write("input/plan/processabilities.csv", processabilities);
-    TransformationImpl impl(read("site.cfg"));
-    scheduler::Request const& built = impl.getSchedulerRequest();
-    scheduler::Response const response = responseFor(built, std::vector<int>(built.m_scenario.m_jobs.size(), 0), 60);
     testSupport::LogCapture capture;
     try {
-        impl.setSchedulerResponse(built, response);
+        TransformationImpl impl(read("site.cfg"));
         ADD_FAILURE() << "no exception";
-    } catch (base::PointInTime::OverflowException const& exception) {
+    } catch (Exception const& exception) {
         std::string const expected =
-            "PointInTime operation caused an overflow (file \"input/plan/processabilities.csv\", line 2, column "
-            "\"PTime\", value \"60\", column \"CTime\", value \"2147483647\") (file \"input/lots.csv\", line 2, "
-            "column \"WafersCount\", value \"25\", column \"OperationStartDateTime\", value \"\")";
+            "Lot L1 cannot end before the infinitely late point in time 2038-01-19T03:14:07: released at "
+            "2020-08-17T06:00:00, its shortest processing takes 2000001440 s (file \"site.cfg\", line 3, key "
+            "\"ORIGIN_OF_THE_SCHEDULE\", value \"2020-08-17T06:00:00\") (file \"input/lots.csv\", line 2, column "
+            "\"WafersCount\", value \"25\") (file \"input/plan/processabilities.csv\", line 2, column \"PTime\", "
+            "value \"60\", column \"CTime\", value \"2000000000\")";
         EXPECT_EQ(exception.what(), expected);
-        EXPECT_EQ(countStartingWith(messages(capture, Severity::error, "base"), "Exception thrown: " + expected), 1u);
+        EXPECT_EQ(countStartingWith(messages(capture, Severity::error), "Exception thrown: " + expected), 1u);
     }
 }
 

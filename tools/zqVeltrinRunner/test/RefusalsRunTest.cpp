@@ -92,6 +92,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "Lot L1 must not contain 0 wafers. (file \"input/lots.csv\", line 2, column \"WafersCount\", value "
                 "\"0\")",
                 1, true},
+        // Values the scheduler would refuse: the adapter refuses them first,
+        // naming their rows or settings; nothing is saved.
+        Refusal{"ReleaseAtTheInfinitePoint",
+                [] {
+                    replaceInFile("input/lots.csv", "Wait;;High_PIT;1;25;S1;L1",
+                                  "Wait;2038-01-19T03:14:07;High_PIT;1;25;S1;L1");
+                    return nullptr;
+                },
+                "", "-i site.cfg",
+                "Lot L1 must not start at the infinitely late point in time 2038-01-19T03:14:07 (file "
+                "\"input/lots.csv\", line 2, column \"OperationStartDateTime\", value \"2038-01-19T03:14:07\")",
+                1, true},
+        Refusal{"NoCriterionWeight",
+                [] {
+                    SiteCopy::write("site.cfg",
+                                    "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=0\n"
+                                    "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=0\n"
+                                    "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_"
+                                    "MULTICRITERIA_MODE=0\n",
+                                    true);
+                    return nullptr;
+                },
+                "", "-i site.cfg", "At least one criterion weight must be above 0 (file \"site.cfg\", line 5", 1,
+                true},
         Refusal{"MissingKind",
                 [] {
                     fs::remove("input/tools.csv");
@@ -104,6 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
                     return nullptr;
                 },
                 "", "-i site.cfg", "Cannot read parameter file \"missing.parameters.xml\"", 0, false},
+        Refusal{"ParameterValuesOutOfRange",
+                [] {
+                    scheduler::Parameters parameters;
+                    parameters.m_maxNmbThreads = 0;
+                    base::persistence::saveToFile(L"zero.parameters.xml", parameters);
+                    SiteCopy::write("site.cfg", "SCHEDULER_PARAMETERS_PATH=zero.parameters.xml\n", true);
+                    return nullptr;
+                },
+                "", "-i site.cfg",
+                "Cannot read parameter file \"zero.parameters.xml\": maxNmbThreads must be one or larger.", 0, false},
         Refusal{"BusyOutputDirectory",
                 [] { return std::make_shared<base::OutputDirectoryLock>("output"); }, "", "-i site.cfg",
                 "Output directory \"output\" is in use by another run.", 1, true},

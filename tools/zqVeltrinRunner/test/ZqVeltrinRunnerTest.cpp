@@ -293,6 +293,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "Weight of production targets must be positive unless all are 0 (file \"site.cfg\", line 5, key "
                 "\"WEIGHT_FOR_FOCUS_MOVES\", value \"0\")\n",
                 false},
+        // The scheduler would refuse the request; the adapter refuses the site first.
+        BadSite{"TargetVolumeOf0",
+                [] {
+                    replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
+                    replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
+                },
+                "Production target TG1 must have a moves target above 0 (file \"input/targets.csv\", line 2, column "
+                "\"ProductionTargetID\", value \"TG1\", column \"MovesTarget\", value \"0\")\n",
+                false},
         BadSite{"NegativeSolvingDuration", [] { SiteCopy::setSolvingDuration(-5); },
                 "Invalid Duration: -5 (file \"site.cfg\", line 5, key \"SOLVING_DURATION_IN_SECONDS\", "
                 "value \"-5\")\n",
@@ -808,12 +817,6 @@ INSTANTIATE_TEST_SUITE_P(
     ZqVeltrinRunner, ZqVeltrinRunnerUnsavedRun,
     ::testing::Values(
         UnsavedRun{"NoSolutionWithinTheSolvingDuration", [] { SiteCopy::setSolvingDuration(0); }, "", ""},
-        UnsavedRun{"TheEngineRefusesTheRequest",
-                   [] {
-                       replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
-                       replaceInFile("input/targets.csv", "F;TG1;100;10", "F;TG1;0;10");
-                   },
-                   "", "total target volume must be strictly positive\n"},
         UnsavedRun{"StoppedByXBeforeTheFirstSolution", replaceBySlowSite, "x", ""}),
     [](auto const& a_info) { return a_info.param.name; });
 

@@ -18,6 +18,7 @@
 #include "zqAdapter/OperationAppender.h"
 #include "zqAdapter/anonymize.h"
 #include "zqAdapter/attributes.h"
+#include "zqAdapter/checkReleaseDate.h"
 #include "zqAdapter/translateResponse.h"
 
 namespace zqAdapter {
@@ -370,6 +371,12 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
         if (!addStepToJob(appender, job, a_lot, step)) {
             break;
         }
+    }
+    // The academic model counts dates apart from the fab's.
+    if (m_parameters.model != Model::AcademicComplexJobShops) {
+        checkReleaseDate(job, a_lot, [this, &a_lot] {
+            return where(RecordList::lots, static_cast<std::size_t>(&a_lot - m_request.lots.data()));
+        });
     }
     m_schedulerRequest.m_scenario.m_jobs.push_back(std::move(job));
 }

@@ -8,6 +8,7 @@
 #include "base/AssertionChecker.h"
 #include "base/format.h"
 #include "base/raise.h"
+#include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 
@@ -85,14 +86,14 @@ Preprocessor::Preprocessor(Request const& a_request) {
 void Preprocessor::computeSchedulingHorizon(Request const& a_request) {
     InputConfiguration const& configuration = a_request.m_configuration;
     base::PointInTime origin = configuration.m_originOfTheSchedule;
-    std::size_t originLot = a_request.m_lots.size();  // the lot whose report time is the origin; none
+    m_originLot = a_request.m_lots.size();
     if (!configuration.m_originOfTheSchedule.isGiven()) {
         origin = base::PointInTime(0);
         for (std::size_t index = 0; index < a_request.m_lots.size(); ++index) {
             base::PointInTime const reported = a_request.m_lots[index].m_reportRunDateTime;
             if (base::PointInTime(0) < reported && origin < reported) {
                 origin = reported;
-                originLot = index;
+                m_originLot = index;
             }
         }
         // A key that is set but cannot be read is named with its line.
@@ -112,14 +113,22 @@ void Preprocessor::computeSchedulingHorizon(Request const& a_request) {
                                        << base::format::asISO8601(length, ".");
     }
     auto const where = [&] {
-        Request::Origins const& origins = a_request.m_origins;
-        std::string const originLocation =
-            originLot < a_request.m_lots.size()
-                ? rowLocation::ofRow(origins.m_lots, originLot, {"ReportRunDateTime"})
-                : rowLocation::ofKey(origins.m_configurationFile, "ORIGIN_OF_THE_SCHEDULE");
-        return originLocation + rowLocation::ofKey(origins.m_configurationFile, "MOVES_WINDOW_IN_HOURS");
+        return describeOrigin(a_request) +
+               rowLocation::ofKey(a_request.m_origins.m_configurationFile, "MOVES_WINDOW_IN_HOURS");
     };
     m_schedulingHorizon = rowLocation::located([&] { return base::Interval(origin, length); }, where);
+    // The scheduler counts the tools' and masks' availability from 1970.
+    if (origin.getSeconds() < 0) {
+        base::raise<Exception>("The scheduling horizon must not start before 1970-01-01T00:00:00" +
+                               describeOrigin(a_request));
+    }
+}
+
+std::string Preprocessor::describeOrigin(Request const& a_request) const {
+    Request::Origins const& origins = a_request.m_origins;
+    return m_originLot < a_request.m_lots.size()
+               ? rowLocation::ofRow(origins.m_lots, m_originLot, {"ReportRunDateTime"})
+               : rowLocation::ofKey(origins.m_configurationFile, "ORIGIN_OF_THE_SCHEDULE");
 }
 
 void Preprocessor::indexRows(Request const& a_request) {

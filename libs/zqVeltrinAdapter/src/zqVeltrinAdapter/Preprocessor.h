@@ -55,6 +55,10 @@ public:
     Preprocessor& operator=(Preprocessor const&) = delete;
 
     base::Interval getSchedulingHorizon() const { return m_schedulingHorizon; }
+    // Where the start of the horizon comes from, as rowLocation writes it: the
+    // lot row whose report time it is, or the configuration's setting (empty
+    // when neither gives it).
+    std::string describeOrigin(Request const& a_request) const;
     // Recipe-group families, then location families.
     unsigned getNmbSetupFamilies() const;
     Index getSetupFamily(std::string const& a_hardwareType, std::string const& a_recipeGroup) const;
@@ -81,6 +85,8 @@ public:
     bool isToolIndex(unsigned a_resourceIndex) const;
 
     bool isFrozen(LotRouteStepID const& a_lotRouteStepID) const;
+    // The first production-target row of the target, whose values are in force.
+    unsigned getTargetInputIndex(unsigned a_targetIndex) const { return m_targetInputIndices[a_targetIndex]; }
     // The targets the lot route step contributes to.
     LotRouteStepRange getLotContributionTargetSchedulerIndices(LotRouteStepID const& a_lotRouteStepID) const;
 
@@ -142,6 +148,7 @@ private:
     [[noreturn]] static void throwInfiniteSetup();
 
     base::Interval m_schedulingHorizon;
+    std::size_t m_originLot = 0;  // the lot row whose report time starts the horizon; none when past the rows
     std::map<std::string, unsigned> m_toolInputIndices;
     std::map<std::string, unsigned> m_maskInputIndices;
     std::map<LotRouteStepID, unsigned> m_lotInputIndices;

@@ -211,9 +211,9 @@ void ResponseTranslator::recomputeIndicatorsToConsiderFrozenLots(Response& a_res
         }
         // A failure in the step's share names the lot and the processability of
         // the shortest duration. That duration never exceeds its start value,
-        // 2147483646 s, so a processability of infinite time overflows the
-        // theoretical end from any release after 1970-01-01T00:00:01 instead of
-        // making the interval infinite.
+        // 2147483646 s; the translation refuses lots whose shortest cycle does
+        // not end before the infinite point, so the theoretical end of a lot
+        // of the built scenario stays finite.
         auto const where = [&] {
             return (shortestRow != noRow ? rowLocation::ofRow(m_request.m_origins.m_processabilities, shortestRow,
                                                               {"PTime", "CTime"})

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/numberText.h"
 #include "zqVeltrinAdapter/ResponseTranslator.h"
+#include "zqVeltrinAdapter/checkDatableWork.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 
 namespace zqVeltrinAdapter {
@@ -47,6 +49,22 @@ std::string lotLine(Request const& a_request, InputLot const& a_lot) {
     return rowLocation::ofLine(a_request.m_origins.m_lots, static_cast<std::size_t>(&a_lot - a_request.m_lots.data()));
 }
 
+// The setting that weighs the lots of a priority class.
+char const* lotWeightKey(InputLot::LotPriorityClass a_class) {
+    switch (a_class) {
+        case InputLot::LotPriorityClass::High_PIT: return "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR";
+        case InputLot::LotPriorityClass::Standard_PIT: return "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR";
+        case InputLot::LotPriorityClass::Customer_PIT: return "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR";
+    }
+    return "";
+}
+
+std::string numberText(double a_number) {
+    std::ostringstream text;
+    text << a_number;
+    return text.str();
+}
+
 enum class DateTimeReading { NotGiven, Unreadable, Read };
 
 // How a date-time field of a row read earlier reads: not given (empty or
@@ -75,6 +93,7 @@ TransformationImpl::TransformationImpl(Request a_request)
     addSetupFamilies();
     addResources();
     addLots();
+    checkDatableWork(m_request, m_preprocessor, m_schedulerRequest, m_operationAssignment);
 }
 
 std::int64_t TransformationImpl::getComputationDuration() const {
@@ -92,6 +111,17 @@ void TransformationImpl::addObjectiveFunction() {
     objective.m_weightedWaitingRatio = scheduler::CriterionImpact(0, configuration.m_weightOfCycleTimeCriterion);
     objective.m_overallTargetSatisfaction =
         scheduler::CriterionImpact(0, configuration.m_weightOfTargetSatisfactionIndicatorCriterion);
+    // The scheduler rates schedules by the criteria whose weight is above 0.
+    if (!objective.m_totalScore.isEnabled() && !objective.m_weightedWaitingRatio.isEnabled() &&
+        !objective.m_overallTargetSatisfaction.isEnabled()) {
+        boost::filesystem::path const& file = m_request.m_origins.m_configurationFile;
+        base::raise<Exception>(
+            "At least one criterion weight must be above 0" +
+            rowLocation::ofKey(file, "WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE") +
+            rowLocation::ofKey(file, "WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE") +
+            rowLocation::ofKey(file,
+                               "WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE"));
+    }
     m_schedulerRequest.m_objectiveFunction = objective;
 }
 
@@ -118,30 +148,59 @@ void TransformationImpl::addProductionTargets() {
         return;
     }
     double sum = 0.0;
+    double largest = 0.0;
     for (auto const& target : targetData) {
         sum += target.m_weight;
+        largest = std::max(largest, target.m_weight);
     }
     if (scheduler::isEqual(sum, 0.0)) {
         BASE_LOG(getLogger(), warning)
             << "Producation targets are not considered as the sum of their weights is equal to zero";
         return;
     }
+    // The configuration refuses infinite and negative weights; a sum beyond the
+    // range of reals is taken in units of the largest weight.
+    double divisor = sum;
+    double scale = 1.0;
+    if (!std::isfinite(sum)) {
+        scale = largest;
+        divisor = 0.0;
+        for (auto const& target : targetData) {
+            divisor += target.m_weight / scale;
+        }
+    }
+    auto const shareOf = [&](double a_weight) { return a_weight / scale / divisor; };
     // The scheduler takes only positive target weights: a type weight of 0
-    // beside a positive one (the configuration refuses negative ones) is
-    // refused naming its setting.
+    // beside a positive one, or one too small beside it to give a share above
+    // 0, is refused naming its setting.
+    boost::filesystem::path const& file = m_request.m_origins.m_configurationFile;
     for (auto const& target : targetData) {
         if (!(target.m_weight > 0.0)) {
-            base::raise<Exception>(
-                "Weight of production targets must be positive unless all are 0" +
-                rowLocation::ofKey(m_request.m_origins.m_configurationFile,
-                                   InputConfiguration::getTargetWeightKey(target.m_type)));
+            base::raise<Exception>("Weight of production targets must be positive unless all are 0" +
+                                   rowLocation::ofKey(file, InputConfiguration::getTargetWeightKey(target.m_type)));
+        }
+        if (!(shareOf(target.m_weight) > 0.0)) {
+            base::raise<Exception>("Weight of production targets too small beside the others: its share of their "
+                                   "sum is 0" +
+                                   rowLocation::ofKey(file, InputConfiguration::getTargetWeightKey(target.m_type)));
+        }
+    }
+    // The scheduler's satisfaction of a target is its volume against the moves
+    // target.
+    RowOrigins const& targetRows = m_request.m_origins.m_productionTargets;
+    for (unsigned index = 0; index < targetData.size(); ++index) {
+        if (!(targetData[index].m_movesTarget > 0.0)) {
+            base::raise<Exception>("Production target " + targetData[index].m_targetID +
+                                   " must have a moves target above 0" +
+                                   rowLocation::ofRow(targetRows, m_preprocessor.getTargetInputIndex(index),
+                                                      {"ProductionTargetID", "MovesTarget"}));
         }
     }
     scheduler::TargetDemand& demand = m_schedulerRequest.m_scenario.m_targetDemand;
     demand.m_targets.reserve(targetData.size());
     for (auto const& data : targetData) {
         scheduler::Target target;
-        target.m_weight = data.m_weight / sum;
+        target.m_weight = shareOf(data.m_weight);
         target.m_initialVolume = data.m_movesDone + data.m_frozenVolume;
         target.m_requestedVolume = data.m_movesTarget;
         target.m_identifier = data.m_targetID;
@@ -272,6 +331,16 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
         base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID + " must not contain 0 wafers." +
                                rowLocation::ofLotRow(m_request, a_lot, {"WafersCount"}));
     }
+    // The scheduler dates from 1970 on and up to the infinitely late point.
+    base::PointInTime const operationStart = a_lot.m_operationStartDateTime;
+    if (operationStart.getSeconds() < 0 || operationStart.isInfinite()) {
+        std::string const fault = operationStart.isInfinite()
+                                      ? " must not start at the infinitely late point in time " +
+                                            utcDateText(operationStart)
+                                      : std::string(" must not start before 1970-01-01T00:00:00");
+        base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID + fault +
+                               rowLocation::ofLotRow(m_request, a_lot, {"OperationStartDateTime"}));
+    }
     scheduler::Job job;
     job.m_weight = m_request.m_configuration.getLotWeight(a_lot);
     job.m_initiationDate = a_lot.m_operationStartDateTime;
@@ -281,8 +350,44 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
     job.m_identifier = a_lot.m_lotRouteStepID.m_lotID;
     BASE_ASSERT(m_schedulerRequest.m_scenario.m_jobs.size() == m_operationAssignment.size());
     if (addJobOperations(job, a_lot, a_lot.m_lotRouteStepID)) {
+        checkWeight(a_lot, job.m_weight);
         m_schedulerRequest.m_scenario.m_jobs.push_back(std::move(job));
     }
+}
+
+void TransformationImpl::checkWeight(InputLot const& a_lot, double a_weight) {
+    // The scheduler sums the lots' weights times their wafers and times dates
+    // in seconds (up to the infinitely late point), all within the reals.
+    m_weightBound += std::fabs(a_weight) * (a_lot.m_wafersCount + double{base::PointInTime::INFINITE_SECONDS});
+    if (std::isfinite(m_weightBound)) {
+        return;
+    }
+    std::string const where =
+        a_lot.m_priorityClass
+            ? rowLocation::ofKey(m_request.m_origins.m_configurationFile,
+                                 lotWeightKey(*a_lot.m_priorityClass)) +
+                  rowLocation::ofLotRow(m_request, a_lot, {"PriorityClass", "WafersCount"})
+            : rowLocation::ofLotRow(m_request, a_lot, {"PriorityClass", "Priority", "WafersCount"});
+    base::raise<Exception>("Weight " + numberText(a_weight) + " of lot " + a_lot.m_lotRouteStepID.m_lotID +
+                           " too large: the scheduler's sums of the lots' weights times their wafers and times "
+                           "dates in seconds go beyond the range of real numbers" +
+                           where);
+}
+
+void TransformationImpl::checkEarliestEnd(InputLot const& a_lot, base::PointInTime a_release,
+                                          base::Duration a_shortest, unsigned a_shortestRow) const {
+    if (std::int64_t{a_release.getSeconds()} + a_shortest.getSeconds() < base::PointInTime::INFINITE_SECONDS) {
+        return;
+    }
+    std::string const released =
+        a_release == a_lot.m_operationStartDateTime.get()
+            ? rowLocation::ofLotRow(m_request, a_lot, {"OperationStartDateTime", "WafersCount"})
+            : m_preprocessor.describeOrigin(m_request) + rowLocation::ofLotRow(m_request, a_lot, {"WafersCount"});
+    base::raise<Exception>(
+        "Lot " + a_lot.m_lotRouteStepID.m_lotID + " cannot end before the infinitely late point in time " +
+        utcDateText(base::PointInTime::infinity()) + ": released at " + utcDateText(a_release) +
+        ", its shortest processing takes " + std::to_string(a_shortest.getSeconds()) + " s" + released +
+        rowLocation::ofRow(m_request.m_origins.m_processabilities, a_shortestRow, {"PTime", "CTime"}));
 }
 
 bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const& a_lot,
@@ -309,6 +414,9 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
     auto& assignment = m_operationAssignment.back();
     std::vector<scheduler::Operation> operations(1);
 
+    // The shortest cycle of the lot (finite: a longer one raises), on the processability of shortestRow.
+    base::Duration shortest = base::Duration::infinity();
+    unsigned shortestRow = 0;
     auto const processabilities = m_preprocessor.getProcessabilityInputIndices(a_lotRouteStepID);
     for (auto entry = processabilities.first; entry != processabilities.second; ++entry) {
         InputProcessability const& processability = m_request.m_processabilities[entry->second];
@@ -319,6 +427,13 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
         InputTool const& tool = m_request.m_tools[*toolIndex];
         base::Duration const processTime = processability.m_pTime;
         base::Duration const cycleTime = processability.m_cTime;
+        // The rest of an infinite cycle would be infinite, which the scheduler refuses.
+        if (cycleTime.isInfinite() && !processTime.isInfinite()) {
+            base::raise<Exception>(
+                "Cycle time must be below " + std::to_string(base::Duration::INFINITE_SECONDS) +
+                " s, which stands for an infinite time" +
+                rowLocation::ofRow(m_request.m_origins.m_processabilities, entry->second, {"PTime", "CTime"}));
+        }
         base::Duration toolTime;
         base::Duration cycleLength;
         base::Duration restOfCycleTime;
@@ -337,6 +452,10 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
                                  ? 1.0
                                  : static_cast<double>(toolTime.getSeconds()) / cycleLength.getSeconds();
         BASE_ASSERT(proportion <= 1.0);
+        if (cycleLength < shortest) {
+            shortest = cycleLength;
+            shortestRow = entry->second;
+        }
 
         auto const schedulerRequestToolIndex = m_preprocessor.getSchedulerRequestToolIndex(processability.m_toolID);
         auto const schedulerRequestMaskIndex = m_preprocessor.getSchedulerRequestMaskIndex(a_lot.m_maskID);
@@ -397,6 +516,7 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
     assignment.push_back(stepOnly);
 
     if (operations.size() > 2) {
+        checkEarliestEnd(a_lot, a_job.m_releaseDate, shortest, shortestRow);
         a_job.m_operations = std::move(operations);
         return true;
     }

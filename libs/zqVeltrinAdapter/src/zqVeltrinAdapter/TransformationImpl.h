@@ -66,6 +66,14 @@ private:
     void addLots();
     void addLot(InputLot const& a_lot);
     bool addJobOperations(scheduler::Job& a_job, InputLot const& a_lot, LotRouteStepID const& a_lotRouteStepID);
+    // Refuses a lot whose operations could not be dated: released at
+    // a_release with its shortest cycle (on the processability row
+    // a_shortestRow) not ending before the infinitely late point in time.
+    void checkEarliestEnd(InputLot const& a_lot, base::PointInTime a_release, base::Duration a_shortest,
+                          unsigned a_shortestRow) const;
+    // Refuses the weight of a lot that takes the scheduler's weighted sums
+    // beyond the range of reals, naming the weight's setting or row.
+    void checkWeight(InputLot const& a_lot, double a_weight);
 
     // Every stored response's request has the built scenario, so the request
     // file changes only with the rest of the request: a save whose request has
@@ -79,6 +87,7 @@ private:
     boost::optional<Response> m_response;
     scheduler::Request m_schedulerRequest;
     OperationAssignment m_operationAssignment;
+    double m_weightBound = 0.0;  // the lots' |weight| x (wafers + the infinite point's seconds), summed
 };
 
 }  // namespace zqVeltrinAdapter

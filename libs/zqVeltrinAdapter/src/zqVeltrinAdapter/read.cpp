@@ -189,6 +189,7 @@ bool add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vec
 
 // Loaded once, after the data files, from a regular file only (opening it never
 // waits), into a copy so that a failing file leaves the parameters as they were.
+// Values the scheduler would refuse make the file one that cannot be read.
 void loadSchedulerParameters(Request& a_request) {
     fs::path const& path = a_request.m_configuration.m_schedulerParametersPath;
     if (path.empty()) {
@@ -199,6 +200,7 @@ void loadSchedulerParameters(Request& a_request) {
         base::DeferredExceptionLog const deferred;  // logged once, here, with the file
         std::istringstream document(base::readRegularFile(path));
         base::persistence::loadFromStream(document, parameters);
+        parameters.assertValid();
     } catch (std::exception const& exception) {
         BASE_LOG(getLogger(), error) << "Cannot read parameter file " << path << ": " << exception.what();
         return;

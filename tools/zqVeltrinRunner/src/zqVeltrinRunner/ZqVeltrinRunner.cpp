@@ -17,11 +17,12 @@
 #include "base/filename.h"
 #include "base/keyboard.h"
 #include "base/pathChecks.h"
-#include "scheduler/schedule.h"
+#include "base/stringtools.h"
 #include "zqVeltrinAdapter/InputConfiguration.h"
 #include "zqVeltrinAdapter/Response.h"
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
 #include "zqVeltrinRunner/Logging.h"
+#include "zqVeltrinRunner/scheduleReporting.h"
 
 namespace zqVeltrinRunner {
 
@@ -122,20 +123,11 @@ int ZqVeltrinRunner::compute() {
     base::Interruption::Stoppable const stoppable;
     writeMenu();
     BASE_LOG(zqVeltrinRunner::getLogger(), info) << "Starting scheduler";
-    std::atomic<bool> taskFailed{false};
-    std::future<void> task = std::async(std::launch::async, [this, &callbacks, &taskFailed] {
-        try {
-            scheduler::Request const request = callbacks.getSchedulerRequest();
-            scheduler::schedule(request, callbacks);
-        } catch (std::exception const& exception) {
-            taskFailed.store(true);
-            callbacks.stop();
-            m_failures.report(exception.what());
-        } catch (...) {
-            taskFailed.store(true);
-            callbacks.stop();
-            m_failures.report("Unknown error.");
-        }
+    std::atomic<ComputationEnd> end{ComputationEnd::Completed};
+    std::string const source = base::stringtools::concat(m_runRequest.m_path);
+    std::future<void> task = std::async(std::launch::async, [this, &callbacks, &end, &source] {
+        end.store(scheduleReporting([&callbacks] { return callbacks.getSchedulerRequest(); }, callbacks,
+                                    [&callbacks] { callbacks.stop(); }, source, m_failures));
     });
     // A failing save ends the computation; the final save tries once more and
     // is reported only when it fails otherwise.
@@ -173,12 +165,15 @@ int ZqVeltrinRunner::compute() {
     if (saveFailed || callbacks.hasFailedToSave()) {
         return 1;
     }
+    if (end.load() == ComputationEnd::Refused) {
+        return 1;  // bad site data, as a refusal of the adapter
+    }
     if (!callbacks.hasWritten()) {
         // The files in the output directory, if any, are an earlier run's.
         BASE_LOG(zqVeltrinRunner::getLogger(), warning) << "No solution was found; nothing has been saved.";
         return NOTHING_SAVED;
     }
-    return taskFailed.load() ? 1 : 0;
+    return end.load() == ComputationEnd::Failed ? 1 : 0;
 }
 
 }  // namespace zqVeltrinRunner

@@ -26,10 +26,12 @@ public:
     // log, its text once on the error stream.
     int run(int a_argc, char const* const a_argv[]);
     void parseArguments(int a_argc, char const* const a_argv[]);
-    // Returns 1 when a save failed, NOTHING_SAVED when no save wrote the
-    // files, otherwise 1 when the computation task failed (after the final
-    // save) and 0 when it ran without a failure. Failures of saves and of the
-    // computation are reported as they happen; those of reading leave it.
+    // Returns 1 when a save failed or the engine refused the request built
+    // from the site data (bad site data), NOTHING_SAVED when no save wrote
+    // the files, otherwise 1 when the computation task failed (after the
+    // final save) and 0 when it ran without a failure. Failures of saves and
+    // of the computation are reported as they happen; those of reading leave
+    // it.
     int compute();
 
 private:
