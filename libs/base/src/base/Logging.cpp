@@ -386,4 +386,6 @@ void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception) {
     a_logger.push_record(std::move(record));
 }
 
+void checkFiles(RunFiles const&) {}
+
 }  // namespace base::log

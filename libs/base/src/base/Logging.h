@@ -10,6 +10,8 @@
 
 namespace base {
 
+class RunFiles;
+
 namespace log {
 
 // The logger type of every library and program: severity and channel, shared
@@ -32,6 +34,11 @@ using Logger = boost::log::sources::severity_channel_logger_mt<Severity, std::st
 // first failure is reported on std::cerr): logging never throws into the
 // program's work. Called first, before the program adds any sink of its own.
 void setup(std::wstring const& a_settingsFile);
+
+// Checks the files of the configured text file sinks against the files of
+// the program's run (base::RunFiles::check calls it): a sink whose file is one
+// the run reads or writes is not left to touch it.
+void checkFiles(RunFiles const& a_runFiles);
 
 // The exception handler of the logging core and of the text file sinks, for
 // a catch block: the record that failed is dropped, and the first failure of

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+namespace base {
+
+// The files one run of a program reads and writes, each with what names it
+// (an option such as "--out", or "argument 2"). A program registers them
+// right after reading its command line and calls check() before any work, so
+// that no output is one of its inputs (a file of an input directory included)
+// or another of its outputs. Two paths are one file when they name the same
+// device and inode; where a file does not exist yet, when their resolved
+// paths are equal.
+class RunFiles {
+public:
+    struct Entry {
+        std::string name;               // what names the path: "--out", "argument 3", ...
+        boost::filesystem::path path;
+        bool isDirectory = false;       // every file under it counts
+        bool isOutput = false;
+    };
+
+    void addInput(std::string const& a_name, boost::filesystem::path const& a_path);
+    void addInputDirectory(std::string const& a_name, boost::filesystem::path const& a_path);
+    void addOutput(std::string const& a_name, boost::filesystem::path const& a_path);
+    // A directory whose files the run writes (each file of its own registered
+    // with addOutput where its name is known).
+    void addOutputDirectory(std::string const& a_name, boost::filesystem::path const& a_path);
+
+    // Throws base::Exception naming both names and the path when an output is
+    // an input, lies in an input directory or is another output; then lets
+    // the logging settings check their files against these
+    // (base::log::checkFiles).
+    void check() const;
+
+    // The name of the entry that a_path is (or lies in, for a directory), or
+    // an empty text.
+    std::string findName(boost::filesystem::path const& a_path) const;
+
+    std::vector<Entry> const& getEntries() const { return m_entries; }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace base
