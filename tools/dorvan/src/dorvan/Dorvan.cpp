@@ -261,7 +261,6 @@ void Dorvan::forEachRequest(RequestCallback const& a_callback) {
             if (fs::is_directory(a_entry, error)) {
                 return;  // a link to a directory: not followed
             }
-            ++m_input.m_nmbFiles;
             if (!isReadable(a_entry)) {
                 m_input.m_failed = true;
                 return;
@@ -394,8 +393,8 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
     if (callbacks.getNmbWrittenFiles() == 0 && callbacks.getFailedWrites().empty()) {
         if (base::Interruption::isRequested()) {
             // The stop's own message tells it.
-            BASE_LOG(dorvan::getLogger(), warning)
-                << "No result was written for " << resultsBase << ": no construction completed before the run was stopped";
+            BASE_LOG(dorvan::getLogger(), warning) << "No result was written for " << resultsBase
+                                                   << ": no construction completed before the run was stopped";
         } else {
             fail(a_subject, "No result written: no construction completed within " +
                                 std::to_string(m_arguments.m_maxTime.count()) + " ms");
@@ -410,8 +409,9 @@ std::string Dorvan::describeMissingInput() const {
         return base::stringtools::concat("No input file: ", m_input.m_missingDirectory,
                                          exists ? " is not a directory" : " does not exist");
     }
-    if (m_input.m_nmbFiles > 0) {
-        return "No input file: no reader takes any of the " + std::to_string(m_input.m_nmbFiles) + " file(s) found";
+    if (!m_input.m_notTaken.empty()) {
+        return "No input file: no reader takes any of the " + std::to_string(m_input.m_notTaken.size()) +
+               " file(s) found";
     }
     return m_input.m_isDirectory ? "No input file: the directory holds no file"
                                  : "No input file: no file's path begins with this text";

@@ -87,8 +87,6 @@ private:
         bool m_walked = false;
         bool m_isDirectory = false;
         boost::filesystem::path m_missingDirectory;  // the prefix's directory, when it is none
-        // Entries that are no directory and match the input option.
-        std::size_t m_nmbFiles = 0;
         std::size_t m_nmbTakenFiles = 0;
         // An entry was skipped or a directory could not be listed: failures of their own.
         bool m_failed = false;
