@@ -152,6 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
                  a_reason = "No input file: no reader takes any of the 2 file(s) found";
                  return std::vector<std::string>{"--in", a_place.in.string()};
              }},
+        // Each parameter set walks the input again; each file counts once.
+        Case{"OnlyFilesNoReaderTakesUnderTwoParameterSets",
+             [](Place const& a_place, std::string& a_subject, std::string& a_reason) {
+                 writeText(a_place.in / "notes.md", "notes\n");
+                 writeText(a_place.in / "b.png", "");
+                 fs::path const parameters = a_place.directory.path() / "parameters";
+                 fs::create_directories(parameters);
+                 saveParameters(parameters / "a.parameters.xml");
+                 saveParameters(parameters / "b.parameters.xml");
+                 a_subject = quotedPath(a_place.in);
+                 a_reason = "No input file: no reader takes any of the 2 file(s) found";
+                 return std::vector<std::string>{"--in", a_place.in.string(), "-p", parameters.string()};
+             }},
         Case{"EmptyCollectionFile",
              [](Place const& a_place, std::string& a_subject, std::string& a_reason) {
                  writeText(a_place.in / "jobshop.txt", "");
