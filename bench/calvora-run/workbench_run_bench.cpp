@@ -161,7 +161,8 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     }
     bool finished = false;
     QObject::connect(window.statusBar(), &QStatusBar::messageChanged, [&finished](QString const& a_text) {
-        finished = finished || a_text.startsWith(QStringLiteral("Schedule computation took "));
+        finished = finished || a_text.startsWith(QStringLiteral("Schedule computation took ")) ||
+                   a_text.startsWith(QStringLiteral("Schedule computation did not run"));
     });
     runEventsUntil([] { return false; }, 200);  // first paint and layout
 

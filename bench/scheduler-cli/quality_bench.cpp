@@ -24,11 +24,14 @@
 // and method the mean first level and mean makespan over the seeds before and
 // after, then per method the mean relative change of the first level over the
 // instances (negative is better) and how many instances got better or worse.
+// Nothing to do is an error: an empty method list is refused, and so is a
+// comparison of two outputs that share no instance and method.
 //
 // Every number of the command line is checked before any work
 // (base::commandLine). Exit code 0 on success, 1 on bad arguments (printed
 // with the usage, which --help prints alone) or an error.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -105,7 +108,12 @@ Options parse(int a_argc, char** a_argv) {
         } else if (option == "--limit") {
             options.m_limit = static_cast<unsigned>(base::commandLine::readCount(option, value(), 1, UINT32_MAX));
         } else if (option == "--methods") {
-            options.m_methods = split(value(), ',');
+            std::string const& list = value();
+            options.m_methods = split(list, ',');
+            if (options.m_methods.empty() || list.back() == ',') {
+                throw std::invalid_argument("--methods: expected a comma-separated list of greedy, list and search, "
+                                            "got '" + list + "'");
+            }
             for (std::string const& method : options.m_methods) {
                 if (method != "greedy" && method != "list" && method != "search") {
                     throw std::invalid_argument("--methods: unknown method '" + method + "'");
@@ -273,6 +281,11 @@ int compare(Options const& a_options) {
         unsigned m_better = 0;
         unsigned m_worse = 0;
     };
+    if (std::none_of(before.m_keys.begin(), before.m_keys.end(),
+                     [&after](auto const& a_key) { return after.m_counts.count(a_key) > 0; })) {
+        throw std::runtime_error("no instance and method in both '" + a_options.m_compare[0] + "' and '" +
+                                 a_options.m_compare[1] + "'");
+    }
     std::map<std::string, Summary> summaries;
     std::vector<std::string> methods;
     std::cout << "| instance | method | first level before | after | change | makespan before | after |\n"

@@ -24,7 +24,7 @@
 // table of the mean gap and worst gap per class and checkpoint, then the runs
 // whose makespan got worse from one checkpoint to a later one (never, as a
 // run's best only improves; the check is there for results merged from
-// separate runs).
+// separate runs). Files without a result line are an error.
 //
 // Each result is checked: a valid schedule, the makespan at least the
 // engine's lower bound and the known lower bound, the final makespan that of
@@ -342,6 +342,9 @@ int summarize(std::vector<std::string> const& a_files) {
             }
             runs.push_back(std::move(run));
         }
+    }
+    if (runs.empty()) {
+        throw std::runtime_error("--summary: no result line in the files given");
     }
     // classes in the order of their first run
     std::vector<std::string> sizes;

@@ -3,7 +3,8 @@
 // maximum are refused before any work, with exit code 1 and a message naming
 // the option and the value, and nothing is written; leading zeros mean what
 // they say. And a bench program whose run ends without a complete schedule
-// ends with exit code 1, whether or not it was to write a result.
+// ends with exit code 1, whether or not it was to write a result, and so does
+// one that is given nothing to do.
 #include <functional>
 #include <memory>
 #include <string>
@@ -277,6 +278,50 @@ TEST(ProgramResults, ARunWithoutACompleteScheduleEndsWithExitCode1WithOrWithoutA
         EXPECT_EQ(run.exitCode, 1) << c.command << ": " << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.command << ": " << run.err;
         EXPECT_EQ(programTest::regularFiles(site.root()), before) << c.command;
+    }
+}
+
+// A bench program given nothing to do (no method, no request, no result
+// line) refuses with exit code 1 and says why, instead of printing a header
+// alone.
+TEST(ProgramResults, ARunWithNothingToDoEndsWithExitCode1) {
+    std::string const data = SCHEDULER_CLI_DATA_DIR;
+    std::string const header = "instance\tmethod\tseed\tlevel0\tmakespan\tlevels\tmoves\tseconds\n";
+    struct Case {
+        std::string command;  // run in a directory holding header.tsv and an empty jobshop.txt
+        std::string message;
+    };
+    std::vector<Case> cases{
+        {std::string(ENGINE_BENCH) + " --file jobshop.txt", "engine_bench: no request read from 'jobshop.txt'\n"},
+        {std::string(MOVE_RATE_BENCH) + " --parameters " + data + "/lateAcceptance.parameters.xml jobshop.txt",
+         "no request read from 'jobshop.txt'\n"},
+    };
+#ifdef QUALITY_BENCH
+    std::string const methods = "quality_bench: --methods: expected a comma-separated list of greedy, list and search, got '";
+    cases.push_back({std::string(QUALITY_BENCH) + " --methods '' " + data + "/ta12.txt", methods + "'\n"});
+    cases.push_back({std::string(QUALITY_BENCH) + " --methods greedy, " + data + "/ta12.txt", methods + "greedy,'\n"});
+    cases.push_back({std::string(QUALITY_BENCH) + " jobshop.txt", "quality_bench: no request read from 'jobshop.txt'\n"});
+    cases.push_back({std::string(QUALITY_BENCH) + " --compare header.tsv header.tsv",
+                     "quality_bench: no instance and method in both 'header.tsv' and 'header.tsv'\n"});
+#endif
+#ifdef SEARCH_TIME_BENCH
+    std::string const searchTime =
+        std::string(SEARCH_TIME_BENCH) + " --parameters " + data + "/lateAcceptance.parameters.xml ";
+    cases.push_back({searchTime + "--checkpoints '' " + data + "/ta12.txt",
+                     "search_time_bench: --checkpoints: expected increasing seconds, got ''\n"});
+    cases.push_back({searchTime + "jobshop.txt", "search_time_bench: no request read from 'jobshop.txt'\n"});
+    cases.push_back({std::string(SEARCH_TIME_BENCH) + " --summary header.tsv",
+                     "search_time_bench: --summary: no result line in the files given\n"});
+#endif
+    for (Case const& c : cases) {
+        testSupport::TemporaryDirectory const directory("nothing-");
+        testSupport::TemporaryDirectory const output("nothing-output-");
+        directory.write("header.tsv", header);
+        directory.write("jobshop.txt", "");
+        programTest::Run const run = programTest::runIn(directory.path(), c.command, output.path());
+        EXPECT_EQ(run.exitCode, 1) << c.command << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.command << ": " << run.err;
+        EXPECT_EQ(directory.nmbEntries(), 2u) << c.command << ": something was written";
     }
 }
 

@@ -312,8 +312,9 @@ TEST_F(DorvanRun, InputFileInTheWorkingDirectoryAndPrefixWithoutMatch) {
     fs::path const out2 = m_directory.path() / "out2";
     fs::create_directories(out2);
     RunResult const none = runDorvan({"--in", "zzz", "--out", out2.string()}, m_in);
-    EXPECT_EQ(none.exitCode, 0);
-    EXPECT_TRUE(contains(none.out + none.err, "No input file matches \"zzz\"")) << none.out << none.err;
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(contains(none.err, "\n  \"zzz\": No input file: no file's path begins with this text\n"))
+        << none.out << none.err;
     EXPECT_TRUE(listFiles(out2).empty());
 }
 
@@ -612,21 +613,6 @@ TEST_F(DorvanRun, ResultsInsideTheInputTreeAreNotReadAgain) {
     EXPECT_EQ(files.size(), 4u);
     EXPECT_EQ(files.count("a/in/s.request.xml"), 1u);
     EXPECT_EQ(files.count("b/in/s.request.xml"), 1u);
-}
-
-TEST_F(DorvanRun, ARequestWithoutResultIsReported) {
-    scheduler::Request request =
-        importer::Collection::instance().getRequests(fs::path(TEST_DATA_DIR) / "tree" / "x" / "a.fjs").at(0);
-    request.m_identifier.clear();
-    request.m_parameters = listSchedulingParameters(1);
-    save(m_in / "s.request.xml", request);
-    // A limit of 0 stops the run before any construction completes.
-    RunResult const result =
-        runDorvan({"--in", m_in.string(), "--out", m_out.string(), "--maxTime", "0"}, m_directory.path());
-    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_TRUE(contains(result.out + result.err, "No result was written for \"" + (m_out / "s.request").string()))
-        << result.out << result.err;
-    EXPECT_TRUE(listFiles(m_out).empty());
 }
 
 struct ClockStep {

@@ -90,6 +90,15 @@ std::vector<scheduler::Request> Collection::getRequests(boost::filesystem::path 
     }
 }
 
+bool Collection::takes(boost::filesystem::path const& a_path) const {
+    for (std::unique_ptr<Interface> const& importer : m_importers) {
+        if (importer->canRead(a_path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> Collection::getFileFilters() const {
     std::vector<std::string> filters;
     filters.reserve(m_importers.size());

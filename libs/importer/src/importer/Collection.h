@@ -32,6 +32,11 @@ public:
     // logged as "Error while reading <path>" and passed on.
     std::vector<scheduler::Request> getRequests(boost::filesystem::path const& a_path) const;
 
+    // Whether a reader accepts the file (by its name and, for some formats,
+    // its first line), so that a file without requests can be told from one
+    // that no reader takes.
+    bool takes(boost::filesystem::path const& a_path) const;
+
     // The readers' file-name patterns, sorted, without repetitions.
     std::vector<std::string> getFileFilters() const;
 

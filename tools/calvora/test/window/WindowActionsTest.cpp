@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -22,6 +27,7 @@
 #include "generator/RandomRequestGeneratorConfiguration.h"
 #include "importer/OperationAppender.h"
 #include "scheduler/model/Testcase.h"
+#include "testSupport/FileSizeLimit.h"
 #include "ui_MainWindow.h"
 
 namespace calvora::test {
@@ -171,6 +177,57 @@ TEST_F(CalvoraWindowRun, AnInvalidRequestShowsTheExceptionThenFinishes) {
     EXPECT_TRUE(ui().menuSchedule->isEnabled());
 }
 
+// The request file cannot be written, so nothing is scheduled: the box tells
+// why, and the status line that the computation did not run.
+TEST_F(CalvoraWindowRun, ARunThatCannotStartSaysSoInTheStatusLine) {
+    struct Case {
+        char const* name;
+        // Blocks the request file; returns what holds the block while it lives.
+        std::function<std::shared_ptr<void>()> block;
+    };
+    QString const file = m_directory.filePath("lastRequest.request.xml");
+    std::vector<Case> const cases{
+        {"a FIFO in its place",
+         [&file] {
+             EXPECT_EQ(::mkfifo(file.toLocal8Bit().constData(), 0644), 0);
+             return std::shared_ptr<void>();
+         }},
+        {"a folder in its place",
+         [&file] {
+             EXPECT_TRUE(QDir().mkdir(file));
+             return std::shared_ptr<void>();
+         }},
+        {"a file-size limit", [] { return std::make_shared<testSupport::FileSizeLimit>(100); }},
+    };
+    m_window.setRequest(jobShop(3, 2));
+    QString const notRun =
+        "Schedule computation did not run: the request could not be written to lastRequest.request.xml.";
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        {
+            std::shared_ptr<void> const block = c.block();
+            ui().actionCalculate->trigger();
+            ASSERT_TRUE(waitUntilIdle());
+        }
+        ASSERT_EQ(m_boxes.boxes().size(), 1u) << m_boxes.describe().toStdString();
+        EXPECT_EQ(m_boxes.boxes()[0].title, "Exception");
+        EXPECT_TRUE(m_boxes.boxes()[0].text.contains("lastRequest.request.xml")) << m_boxes.describe().toStdString();
+        EXPECT_EQ(m_window.statusBar()->currentMessage(), notRun);
+        EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), notRun));
+        EXPECT_EQ(m_window.getProgressInfo().getNmbResponses(), 0u);
+        EXPECT_TRUE(ui().menuSchedule->isEnabled());
+        QFile::remove(file);
+        QDir().rmdir(file);
+    }
+    // Unblocked, the next run runs.
+    m_boxes.clear();
+    ui().actionCalculate->trigger();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+    EXPECT_TRUE(m_window.statusBar()->currentMessage().startsWith("Schedule computation took "));
+}
+
 TEST(CalvoraWindowClose, ClosingDuringARunStopsItAndSavesTheState) {
     TemporaryWorkingDirectory directory;
     QTimer closer;
@@ -254,6 +311,22 @@ TEST_F(CalvoraWindowFiles, AFileNoReaderTakesChangesNothing) {
     // The record is at info, which the built-in log filter drops: the status bar tells it.
     EXPECT_EQ(m_window.statusBar()->currentMessage(),
               "Cannot import '" + unknown.fileName() + "': no reader accepts this file.");
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+}
+
+// A collection file a reader takes that holds no instance: the status bar
+// says so, and the request shown stays.
+TEST_F(CalvoraWindowFiles, AFileWithoutARequestChangesNothing) {
+    QFile empty(m_directory.filePath("jobshop.txt"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    m_window.setRequest(jobShop(2, 2));
+    ScriptedChooserScope chooser;
+    chooser->answers.push_back(empty.fileName());
+    ui().actionImportRequest->trigger();
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
+    EXPECT_EQ(m_window.statusBar()->currentMessage(),
+              "Cannot import '" + empty.fileName() + "': the file holds no request.");
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
 }
 

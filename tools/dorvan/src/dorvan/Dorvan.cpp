@@ -1,5 +1,6 @@
 #include "dorvan/Dorvan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -56,13 +57,18 @@ scheduler::Parameters loadParameters(fs::path const& a_file) {
     return parameters;
 }
 
+// Every directory may hold what a walk looks for.
+bool anyDirectory(fs::path const&) { return true; }
+
 // Walks the tree in pre-order, in directory-listing order, handing every
 // entry with its own (link) status to the visitor. Does not descend into
-// links to directories nor into the skipped directory, whose entries are not
-// visited either. A directory that cannot be listed goes to a_onError with
+// links to directories, nor into the skipped directory, whose entries are not
+// visited either, nor into a directory for which a_descends is false (it is
+// still visited). A directory that cannot be listed goes to a_onError with
 // the reason, and the walk goes on; an interruption ends it.
-template <typename Visitor, typename OnError>
-void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& a_visitor, OnError&& a_onError) {
+template <typename Visitor, typename OnError, typename Descends = bool (*)(fs::path const&)>
+void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& a_visitor, OnError&& a_onError,
+          Descends&& a_descends = anyDirectory) {
     std::vector<fs::directory_iterator> stack;
     auto const enter = [&](fs::path const& a_directory) {
         boost::system::error_code error;
@@ -94,7 +100,9 @@ void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& 
                 continue;
             }
             a_visitor(path, linkStatus);
-            enter(path);
+            if (a_descends(path)) {
+                enter(path);
+            }
         } else {
             a_visitor(path, linkStatus);
         }
@@ -125,21 +133,33 @@ int Dorvan::run() {
         std::cout << base::LicenseReference::getInstance() << std::endl;
         return 0;
     }
-    if (m_arguments.m_parameters.empty()) {
+    fs::path const& parameters = m_arguments.m_parameters;
+    if (parameters.empty()) {
         runWithParameters(fs::path(), nullptr, fs::path());
-    } else if (fs::is_directory(m_arguments.m_parameters)) {
+    } else if (fs::is_directory(parameters)) {
         walk(
-            m_arguments.m_parameters, fs::path(),
-            [this](fs::path const& a_entry, fs::file_status) { run(a_entry); },
+            parameters, fs::path(), [this](fs::path const& a_entry, fs::file_status) { run(a_entry); },
             [this](fs::path const& a_directory, std::string const& a_reason) {
                 fail(base::stringtools::concat(a_directory), "Cannot list the directory: " + a_reason);
             });
-    } else if (fs::is_regular_file(m_arguments.m_parameters)) {
-        run(m_arguments.m_parameters);
+        if (m_nmbParameterFiles == 0 && !base::Interruption::isRequested()) {
+            fail(base::stringtools::concat(parameters),
+                 "No parameter set: no file in the directory is named *.parameters.xml");
+        }
+    } else if (!fs::is_regular_file(parameters)) {
+        fail(base::stringtools::concat(parameters), "Skipped: not a directory nor a regular file");
+    } else if (!isParameterFile(parameters)) {
+        fail(base::stringtools::concat(parameters),
+             "Not a parameter set: the name does not end in \".parameters.xml\"");
     } else {
-        fail(base::stringtools::concat(m_arguments.m_parameters), "Skipped: not a directory nor a regular file");
+        run(parameters);
+    }
+    if (m_input.m_walked && m_input.m_nmbTakenFiles == 0 && !m_input.m_failed &&
+        !base::Interruption::isRequested()) {
+        fail(base::stringtools::concat(m_arguments.m_in), describeMissingInput());
     }
 
+    printNotTaken(std::cerr);
     if (!m_failures.empty()) {
         m_failures.print(std::cerr);
     }
@@ -162,6 +182,7 @@ void Dorvan::run(fs::path const& a_parameterFile) {
         BASE_LOG(dorvan::getLogger(), warning) << "Ignored non-parameter file " << a_parameterFile;
         return;
     }
+    ++m_nmbParameterFiles;
     if (!isReadable(a_parameterFile)) {
         return;
     }
@@ -220,41 +241,68 @@ void Dorvan::forEachRequest(RequestCallback const& a_callback) {
         root = ".";
         prefix = "./" + prefix;
     }
-    unsigned nmbFiles = 0;
+    auto const beginsWithPrefix = [&prefix](std::string const& a_path) {
+        return a_path.compare(0, prefix.size(), prefix) == 0;
+    };
+    m_input.m_walked = true;
+    m_input.m_isDirectory = isDirectory;
+    if (!isDirectory && !fs::is_directory(root, ignored)) {
+        // Nothing to walk: the run's failure names the input.
+        m_input.m_missingDirectory = root;
+        return;
+    }
     walk(
         root, m_arguments.m_out,
         [&](fs::path const& a_entry, fs::file_status a_linkStatus) {
-            if (a_linkStatus.type() == fs::directory_file ||
-                (!isDirectory && a_entry.string().compare(0, prefix.size(), prefix) != 0)) {
+            if (a_linkStatus.type() == fs::directory_file || (!isDirectory && !beginsWithPrefix(a_entry.string()))) {
                 return;
             }
             boost::system::error_code error;
             if (fs::is_directory(a_entry, error)) {
                 return;  // a link to a directory: not followed
             }
-            ++nmbFiles;
-            if (isReadable(a_entry)) {
-                forEachRequestInFile(root, a_entry, a_callback);
+            if (!isReadable(a_entry)) {
+                m_input.m_failed = true;
+                return;
             }
+            forEachRequestInFile(root, a_entry, a_callback);
         },
         [&](fs::path const& a_directory, std::string const& a_reason) {
+            m_input.m_failed = true;
             fail(base::stringtools::concat(a_directory), "Cannot list the directory: " + a_reason);
+        },
+        // Below a prefix only directories whose paths begin with it, or that
+        // lie on the way to it, can hold a match.
+        [&](fs::path const& a_directory) {
+            std::string const path = a_directory.string();
+            return isDirectory || beginsWithPrefix(path) ||
+                   prefix.compare(0, path.size() + 1, path + fs::path::preferred_separator) == 0;
         });
-    if (nmbFiles == 0 && !base::Interruption::isRequested()) {
-        BASE_LOG(dorvan::getLogger(), warning) << "No input file matches " << in;
-    }
 }
 
 void Dorvan::forEachRequestInFile(fs::path const& a_root, fs::path const& a_file, RequestCallback const& a_callback) {
+    importer::Collection& collection = importer::Collection::instance();
+    if (!collection.takes(a_file)) {
+        std::string const name = base::stringtools::concat(a_file);
+        if (m_input.m_notTakenNames.insert(name).second) {
+            m_input.m_notTaken.push_back(name);
+        }
+        return;
+    }
+    ++m_input.m_nmbTakenFiles;
     std::string const fileSubject = base::stringtools::concat(a_file);
     std::vector<scheduler::Request> requests;
     fs::path directory;
     try {
         base::DeferredExceptionLog const deferred(ALL_EXCEPTIONS);
         directory = getPathSuffix(a_root, a_file.parent_path());
-        requests = importer::Collection::instance().getRequests(a_file);
+        requests = collection.getRequests(a_file);
     } catch (std::exception const& exception) {
         fail(fileSubject, exception.what());
+        return;
+    }
+    if (requests.empty()) {
+        fail(fileSubject, "No request: the reader found no instance in the file");
         return;
     }
     std::string const stem = a_file.stem().string();
@@ -343,12 +391,48 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
         m_failures.add(a_subject, "Results not written: " + failed.m_reason);
     }
     if (callbacks.getNmbWrittenFiles() == 0 && callbacks.getFailedWrites().empty()) {
-        BASE_LOG(dorvan::getLogger(), warning)
-            << "No result was written for " << resultsBase << ": no construction completed "
-            << (base::Interruption::isRequested() ? "before the run was stopped"
-                                                     : "within " + std::to_string(m_arguments.m_maxTime.count()) +
-                                                           " ms");
+        if (base::Interruption::isRequested()) {
+            // The stop's own message tells it.
+            BASE_LOG(dorvan::getLogger(), warning) << "No result was written for " << resultsBase
+                                                   << ": no construction completed before the run was stopped";
+        } else {
+            fail(a_subject, "No result written: no construction completed within " +
+                                std::to_string(m_arguments.m_maxTime.count()) + " ms");
+        }
     }
+}
+
+std::string Dorvan::describeMissingInput() const {
+    if (!m_input.m_missingDirectory.empty()) {
+        boost::system::error_code error;
+        bool const exists = fs::exists(fs::symlink_status(m_input.m_missingDirectory, error));
+        return base::stringtools::concat("No input file: ", m_input.m_missingDirectory,
+                                         exists ? " is not a directory" : " does not exist");
+    }
+    if (!m_input.m_notTaken.empty()) {
+        return "No input file: no reader takes any of the " + std::to_string(m_input.m_notTaken.size()) +
+               " file(s) found";
+    }
+    return m_input.m_isDirectory ? "No input file: the directory holds no file"
+                                 : "No input file: no file's path begins with this text";
+}
+
+void Dorvan::printNotTaken(std::ostream& a_stream) const {
+    std::vector<std::string> const& names = m_input.m_notTaken;
+    if (names.empty()) {
+        return;
+    }
+    std::ostringstream line;
+    line << names.size() << " file(s) not read, as no reader takes them: ";
+    std::size_t const nmbNamed = std::min(names.size(), MAX_NMB_NAMED_FILES);
+    for (std::size_t k = 0; k < nmbNamed; ++k) {
+        line << (k == 0 ? "" : ", ") << names[k];
+    }
+    if (nmbNamed < names.size()) {
+        line << " and " << names.size() - nmbNamed << " more";
+    }
+    BASE_LOG(dorvan::getLogger(), info) << line.str();
+    a_stream << line.str() << '\n';
 }
 
 void Dorvan::fail(std::string const& a_subject, std::string const& a_reason) {

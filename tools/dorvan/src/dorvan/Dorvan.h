@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
@@ -36,6 +39,10 @@ public:
     // Does the whole work. Returns 0 when every file and request succeeded;
     // otherwise prints the failed ones with their reasons on std::cerr and
     // returns 1; after SIGINT or SIGTERM returns 128 plus the signal's number.
+    // A run that did nothing fails: no parameter set, no input file that a
+    // reader takes, a file that gives no request, a request without a stored
+    // result. Files of the input that no reader takes are counted and named
+    // in one line on std::cerr, without failing the run.
     int run();
 
     // Runs every request of the input tree under the parameter set in the
@@ -58,6 +65,9 @@ public:
 
     dorvan::FailureList const& getFailures() const { return m_failures; }
 
+    // The most files that no reader takes named in the end-of-run line; the rest are counted.
+    static constexpr std::size_t MAX_NMB_NAMED_FILES = 10;
+
 private:
     void runWithParameters(boost::filesystem::path const& a_outputPrefix, scheduler::Parameters const* a_parameters,
                            boost::filesystem::path const& a_parameterFile);
@@ -67,7 +77,26 @@ private:
     // skipped with a warning and returns false.
     bool isReadable(boost::filesystem::path const& a_entry);
 
+    // Why the input walks found no file to read, for the run's failure.
+    std::string describeMissingInput() const;
+    // The line that counts and names the files of the input that no reader takes.
+    void printNotTaken(std::ostream& a_stream) const;
+
+    // What the walks of the input met, over all parameter sets.
+    struct InputWalks {
+        bool m_walked = false;
+        bool m_isDirectory = false;
+        boost::filesystem::path m_missingDirectory;  // the prefix's directory, when it is none
+        std::size_t m_nmbTakenFiles = 0;
+        // An entry was skipped or a directory could not be listed: failures of their own.
+        bool m_failed = false;
+        std::vector<std::string> m_notTaken;  // in the order first met
+        std::unordered_set<std::string> m_notTakenNames;
+    };
+
     Arguments const& m_arguments;
+    InputWalks m_input;
+    unsigned m_nmbParameterFiles = 0;
     OutputNames m_outputNames;
     dorvan::FailureList m_failures;
     // Whether the last request run stored a result: what a stop reports.

@@ -99,7 +99,9 @@ void FileActions::importRequestImpl() {
     onChosenFile("Cannot import", name, [&]() { requests = collection.getRequests(fsPath(name)); });
     if (requests.empty()) {
         BASE_LOG(calvora::getLogger(), info) << "Cannot import '" << utf8(name) << "'.";
-        m_window.statusBar()->showMessage(tr("Cannot import '") + name + tr("': no reader accepts this file."));
+        m_window.statusBar()->showMessage(tr("Cannot import '") + name +
+                                          (collection.takes(fsPath(name)) ? tr("': the file holds no request.")
+                                                                          : tr("': no reader accepts this file.")));
         return;
     }
     m_window.setRequest(std::move(requests.front()));

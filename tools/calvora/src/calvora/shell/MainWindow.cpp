@@ -52,6 +52,9 @@ std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); 
 // A run's responses are shown in the Explorer and the chart at most this often.
 qint64 const RESPONSE_SHOW_PERIOD_MS = 250;
 
+// Each run first stores its request here, in the working directory.
+char const* const LAST_REQUEST_FILE = "lastRequest.request.xml";
+
 // Releases from 30 years after 1970 on are shown as dates.
 base::PointInTime const EARLIEST_DATE_DISPLAY(946080000);
 
@@ -397,6 +400,7 @@ void MainWindow::calculateImpl(std::shared_ptr<scheduler::Request const> a_runRe
     m_progressScenarioVersion = m_masterModel.getScenarioVersion();
     m_completeScheduleShown = false;
     m_computationFailed = false;
+    m_computationNotRun = false;
     setMenusEnabled(false);
     m_masterModel.setRequestFixed(true);
 
@@ -410,7 +414,7 @@ void MainWindow::calculateImpl(std::shared_ptr<scheduler::Request const> a_runRe
     auto* const thread = new QThread;
     auto* const worker = new SchedulingWorker(request, m_responseBuffer, behaviour.showConstructionSteps,
                                               behaviour.showEachStep, behaviour.showIntermediateSteps, m_stopFlag);
-    worker->setRequestFile(L"lastRequest.request.xml");
+    worker->setRequestFile(QString::fromLatin1(LAST_REQUEST_FILE).toStdWString());
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &SchedulingWorker::process);
     connect(worker, &SchedulingWorker::finished, this, &MainWindow::computationFinished);
@@ -418,6 +422,7 @@ void MainWindow::calculateImpl(std::shared_ptr<scheduler::Request const> a_runRe
     connect(worker, &SchedulingWorker::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     // Before the box, which lets the end of the run through while it is open.
+    connect(worker, &SchedulingWorker::notRun, this, [this]() { m_computationNotRun = true; });
     connect(worker, &SchedulingWorker::exceptionThrown, this, [this]() { m_computationFailed = true; });
     connect(worker, &SchedulingWorker::exceptionThrown, this, &MainWindow::showMessageBox);
 
@@ -490,6 +495,14 @@ void MainWindow::computationFinishedImpl() {
     m_ui->progressInfoStopRun->setIcon(m_playIcon);
     m_masterModel.setRequestFixed(false);
     setMenusEnabled(true);
+    if (m_computationNotRun) {
+        // The box has told why.
+        QString const text = tr("Schedule computation did not run: the request could not be written to ") +
+                             QString::fromLatin1(LAST_REQUEST_FILE) + QLatin1Char('.');
+        BASE_LOG(calvora::getLogger(), warning) << utf8(text);
+        statusBar()->showMessage(text);
+        return;
+    }
     QString text =
         tr("Schedule computation took ") + QString::number(static_cast<std::uint64_t>(milliSeconds)) + tr(" ms.");
     BASE_LOG(calvora::getLogger(), info) << utf8(text);

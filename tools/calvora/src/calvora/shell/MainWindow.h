@@ -171,9 +171,11 @@ private:
     // scenario version it was; none while the chart is empty.
     std::shared_ptr<scheduler::Scenario const> m_progressScenario;
     std::uint64_t m_progressScenarioVersion = 0;
-    // The running or last computation handed over its Final response; it failed.
+    // The running or last computation handed over its Final response; it
+    // failed; it did not start, as its request file could not be written.
     bool m_completeScheduleShown = false;
     bool m_computationFailed = false;
+    bool m_computationNotRun = false;
     SimpleTimer m_timer;
     LogViewerModel m_logViewerModel;
     FileActions m_fileActions;

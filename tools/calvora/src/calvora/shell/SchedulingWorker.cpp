@@ -33,20 +33,28 @@ SchedulingWorker::SchedulingWorker(std::shared_ptr<scheduler::Request const> a_r
       m_startTime(m_clock()) {}
 
 void SchedulingWorker::process() {
+    bool started = false;
+    auto const fail = [this, &started](QString const& a_type, QString const& a_message) {
+        if (!started) {
+            emit notRun();
+        }
+        emit exceptionThrown(a_type, a_message);
+    };
     try {
         if (!m_requestFile.empty()) {
             base::persistence::saveToFile(m_requestFile, *m_request);
         }
+        started = true;
         scheduler::schedule(*m_request, *this);
     } catch (base::Exception const& exception) {
-        emit exceptionThrown("Exception", QString::fromStdString(exception.what()));
+        fail("Exception", QString::fromStdString(exception.what()));
     } catch (std::exception const& exception) {
         BASE_LOG(calvora::getLogger(), error)
             << "Caught std::exception in SchedulingWorker::process(): '" << exception.what() << "'.";
-        emit exceptionThrown("std::exception", QString::fromStdString(exception.what()));
+        fail("std::exception", QString::fromStdString(exception.what()));
     } catch (...) {
         BASE_LOG(calvora::getLogger(), error) << "Caught unknown exception in SchedulingWorker::process().";
-        emit exceptionThrown("Unknown exception", "...");
+        fail("Unknown exception", "...");
     }
     emit finished();
 }

@@ -59,6 +59,9 @@ public:
 signals:
     void finished();
     void exceptionThrown(QString a_type, QString a_message);
+    // Before exceptionThrown, when the request file could not be written and
+    // so nothing was scheduled.
+    void notRun();
 
 public slots:
     // Runs the whole computation in the calling thread; emits finished() last.
