@@ -101,7 +101,7 @@ void Preprocessor::computeSchedulingHorizon(Request const& a_request) {
                                        << rowLocation::ofKey(a_request.m_origins.m_configurationFile,
                                                              "ORIGIN_OF_THE_SCHEDULE");
         BASE_LOG(getLogger(), warning) << "The scheduling horizon start date is set to: "
-                                       << base::format::asDate(origin);
+                                       << base::format::asDate(origin) << describeOrigin(a_request);
     }
     base::Duration length = configuration.m_movesWindow;
     if (length == base::Duration()) {
@@ -110,7 +110,9 @@ void Preprocessor::computeSchedulingHorizon(Request const& a_request) {
                                        << rowLocation::ofKey(a_request.m_origins.m_configurationFile,
                                                              "MOVES_WINDOW_IN_HOURS");
         BASE_LOG(getLogger(), warning) << "The scheduling horizon duration is set to: "
-                                       << base::format::asISO8601(length, ".");
+                                       << base::format::asISO8601(length, ".")
+                                       << rowLocation::ofKey(a_request.m_origins.m_configurationFile,
+                                                             "MOVES_WINDOW_IN_HOURS");
     }
     auto const where = [&] {
         return describeOrigin(a_request) +
