@@ -163,8 +163,9 @@ TEST_P(VeltrinRowShapes, AFileWithoutRowsOrWithoutAColumnIsNamed) {
                                                          "\": its header holds the columns of no kind of data (for " +
                                                          kind.kind + " it lacks " + lacked + ") " + fileText() +
                                                          "1)"});
-    EXPECT_EQ(reading.failure, *kind.noRowsFailure ? std::string(kind.noRowsFailure) + " (directory \"input\": file \"" +
-                                                         kind.file + "\", line 1, lacks " + lacked + ")"
+    EXPECT_EQ(reading.failure, *kind.noRowsFailure ? std::string(kind.noRowsFailure) +
+                                                         " (directory \"input\": file \"" + kind.file +
+                                                         "\", line 1, lacks " + lacked + ")"
                                                    : "");
 }
 

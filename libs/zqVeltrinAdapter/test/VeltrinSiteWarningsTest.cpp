@@ -281,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Request const& a_request) { EXPECT_TRUE(a_request.m_frozenLots.empty()); }},
         SpoiledSite{"SecondFileOfAKind", [] { SiteDirectory::write("input/tools2.csv", SiteDirectory::read("input/tools.csv")); },
                     "File with header ChangeoverTimeHardwareType;LotsLoadPortsCount;MasksLibrarysize;"
-                    "MasksLoadPortsCount;ToolID is given more than once; its rows are not read (file \"input/tools2.csv\", line 1)",
+                    "MasksLoadPortsCount;ToolID is given more than once; its rows are not read (file "
+                    "\"input/tools2.csv\", line 1)",
                     nullptr}));
 
 struct ClashingStatus {
@@ -443,9 +444,10 @@ TEST(VeltrinSiteWarnings, CleanFieldsDrawNone) {
     auto const warnings = messages(capture, Severity::warning);
     EXPECT_EQ(withoutSiteDefaults(warnings).size(), 1u) << testing::PrintToString(warnings);  // notes.txt, of no kind
     EXPECT_EQ(warnings.size(), 5u) << testing::PrintToString(warnings);
-    EXPECT_EQ(countStartingWith(warnings, "Empty field, read as no operation start: the lot is released at the start "
-                                          "of the horizon (file \"input/lots.csv\", line 2, column "
-                                          "\"OperationStartDateTime\", value \"\"), and 7 more lines of the file alike"),
+    EXPECT_EQ(countStartingWith(warnings, "Empty field, read as no operation start: the lot is released at the "
+                                          "start of the horizon (file \"input/lots.csv\", line 2, column "
+                                          "\"OperationStartDateTime\", value \"\"), and 7 more lines of the file "
+                                          "alike"),
               1u);
 }
 

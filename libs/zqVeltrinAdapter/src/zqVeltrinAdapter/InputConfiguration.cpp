@@ -149,8 +149,10 @@ void readDirectory(Settings const& a_settings, std::string const& a_key, std::st
     if (setting != nullptr) {
         a_path = setting->value;
     }
-    std::string const where = setting != nullptr ? a_settings.where(a_key, *setting)
-                                                 : rowLocation::ofMissingKey(a_settings.path(), a_key);
+    // An empty value is named with its line.
+    Setting const* const line = a_settings.findLine(a_key);
+    std::string const where = line != nullptr ? a_settings.where(a_key, *line)
+                                              : rowLocation::ofMissingKey(a_settings.path(), a_key);
     // The path as its line gives it, shown as the line's value is.
     std::string const shownPath = base::toStorableText(concat(a_path));
     if (!fs::exists(a_path)) {
@@ -262,9 +264,9 @@ void warnAboutDefaults(Settings const& a_settings) {
         if (setting == nullptr) {
             missing.push_back(concat(entry.m_key, " (", entry.m_default, ')'));
         } else if (setting->value.empty()) {
-            a_settings.warn(concat("Empty value, default ", entry.m_default, " used"), entry.m_key, *setting);
+            a_settings.warn(concat("Empty value, default used: ", entry.m_default), entry.m_key, *setting);
         } else if (isOnlyBlanks(setting->value) && std::string(entry.m_key) != "SCHEDULER_PARAMETERS_PATH") {
-            a_settings.warn(concat("Blank value, default ", entry.m_default, " used"), entry.m_key, *setting);
+            a_settings.warn(concat("Blank value, default used: ", entry.m_default), entry.m_key, *setting);
         }
     }
     if (!missing.empty()) {

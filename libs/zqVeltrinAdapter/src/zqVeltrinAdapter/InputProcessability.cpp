@@ -7,7 +7,8 @@ namespace zqVeltrinAdapter {
 
 InputProcessability::InputProcessability(CSVParser& a_parser) {
     // Lots and tools have identifiers that are not blank: such a row serves none.
-    m_lotRouteStepID.m_lotID = columns::readIdentifier(a_parser, "LotNumber", "kept as it stands: the row names no lot");
+    m_lotRouteStepID.m_lotID =
+        columns::readIdentifier(a_parser, "LotNumber", "kept as it stands: the row names no lot");
     m_lotRouteStepID.m_routeStepID =
         columns::readIdentifier(a_parser, "RouteStepID", "kept as it stands: the row names no lot");
     m_toolID = columns::readIdentifier(a_parser, "ToolID", "kept as it stands: the row names no tool");

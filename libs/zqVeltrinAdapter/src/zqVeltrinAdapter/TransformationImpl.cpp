@@ -157,7 +157,8 @@ void TransformationImpl::addProductionTargets() {
         boost::filesystem::path const& file = m_request.m_origins.m_configurationFile;
         BASE_LOG(getLogger(), warning)
             << "Producation targets are not considered as the sum of their weights is equal to zero"
-            << rowLocation::ofKey(file, "WEIGHT_FOR_FOCUS_MOVES") << rowLocation::ofKey(file, "WEIGHT_FOR_SHIFTONLINE_MOVES");
+            << rowLocation::ofGivenOrMissingKey(file, "WEIGHT_FOR_FOCUS_MOVES")
+            << rowLocation::ofGivenOrMissingKey(file, "WEIGHT_FOR_SHIFTONLINE_MOVES");
         return;
     }
     // The configuration refuses infinite and negative weights; a sum beyond the

@@ -306,7 +306,8 @@ void readFile(fs::path const& a_path, Request& a_request, SiteNotes& a_notes) {
     warning << "Skipped " << a_path << ": ";
     std::string const where = " (file " + base::stringtools::concat(a_path) + ", line 1)";
     if (parser.getNmbHeaderColumns() == 0) {
-        BASE_LOG(getLogger(), warning) << warning.str() << (parser ? "its header line is empty" : "it is empty") << where;
+        BASE_LOG(getLogger(), warning) << warning.str() << (parser ? "its header line is empty" : "it is empty")
+                                       << where;
         return;
     }
     warning << "its header holds the columns of no kind of data";

@@ -118,10 +118,12 @@ std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_ke
             value = setting->second;
         }
     }
-    if (keyLine == 0) {
-        return a_file.empty() ? std::string() : ofMissingKey(a_file, a_key);
-    }
-    return ofSetting(a_file, keyLine, a_key, value);
+    return keyLine == 0 ? std::string() : ofSetting(a_file, keyLine, a_key, value);
+}
+
+std::string ofGivenOrMissingKey(boost::filesystem::path const& a_file, std::string const& a_key) {
+    std::string text = ofKey(a_file, a_key);
+    return text.empty() && !a_file.empty() ? ofMissingKey(a_file, a_key) : text;
 }
 
 std::string ofMissingKey(boost::filesystem::path const& a_file, std::string const& a_key) {
