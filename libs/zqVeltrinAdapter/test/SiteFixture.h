@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,28 @@ inline std::size_t countStartingWith(std::vector<std::string> const& a_messages,
         count += message.compare(0, a_text.size(), a_text) == 0 ? 1 : 0;
     }
     return count;
+}
+
+// The messages without the warnings that the unchanged site draws on every
+// read: the keys its configuration leaves to their defaults, and the lots'
+// empty Status, OperationStartDateTime and PriorityClass fields.
+inline std::vector<std::string> withoutSiteDefaults(std::vector<std::string> a_messages) {
+    static char const* const defaults[] = {
+        "Keys not given, defaults used: ", "Key not given, default used: ",
+        "Empty field, read as no status: the lot is not on hold (file \"input/lots.csv\"",
+        "Empty field, read as no operation start: the lot is released at the start of the horizon (file "
+        "\"input/lots.csv\"",
+        "Empty field, read as no priority class: the lot is weighted by its Priority (file \"input/lots.csv\""};
+    std::vector<std::string> result;
+    for (auto& message : a_messages) {
+        bool const isDefault = std::any_of(std::begin(defaults), std::end(defaults), [&message](char const* a_start) {
+            return message.rfind(a_start, 0) == 0;
+        });
+        if (!isDefault) {
+            result.push_back(std::move(message));
+        }
+    }
+    return result;
 }
 
 }  // namespace zqVeltrinAdapter::test

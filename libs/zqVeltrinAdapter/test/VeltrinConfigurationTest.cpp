@@ -157,7 +157,7 @@ TEST_F(VeltrinConfiguration, WindowsAndOldMacLineEndsAreFolded) {
         EXPECT_EQ(configuration.m_inputDataPath, fs::path("in"));
         EXPECT_EQ(configuration.m_outputDataPath, fs::path("out"));
         EXPECT_EQ(configuration.m_solvingDuration.get().getSeconds(), 5);
-        EXPECT_TRUE(messages(capture, Severity::warning).empty());
+        EXPECT_TRUE(withoutSiteDefaults(messages(capture, Severity::warning)).empty());
     }
     // A directory that does not exist is named without a raw CR, and control
     // characters in its name are shown as in the line's value.
@@ -172,7 +172,7 @@ TEST_F(VeltrinConfiguration, WindowsAndOldMacLineEndsAreFolded) {
 TEST_F(VeltrinConfiguration, LinesWithoutEqualSignAreWarnedAbout) {
     testSupport::LogCapture capture;
     readWith("\nSKIP_HOLD\n");
-    auto const warnings = messages(capture, Severity::warning);
+    auto const warnings = withoutSiteDefaults(messages(capture, Severity::warning));
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0], "Configuration parameter  is not given a corresponding value in the file site.cfg (line 3)");
     EXPECT_EQ(warnings[1],
@@ -215,7 +215,7 @@ TEST_F(VeltrinConfiguration, ByteOrderMarkBeforeTheFirstKeyIsSkipped) {
     SiteDirectory::write("site.cfg", "\xEF\xBB\xBFINPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n");
     testSupport::LogCapture capture;
     EXPECT_EQ(InputConfiguration("site.cfg").m_inputDataPath, fs::path("in"));
-    EXPECT_TRUE(messages(capture, Severity::warning).empty());
+    EXPECT_TRUE(withoutSiteDefaults(messages(capture, Severity::warning)).empty());
     // Lines are counted as the file has them.
     EXPECT_EQ(failureOf<base::Duration::OverflowException>(
                   "\xEF\xBB\xBFSOLVING_DURATION_IN_SECONDS=-2\nINPUT_DATA_PATH=in\nOUTPUT_DATA_PATH=out\n"),
@@ -231,7 +231,7 @@ TEST_F(VeltrinConfiguration, SolvingDurationWithoutANumberIsReadAsZeroWithAWarni
                                              value + "\n");
         testSupport::LogCapture capture;
         EXPECT_EQ(InputConfiguration("site.cfg").m_solvingDuration.get().getSeconds(), 0);
-        EXPECT_EQ(messages(capture, Severity::warning),
+        EXPECT_EQ(withoutSiteDefaults(messages(capture, Severity::warning)),
                   std::vector<std::string>{"Value without a number read as 0 seconds (file \"site.cfg\", line 3, key "
                                            "\"SOLVING_DURATION_IN_SECONDS\", value \"" +
                                            value + "\")"});
@@ -254,7 +254,7 @@ class VeltrinConfigurationSetting : public VeltrinConfiguration,
 TEST_P(VeltrinConfigurationSetting, KeepsTheValueAndNamesTheLine) {
     testSupport::LogCapture capture;
     InputConfiguration const configuration = readWith(GetParam().lines);
-    EXPECT_EQ(messages(capture, Severity::warning), std::vector<std::string>{GetParam().warning});
+    EXPECT_EQ(withoutSiteDefaults(messages(capture, Severity::warning)), std::vector<std::string>{GetParam().warning});
     GetParam().check(configuration);
 }
 
@@ -366,8 +366,8 @@ TEST_F(VeltrinConfiguration, PlainValuesDrawNoWarning) {
     testSupport::LogCapture capture;
     readWith("ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\nMOVES_WINDOW_IN_HOURS=2.5\n"
              "SOLVING_DURATION_IN_SECONDS= 60 \nWEIGHT_FOR_FOCUS_MOVES=1e-1\nSKIP_HOLD=No\n"
-             "INPUT_FILES_VALUES_SEPARATOR=;\nALPHA_FOR_TARGET_SATISFACTION_INDICATOR=\nWEIGHT_FOR_SHIFTONLINE_MOVES=  \n");
-    auto const warnings = messages(capture, Severity::warning);
+             "INPUT_FILES_VALUES_SEPARATOR=;\n");
+    auto const warnings = withoutSiteDefaults(messages(capture, Severity::warning));
     EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
 }
 
@@ -381,7 +381,7 @@ TEST_F(VeltrinConfiguration, PlainForms) {
         SCOPED_TRACE(line);
         testSupport::LogCapture capture;
         InputConfiguration const configuration = readWith(line + "\n");
-        auto const warnings = messages(capture, Severity::warning);
+        auto const warnings = withoutSiteDefaults(messages(capture, Severity::warning));
         EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
         if (line.rfind("ORIGIN", 0) == 0) {
             EXPECT_EQ(configuration.m_originOfTheSchedule.get().getSeconds(), 1597644000);
@@ -429,9 +429,15 @@ INSTANTIATE_TEST_SUITE_P(
         WeightCase{"NegativeFocusMoves", focusKey, "-1", negativeOrInfinite},
         WeightCase{"InfiniteShiftOnlineMoves", "WEIGHT_FOR_SHIFTONLINE_MOVES", "1e999", negativeOrInfinite},
         WeightCase{"InfiniteHighPriority", "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "-1e999",
-                   "Weight must not be infinite"},
+                   negativeOrInfinite},
+        // A negative lot weight would give negative scores and solution priorities.
+        WeightCase{"NegativeHighPriority", "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "-3", negativeOrInfinite},
+        WeightCase{"NegativeStandardPriority", "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "-0.5",
+                   negativeOrInfinite},
+        WeightCase{"NegativeCustomerPriority", "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "-1",
+                   negativeOrInfinite},
         // Values the scheduler takes.
-        WeightCase{"NegativeHighPriority", "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "-3", ""},
+        WeightCase{"ZeroHighPriority", "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "0", ""},
         WeightCase{"ZeroFocusMoves", focusKey, "0", ""},
         WeightCase{"InfiniteAlpha", alphaKey, "1e999", ""},
         // Read and not used.

@@ -21,7 +21,8 @@ std::string const lotSignature =
     "Location;LotNumber;MaskID;OperationStartDateTime;Priority;PriorityClass;ReportRunDateTime;RouteStepID;WafersCount";
 
 // The fixture's notes.txt is of no kind.
-std::string const notesSkipped = "Skipped \"input/notes.txt\": its header holds the columns of no kind of data";
+std::string const notesSkipped =
+    "Skipped \"input/notes.txt\": its header holds the columns of no kind of data (file \"input/notes.txt\", line 1)";
 
 void append(fs::path const& a_path, std::string const& a_text) {
     std::ofstream file(a_path.string(), std::ios::binary | std::ios::app);
@@ -66,7 +67,7 @@ TEST(VeltrinRead, TheFixtureSiteGivesEveryKind) {
     EXPECT_EQ(request.m_processabilities[9].m_toolID, "T2");
     EXPECT_EQ(request.m_productionTargets[2].m_type, InputProductionTarget::ProductionTargetType::S);
 
-    EXPECT_EQ(messages(capture, Severity::warning), std::vector<std::string>{notesSkipped});
+    EXPECT_EQ(withoutSiteDefaults(messages(capture, Severity::warning)), std::vector<std::string>{notesSkipped});
     EXPECT_TRUE(messages(capture, Severity::error).empty());
     auto const traces = messages(capture, Severity::trace);
     ASSERT_FALSE(traces.empty());
@@ -83,10 +84,18 @@ TEST(VeltrinRead, TheFirstFileOfAKindInNameOrderWins) {
     Request const request = read("site.cfg");
     ASSERT_EQ(request.m_lots.size(), 1u);
     EXPECT_EQ(request.m_lots[0].m_lotRouteStepID.m_lotID, "LA");
-    auto const warnings = messages(capture, Severity::warning);
-    ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(warnings[0], "File with header " + lotSignature + " is given more than once. (file \"input/lots.csv\")");
-    EXPECT_EQ(warnings[1], notesSkipped);
+    auto const warnings = withoutSiteDefaults(messages(capture, Severity::warning));
+    std::string const aLots = " (file \"input/a/lots.csv\", line 2, column \"";
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "Empty field, read as no priority class: the lot is weighted by its Priority" + aLots +
+                      "PriorityClass\", value \"\")",
+                  "Empty field, read as no report time: not taken for the start of the horizon" + aLots +
+                      "ReportRunDateTime\", value \"\")",
+                  "Column \"Status\" not in the header, no lot is taken as on hold (file \"input/a/lots.csv\", line 1)",
+                  "File with header " + lotSignature +
+                      " is given more than once; its rows are not read (file \"input/lots.csv\", line 1)",
+                  notesSkipped}));
 }
 
 TEST(VeltrinRead, AHeaderOnlyFileLeavesTheKindOpen) {
@@ -94,7 +103,7 @@ TEST(VeltrinRead, AHeaderOnlyFileLeavesTheKindOpen) {
     SiteDirectory::write("input/a_lots.csv", lotSignature + "\n");
     testSupport::LogCapture capture;
     EXPECT_EQ(read("site.cfg").m_lots.size(), 8u);
-    EXPECT_EQ(messages(capture, Severity::warning), std::vector<std::string>{notesSkipped});
+    EXPECT_EQ(withoutSiteDefaults(messages(capture, Severity::warning)), std::vector<std::string>{notesSkipped});
 }
 
 TEST(VeltrinRead, ShortLinesAreSkippedAndReadingGoesOn) {
@@ -104,7 +113,7 @@ TEST(VeltrinRead, ShortLinesAreSkippedAndReadingGoesOn) {
     Request const request = read("site.cfg");
     ASSERT_EQ(request.m_lots.size(), 9u);
     EXPECT_EQ(request.m_lots[8].m_lotRouteStepID.m_lotID, "L9");
-    auto const warnings = messages(capture, Severity::warning);
+    auto const warnings = withoutSiteDefaults(messages(capture, Severity::warning));
     ASSERT_EQ(warnings.size(), 3u);
     std::string const header = " in File with header " + lotSignature + " is skipped";
     EXPECT_EQ(warnings[0], "Line 2020;short;M1;T1" + header +
@@ -123,15 +132,15 @@ TEST(VeltrinRead, MissingKindsAreReportedInOrder) {
     // A byte-order mark stays part of the first column name.
     SiteDirectory::write("input/lots.csv", "\xEF\xBB\xBF" + lotSignature + "\nSTK;L1;M1;;1;;;S1;5\n");
     EXPECT_EQ(failureOf("site.cfg"),
-              "No input lots found. (directory \"input\": file \"input/lots.csv\" lacks column \"Location\")");
+              "No input lots found. (directory \"input\": file \"input/lots.csv\", line 1, lacks column \"Location\")");
     SiteDirectory::write("input/lots.csv", lotSignature + "\n\n");
     EXPECT_EQ(failureOf("site.cfg"),
               "No input lots found. (directory \"input\": file \"input/lots.csv\" holds no row that could be read)");
     SiteDirectory::write("input/lots.csv", lotSignature + "\nSTK;L1;M1;;1;;;S1;5\n");
     SiteDirectory::write("input/tools.csv", "ToolID;LotsLoadPortsCount;MasksLoadPortsCount;MaskLibrarySize;"
                                             "ChangeoverTimeHardwareType\nT1;1;1;1;HW\n");
-    EXPECT_EQ(failureOf("site.cfg"), "No input tools found. (directory \"input\": file \"input/tools.csv\" lacks "
-                                     "column \"MasksLibrarysize\")");
+    EXPECT_EQ(failureOf("site.cfg"), "No input tools found. (directory \"input\": file \"input/tools.csv\", line 1, "
+                                     "lacks column \"MasksLibrarysize\")");
     SiteDirectory::write("input/tools.csv", "ToolID;LotsLoadPortsCount;MasksLoadPortsCount;MasksLibrarysize;"
                                             "ChangeoverTimeHardwareType\nT1;1;1;1;HW\n");
     EXPECT_EQ(failureOf("site.cfg"), "No input masks found. (directory \"input\": no file has the columns "
@@ -148,7 +157,7 @@ TEST(VeltrinRead, DirectoriesBehindLinksAreNotEntered) {
     fs::create_directory_symlink(site.root() / "input" / "plan", "input/zz");
     testSupport::LogCapture capture;
     EXPECT_EQ(read("site.cfg").m_processabilities.size(), 10u);
-    EXPECT_EQ(messages(capture, Severity::warning), std::vector<std::string>{notesSkipped});
+    EXPECT_EQ(withoutSiteDefaults(messages(capture, Severity::warning)), std::vector<std::string>{notesSkipped});
 }
 
 TEST(VeltrinRead, EntriesThatAreNoRegularFilesAreSkippedWithAWarning) {
@@ -160,7 +169,7 @@ TEST(VeltrinRead, EntriesThatAreNoRegularFilesAreSkippedWithAWarning) {
     testSupport::LogCapture capture;
     Request const request = read("site.cfg");
     EXPECT_FALSE(request.m_lots.empty());
-    auto const warnings = messages(capture, Severity::warning);
+    auto const warnings = withoutSiteDefaults(messages(capture, Severity::warning));
     for (std::string const expected :
          {"Skipped \"input/pipe.csv\": not a regular file but a FIFO",
           "Skipped \"input/dangling.csv\": a link to nothing",
@@ -182,7 +191,8 @@ TEST(VeltrinRead, AParameterFileThatCannotBeReadIsLoggedOnce) {
     EXPECT_EQ(countStartingWith(errors, "Cannot read parameter file "), 1u);
     EXPECT_NE(std::find(errors.begin(), errors.end(),
                         "Cannot read parameter file \"missing.parameters.xml\": Cannot open \"missing.parameters.xml\": "
-                        "No such file or directory"),
+                        "No such file or directory. The run only constructs solutions (file \"site.cfg\", line 5, key "
+                        "\"SCHEDULER_PARAMETERS_PATH\", value \"missing.parameters.xml\")"),
               errors.end());
 }
 
@@ -196,7 +206,8 @@ TEST(VeltrinRead, AFifoAsParameterFileIsRefusedWithoutWaiting) {
     auto const errors = messages(capture, Severity::error);
     EXPECT_NE(std::find(errors.begin(), errors.end(),
                         "Cannot read parameter file \"fifo.parameters.xml\": Cannot read \"fifo.parameters.xml\": "
-                        "not a regular file"),
+                        "not a regular file. The run only constructs solutions (file \"site.cfg\", line 5, key "
+                        "\"SCHEDULER_PARAMETERS_PATH\", value \"fifo.parameters.xml\")"),
               errors.end());
 }
 
@@ -251,7 +262,7 @@ TEST(VeltrinRead, EveryLineEndReadsAlike) {
         testSupport::LogCapture capture;
         Transformation transformation;
         transformation.setRequest(read("site.cfg"));
-        return Read{transformation.getSchedulerRequest(), messages(capture, Severity::warning)};
+        return Read{transformation.getSchedulerRequest(), withoutSiteDefaults(messages(capture, Severity::warning))};
     };
     Read const lf = readWithLineEnds({"\n"});
     EXPECT_EQ(lf.request.m_scenario.m_jobs.size(), 4u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -236,15 +238,18 @@ TEST(VeltrinResponse, TheHorizonEndBoundsStepsAndSetups) {
 TEST(VeltrinResponse, EmptyStepsAreWarnedAboutAndKept) {
     Request request = oneLotSite();
     request.m_processabilities[0] = processability("L1", "X", 0, 0);
+    request.m_origins.m_lots = RowOrigins{"input/lots.csv", {2}};  // the warning names the lot's row
     TransformationImpl impl(request);
     testSupport::LogCapture capture;
     impl.setSchedulerResponse(impl.getSchedulerRequest(), responseFor(impl.getSchedulerRequest(), {0}));
     EXPECT_EQ(impl.getResponse().m_outputLotRouteStepCompleteList.size(), 1u);
     EXPECT_EQ(impl.getResponse().m_scheduleIndicators.numberOfMoves, 0.0);
-    EXPECT_EQ(countStartingWith(messages(capture, Severity::warning),
-                                "Detected an OutputLotRouteStep that has an empty time interval (LotID: L1, "
-                                "RouteStepID: S1, ToolID: X)"),
-              1u);
+    auto const warnings = messages(capture, Severity::warning);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "Detected an OutputLotRouteStep that has an empty time interval (LotID: L1, "
+                        "RouteStepID: S1, ToolID: X) (file \"input/lots.csv\", line 2)"),
+              warnings.end())
+        << testing::PrintToString(warnings);
 }
 
 TEST(VeltrinResponse, OnlyCompletedResponsesOfTheBuiltScenarioAreKept) {

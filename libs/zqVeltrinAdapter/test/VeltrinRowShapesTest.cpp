@@ -36,7 +36,8 @@ void PrintTo(KindFile const& a_kind, std::ostream* a_stream) { *a_stream << a_ki
 
 std::string readFile(std::string const& a_path) { return testSupport::SiteCopy::read(a_path); }
 
-// The warnings of a read, without the one about the fixture's notes.txt.
+// The warnings of a read, without the one about the fixture's notes.txt and
+// those the unchanged site draws.
 struct Reading {
     std::vector<std::string> warnings;
     std::string failure;
@@ -51,7 +52,7 @@ Reading readSite(KindFile const& a_kind) {
     } catch (std::exception const& exception) {
         reading.failure = exception.what();
     }
-    for (std::string const& warning : messages(capture, Severity::warning)) {
+    for (std::string const& warning : withoutSiteDefaults(messages(capture, Severity::warning))) {
         if (warning.find("notes.txt") == std::string::npos) {
             reading.warnings.push_back(warning);
         }
@@ -145,7 +146,8 @@ TEST_P(VeltrinRowShapes, AFileWithoutRowsOrWithoutAColumnIsNamed) {
         SiteDirectory::write(kind.file, text);
         reading = readSite(kind);
         std::string const why = text.empty() ? "it is empty" : "its header line is empty";
-        EXPECT_EQ(reading.warnings, std::vector<std::string>{"Skipped \"" + std::string(kind.file) + "\": " + why});
+        EXPECT_EQ(reading.warnings, std::vector<std::string>{"Skipped \"" + std::string(kind.file) + "\": " + why +
+                                                             " " + fileText() + "1)"});
         EXPECT_EQ(reading.failure, *kind.noRowsFailure ? std::string(kind.noRowsFailure) +
                                                              " (directory \"input\": no file has the columns " +
                                                              m_signature + ")"
@@ -159,8 +161,12 @@ TEST_P(VeltrinRowShapes, AFileWithoutRowsOrWithoutAColumnIsNamed) {
     std::string const lacked = "column \"" + firstColumn + "\"";
     EXPECT_EQ(reading.warnings, std::vector<std::string>{"Skipped \"" + std::string(kind.file) +
                                                          "\": its header holds the columns of no kind of data (for " +
-                                                         kind.kind + " it lacks " + lacked + ")"});
-    EXPECT_EQ(reading.failure, *kind.noRowsFailure ? noRows + "lacks " + lacked + ")" : "");
+                                                         kind.kind + " it lacks " + lacked + ") " + fileText() +
+                                                         "1)"});
+    EXPECT_EQ(reading.failure, *kind.noRowsFailure ? std::string(kind.noRowsFailure) +
+                                                         " (directory \"input\": file \"" + kind.file +
+                                                         "\", line 1, lacks " + lacked + ")"
+                                                   : "");
 }
 
 template <typename Row, std::vector<Row> Request::*Rows>

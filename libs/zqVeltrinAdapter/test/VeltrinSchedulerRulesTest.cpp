@@ -270,7 +270,9 @@ TEST(VeltrinSchedulerRules, ParameterValuesOutOfRangeAreThoseOfAFileThatCannotBe
     EXPECT_FALSE(request.m_schedulerParametersLoaded);
     EXPECT_EQ(messages(capture, Severity::error),
               std::vector<std::string>{
-                  "Cannot read parameter file \"zero.parameters.xml\": maxNmbThreads must be one or larger."});
+                  "Cannot read parameter file \"zero.parameters.xml\": maxNmbThreads must be one or larger. The run "
+                  "only constructs solutions (file \"site.cfg\", line 5, key \"SCHEDULER_PARAMETERS_PATH\", value "
+                  "\"zero.parameters.xml\")"});
     EXPECT_NO_THROW(TransformationImpl(request).getSchedulerRequest().assertValid());
 }
 

@@ -277,11 +277,12 @@ INSTANTIATE_TEST_SUITE_P(
                         SiteDirectory::write("input/frozen.csv", "\xEF\xBB\xBF" + text);
                     },
                     "Skipped \"input/frozen.csv\": its header holds the columns of no kind of data (it begins with a "
-                    "byte-order mark, which becomes part of the first column name)",
+                    "byte-order mark, which becomes part of the first column name) (file \"input/frozen.csv\", line 1)",
                     [](Request const& a_request) { EXPECT_TRUE(a_request.m_frozenLots.empty()); }},
         SpoiledSite{"SecondFileOfAKind", [] { SiteDirectory::write("input/tools2.csv", SiteDirectory::read("input/tools.csv")); },
                     "File with header ChangeoverTimeHardwareType;LotsLoadPortsCount;MasksLibrarysize;"
-                    "MasksLoadPortsCount;ToolID is given more than once. (file \"input/tools2.csv\")",
+                    "MasksLoadPortsCount;ToolID is given more than once; its rows are not read (file "
+                    "\"input/tools2.csv\", line 1)",
                     nullptr}));
 
 struct ClashingStatus {
@@ -434,12 +435,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "\"MOVES_WINDOW_IN_HOURS\", value \"200000\")"}),
     [](auto const& a_info) { return a_info.param.name; });
 
+// The site's fields are clean; its lots leave some optional fields empty, and
+// its configuration gives only some keys.
 TEST(VeltrinSiteWarnings, CleanFieldsDrawNone) {
     SiteDirectory site;
     testSupport::LogCapture capture;
     Request const request = read("site.cfg");
     auto const warnings = messages(capture, Severity::warning);
-    EXPECT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);  // notes.txt, of no kind
+    EXPECT_EQ(withoutSiteDefaults(warnings).size(), 1u) << testing::PrintToString(warnings);  // notes.txt, of no kind
+    EXPECT_EQ(warnings.size(), 5u) << testing::PrintToString(warnings);
+    EXPECT_EQ(countStartingWith(warnings, "Empty field, read as no operation start: the lot is released at the "
+                                          "start of the horizon (file \"input/lots.csv\", line 2, column "
+                                          "\"OperationStartDateTime\", value \"\"), and 7 more lines of the file "
+                                          "alike"),
+              1u);
 }
 
 }  // namespace

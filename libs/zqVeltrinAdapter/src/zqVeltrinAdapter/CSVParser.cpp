@@ -71,6 +71,21 @@ std::string CSVParser::getColumnName(unsigned a_columnIndex) const {
     return a_columnIndex < m_header.size() ? m_header[a_columnIndex] : std::string();
 }
 
+void CSVParser::noteEmpty(std::string const& a_text, char const* a_instead) const {
+    EmptyFields& fields = m_emptyFields[m_lastColumn.value_or(0)];
+    if (fields.m_nmbLines++ == 0) {
+        fields.m_instead = a_instead;
+        fields.m_firstLine = m_lineNumber;
+        fields.m_firstText = a_text;
+    }
+}
+
+std::map<unsigned, CSVParser::EmptyFields> CSVParser::takeEmptyFields() {
+    std::map<unsigned, EmptyFields> fields;
+    fields.swap(m_emptyFields);
+    return fields;
+}
+
 boost::optional<unsigned> CSVParser::getColumnof(std::string const& a_columnName) const {
     auto const column = m_columns.find(a_columnName);
     if (column == m_columns.end()) {

@@ -54,6 +54,19 @@ public:
     void setFile(boost::filesystem::path a_file) { m_file = std::move(a_file); }
     boost::filesystem::path const& getFile() const { return m_file; }
 
+    // Fields of a column left empty or blank, told once per column and file:
+    // what is done instead, the first line and its text, and how many lines.
+    struct EmptyFields {
+        std::string m_instead;
+        unsigned m_firstLine = 0;
+        std::string m_firstText;
+        unsigned m_nmbLines = 0;
+    };
+    // Notes the field fetched last, with its text, as empty or blank.
+    void noteEmpty(std::string const& a_text, char const* a_instead) const;
+    // The fields noted since the last call, by column index; clears them.
+    std::map<unsigned, EmptyFields> takeEmptyFields();
+
 private:
     importer::CSVParser m_splitter;
     std::map<std::string, unsigned> m_columns;
@@ -62,6 +75,7 @@ private:
     unsigned m_lineNumber = 0;
     mutable boost::optional<unsigned> m_lastColumn;
     boost::filesystem::path m_file;
+    mutable std::map<unsigned, EmptyFields> m_emptyFields;
 };
 
 }  // namespace zqVeltrinAdapter

@@ -117,11 +117,14 @@ public:
 
     // The setting of a key that is given: present and not empty.
     Setting const* find(std::string const& a_key) const {
+        Setting const* const setting = findLine(a_key);
+        return setting == nullptr || setting->value.empty() ? nullptr : setting;
+    }
+
+    // The setting of a key that a line gives, also with an empty value.
+    Setting const* findLine(std::string const& a_key) const {
         auto const entry = m_values.find(a_key);
-        if (entry == m_values.end() || entry->second.value.empty()) {
-            return nullptr;
-        }
-        return &entry->second;
+        return entry == m_values.end() ? nullptr : &entry->second;
     }
 
     void warn(std::string const& a_text, std::string const& a_key, Setting const& a_setting) const {
@@ -146,9 +149,10 @@ void readDirectory(Settings const& a_settings, std::string const& a_key, std::st
     if (setting != nullptr) {
         a_path = setting->value;
     }
-    std::string const where = setting != nullptr ? a_settings.where(a_key, *setting)
-                                                 : concat(" (file ", a_settings.path(), ": no line gives the key \"",
-                                                          a_key, "\")");
+    // An empty value is named with its line.
+    Setting const* const line = a_settings.findLine(a_key);
+    std::string const where = line != nullptr ? a_settings.where(a_key, *line)
+                                              : rowLocation::ofMissingKey(a_settings.path(), a_key);
     // The path as its line gives it, shown as the line's value is.
     std::string const shownPath = base::toStorableText(concat(a_path));
     if (!fs::exists(a_path)) {
@@ -160,10 +164,11 @@ void readDirectory(Settings const& a_settings, std::string const& a_key, std::st
 }
 
 // What a real-valued key may hold: any real number, or, for a weight that the
-// scheduler uses, a finite one, not negative for the weights of criteria and
-// production targets. The scheduler refuses a negative criterion or target
-// weight, and an infinite weight leaves it no finite rating.
-enum class Reals { Any, Finite, FiniteNotNegative };
+// scheduler uses, a finite one that is not negative. The scheduler refuses a
+// negative criterion or target weight, a negative lot weight would give
+// negative scores and priorities, and an infinite weight leaves it no finite
+// rating.
+enum class Reals { Any, FiniteNotNegative };
 
 // A value that does not begin with a number reads as 0; text after the number
 // is ignored. Both are warned about, as is a number beyond the reals' range
@@ -176,9 +181,6 @@ void readReal(Settings const& a_settings, std::string const& a_key, double& a_me
     std::string::size_type end = 0;
     auto const number = readLeadingDecimal(setting->value, &end);
     a_member = number.value_or(0.0);
-    if (a_allowed == Reals::Finite && std::isinf(a_member)) {
-        base::raise<Exception>("Weight must not be infinite" + a_settings.where(a_key, *setting));
-    }
     if (a_allowed == Reals::FiniteNotNegative && (std::isinf(a_member) || a_member < 0.0)) {
         base::raise<Exception>("Weight must not be negative or infinite" + a_settings.where(a_key, *setting));
     }
@@ -229,6 +231,50 @@ void readSeconds(Settings const& a_settings, std::string const& a_key, double a_
         a_settings.warn("Fraction of a second dropped, " + readAs, a_key, *setting);
     }
     a_member = base::Duration(static_cast<base::Duration::Rep>(seconds));
+}
+
+// The keys the run uses whose absence, empty or blank value leaves a default,
+// with that default. The directories are refused when not given, and a missing
+// origin is told where the horizon is computed.
+struct KeyDefault {
+    char const* m_key;
+    char const* m_default;
+};
+KeyDefault const DEFAULTS[] = {
+    {"SCHEDULER_PARAMETERS_PATH", "no parameter file: the run only constructs solutions"},
+    {"MOVES_WINDOW_IN_HOURS", "3 hours"},
+    {"SOLVING_DURATION_IN_SECONDS", "180 seconds"},
+    {"WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", "1"},
+    {"WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", "1"},
+    {"WEIGHT_OF_\"TargetSatisfactionIndicator\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", "1"},
+    {"WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "3"},
+    {"WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "2"},
+    {"WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", "1"},
+    {"WEIGHT_FOR_FOCUS_MOVES", "1"},
+    {"WEIGHT_FOR_SHIFTONLINE_MOVES", "1"},
+    {"ALPHA_FOR_TARGET_SATISFACTION_INDICATOR", "1"}};
+
+// An empty or blank value of such a key draws a warning with its line; the
+// keys no line gives draw one warning naming them all. A blank parameter path
+// stays a path, which cannot be read (told when it is loaded).
+void warnAboutDefaults(Settings const& a_settings) {
+    std::vector<std::string> missing;
+    for (KeyDefault const& entry : DEFAULTS) {
+        Setting const* const setting = a_settings.findLine(entry.m_key);
+        if (setting == nullptr) {
+            missing.push_back(concat(entry.m_key, " (", entry.m_default, ')'));
+        } else if (setting->value.empty()) {
+            a_settings.warn(concat("Empty value, default used: ", entry.m_default), entry.m_key, *setting);
+        } else if (isOnlyBlanks(setting->value) && std::string(entry.m_key) != "SCHEDULER_PARAMETERS_PATH") {
+            a_settings.warn(concat("Blank value, default used: ", entry.m_default), entry.m_key, *setting);
+        }
+    }
+    if (!missing.empty()) {
+        BASE_LOG(getLogger(), warning) << (missing.size() == 1 ? "Key not given, default used: "
+                                                                : "Keys not given, defaults used: ")
+                                       << base::stringtools::join(missing, ", ") << " (file " << a_settings.path()
+                                       << ": no line gives " << (missing.size() == 1 ? "it)" : "them)");
+    }
 }
 
 }  // namespace
@@ -295,11 +341,14 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
              m_weightOfTargetSatisfactionIndicatorCriterion, Reals::FiniteNotNegative);
     readReal(settings, "WEIGHT_OF_\"MASKTRANSFERS\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE",
              m_weightOfMaskTransfersCriterion);
-    readReal(settings, "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForHighPriorityLots, Reals::Finite);
+    // Lot weights scale the lots' scores and become the priorities of the
+    // solution's steps, which are counts.
+    readReal(settings, "WEIGHT_FOR_HIGH_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForHighPriorityLots,
+             Reals::FiniteNotNegative);
     readReal(settings, "WEIGHT_FOR_STANDARD_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForStandardPriorityLots,
-             Reals::Finite);
+             Reals::FiniteNotNegative);
     readReal(settings, "WEIGHT_FOR_CUSTOMER_PRIORITY_LOTS_TO_COMPUTE_XFACTOR", m_weightForCustomerPriorityLots,
-             Reals::Finite);
+             Reals::FiniteNotNegative);
     readReal(settings, "WEIGHT_FOR_FOCUS_MOVES", m_weightForFocusMoves, Reals::FiniteNotNegative);
     readReal(settings, "WEIGHT_FOR_SHIFTONLINE_MOVES", m_weightForShiftOnlineMoves, Reals::FiniteNotNegative);
     readReal(settings, "ALPHA_FOR_TARGET_SATISFACTION_INDICATOR", m_alphaForTargetSatisfactionIndicator);
@@ -325,6 +374,7 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
             }
         }
     }
+    warnAboutDefaults(settings);
     BASE_LOG(getLogger(), trace) << "Finish Reading  configuration file";
 }
 

@@ -44,16 +44,20 @@ boost::optional<InputLot::LotStatus> InputLot::LotStatusTranslator::get_value(st
 boost::optional<std::string> InputLot::LotStatusTranslator::put_value(LotStatus) const { return boost::none; }
 
 InputLot::InputLot(CSVParser& a_parser) {
-    m_lotRouteStepID.m_lotID = columns::readWord(a_parser, "LotNumber");
-    m_lotRouteStepID.m_routeStepID = columns::readWord(a_parser, "RouteStepID");
-    m_wafersCount = columns::readCount(a_parser, "WafersCount");
+    m_lotRouteStepID.m_lotID = columns::readKeyWord(a_parser, "LotNumber");
+    m_lotRouteStepID.m_routeStepID = columns::readKeyWord(a_parser, "RouteStepID");
+    m_wafersCount = columns::readCount(a_parser, "WafersCount", "read as 0 wafers");
     m_priority = columns::readCount(a_parser, "Priority");
-    columns::readOptionalEnumeration<LotPriorityClassTranslator>(a_parser, "PriorityClass", m_priorityClass);
-    columns::readOptionalDateTime(a_parser, "OperationStartDateTime", m_operationStartDateTime);
+    columns::readOptionalEnumeration<LotPriorityClassTranslator>(
+        a_parser, "PriorityClass", m_priorityClass, "read as no priority class: the lot is weighted by its Priority");
+    columns::readOptionalDateTime(a_parser, "OperationStartDateTime", m_operationStartDateTime,
+                                  "read as no operation start: the lot is released at the start of the horizon");
     m_location = columns::readWord(a_parser, "Location");
-    m_maskID = columns::readWord(a_parser, "MaskID");
-    columns::readOptionalEnumeration<LotStatusTranslator>(a_parser, "Status", m_status);
-    columns::readOptionalDateTime(a_parser, "ReportRunDateTime", m_reportRunDateTime);
+    m_maskID = columns::readWord(a_parser, "MaskID", "read as no mask: the lot is left out of the request");
+    columns::readOptionalEnumeration<LotStatusTranslator>(a_parser, "Status", m_status,
+                                                          "read as no status: the lot is not on hold");
+    columns::readOptionalDateTime(a_parser, "ReportRunDateTime", m_reportRunDateTime,
+                                  "read as no report time: not taken for the start of the horizon");
 }
 
 std::set<std::string> InputLot::getSignature() {
@@ -65,6 +69,10 @@ std::set<std::string> InputLot::getColumns() {
     std::set<std::string> columns = getSignature();
     columns.insert("Status");
     return columns;
+}
+
+std::map<std::string, std::string> InputLot::getOptionalColumns() {
+    return {{"Status", "no lot is taken as on hold"}};
 }
 
 std::string toString(InputLot::LotStatus a_status) { return a_status == InputLot::LotStatus::Hold ? "Hold" : "Wait"; }

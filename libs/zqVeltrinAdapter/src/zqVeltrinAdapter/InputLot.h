@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <set>
 #include <string>
 
@@ -42,6 +43,8 @@ public:
     static std::set<std::string> getSignature();
     // The columns the constructor reads: the signature and the optional "Status".
     static std::set<std::string> getColumns();
+    // The columns a lot file may leave out, with what is done without them.
+    static std::map<std::string, std::string> getOptionalColumns();
 
     LotRouteStepID m_lotRouteStepID;
     std::uint32_t m_wafersCount = 0;

@@ -20,8 +20,9 @@ boost::optional<InputMask::MaskStatus> InputMask::MaskStatusTranslator::get_valu
 boost::optional<std::string> InputMask::MaskStatusTranslator::put_value(MaskStatus) const { return boost::none; }
 
 InputMask::InputMask(CSVParser& a_parser) {
-    m_maskID = columns::readWord(a_parser, "MaskID");
-    columns::readOptionalEnumeration<MaskStatusTranslator>(a_parser, "Status", m_status);
+    m_maskID = columns::readKeyWord(a_parser, "MaskID");
+    columns::readOptionalEnumeration<MaskStatusTranslator>(a_parser, "Status", m_status,
+                                                           "read as no status: the mask counts as up");
     m_location = columns::readWord(a_parser, "Location");
     m_podIDNew = columns::readWord(a_parser, "PodIDNew");
     columns::readOptionalDateTime(a_parser, "ReportRunDateTime", m_reportRunDateTime);

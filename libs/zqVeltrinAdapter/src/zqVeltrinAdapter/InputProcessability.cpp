@@ -6,9 +6,12 @@
 namespace zqVeltrinAdapter {
 
 InputProcessability::InputProcessability(CSVParser& a_parser) {
-    m_lotRouteStepID.m_lotID = columns::readIdentifier(a_parser, "LotNumber");
-    m_lotRouteStepID.m_routeStepID = columns::readIdentifier(a_parser, "RouteStepID");
-    m_toolID = columns::readIdentifier(a_parser, "ToolID");
+    // Lots and tools have identifiers that are not blank: such a row serves none.
+    m_lotRouteStepID.m_lotID =
+        columns::readIdentifier(a_parser, "LotNumber", "kept as it stands: the row names no lot");
+    m_lotRouteStepID.m_routeStepID =
+        columns::readIdentifier(a_parser, "RouteStepID", "kept as it stands: the row names no lot");
+    m_toolID = columns::readIdentifier(a_parser, "ToolID", "kept as it stands: the row names no tool");
     m_changeoverTimeRecipeGroup = columns::readIdentifier(a_parser, "ChangeoverTimeRecipeGroup");
     columns::readOptionalDuration(a_parser, "PTime", m_pTime);
     columns::readOptionalDuration(a_parser, "CTime", m_cTime);

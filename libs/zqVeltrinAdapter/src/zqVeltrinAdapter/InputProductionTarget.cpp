@@ -31,16 +31,19 @@ boost::optional<std::string> InputProductionTarget::Translator::put_value(Produc
 InputProductionTarget::InputProductionTarget(CSVParser& a_parser) {
     std::string const type = a_parser.get("Type");
     m_type = Translator().get_value(type);
-    if (!m_type && !type.empty()) {
+    if (isBlankFrom(type, 0)) {
+        a_parser.noteEmpty(type, "read as no type: the target weighs 1");
+    } else if (!m_type) {
         columns::warnAboutField(a_parser, "Text that names no value of the column ignored");
     }
-    m_productionTargetID = columns::readWord(a_parser, "ProductionTargetID");
+    m_productionTargetID = columns::readKeyWord(a_parser, "ProductionTargetID");
     m_movesTarget = columns::readCount(a_parser, "MovesTarget");
     m_movesDone = columns::readCount(a_parser, "MovesDone");
     columns::readOptionalDateTime(a_parser, "StartDateTime", m_startDateTime);
     columns::readOptionalDateTime(a_parser, "EndDateTime", m_endDateTime);
-    m_lotRouteStepID.m_lotID = columns::readWord(a_parser, "LotID");
-    m_lotRouteStepID.m_routeStepID = columns::readWord(a_parser, "RouteStepID");
+    m_lotRouteStepID.m_lotID = columns::readWord(a_parser, "LotID", "read as the empty text: the row names no lot");
+    m_lotRouteStepID.m_routeStepID =
+        columns::readWord(a_parser, "RouteStepID", "read as the empty text: the row names no lot");
 }
 
 std::set<std::string> InputProductionTarget::getSignature() {

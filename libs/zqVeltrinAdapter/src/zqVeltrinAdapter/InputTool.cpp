@@ -5,7 +5,7 @@
 namespace zqVeltrinAdapter {
 
 InputTool::InputTool(CSVParser& a_parser) {
-    m_toolID = columns::readWord(a_parser, "ToolID");
+    m_toolID = columns::readKeyWord(a_parser, "ToolID");
     m_lotsLoadPortsCount = columns::readCount(a_parser, "LotsLoadPortsCount");
     m_masksLoadPortsCount = columns::readCount(a_parser, "MasksLoadPortsCount");
     m_masksLibrarySize = columns::readCount(a_parser, "MasksLibrarysize");

@@ -98,19 +98,25 @@ void Preprocessor::computeSchedulingHorizon(Request const& a_request) {
         }
         // A key that is set but cannot be read is named with its line.
         BASE_LOG(getLogger(), warning) << "It seems that the start of the scheduling horizon is not given"
-                                       << rowLocation::ofKey(a_request.m_origins.m_configurationFile,
+                                       << rowLocation::ofGivenOrMissingKey(a_request.m_origins.m_configurationFile,
                                                              "ORIGIN_OF_THE_SCHEDULE");
-        BASE_LOG(getLogger(), warning) << "The scheduling horizon start date is set to: "
-                                       << base::format::asDate(origin);
+        BASE_LOG(getLogger(), warning)
+            << "The scheduling horizon start date is set to: " << base::format::asDate(origin)
+            << (m_originLot < a_request.m_lots.size()
+                    ? describeOrigin(a_request)
+                    : rowLocation::ofGivenOrMissingKey(a_request.m_origins.m_configurationFile,
+                                                       "ORIGIN_OF_THE_SCHEDULE"));
     }
     base::Duration length = configuration.m_movesWindow;
     if (length == base::Duration()) {
         length = base::Duration(DEFAULT_HORIZON_SECONDS);
         BASE_LOG(getLogger(), warning) << "It seems that the duration of the scheduling horizon is not given"
-                                       << rowLocation::ofKey(a_request.m_origins.m_configurationFile,
+                                       << rowLocation::ofGivenOrMissingKey(a_request.m_origins.m_configurationFile,
                                                              "MOVES_WINDOW_IN_HOURS");
         BASE_LOG(getLogger(), warning) << "The scheduling horizon duration is set to: "
-                                       << base::format::asISO8601(length, ".");
+                                       << base::format::asISO8601(length, ".")
+                                       << rowLocation::ofGivenOrMissingKey(a_request.m_origins.m_configurationFile,
+                                                             "MOVES_WINDOW_IN_HOURS");
     }
     auto const where = [&] {
         return describeOrigin(a_request) +

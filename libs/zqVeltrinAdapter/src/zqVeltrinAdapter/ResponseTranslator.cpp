@@ -100,8 +100,11 @@ void ResponseTranslator::addScheduledLotRouteSteps(scheduler::Response const& a_
             continue;
         }
         if (interval.isEmpty()) {
+            auto const lotRow = m_preprocessor.getLotInputIndex(key.m_lotRouteStepID);
             BASE_LOG(getLogger(), warning) << "Detected an OutputLotRouteStep that has an empty time interval ("
-                                           << key.m_lotRouteStepID << ", ToolID: " << key.m_toolID << ")";
+                                           << key.m_lotRouteStepID << ", ToolID: " << key.m_toolID << ")"
+                                           << (lotRow ? rowLocation::ofLine(m_request.m_origins.m_lots, *lotRow)
+                                                      : std::string());
         }
         OutputLotRouteStep step;
         step.m_lotRouteStepID = key.m_lotRouteStepID;

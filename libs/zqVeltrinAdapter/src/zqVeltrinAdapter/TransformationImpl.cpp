@@ -154,8 +154,11 @@ void TransformationImpl::addProductionTargets() {
         largest = std::max(largest, target.m_weight);
     }
     if (scheduler::isEqual(sum, 0.0)) {
+        boost::filesystem::path const& file = m_request.m_origins.m_configurationFile;
         BASE_LOG(getLogger(), warning)
-            << "Producation targets are not considered as the sum of their weights is equal to zero";
+            << "Producation targets are not considered as the sum of their weights is equal to zero"
+            << rowLocation::ofGivenOrMissingKey(file, "WEIGHT_FOR_FOCUS_MOVES")
+            << rowLocation::ofGivenOrMissingKey(file, "WEIGHT_FOR_SHIFTONLINE_MOVES");
         return;
     }
     // The configuration refuses infinite and negative weights; a sum beyond the

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/raise.h"
 #include "base/storableText.h"
 #include "base/utf8Lead.h"
 #include "base/stringtools.h"
+#include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 
@@ -77,17 +79,34 @@ void checkSingleWord(CSVParser const& a_parser, std::string const& a_field, std:
     }
 }
 
-std::string readWord(CSVParser const& a_parser, std::string const& a_name) {
+std::string readWord(CSVParser const& a_parser, std::string const& a_name, char const* a_ifEmpty) {
     std::string const field = a_parser.get(a_name);
+    if (isBlankFrom(field, 0)) {
+        a_parser.noteEmpty(field, a_ifEmpty);
+        return std::string();
+    }
     std::string::size_type wordEnd = 0;
     std::string word = storable(a_parser, readFirstWord(field, &wordEnd));
     checkSingleWord(a_parser, field, wordEnd, word);
     return word;
 }
 
-std::string readIdentifier(CSVParser const& a_parser, std::string const& a_name) {
+std::string readKeyWord(CSVParser const& a_parser, std::string const& a_name) {
     std::string const field = a_parser.get(a_name);
-    if (!field.empty() && (isBlank(field.front()) || isBlank(field.back()))) {
+    if (isBlankFrom(field, 0)) {
+        base::raise<Exception>(field.empty() ? "Identifier expected, found an empty field"
+                                             : "Identifier expected, found a blank field");
+    }
+    return readWord(a_parser, a_name);
+}
+
+std::string readIdentifier(CSVParser const& a_parser, std::string const& a_name, char const* a_ifEmpty) {
+    std::string const field = a_parser.get(a_name);
+    if (isBlankFrom(field, 0)) {
+        a_parser.noteEmpty(field, a_ifEmpty);
+        return field;
+    }
+    if (isBlank(field.front()) || isBlank(field.back())) {
         warnAboutField(a_parser, "Blanks at the start or end of the identifier kept as part of it");
     }
     return storable(a_parser, field);

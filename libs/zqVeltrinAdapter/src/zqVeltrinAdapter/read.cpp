@@ -81,6 +81,16 @@ struct ColumnsRead<Row, std::void_t<decltype(Row::getColumns())>> {
     static std::set<std::string> get() { return Row::getColumns(); }
 };
 
+// The columns a file of the kind may leave out, with what is done without them.
+template <typename Row, typename = void>
+struct OptionalColumns {
+    static std::map<std::string, std::string> get() { return {}; }
+};
+template <typename Row>
+struct OptionalColumns<Row, std::void_t<decltype(Row::getOptionalColumns())>> {
+    static std::map<std::string, std::string> get() { return Row::getOptionalColumns(); }
+};
+
 // The positions in the header of the columns the kind reads, in field order.
 std::vector<std::pair<unsigned, std::string>> readPositions(CSVParser const& a_parser,
                                                              std::set<std::string> const& a_columns) {
@@ -146,6 +156,23 @@ void checkLineEnd(CSVParser const& a_parser, fs::path const& a_path) {
     }
 }
 
+// One warning per column whose fields were empty or blank in some lines: what
+// was done instead, the first such line with its text, and how many more.
+void warnAboutEmptyFields(CSVParser& a_parser, fs::path const& a_path) {
+    for (auto const& [column, fields] : a_parser.takeEmptyFields()) {
+        std::ostringstream text;
+        text << (fields.m_firstText.empty() ? "Empty field, " : "Blank field, ") << fields.m_instead << " (file "
+             << a_path << ", line " << fields.m_firstLine << ", column \""
+             << base::toStorableText(a_parser.getColumnName(column)) << "\", value \""
+             << base::toStorableText(fields.m_firstText) << "\")";
+        if (fields.m_nmbLines > 1) {
+            unsigned const more = fields.m_nmbLines - 1;
+            text << ", and " << more << (more == 1 ? " more line" : " more lines") << " of the file alike";
+        }
+        BASE_LOG(getLogger(), warning) << text.str();
+    }
+}
+
 // Reads the rows of a file whose header holds the kind's signature into the
 // kind's rows, unless an earlier file of the kind gave rows already; true when
 // the header holds the signature. A failure while building a row names the
@@ -159,11 +186,13 @@ bool add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vec
     }
     if (!a_rows.empty()) {
         BASE_LOG(getLogger(), warning) << "File with header " << base::stringtools::join(a_signature, ";")
-                                       << " is given more than once." << rowLocation::ofFile(a_path);
+                                       << " is given more than once; its rows are not read (file "
+                                       << a_path << ", line 1)";
         return true;
     }
     a_origins.m_file = a_path;
     a_origins.m_lines.clear();
+
     std::vector<std::pair<unsigned, std::string>> const positions =
         readPositions(a_parser, ColumnsRead<Row>::get());
     try {
@@ -180,6 +209,15 @@ bool add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vec
     } catch (base::Exception& exception) {
         rowLocation::addTo(exception, rowLocation::ofCurrentField(a_path, a_parser));
         throw;
+    }
+    warnAboutEmptyFields(a_parser, a_path);
+    if (!a_rows.empty()) {
+        for (auto const& [name, instead] : OptionalColumns<Row>::get()) {
+            if (!a_parser.getColumnof(name)) {
+                BASE_LOG(getLogger(), warning) << "Column \"" << name << "\" not in the header, " << instead
+                                               << " (file " << a_path << ", line 1)";
+            }
+        }
     }
     if (a_rows.empty() && !a_notes.m_fileWithoutRows) {
         a_notes.m_fileWithoutRows = a_path;
@@ -202,7 +240,14 @@ void loadSchedulerParameters(Request& a_request) {
         base::persistence::loadFromStream(document, parameters);
         parameters.assertValid();
     } catch (std::exception const& exception) {
-        BASE_LOG(getLogger(), error) << "Cannot read parameter file " << path << ": " << exception.what();
+        std::string reason = exception.what();
+        if (reason.empty() || reason.back() != '.') {
+            reason += '.';
+        }
+        BASE_LOG(getLogger(), error) << "Cannot read parameter file " << path << ": " << reason
+                                     << " The run only constructs solutions"
+                                     << rowLocation::ofKey(a_request.m_origins.m_configurationFile,
+                                                           "SCHEDULER_PARAMETERS_PATH");
         return;
     }
     a_request.m_schedulerParameters = std::move(parameters);
@@ -259,8 +304,10 @@ void readFile(fs::path const& a_path, Request& a_request, SiteNotes& a_notes) {
     }
     std::ostringstream warning;
     warning << "Skipped " << a_path << ": ";
+    std::string const where = " (file " + base::stringtools::concat(a_path) + ", line 1)";
     if (parser.getNmbHeaderColumns() == 0) {
-        BASE_LOG(getLogger(), warning) << warning.str() << (parser ? "its header line is empty" : "it is empty");
+        BASE_LOG(getLogger(), warning) << warning.str() << (parser ? "its header line is empty" : "it is empty")
+                                       << where;
         return;
     }
     warning << "its header holds the columns of no kind of data";
@@ -276,7 +323,7 @@ void readFile(fs::path const& a_path, Request& a_request, SiteNotes& a_notes) {
             notes.m_nearMiss.emplace(a_path, nearest->second);
         }
     }
-    BASE_LOG(getLogger(), warning) << warning.str();
+    BASE_LOG(getLogger(), warning) << warning.str() << where;
 }
 
 // A lot row whose lot and route step repeat those of an earlier row is
@@ -363,7 +410,7 @@ std::string whyNotFound(fs::path const& a_directory, std::string const& a_kind, 
     if (notes != a_notes.end() && notes->second.m_fileWithoutRows) {
         text << "file " << *notes->second.m_fileWithoutRows << " holds no row that could be read";
     } else if (notes != a_notes.end() && notes->second.m_nearMiss) {
-        text << "file " << notes->second.m_nearMiss->first << " lacks "
+        text << "file " << notes->second.m_nearMiss->first << ", line 1, lacks "
              << quotedNames(notes->second.m_nearMiss->second);
     } else {
         auto const kind = std::find_if(kinds().begin(), kinds().end(),

@@ -105,6 +105,9 @@ std::string ofLotRow(Request const& a_request, InputLot const& a_lot, std::vecto
 }
 
 std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_key) {
+    if (a_file.empty()) {
+        return std::string();
+    }
     unsigned lineNumber = 0;
     unsigned keyLine = 0;
     std::string value;
@@ -116,6 +119,17 @@ std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_ke
         }
     }
     return keyLine == 0 ? std::string() : ofSetting(a_file, keyLine, a_key, value);
+}
+
+std::string ofGivenOrMissingKey(boost::filesystem::path const& a_file, std::string const& a_key) {
+    std::string text = ofKey(a_file, a_key);
+    return text.empty() && !a_file.empty() ? ofMissingKey(a_file, a_key) : text;
+}
+
+std::string ofMissingKey(boost::filesystem::path const& a_file, std::string const& a_key) {
+    std::ostringstream text;
+    text << " (file " << a_file << ": no line gives the key \"" << base::toStorableText(a_key) << "\")";
+    return text.str();
 }
 
 std::string ofSetting(boost::filesystem::path const& a_file, unsigned a_line, std::string const& a_key,

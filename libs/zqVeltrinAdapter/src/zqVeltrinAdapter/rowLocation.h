@@ -42,8 +42,13 @@ std::string ofFile(boost::filesystem::path const& a_file);
 std::string ofLotRow(Request const& a_request, InputLot const& a_lot, std::vector<std::string> const& a_columns);
 
 // A key of the site configuration file with its value, from the last line
-// that sets it; empty when the file does not set it.
+// that sets it; empty when no line does, and without a file (a request not
+// read from files).
 std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_key);
+// ofKey, or ofMissingKey when no line of the file gives the key.
+std::string ofGivenOrMissingKey(boost::filesystem::path const& a_file, std::string const& a_key);
+// ' (file "<path>": no line gives the key "<key>")'
+std::string ofMissingKey(boost::filesystem::path const& a_file, std::string const& a_key);
 // ' (file "<path>", line <n>, key "<key>", value "<text>")' for a line of the
 // site configuration file, with " repeats line <m>" after the line when
 // a_earlierLine is given.
