@@ -380,6 +380,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusalCase{"SignedCount", &lots, "Priority", "high", "a whole number from -2147483648 to 2147483647"},
         RefusalCase{"UnsignedCount", &lots, "WafersCount", "-1", "a whole number from 0 to 4294967295"},
+        RefusalCase{"HexadecimalCount", &lots, "WafersCount", "0x10", "a whole number from 0 to 4294967295"},
+        RefusalCase{"FullwidthDigits", &lots, "WafersCount", "\xEF\xBC\x92\xEF\xBC\x95",
+                    "a whole number from 0 to 4294967295"},
+        RefusalCase{"YearBeyond9999", &lots, "StepStartDateTime", "10000-01-01T10:00:03",
+                    "a date-time YYYY-MM-DDThh:mm:ss with an optional +hh:mm or -hh:mm offset, or a time of day "
+                    "hh:mm:ss"},
         RefusalCase{"LotStatus", &lots, "Status", "waiting", "running, frozen, wait or hold in any letter case"},
         RefusalCase{"DateTime", &lots, "StepStartDateTime", "2017-03-01T12:30:00+24:00",
                     "a date-time YYYY-MM-DDThh:mm:ss with an optional +hh:mm or -hh:mm offset, or a time of day "

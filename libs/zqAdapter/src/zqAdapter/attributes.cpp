@@ -179,18 +179,18 @@ std::string text(Tree const& a_attributes, char const* a_name, Empty a_empty, ch
 }
 
 std::string routeStep(Tree const& a_attributes, char const* a_name) {
-    char const* const ignored = "the route record is ignored: a route reaching its step ends there";
+    char const* const ignored = "route record ignored, so no route goes on through it";
     boost::optional<Tree const&> const child = find(a_attributes, a_name);
     if (!child) {
         RecordPlace const* const place = RecordPlace::current();
-        std::string const message = concat("Missing attribute ", a_name, ": ", ignored);
+        std::string const message = concat("Missing attribute ", a_name, "; ", ignored);
         BASE_LOG(getLogger(), warning) << (place != nullptr ? locatedText(message, place->describe(place->start()))
                                                             : message);
         return std::string();
     }
     std::string const& value = child->data();
     if (value.empty()) {
-        warn(a_name, value, concat("Empty value: ", ignored));
+        warn(a_name, value, concat("Empty value; ", ignored));
     } else if (isBlank(value)) {
         warn(a_name, value, "Value of blanks only kept: taken as a route step of that name");
     }
