@@ -23,7 +23,7 @@ fs::path const fabDir = fs::path(TEST_DATA_DIR) / "fab";
 
 using zqTest::ThrowingAssertions;
 
-// The numbered warning lines of the fixture's README.
+// The numbered warning lines of the fixture's README, with the fixture's path.
 Strings readmeWarnings() {
     std::ifstream readme((fabDir / "README.md").string());
     Strings warnings;
@@ -33,7 +33,12 @@ Strings readmeWarnings() {
         if (line.rfind("## ", 0) == 0) {
             inSection = line.find("Warnings of the import") != std::string::npos;
         } else if (inSection && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
-            warnings.push_back(line.substr(line.find(". ") + 2));
+            std::string warning = line.substr(line.find(". ") + 2);
+            std::size_t const at = warning.find("\"fab/");
+            if (at != std::string::npos) {
+                warning.replace(at + 1, 3, fabDir.string());
+            }
+            warnings.push_back(warning);
         }
     }
     return warnings;

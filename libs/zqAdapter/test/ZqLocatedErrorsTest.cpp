@@ -81,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ZqLocatedErrors,
     testing::Values(
         BrokenFab{"WrongEnumerationValue", "lots.xml", "Status=\"Wait\"", "Status=\"run\"",
-                  "conversion of data to type \"N9zqAdapter8InputLot9LotStatusE\" failed: Status=\"run\" "
-                  "(expected running, frozen, wait or hold in any letter case) "
-                  "({dir}/lots.xml\" line 3, record 1 XmlInputLot)"},
+                  "Value that cannot be read, expected running, frozen, wait or hold in any letter case "
+                  "({dir}/lots.xml\" line 3, column 94, record 1 XmlInputLot: Status=\"run\")"},
         BrokenFab{"NumberTooLarge", "lots.xml", "WafersCount=\"25\"", "WafersCount=\"4294967296\"",
-                  "conversion of data to type \"j\" failed: WafersCount=\"4294967296\" "
-                  "(expected a whole number from 0 to 4294967295) ({dir}/lots.xml\" line 3, record 1 XmlInputLot)"},
+                  "Value that cannot be read, expected a whole number from 0 to 4294967295 "
+                  "({dir}/lots.xml\" line 3, column 64, record 1 XmlInputLot: WafersCount=\"4294967296\")"},
         BrokenFab{"MissingAttribute", "lots.xml", " ContainerID=\"C2\"", "",
-                  "No such node (ContainerID) ({dir}/lots.xml\" line 4, record 2 XmlInputLot)"},
+                  "Missing attribute ContainerID, expected a text ({dir}/lots.xml\" line 4, column 5, record 2 "
+                  "XmlInputLot)"},
         BrokenFab{"DurationBeyondItsRange", "processabilities.xml", "PTime=\"PT1M\"", "PTime=\"P100Y\"",
                   "Duration caused an overflow: PTime=\"P100Y\" "
                   "({dir}/processabilities.xml\" line 3, record 1 XmlInputProcessability)"},

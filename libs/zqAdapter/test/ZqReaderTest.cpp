@@ -338,7 +338,9 @@ TEST(ZqReader, RecordErrorKeepsItsTypeAndIsLoggedWithFileAndPosition) {
     EXPECT_THROW(read(directory.path()), boost::property_tree::ptree_bad_path);
     auto const errors = zqTest::messages(log, base::log::Severity::error);
     ASSERT_EQ(1u, errors.size());
-    EXPECT_NE(std::string::npos, errors.front().find(" line 1, record 3 XmlInputLot)"));
+    // The missing attribute is placed at its record's start tag.
+    std::string const column = std::to_string(std::string("<XmlInputLotsList>").size() + 2 * lotRecord.size() + 1);
+    EXPECT_NE(std::string::npos, errors.front().find(" line 1, column " + column + ", record 3 XmlInputLot)"));
     EXPECT_NE(std::string::npos, errors.front().find(quoted(directory.path() / "lots.xml")));
     EXPECT_NE(std::string::npos, errors.front().find("ContainerID"));
 }

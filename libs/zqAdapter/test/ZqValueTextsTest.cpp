@@ -1,8 +1,8 @@
 // Attribute texts through the directory reader: a text read that is not
 // plainly the value it gives keeps that value with a warning, an optional
-// attribute that cannot be read takes its default with a warning (an empty
-// one without), and a
-// required one that cannot be read is refused saying what was expected; each
+// attribute that cannot be read, empty or blank takes its default with a
+// warning, and a required one that cannot be read is refused saying what was
+// expected; each
 // names the file, line, column (warnings), record, attribute and text.
 #include <functional>
 #include <sstream>
@@ -197,8 +197,8 @@ std::vector<Attribute> const attributes = {
 };
 
 // A text of a type: the value read (nullptr: none) and the warning's start
-// before ", read as" (empty: none; nullptr: an empty text, which gives the
-// default without a word).
+// before ", read as" (empty: none; nullptr: an empty or blank text, which
+// gives the default with a warning of its own).
 struct Text {
     Type type;
     char const* name;
@@ -324,6 +324,7 @@ TEST_P(ZqValueTexts, KeepTheValueReadOrTheDefaultWithAWarningNamingThePlace) {
     std::string const place = placeOf(file, *attribute.list, attribute.name, text.text);
     if (text.irregularity == nullptr) {
         EXPECT_EQ(attribute.defaultValue, attribute.value(request));
+        expected.push_back(std::string("Empty value, taken as ") + attribute.defaultValue + place);
     } else if (text.value == nullptr) {
         EXPECT_EQ(attribute.defaultValue, attribute.value(request));
         expected.push_back(std::string("Value that cannot be read, taken as ") + attribute.defaultValue +
@@ -347,8 +348,8 @@ struct RefusalCase {
     ListOf const* list;
     char const* attribute;
     char const* text;
-    // The message before the place.
-    std::string message;
+    // What the refusal says was expected.
+    std::string expected;
 };
 
 void PrintTo(RefusalCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
@@ -359,8 +360,9 @@ TEST_P(ZqConversionMessages, SayWhatWasExpectedBeforeThePlace) {
     RefusalCase const& refusal = GetParam();
     zqTest::TemporaryDirectory const directory;
     fs::path const file = writeFab(directory, *refusal.list, refusal.attribute, refusal.text);
-    std::string const expected =
-        refusal.message + " (\"" + file.string() + "\" line 2, record 1 " + refusal.list->record + ")";
+    std::string const expected = std::string(*refusal.text == '\0' ? "Empty value" : "Value that cannot be read") +
+                                 ", expected " + refusal.expected +
+                                 placeOf(file, *refusal.list, refusal.attribute, refusal.text);
     testSupport::LogCapture const log;
     try {
         read(directory.path());
@@ -376,43 +378,33 @@ TEST_P(ZqConversionMessages, SayWhatWasExpectedBeforeThePlace) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ZqConversionMessages,
     testing::Values(
-        RefusalCase{"SignedCount", &lots, "Priority", "high",
-                    "conversion of data to type \"i\" failed: Priority=\"high\" (expected a whole number from "
-                    "-2147483648 to 2147483647)"},
-        RefusalCase{"UnsignedCount", &lots, "WafersCount", "-1",
-                    "conversion of data to type \"j\" failed: WafersCount=\"-1\" (expected a whole number from 0 to "
-                    "4294967295)"},
-        RefusalCase{"LotStatus", &lots, "Status", "waiting",
-                    "conversion of data to type \"N9zqAdapter8InputLot9LotStatusE\" failed: Status=\"waiting\" "
-                    "(expected running, frozen, wait or hold in any letter case)"},
+        RefusalCase{"SignedCount", &lots, "Priority", "high", "a whole number from -2147483648 to 2147483647"},
+        RefusalCase{"UnsignedCount", &lots, "WafersCount", "-1", "a whole number from 0 to 4294967295"},
+        RefusalCase{"HexadecimalCount", &lots, "WafersCount", "0x10", "a whole number from 0 to 4294967295"},
+        RefusalCase{"FullwidthDigits", &lots, "WafersCount", "\xEF\xBC\x92\xEF\xBC\x95",
+                    "a whole number from 0 to 4294967295"},
+        RefusalCase{"YearBeyond9999", &lots, "StepStartDateTime", "10000-01-01T10:00:03",
+                    "a date-time YYYY-MM-DDThh:mm:ss with an optional +hh:mm or -hh:mm offset, or a time of day "
+                    "hh:mm:ss"},
+        RefusalCase{"LotStatus", &lots, "Status", "waiting", "running, frozen, wait or hold in any letter case"},
         RefusalCase{"DateTime", &lots, "StepStartDateTime", "2017-03-01T12:30:00+24:00",
-                    "conversion of data to type \"N9zqAdapter8DateTimeE\" failed: "
-                    "StepStartDateTime=\"2017-03-01T12:30:00+24:00\" (expected a date-time YYYY-MM-DDThh:mm:ss with "
-                    "an optional +hh:mm or -hh:mm offset, or a time of day hh:mm:ss)"},
-        RefusalCase{"Duration", &processabilities, "PTime", "1 minute",
-                    "conversion of data to type \"N9zqAdapter8DurationE\" failed: PTime=\"1 minute\" (expected a "
-                    "duration PnYnMnDTnHnMnS such as PT1H30M)"},
-        RefusalCase{"Boolean", &timeConstraints, "EndAfterProcessing", "",
-                    "conversion of data to type \"b\" failed: EndAfterProcessing=\"\" (expected true, yes, 1, false, "
-                    "no or 0)"},
+                    "a date-time YYYY-MM-DDThh:mm:ss with an optional +hh:mm or -hh:mm offset, or a time of day "
+                    "hh:mm:ss"},
+        RefusalCase{"Duration", &processabilities, "PTime", "1 minute", "a duration PnYnMnDTnHnMnS such as PT1H30M"},
+        RefusalCase{"Boolean", &timeConstraints, "EndAfterProcessing", "", "true, yes, 1, false, no or 0"},
         RefusalCase{"ToolType", &tools, "Type", "robots",
-                    "conversion of data to type \"N9zqAdapter9InputTool4TypeE\" failed: Type=\"robots\" (expected "
-                    "parent, tube, boat, loadport or robot in any letter case)"},
+                    "parent, tube, boat, loadport or robot in any letter case"},
         RefusalCase{"ProcessTimeModel", &tools, "EqptProcessTimeModel", "serial",
-                    "conversion of data to type \"N9zqAdapter9InputTool16ProcessTimeModelE\" failed: "
-                    "EqptProcessTimeModel=\"serial\" (expected singlewaferserial, singlewaferparalleldisjoint, "
-                    "batchsinglechamber, batchonetube, batchtwotubes or wetbench in any letter case)"},
+                    "singlewaferserial, singlewaferparalleldisjoint, batchsinglechamber, batchonetube, batchtwotubes "
+                    "or wetbench in any letter case"},
         RefusalCase{"BoatState", &toolStatuses, "CurrentBoatState", "idle",
-                    "conversion of data to type \"N9zqAdapter14InputToolState9BoatStateE\" failed: "
-                    "CurrentBoatState=\"idle\" (expected swapinstandby, standby, swapoutstandby, coolingempty, "
-                    "waitingempty, loading, unloading, waitingbeforeprocessing, swapin, processing, swapout, "
-                    "coolingloaded or waitingbeforeunloading in any letter case)"},
+                    "swapinstandby, standby, swapoutstandby, coolingempty, waitingempty, loading, unloading, "
+                    "waitingbeforeprocessing, swapin, processing, swapout, coolingloaded or waitingbeforeunloading in "
+                    "any letter case"},
         RefusalCase{"Behavior", &productionTargets, "Behavior", "hard",
-                    "conversion of data to type \"N9zqAdapter21InputProductionTarget8BehaviorE\" failed: "
-                    "Behavior=\"hard\" (expected soft, standard or aggressive in any letter case)"},
+                    "soft, standard or aggressive in any letter case"},
         RefusalCase{"BatchWafers", &processabilities, "BatchWafersMax", "50.0",
-                    "conversion of data to type \"i\" failed: BatchWafersMax=\"50.0\" (expected a whole number from "
-                    "-2147483648 to 2147483647)"}),
+                    "a whole number from -2147483648 to 2147483647"}),
     zqTest::CaseName());
 
 }  // namespace

@@ -94,11 +94,10 @@ TEST_P(ZqValuesDateTimeTexts, AreReadOnlyInRange) {
         read(directory.path());
         FAIL() << "no exception";
     } catch (std::exception const& error) {
-        EXPECT_EQ("conversion of data to type \"N9zqAdapter8DateTimeE\" failed: StepStartDateTime=\"" +
-                      std::string(text.text) +
-                      "\" (expected a date-time YYYY-MM-DDThh:mm:ss with an optional +hh:mm or -hh:mm offset, or a "
-                      "time of day hh:mm:ss) (\"" +
-                      (directory.path() / "lots.xml").string() + "\" line 3, record 1 XmlInputLot)",
+        EXPECT_EQ("Value that cannot be read, expected a date-time YYYY-MM-DDThh:mm:ss with an optional +hh:mm or "
+                  "-hh:mm offset, or a time of day hh:mm:ss (\"" +
+                      (directory.path() / "lots.xml").string() + "\" line 3, column " + std::to_string(column) +
+                      ", record 1 XmlInputLot: StepStartDateTime=\"" + text.text + "\")",
                   error.what());
     }
 }

@@ -290,6 +290,18 @@ std::optional<Duration> durationFromIso8601(std::string const& a_text) {
     }
 }
 
+bool beginsWithYearBeyond9999(std::string const& a_text) {
+    std::size_t position = 0;
+    while (position < a_text.size() && isSpace(a_text[position])) {
+        ++position;
+    }
+    std::size_t const start = position;
+    while (position < a_text.size() && isDigit(a_text[position])) {
+        ++position;
+    }
+    return position - start > 4;
+}
+
 std::optional<Iso8601PointFields> iso8601PointFields(std::string const& a_text) {
     // The time library's reader with the format "%Y-%m-%dT%H:%M:%S": it stops
     // where the text ends and passes over one character of any kind for each
@@ -317,8 +329,8 @@ std::optional<Iso8601PointFields> iso8601PointFields(std::string const& a_text) 
     };
     Iso8601PointFields fields;
     skipSpaces();
-    if (position == size || !digits(4, 4, fields.year)) {
-        return std::nullopt;
+    if (position == size || !digits(4, 4, fields.year) || (position < size && isDigit(a_text[position]))) {
+        return std::nullopt;  // no year, or one beyond 9999
     }
     // The separator before each further field, the field's reading, and the
     // separators of the plain form.

@@ -35,6 +35,10 @@ std::optional<Duration> durationFromIso8601(std::string const& a_text);
 // outside the 32-bit range.
 std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text);
 
+// True when the text begins, after blanks, with more than four digits: a year
+// beyond 9999, which no date-time reading takes (not even as a time of day).
+bool beginsWithYearBeyond9999(std::string const& a_text);
+
 // The fields of the date-time at the start of a text as pointInTimeFromIso8601
 // takes them, the text's own numbers: leading blanks skipped, four digits of
 // the year, a month of one or two digits (blanks before it skipped), two
@@ -52,8 +56,8 @@ struct Iso8601PointFields {
     std::size_t end = 0;          // position after the last character read
 };
 
-// Empty when the text does not begin so (the point reader then reads nothing);
-// the calendar is not checked here.
+// Empty when the text does not begin so, and for a year beyond 9999 (the point
+// reader then reads nothing); the calendar is not checked here.
 std::optional<Iso8601PointFields> iso8601PointFields(std::string const& a_text);
 
 // True when both texts can be read and denote the same point.

@@ -26,7 +26,7 @@ inline void PrintTo(DateTimeText const& a_case, std::ostream* a_stream) { *a_str
 
 // Times of day out of range beside a month 13, days beyond their month,
 // fields of one digit, offsets after a time that ends early or of another
-// form, and the texts in range next to them.
+// form, years beyond 9999, and the texts in range next to them.
 inline std::vector<DateTimeText> const& dateTimeTexts() {
     static std::vector<DateTimeText> const texts = {
         {"InRange", "2020-08-17T10:30:00", 1597660200, 1597660200, ""},
@@ -77,6 +77,12 @@ inline std::vector<DateTimeText> const& dateTimeTexts() {
         {"TextAfterAnOffset", "2020-08-17T07:00:00+01:00x", 1597647600, 1597647600, "Text after the date-time ignored"},
         {"OffsetHour24", "2020-08-17T07:00+24:00", std::nullopt, std::nullopt, ""},
         {"TimeOfDayWithAnOffset", "07:00+01:00", std::nullopt, 21600, ""},
+        // Years end at 9999; none after it is read, not even as a time of day.
+        {"Year9999", "9999-12-31T23:59:59", std::nullopt, std::nullopt, ""},
+        {"Year10000", "10000-01-01T10:00:03", std::nullopt, std::nullopt, ""},
+        {"Year10000DateOnly", "10000-01-01", std::nullopt, std::nullopt, ""},
+        {"Year10000WithAnOffset", "10000-01-01T10:00:03+01:00", std::nullopt, std::nullopt, ""},
+        {"Year99999AfterABlank", " 99999-12-31T23:59:59", std::nullopt, std::nullopt, ""},
     };
     return texts;
 }

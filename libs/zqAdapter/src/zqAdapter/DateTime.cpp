@@ -77,7 +77,8 @@ boost::optional<DateTime> DateTime::Translator::get_value(std::string const& a_t
         return DateTime(*plain);
     }
     std::optional<base::PointInTime> point = base::format::pointInTimeFromIso8601(a_text);
-    if (!point) {
+    // A year beyond 9999 is no time of day either.
+    if (!point && !base::format::beginsWithYearBeyond9999(a_text)) {
         point = base::format::pointInTimeFromIso8601("1970-01-01T" + a_text);
     }
     if (!point) {

@@ -6,9 +6,12 @@ namespace zqAdapter {
 
 InputChangeoverTime::InputChangeoverTime(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    m_changeoverTimeHardwareTypeID = attributes::required<std::string>(a, "ChangeoverTimeHardwareTypeID");
-    m_fromChangeoverTimeRecipeGroupID = attributes::required<std::string>(a, "FromChangeoverTimeRecipeGroupID");
-    m_toChangeoverTimeRecipeGroupID = attributes::required<std::string>(a, "ToChangeoverTimeRecipeGroupID");
+    m_changeoverTimeHardwareTypeID =
+        attributes::text(a, "ChangeoverTimeHardwareTypeID", attributes::Empty::warned, attributes::AS_NAMED);
+    m_fromChangeoverTimeRecipeGroupID =
+        attributes::text(a, "FromChangeoverTimeRecipeGroupID", attributes::Empty::warned, attributes::AS_NAMED);
+    m_toChangeoverTimeRecipeGroupID =
+        attributes::text(a, "ToChangeoverTimeRecipeGroupID", attributes::Empty::warned, attributes::AS_NAMED);
     m_changeoverTime = attributes::required<Duration>(a, "ChangeoverTime");
 }
 

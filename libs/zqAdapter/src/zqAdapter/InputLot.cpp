@@ -10,15 +10,15 @@ InputLot::LotStatusTranslator::LotStatusTranslator() : EnumerationTranslator(lot
 
 InputLot::InputLot(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    m_lotRouteStepID.m_lotID = attributes::required<std::string>(a, "LotID");
-    m_lotRouteStepID.m_routeStepID = attributes::required<std::string>(a, "RouteStepID");
-    m_containerID = attributes::required<std::string>(a, "ContainerID");
+    m_lotRouteStepID.m_lotID = attributes::text(a, "LotID", attributes::Empty::refused);
+    m_lotRouteStepID.m_routeStepID = attributes::text(a, "RouteStepID", attributes::Empty::refused);
+    m_containerID = attributes::text(a, "ContainerID", attributes::Empty::warned, attributes::UNUSED);
     m_wafersCount = attributes::required<std::uint32_t>(a, "WafersCount");
     m_priority = attributes::required<std::int32_t>(a, "Priority");
     m_status = attributes::required<LotStatus>(a, "Status", LotStatusTranslator());
     m_stepStartDateTime = attributes::required<DateTime>(a, "StepStartDateTime");
     m_processStartDateTime = attributes::withDefault<DateTime>(a, "ProcessStartDateTime", DateTime());
-    m_toolID = attributes::withDefault<std::string>(a, "ToolID", std::string());
+    m_toolID = attributes::optionalText(a, "ToolID", "a running or frozen lot keeps only a tool of that name");
     m_loadPortID = attributes::withDefault<std::uint32_t>(a, "LoadPortID", 0);
     m_rank = attributes::withDefault<std::int32_t>(a, "Rank", 0);
     m_reportRunDateTime = attributes::required<DateTime>(a, "ReportRunDateTime");

@@ -5,16 +5,21 @@
 
 namespace zqAdapter {
 
+namespace {
+char const* const RECIPE_GROUP = "the step takes only the changeovers of records naming that recipe group";
+}
+
 InputProcessability::InputProcessability(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    m_lotRouteStepID.m_lotID = attributes::required<std::string>(a, "LotID");
-    m_lotRouteStepID.m_routeStepID = attributes::required<std::string>(a, "RouteStepID");
-    m_toolID = attributes::required<std::string>(a, "ToolID");
-    m_componentsSet = attributes::required<std::string>(a, "ComponentsSet");
-    m_familyKey = attributes::required<std::string>(a, "FamilyKey");
-    m_changeoverTimeRecipeGroupID = attributes::has(a, "ChangeoverTimeRecipeGroupID")
-                                      ? attributes::required<std::string>(a, "ChangeoverTimeRecipeGroupID")
-                                      : attributes::required<std::string>(a, "ChangeOverTimeRecipeGroupID");
+    m_lotRouteStepID.m_lotID = attributes::text(a, "LotID", attributes::Empty::warned, "it matches no lot");
+    m_lotRouteStepID.m_routeStepID = attributes::text(a, "RouteStepID", attributes::Empty::warned, "it matches no lot");
+    m_toolID = attributes::text(a, "ToolID", attributes::Empty::allowed, "taken as a tool name");
+    m_componentsSet = attributes::text(a, "ComponentsSet", attributes::Empty::warned, attributes::UNUSED);
+    m_familyKey = attributes::text(a, "FamilyKey", attributes::Empty::allowed, "a batch family of that name");
+    char const* const recipeGroup = attributes::has(a, "ChangeoverTimeRecipeGroupID")
+                                        ? "ChangeoverTimeRecipeGroupID"
+                                        : "ChangeOverTimeRecipeGroupID";
+    m_changeoverTimeRecipeGroupID = attributes::text(a, recipeGroup, attributes::Empty::warned, RECIPE_GROUP);
     m_pTime = attributes::required<Duration>(a, "PTime");
     m_cTime = attributes::required<Duration>(a, "CTime");
     m_batchProcessingTime = attributes::required<Duration>(a, "BatchProcessingTime");

@@ -10,7 +10,7 @@ InputProductionTarget::BehaviorTranslator::BehaviorTranslator() : EnumerationTra
 
 InputProductionTarget::InputProductionTarget(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    m_productionTargetID = attributes::required<std::string>(a, "ProductionTargetID");
+    m_productionTargetID = attributes::text(a, "ProductionTargetID", attributes::Empty::warned, attributes::UNUSED);
     m_movesTargetMaximum = attributes::required<std::int32_t>(a, "MovesTargetMaximum");
     m_movesTargetMinimum = attributes::required<std::int32_t>(a, "MovesTargetMinimum");
     m_endDateTime = attributes::required<DateTime>(a, "EndDateTime");

@@ -6,8 +6,8 @@ namespace zqAdapter {
 
 InputRoute::InputRoute(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    m_routeStepID = attributes::withDefault<std::string>(a, "RouteStepID", std::string());
-    m_nextRouteStepID = attributes::withDefault<std::string>(a, "NextRouteStepID", std::string());
+    m_routeStepID = attributes::routeStep(a, "RouteStepID");
+    m_nextRouteStepID = attributes::routeStep(a, "NextRouteStepID");
 }
 
 }  // namespace zqAdapter

@@ -15,12 +15,13 @@ InputTool::ProcessTimeModelTranslator::ProcessTimeModelTranslator() : Enumeratio
 
 InputTool::InputTool(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    m_toolID = attributes::required<std::string>(a, "ToolID");
-    m_parentToolID = attributes::withDefault<std::string>(a, "ParentToolID", std::string());
+    m_toolID = attributes::text(a, "ToolID", attributes::Empty::warned, "no processability can name the tool");
+    m_parentToolID = attributes::optionalText(a, "ParentToolID", "taken as the name of a parent tool");
     m_type = attributes::required<Type>(a, "Type", TypeTranslator());
     m_eqptProcessTimeModel =
         attributes::required<ProcessTimeModel>(a, "EqptProcessTimeModel", ProcessTimeModelTranslator());
-    m_changeoverTimeHardwareTypeID = attributes::required<std::string>(a, "ChangeoverTimeHardwareTypeID");
+    m_changeoverTimeHardwareTypeID =
+        attributes::text(a, "ChangeoverTimeHardwareTypeID", attributes::Empty::warned, attributes::AS_NAMED);
     m_internalBufferCapacity = attributes::withDefault<std::int32_t>(a, "InternalBufferCapacity", -1);
     m_batchCarriersMax = attributes::withDefault<std::int32_t>(a, "BatchCarriersMax", -1);
     m_maxParallelProcessingJobsCount = attributes::withDefault<std::int32_t>(a, "MaxParallelProcessingJobsCount", -1);

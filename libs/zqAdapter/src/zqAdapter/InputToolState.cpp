@@ -17,7 +17,7 @@ InputToolState::BoatStateTranslator::BoatStateTranslator() : EnumerationTranslat
 
 InputToolState::InputToolState(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    m_toolID = attributes::required<std::string>(a, "ToolID");
+    m_toolID = attributes::text(a, "ToolID", attributes::Empty::warned, attributes::UNUSED);
     m_unavailabilityType = attributes::withDefault<UnavailabilityType>(
         a, "UnavailabilityType", UnavailabilityType::alwaysavailable, UnavailabilityTypeTranslator());
     m_unavailabilityDateTime = attributes::withDefault<DateTime>(a, "UnavailabilityDateTime", DateTime());

@@ -6,8 +6,8 @@ namespace zqAdapter {
 
 InputTransportTime::InputTransportTime(boost::property_tree::ptree const& a_element) {
     auto const& a = attributes::of(a_element);
-    m_fromToolID = attributes::required<std::string>(a, "FromToolID");
-    m_toToolID = attributes::required<std::string>(a, "ToToolID");
+    m_fromToolID = attributes::text(a, "FromToolID", attributes::Empty::allowed, "taken as a tool name");
+    m_toToolID = attributes::text(a, "ToToolID", attributes::Empty::allowed, "taken as a tool name");
     m_transportTime = attributes::required<Duration>(a, "TransportTime");
 }
 

@@ -29,6 +29,11 @@ template <typename MakeText>
 [[noreturn]] void rethrowAs(MakeText const& a_makeText, bool a_log) {
     try {
         throw;
+    } catch (Placed const& placed) {
+        if (a_log) {
+            base::log::writeExceptionRecord(getLogger(), dynamic_cast<std::exception const&>(placed));
+        }
+        throw;
     } catch (Exception const& error) {
         throwLocated(error, a_makeText(error.what()), a_log);
     } catch (boost::property_tree::ptree_bad_path const& error) {

@@ -4,12 +4,15 @@
 #include <tuple>
 
 #include "base/raise.h"
+#include "base/stringtools.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"
 #include "zqAdapter/attributes.h"
 
 namespace zqAdapter {
+
+using base::stringtools::concat;
 
 
 bool Preprocessor::TimeConstraintIdentifier::operator<(TimeConstraintIdentifier const& a_other) const {
@@ -23,15 +26,17 @@ Preprocessor::Preprocessor(Request const& a_request) {
     }
 
     for (unsigned i = 0; i < a_request.tools.size(); ++i) {
-        m_toolIndex[a_request.tools[i].m_toolID] = i;
-    }
-    if (m_toolIndex.size() < a_request.tools.size()) {
-        BASE_LOG(getLogger(), warning) << "Duplicated ToolID in InputTools";
+        if (!m_toolIndex.emplace(a_request.tools[i].m_toolID, i).second) {
+            m_toolIndex[a_request.tools[i].m_toolID] = i;
+            BASE_LOG(getLogger(), warning) << locatedText("Duplicated ToolID in InputTools",
+                                                          a_request.origins.describe(RecordList::tools, i),
+                                                          attributes::shown("ToolID", a_request.tools[i].m_toolID));
+        }
     }
 
     for (std::size_t i = 0; i < a_request.tools.size(); ++i) {
         InputTool const& tool = a_request.tools[i];
-        issueWarnings(tool);
+        issueWarnings(tool, a_request.origins.describe(RecordList::tools, i));
         bool const tubeModel = tool.m_eqptProcessTimeModel == InputTool::ProcessTimeModel::batchonetube ||
                                tool.m_eqptProcessTimeModel == InputTool::ProcessTimeModel::batchtwotubes;
         if (tool.m_type != InputTool::Type::robot || !tubeModel) {
@@ -68,15 +73,20 @@ Preprocessor::Preprocessor(Request const& a_request) {
 
     for (unsigned i = 0; i < a_request.timeConstraints.size(); ++i) {
         InputTimeConstraint const& constraint = a_request.timeConstraints[i];
+        std::string const where = a_request.origins.describe(RecordList::timeConstraints, i);
         if (static_cast<bool>(constraint.m_constraintMinDuration) ==
             static_cast<bool>(constraint.m_constraintMaxDuration)) {
-            BASE_LOG(getLogger(), warning)
-                << "Skipped InputTimeConstraint since it must be either a minimum or a maximum constraint. "
-                << constraint.m_key;
+            BASE_LOG(getLogger(), warning) << locatedText(
+                concat("Skipped InputTimeConstraint since it must be either a minimum or a maximum constraint. ",
+                       constraint.m_key),
+                where,
+                constraint.m_constraintMinDuration ? "both ConstraintMinDuration and ConstraintMaxDuration given"
+                                                   : "neither ConstraintMinDuration nor ConstraintMaxDuration given");
             continue;
         }
         if (!m_timeConstraintIndex.emplace(constraint.m_key, i).second) {
-            BASE_LOG(getLogger(), warning) << "Duplicated entry in InputTimeConstraints: " << constraint.m_key;
+            BASE_LOG(getLogger(), warning)
+                << locatedText(concat("Duplicated entry in InputTimeConstraints: ", constraint.m_key), where);
             continue;
         }
         m_timeConstraintIdentifiers.push_back(TimeConstraintIdentifier{constraint.m_key.m_endRouteStepID, i});
@@ -86,15 +96,16 @@ Preprocessor::Preprocessor(Request const& a_request) {
     for (unsigned i = 0; i < a_request.lotsUnderTimeConstraint.size(); ++i) {
         InputLotUnderTimeConstraint const& lot = a_request.lotsUnderTimeConstraint[i];
         if (m_timeConstraintIndex.count(lot.m_key.m_tcKey) == 0) {
-            BASE_LOG(getLogger(), warning) << "TimeConstraint " << lot.m_key.m_tcKey
-                                           << " referenced in LotUnderTimeConstraintList not found";
+            BASE_LOG(getLogger(), warning) << locatedText(
+                concat("TimeConstraint ", lot.m_key.m_tcKey, " referenced in LotUnderTimeConstraintList not found"),
+                a_request.origins.describe(RecordList::lotsUnderTimeConstraint, i));
             continue;
         }
         m_lotUnderTimeConstraintIndex[lot.m_key] = i;
     }
 }
 
-void Preprocessor::issueWarnings(InputTool const& a_tool) {
+void Preprocessor::issueWarnings(InputTool const& a_tool, std::string const& a_where) {
     using Model = InputTool::ProcessTimeModel;
     bool const batch = a_tool.m_eqptProcessTimeModel == Model::batchsinglechamber ||
                        a_tool.m_eqptProcessTimeModel == Model::wetbench;
@@ -104,13 +115,16 @@ void Preprocessor::issueWarnings(InputTool const& a_tool) {
         return;
     }
     if (a_tool.m_batchLoadingTime.m_duration.getSeconds() == 0) {
-        BASE_LOG(getLogger(), warning) << "BatchLoadingTime is zero for tool " << a_tool.m_toolID;
+        BASE_LOG(getLogger(), warning)
+            << locatedText("BatchLoadingTime is zero for tool " + a_tool.m_toolID, a_where);
     }
     if (a_tool.m_batchUnloadingTime.m_duration.getSeconds() == 0) {
-        BASE_LOG(getLogger(), warning) << "BatchUnloadingTime is zero for tool " << a_tool.m_toolID;
+        BASE_LOG(getLogger(), warning) << locatedText("BatchUnloadingTime is zero for tool " + a_tool.m_toolID,
+                                                      a_where);
     }
     if (tube && a_tool.m_type == InputTool::Type::boat && a_tool.m_boatCoolingTime.m_duration.getSeconds() == 0) {
-        BASE_LOG(getLogger(), warning) << "BoatCoolingTime is zero for tool " << a_tool.m_toolID;
+        BASE_LOG(getLogger(), warning)
+            << locatedText("BoatCoolingTime is zero for tool " + a_tool.m_toolID, a_where);
     }
 }
 
@@ -181,15 +195,15 @@ boost::optional<unsigned> Preprocessor::getLotUnderTimeConstraintIndex(LotUnderT
     return it->second;
 }
 
-bool Preprocessor::isToolIDValid(std::string const& a_toolID, std::string a_context) const {
+bool Preprocessor::isToolIDValid(std::string const& a_toolID, std::string a_context, std::string const& a_where,
+                                 std::string const& a_detail) const {
     if (m_toolIndex.count(a_toolID) != 0) {
         return true;
     }
-    if (a_toolID.empty()) {
-        BASE_LOG(getLogger(), warning) << "Empty toolID found in " << a_context;
-    } else {
-        BASE_LOG(getLogger(), warning) << "Non existent toolID " << a_toolID << " found in " << a_context;
-    }
+    std::string const message = a_toolID.empty()
+                                    ? "Empty toolID found in " + a_context
+                                    : concat("Non existent toolID ", a_toolID, " found in ", a_context);
+    BASE_LOG(getLogger(), warning) << locatedText(message, a_where, a_detail);
     return false;
 }
 

@@ -46,8 +46,11 @@ public:
     // The accepted time constraints ending at the step, ascending.
     std::vector<unsigned> getTimeConstraintsIndicesEndingAt(std::string a_routeStepID) const;
     boost::optional<unsigned> getLotUnderTimeConstraintIndex(LotUnderTimeConstraintKey const& a_key) const;
-    // True for a known ToolID; otherwise false after a warning naming the context.
-    bool isToolIDValid(std::string const& a_toolID, std::string a_context) const;
+    // True for a known ToolID; otherwise false after a warning naming the
+    // context and where the reference was read (a_where, a_detail: see
+    // locatedText).
+    bool isToolIDValid(std::string const& a_toolID, std::string a_context, std::string const& a_where = {},
+                       std::string const& a_detail = {}) const;
 
     // The index of the key; raises "Reference to empty <name>." or
     // "Reference to unknown <name> '<key>'.".
@@ -55,7 +58,7 @@ public:
                              std::string const& a_name);
 
 private:
-    void issueWarnings(InputTool const& a_tool);
+    void issueWarnings(InputTool const& a_tool, std::string const& a_where);
 
     ProcessabilityIndex m_processabilityIndex;
     std::map<std::string, unsigned> m_toolIndex;

@@ -28,6 +28,9 @@ public:
     // start tag when it has none.
     std::string describeAttribute(std::string_view a_name) const;
 
+    // Where the record's start tag begins.
+    char const* start() const { return m_start; }
+
     // Makes the place current on this thread while it lives.
     class Current {
     public:

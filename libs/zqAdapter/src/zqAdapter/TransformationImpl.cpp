@@ -51,11 +51,13 @@ std::string timesOf(ProcessabilityInfo const& a_info) {
                   shown("BoatCoolingTime", tool.m_boatCoolingTime.m_duration));
 }
 
-// Warns when a time of the processability is zero.
-void warnIfZero(char const* a_name, Duration const& a_time, InputProcessability const& a_processability) {
+// Warns when a time of the processability, read where a_where() says, is zero.
+template <typename Where>
+void warnIfZero(char const* a_name, Duration const& a_time, InputProcessability const& a_processability,
+                Where const& a_where) {
     if (isZero(a_time)) {
-        BASE_LOG(getLogger(), warning) << a_name << " is zero for processability "
-                                       << a_processability.getLogIdentifier();
+        BASE_LOG(getLogger(), warning) << locatedText(
+            concat(a_name, " is zero for processability ", a_processability.getLogIdentifier()), a_where());
     }
 }
 
@@ -200,8 +202,10 @@ void TransformationImpl::addBatchFamilies() {
             ToolModel const model = getTool(processability).m_eqptProcessTimeModel;
             if (model == ToolModel::batchsinglechamber || model == ToolModel::batchonetube ||
                 model == ToolModel::batchtwotubes || model == ToolModel::wetbench) {
-                BASE_LOG(getLogger(), warning) << "Batching not possible for processability "
-                                               << processability.getLogIdentifier() << " (FamilyKey might be empty)";
+                BASE_LOG(getLogger(), warning) << locatedText(
+                    concat("Batching not possible for processability ", processability.getLogIdentifier(),
+                           " (FamilyKey might be empty)"),
+                    where(RecordList::processabilities, indexOf(processability)), "FamilyKey=\"\"");
             }
         }
     }
@@ -214,7 +218,7 @@ void TransformationImpl::addBatchFamilies() {
     }
     m_familyBatchProcessingDuration.assign(m_familyKeyIndex.size(), base::Duration::infinity());
 
-    std::vector<std::string> inhomogenousProcessingTimes;
+    std::map<std::string, std::size_t> inhomogenousProcessingTimes;  // the first processability that differs
     for (InputProcessability const& processability : m_request.processabilities) {
         if (processability.m_familyKey.empty() || !allowsBatching(processability)) {
             continue;
@@ -228,14 +232,19 @@ void TransformationImpl::addBatchFamilies() {
             family.m_maxNmbJobsPerBatch = carriers;
         } else if (family.m_maxNmbJobsPerBatch != carriers) {
             if (m_parameters.model != Model::AcademicComplexJobShops) {
-                BASE_LOG(getLogger(), warning) << "Found inhomogenous values of BatchCarriersMax for family "
-                                               << processability.getComposedFamilyKey() << ", using minimum instead.";
+                BASE_LOG(getLogger(), warning) << locatedText(
+                    concat("Found inhomogenous values of BatchCarriersMax for family ",
+                           processability.getComposedFamilyKey(), ", using minimum instead."),
+                    where(RecordList::processabilities, indexOf(processability)),
+                    concat("tool ", tool.m_toolID, ": BatchCarriersMax=", tool.m_batchCarriersMax));
             }
             family.m_maxNmbJobsPerBatch = std::min(family.m_maxNmbJobsPerBatch, carriers);
         }
         if (family.m_maxNmbJobsPerBatch == 0) {
-            BASE_LOG(getLogger(), warning) << "Found BatchCarriersMax = 0 for tool " << processability.m_toolID
-                                           << ", using 4 instead.";
+            BASE_LOG(getLogger(), warning) << locatedText(
+                concat("Found BatchCarriersMax = 0 for tool ", processability.m_toolID, ", using 4 instead."),
+                where(RecordList::tools, static_cast<std::size_t>(&tool - m_request.tools.data())),
+                concat("BatchCarriersMax=", tool.m_batchCarriersMax));
             family.m_maxNmbJobsPerBatch = 4;
         }
 
@@ -244,7 +253,7 @@ void TransformationImpl::addBatchFamilies() {
         if (familyDuration.isInfinite()) {
             familyDuration = duration;
         } else if (familyDuration != duration) {
-            inhomogenousProcessingTimes.push_back(processability.m_familyKey);
+            inhomogenousProcessingTimes.emplace(processability.m_familyKey, indexOf(processability));
             familyDuration = std::max(familyDuration, duration);
         }
 
@@ -252,13 +261,18 @@ void TransformationImpl::addBatchFamilies() {
         if (family.m_maxNmbItemsPerBatch == UNSET_LIMIT) {
             family.m_maxNmbItemsPerBatch = wafers;
         } else if (family.m_maxNmbItemsPerBatch != wafers) {
-            BASE_LOG(getLogger(), warning) << "Found inhomogenous values of BatchWafersMax for family "
-                                           << processability.m_familyKey << ", using minimum instead.";
+            BASE_LOG(getLogger(), warning) << locatedText(
+                concat("Found inhomogenous values of BatchWafersMax for family ", processability.m_familyKey,
+                       ", using minimum instead."),
+                where(RecordList::processabilities, indexOf(processability)),
+                concat("BatchWafersMax=", processability.m_batchWafersMax));
             family.m_maxNmbItemsPerBatch = std::min(family.m_maxNmbItemsPerBatch, wafers);
         }
         if (family.m_maxNmbItemsPerBatch == 0) {
-            BASE_LOG(getLogger(), warning) << "Found BatchWafersMax = 0 for family " << processability.m_familyKey
-                                           << ", using 25 instead.";
+            BASE_LOG(getLogger(), warning) << locatedText(
+                concat("Found BatchWafersMax = 0 for family ", processability.m_familyKey, ", using 25 instead."),
+                where(RecordList::processabilities, indexOf(processability)),
+                concat("BatchWafersMax=", processability.m_batchWafersMax));
             family.m_maxNmbItemsPerBatch = 25;
         }
 
@@ -268,9 +282,11 @@ void TransformationImpl::addBatchFamilies() {
         }
     }
 
-    base::algorithm::makeUnique(inhomogenousProcessingTimes, std::less<std::string>());
-    for (std::string const& familyKey : inhomogenousProcessingTimes) {
-        BASE_LOG(getLogger(), warning) << "Found inhomogenous batch processing times for family " << familyKey;
+    for (auto const& family : inhomogenousProcessingTimes) {
+        BASE_LOG(getLogger(), warning) << locatedText(
+            "Found inhomogenous batch processing times for family " + family.first,
+            where(RecordList::processabilities, family.second),
+            shown("BatchProcessingTime", m_request.processabilities[family.second].m_batchProcessingTime.m_duration));
     }
 }
 
@@ -312,14 +328,16 @@ void TransformationImpl::addResources() {
 }
 
 void TransformationImpl::checkTransportTimes() {
-    std::vector<std::string> toolIDs;
-    for (InputTransportTime const& transport : m_request.transportTimes) {
-        toolIDs.push_back(transport.m_fromToolID);
-        toolIDs.push_back(transport.m_toToolID);
+    // Each tool once, in name order, with the first record that names it.
+    std::map<std::string, std::pair<std::size_t, char const*>> toolIDs;
+    for (std::size_t i = 0; i < m_request.transportTimes.size(); ++i) {
+        toolIDs.emplace(m_request.transportTimes[i].m_fromToolID, std::make_pair(i, "FromToolID"));
+        toolIDs.emplace(m_request.transportTimes[i].m_toToolID, std::make_pair(i, "ToToolID"));
     }
-    base::algorithm::makeUnique(toolIDs, std::less<std::string>());
-    for (std::string const& toolID : toolIDs) {
-        m_preprocessor.isToolIDValid(toolID, "InputTransportTime");
+    for (auto const& toolID : toolIDs) {
+        m_preprocessor.isToolIDValid(toolID.first, "InputTransportTime",
+                                     where(RecordList::transportTimes, toolID.second.first),
+                                     attributes::shown(toolID.second.second, toolID.first));
     }
 }
 
@@ -363,8 +381,9 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
     std::set<std::string> visited{step.m_routeStepID};
     while (boost::optional<std::string> const next = m_preprocessor.getRouteSuccessor(step.m_routeStepID)) {
         if (!visited.insert(*next).second) {
-            BASE_LOG(getLogger(), warning) << "Route of lot " << step.m_lotID << " returns to routeStepID " << *next
-                                           << "; the route ends there.";
+            BASE_LOG(getLogger(), warning) << locatedText(
+                concat("Route of lot ", step.m_lotID, " returns to routeStepID ", *next, "; the route ends there."),
+                where(RecordList::lots, static_cast<std::size_t>(&a_lot - m_request.lots.data())));
             break;
         }
         step.m_routeStepID = *next;
@@ -413,16 +432,16 @@ bool TransformationImpl::addStepToJob(OperationAppender& a_appender, scheduler::
     }
     if (a_appender.hasUnseparatedOperations()) {
         a_appender.appendEndSeparator();
-        addTimeLags(a_appender, a_job, a_step);
+        addTimeLags(a_appender, a_job, a_lot, a_step);
         return true;
     }
-    std::string const text = concat("No processability found for lot ", a_step.m_lotID, " (Status: ",
-                                    toString(a_lot.m_status), ")", " at routeStepID ", a_step.m_routeStepID);
+    std::string text = concat("No processability found for lot ", a_step.m_lotID, " (Status: ",
+                              toString(a_lot.m_status), ")", " at routeStepID ", a_step.m_routeStepID);
     if (!a_lot.m_toolID.empty()) {
-        BASE_LOG(getLogger(), warning) << text << " on ToolID '" << a_lot.m_toolID << "'.";
-    } else {
-        BASE_LOG(getLogger(), warning) << text;
+        text += concat(" on ToolID '", a_lot.m_toolID, "'.");
     }
+    BASE_LOG(getLogger(), warning) << locatedText(
+        text, where(RecordList::lots, static_cast<std::size_t>(&a_lot - m_request.lots.data())));
     return false;
 }
 
@@ -490,7 +509,8 @@ base::Duration TransformationImpl::appendSingleWaferMachine(ProcessabilityInfo c
 base::Duration TransformationImpl::appendBatchSingleChamberMachine(ProcessabilityInfo const& a_info,
                                                                    OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
-    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p);
+    auto const whereOfP = [&] { return where(RecordList::processabilities, indexOf(p)); };
+    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p, whereOfP);
     base::Duration const load = a_info.tool.m_batchLoadingTime.m_duration;
     base::Duration const unload = a_info.tool.m_batchUnloadingTime.m_duration;
     base::Duration const batchTime = getBatchTime(p);
@@ -509,6 +529,7 @@ base::Duration TransformationImpl::appendBatchSingleChamberMachine(Processabilit
 base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo const& a_info,
                                                           OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
+    auto const whereOfP = [&] { return where(RecordList::processabilities, indexOf(p)); };
     InputTool const& boat = a_info.tool;
     if (boat.m_type != InputTool::Type::boat) {
         base::raise<Exception>(locatedText(concat("Processability '", p.m_lotRouteStepID, "' must refer to a boat."),
@@ -537,7 +558,7 @@ base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo con
     base::Duration const load = boat.m_batchLoadingTime.m_duration;
     base::Duration const unload = boat.m_batchUnloadingTime.m_duration;
     base::Duration const cooling = boat.m_boatCoolingTime.m_duration;
-    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p);
+    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p, whereOfP);
     base::Duration const batchTime = getBatchTime(p);
     base::Duration const total = load + batchTime + cooling + unload;
     if (isWholeBatch(p)) {
@@ -561,6 +582,7 @@ base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo con
 base::Duration TransformationImpl::appendWetBenchMachine(ProcessabilityInfo const& a_info,
                                                          OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
+    auto const whereOfP = [&] { return where(RecordList::processabilities, indexOf(p)); };
     base::Duration const initialBath = p.m_initialBathTime.m_duration;
     if (p.m_batchProcessingTime.m_duration < initialBath) {
         base::raise<Exception>(locatedText("Initial bath time must not be larger than the overall processing time.",
@@ -568,8 +590,8 @@ base::Duration TransformationImpl::appendWetBenchMachine(ProcessabilityInfo cons
                                            concat(shown("InitialBathTime", initialBath), ", ",
                                                   shown("BatchProcessingTime", p.m_batchProcessingTime.m_duration))));
     }
-    warnIfZero("InitialBathTime", p.m_initialBathTime, p);
-    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p);
+    warnIfZero("InitialBathTime", p.m_initialBathTime, p, whereOfP);
+    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p, whereOfP);
     base::Duration const load = a_info.tool.m_batchLoadingTime.m_duration;
     base::Duration const unload = a_info.tool.m_batchUnloadingTime.m_duration;
     base::Duration const batchTime = getBatchTime(p);
@@ -587,7 +609,7 @@ base::Duration TransformationImpl::appendWetBenchMachine(ProcessabilityInfo cons
 }
 
 void TransformationImpl::addTimeLags(OperationAppender const& a_appender, scheduler::Job& a_job,
-                                     LotRouteStepID const& a_step) const {
+                                     InputLot const& a_lot, LotRouteStepID const& a_step) const {
     bool const academic = m_parameters.model == Model::AcademicComplexJobShops;
     for (unsigned const index : m_preprocessor.getTimeConstraintsIndicesEndingAt(a_step.m_routeStepID)) {
         InputTimeConstraint const& constraint = m_request.timeConstraints[index];
@@ -600,9 +622,10 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
         if (auto const lotIndex = m_preprocessor.getLotUnderTimeConstraintIndex(key)) {
             lag.m_startDate = m_request.lotsUnderTimeConstraint[*lotIndex].m_constraintStartDateTime.m_pointInTime;
             if (a_job.m_releaseDate < *lag.m_startDate) {
-                BASE_LOG(getLogger(), warning)
-                    << "Set InputTimeConstraint::ConstraintStartDateTime to InputLot::StepStartDateTime for " << key
-                    << " since it must not be later than that.";
+                BASE_LOG(getLogger(), warning) << locatedText(
+                    concat("Set InputTimeConstraint::ConstraintStartDateTime to InputLot::StepStartDateTime for ", key,
+                           " since it must not be later than that."),
+                    where(RecordList::lotsUnderTimeConstraint, *lotIndex));
                 lag.m_startDate = a_job.m_releaseDate;
             }
         } else {
@@ -611,10 +634,11 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
                     ? a_appender.getSeparatorBeforeStep(constraint.m_key.m_startRouteStepID)
                     : a_appender.getSeparatorAfterStep(constraint.m_key.m_startRouteStepID);
             if (!start) {
-                BASE_LOG(getLogger(), warning)
-                    << "For lot " << a_step.m_lotID << ", " << "only the end step (not the start step) of TC "
-                    << constraint.m_key << " " << "is scheduled, but no corresponding entry is found in "
-                    << "InputLotsUnderTimeConstraintList.";
+                BASE_LOG(getLogger(), warning) << locatedText(
+                    concat("For lot ", a_step.m_lotID, ", only the end step (not the start step) of TC ",
+                           constraint.m_key,
+                           " is scheduled, but no corresponding entry is found in InputLotsUnderTimeConstraintList."),
+                    where(RecordList::lots, static_cast<std::size_t>(&a_lot - m_request.lots.data())));
                 continue;
             }
             lag.m_startOperationIndex = *start;

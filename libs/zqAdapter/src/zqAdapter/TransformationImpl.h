@@ -71,7 +71,8 @@ private:
     base::Duration appendBatchTubeMachine(ProcessabilityInfo const& a_info, OperationAppender& a_appender) const;
     base::Duration appendWetBenchMachine(ProcessabilityInfo const& a_info, OperationAppender& a_appender) const;
     static boost::optional<unsigned> getRank(InputLot const& a_lot, OperationAppender const& a_appender);
-    void addTimeLags(OperationAppender const& a_appender, scheduler::Job& a_job, LotRouteStepID const& a_step) const;
+    void addTimeLags(OperationAppender const& a_appender, scheduler::Job& a_job, InputLot const& a_lot,
+                     LotRouteStepID const& a_step) const;
     // The operation every machine kind starts from.
     scheduler::Operation makeOperation(ProcessabilityInfo const& a_info, OperationAppender const& a_appender,
                                        base::Duration a_duration) const;

@@ -5,10 +5,15 @@
 #include <locale>
 #include <sstream>
 
+#include "base/stringtools.h"
 #include "zqAdapter/Logging.h"
 #include "zqAdapter/RecordPlace.h"
 
 namespace zqAdapter::attributes {
+
+using base::stringtools::concat;
+using boost::property_tree::ptree_bad_data;
+using boost::property_tree::ptree_bad_path;
 
 namespace {
 
@@ -100,7 +105,17 @@ boost::optional<std::string> RealTranslator::put_value(double a_value) const {
     return stream.str();
 }
 
-Tree const& of(Tree const& a_element) { return a_element.get_child("<xmlattr>"); }
+Tree const& of(Tree const& a_element) {
+    boost::optional<Tree const&> const attributes = a_element.get_child_optional("<xmlattr>");
+    if (!attributes) {
+        RecordPlace const* const place = RecordPlace::current();
+        std::string const message = "Record without attributes, expected the attributes of its record element";
+        throw PlacedError<ptree_bad_path>(ptree_bad_path(message, Tree::path_type("<xmlattr>", '\0')),
+                                          place != nullptr ? locatedText(message, place->describe(place->start()))
+                                                           : message);
+    }
+    return *attributes;
+}
 
 bool isBlank(std::string const& a_text) {
     return a_text.find_first_not_of(" \t\n\r") == std::string::npos;
@@ -123,6 +138,75 @@ void warn(char const* a_name, std::string const& a_text, std::string const& a_me
                                            ? locatedText(a_message, place->describeAttribute(a_name),
                                                          shown(a_name, a_text))
                                            : a_message + " (" + shown(a_name, a_text) + ")");
+}
+
+char const* const UNUSED = "the translation does not use it";
+char const* const AS_NAMED = "it matches only the same text elsewhere";
+
+void refuseMissing(char const* a_name, std::string const& a_expected) {
+    RecordPlace const* const place = RecordPlace::current();
+    std::string const message = concat("Missing attribute ", a_name, ", expected ", a_expected);
+    throw PlacedError<ptree_bad_path>(ptree_bad_path(message, Tree::path_type(a_name, '\0')),
+                                      place != nullptr ? locatedText(message, place->describeAttribute(a_name))
+                                                       : message);
+}
+
+void refuseText(char const* a_name, std::string const& a_text, std::string const& a_expected) {
+    RecordPlace const* const place = RecordPlace::current();
+    std::string const message = concat(a_text.empty()     ? "Empty value"
+                                       : isBlank(a_text) ? "Value of blanks only"
+                                                         : "Value that cannot be read",
+                                       ", expected ", a_expected);
+    std::string const found = shown(a_name, a_text);
+    throw PlacedError<ptree_bad_data>(ptree_bad_data(message, a_text),
+                                      place != nullptr ? locatedText(message, place->describeAttribute(a_name), found)
+                                                       : concat(message, " (", found, ")"));
+}
+
+std::string text(Tree const& a_attributes, char const* a_name, Empty a_empty, char const* a_whatFollows) {
+    boost::optional<Tree const&> const child = find(a_attributes, a_name);
+    if (!child) {
+        refuseMissing(a_name, a_empty == Empty::refused ? "an identifier, not empty or blank" : "a text");
+    }
+    std::string const& value = child->data();
+    if (isBlank(value) && (a_empty != Empty::allowed || !value.empty())) {
+        if (a_empty == Empty::refused) {
+            refuseText(a_name, value, "an identifier, not empty or blank");
+        }
+        warn(a_name, value, concat(value.empty() ? "Empty value" : "Value of blanks only", " kept: ", a_whatFollows));
+    }
+    return value;
+}
+
+std::string routeStep(Tree const& a_attributes, char const* a_name) {
+    char const* const ignored = "route record ignored, so no route goes on through it";
+    boost::optional<Tree const&> const child = find(a_attributes, a_name);
+    if (!child) {
+        RecordPlace const* const place = RecordPlace::current();
+        std::string const message = concat("Missing attribute ", a_name, "; ", ignored);
+        BASE_LOG(getLogger(), warning) << (place != nullptr ? locatedText(message, place->describe(place->start()))
+                                                            : message);
+        return std::string();
+    }
+    std::string const& value = child->data();
+    if (value.empty()) {
+        warn(a_name, value, concat("Empty value; ", ignored));
+    } else if (isBlank(value)) {
+        warn(a_name, value, "Value of blanks only kept: taken as a route step of that name");
+    }
+    return value;
+}
+
+std::string optionalText(Tree const& a_attributes, char const* a_name, char const* a_whatFollows) {
+    boost::optional<Tree const&> const child = find(a_attributes, a_name);
+    if (!child) {
+        return std::string();
+    }
+    std::string const& value = child->data();
+    if (!value.empty() && isBlank(value)) {
+        warn(a_name, value, concat("Value of blanks only kept: ", a_whatFollows));
+    }
+    return value;
 }
 
 bool has(Tree const& a_attributes, char const* a_name) { return static_cast<bool>(find(a_attributes, a_name)); }

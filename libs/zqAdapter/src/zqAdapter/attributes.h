@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 
 #include <boost/optional.hpp>
 #include <boost/property_tree/exceptions.hpp>
@@ -133,8 +132,8 @@ struct DefaultTranslator<Duration> {
     using type = Duration::Translator;
 };
 
-// The child "<xmlattr>"; raises boost::property_tree::ptree_bad_path when the
-// element has no attribute.
+// The child "<xmlattr>"; refused as a missing attribute (see refuseMissing)
+// when the element has none.
 Tree const& of(Tree const& a_element);
 
 // The first attribute of that name, or none; as the tree's own look-up finds it,
@@ -184,63 +183,98 @@ template <typename T, typename Translator>
     }
 }
 
-// A required attribute: ptree_bad_path when absent, ptree_bad_data when its
-// text cannot be read (with the library's texts, the latter followed by the
-// attribute, its text and what the translator reads).
+// The refusals of a required attribute, a PlacedError whose text is the
+// message, what was expected, the place of the attribute (of its record's
+// start tag when it is missing) while the reader builds the record (see
+// RecordPlace), and the attribute as found: ptree_bad_path for a missing
+// attribute, ptree_bad_data for an empty, blank or unreadable text.
+[[noreturn]] void refuseMissing(char const* a_name, std::string const& a_expected);
+[[noreturn]] void refuseText(char const* a_name, std::string const& a_text, std::string const& a_expected);
+
+// A required attribute read through the translator: refused (see
+// refuseMissing and refuseText) when absent, empty or blank, or when the
+// translator cannot read its text.
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 T required(Tree const& a_attributes, char const* a_name, Translator a_translator = Translator()) {
+    static_assert(!std::is_same<T, std::string>::value, "texts are read by text()");
     boost::optional<Tree const&> const child = find(a_attributes, a_name);
     if (!child) {
-        throw boost::property_tree::ptree_bad_path("No such node", Tree::path_type(a_name, '\0'));
+        refuseMissing(a_name, a_translator.expected());
+    }
+    if (isBlank(child->data())) {
+        refuseText(a_name, child->data(), a_translator.expected());
     }
     boost::optional<T> value = translated<T>(*child, a_name, a_translator);
     if (!value) {
-        std::string expected;
-        if constexpr (!std::is_same<T, std::string>::value) {
-            expected = " (expected " + a_translator.expected() + ")";
-        }
-        throw boost::property_tree::ptree_bad_data(std::string("conversion of data to type \"") + typeid(T).name() +
-                                                       "\" failed: " + shown(a_name, child->data()) + expected,
-                                                   child->data());
+        refuseText(a_name, child->data(), a_translator.expected());
     }
     return std::move(*value);
 }
 
-// An optional attribute: the default when absent or empty (blanks only); also
-// when unreadable, with a warning naming the default and what the translator
-// reads.
+// What follows from an empty or blank text that is kept: for a value that no
+// later stage uses, and for a name that matches only the same text.
+extern char const* const UNUSED;
+extern char const* const AS_NAMED;
+
+// What an empty or blank text of a text attribute is.
+enum class Empty {
+    refused,  // an identifier: refused
+    warned,   // kept as it stands, with a warning saying what follows from it
+    allowed   // empty: a value of the format; blank: kept with a warning
+};
+
+// A required text attribute, taken as it stands: refused when absent; when
+// empty or blank, refused, kept with a warning saying a_whatFollows, or
+// kept (a_empty).
+std::string text(Tree const& a_attributes, char const* a_name, Empty a_empty, char const* a_whatFollows = "");
+
+// A step of a route record: the empty text when absent; an absent, empty or
+// blank one draws a warning that the record is ignored, or kept.
+std::string routeStep(Tree const& a_attributes, char const* a_name);
+
+// An optional text attribute: the empty text when absent; a blank one is
+// kept with a warning saying a_whatFollows.
+std::string optionalText(Tree const& a_attributes, char const* a_name, char const* a_whatFollows);
+
+// An optional attribute: the default when absent; also when empty or blank,
+// or when unreadable, with a warning naming the default (and what the
+// translator reads).
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 T withDefault(Tree const& a_attributes, char const* a_name, T const& a_default,
               Translator a_translator = Translator()) {
+    static_assert(!std::is_same<T, std::string>::value, "texts are read by optionalText()");
     boost::optional<Tree const&> const child = find(a_attributes, a_name);
     if (!child) {
+        return a_default;
+    }
+    if (isBlank(child->data())) {
+        warn(a_name, child->data(), "Empty value, taken as " + a_translator.shown(a_default));
         return a_default;
     }
     boost::optional<T> value = translated<T>(*child, a_name, a_translator);
     if (value) {
         return std::move(*value);
     }
-    if constexpr (!std::is_same<T, std::string>::value) {
-        if (isBlank(child->data())) {
-            return a_default;
-        }
-        warn(a_name, child->data(),
-             "Value that cannot be read, taken as " + a_translator.shown(a_default) + " (expected " +
-                 a_translator.expected() + ")");
-    }
+    warn(a_name, child->data(),
+         "Value that cannot be read, taken as " + a_translator.shown(a_default) + " (expected " +
+             a_translator.expected() + ")");
     return a_default;
 }
 
-// An optional value: none when absent or empty (blanks only); also when
-// unreadable, with a warning saying what the translator reads.
+// An optional value: none when absent; also when empty or blank, or when
+// unreadable, with a warning (saying what the translator reads).
 template <typename T, typename Translator = typename DefaultTranslator<T>::type>
 boost::optional<T> optional(Tree const& a_attributes, char const* a_name, Translator a_translator = Translator()) {
     boost::optional<Tree const&> const child = find(a_attributes, a_name);
     if (!child) {
         return boost::none;
     }
+    if (isBlank(child->data())) {
+        warn(a_name, child->data(), "Empty value, taken as not given");
+        return boost::none;
+    }
     boost::optional<T> value = translated<T>(*child, a_name, a_translator);
-    if (!value && !isBlank(child->data())) {
+    if (!value) {
         warn(a_name, child->data(),
              "Value that cannot be read, taken as not given (expected " + a_translator.expected() + ")");
     }

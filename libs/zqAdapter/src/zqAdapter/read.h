@@ -19,8 +19,9 @@ namespace zqAdapter {
 // file without exactly one root element, a list given twice with records, a
 // foreign node in a list and a directory without lots; the XML errors
 // (boost::property_tree::xml_parser_error naming file, line and column; also
-// nesting deeper than base::xml::MAX_NESTING_DEPTH), the record errors of the
-// property-tree library and the time values keep their types. Every error
+// nesting deeper than base::xml::MAX_NESTING_DEPTH), the refusals of the
+// records' attributes (of the property-tree library's error types, in plain
+// words: see attributes.h) and the time values keep their types. Every error
 // names the file and line, is logged, and the records keep where they were
 // read (Request::origins) for the messages of the translation.
 Request read(boost::filesystem::path const& a_directory);
