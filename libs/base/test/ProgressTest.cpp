@@ -120,8 +120,8 @@ TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
     }
 }
 
-// The activity begun last of those that live names what the program does,
-// whichever thread began it.
+// The activity begun last of those that live and name their work names what
+// the program does, whichever thread began it.
 TEST(Progress, TheActivityBegunLastNamesWhatTheProgramDoes) {
     EXPECT_EQ(base::Progress::describe(), "");
     auto outer = std::make_unique<base::Progress::Activity>("scheduling 'fab'");
@@ -131,6 +131,7 @@ TEST(Progress, TheActivityBegunLastNamesWhatTheProgramDoes) {
     int step = 0;
     std::thread other([&] {
         base::Progress::Activity const inner("writing the response to 'response.xml'");
+        base::Progress::Activity const unnamed("");  // names no work
         std::unique_lock<std::mutex> lock(mutex);
         step = 1;
         changed.notify_all();

@@ -181,7 +181,7 @@ void Interruption::request(int a_signal) {
 
 void Interruption::reset() { g_signal.store(0); }
 
-Interruption::Stoppable::Stoppable() { g_nmbStoppable.fetch_add(1); }
+Interruption::Stoppable::Stoppable() : m_activity("") { g_nmbStoppable.fetch_add(1); }
 
 Interruption::Stoppable::~Stoppable() { g_nmbStoppable.fetch_sub(1); }
 

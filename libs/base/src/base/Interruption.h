@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Progress.h"
+
 namespace base {
 
 // SIGINT and SIGTERM ask the program to stop while it is in a phase that looks
@@ -45,13 +47,18 @@ public:
 
     // While one lives (on any thread; they nest), the program looks for a
     // request to stop (isRequested) and stores its result: a first SIGINT or
-    // SIGTERM asks it to stop instead of ending the process.
+    // SIGTERM asks it to stop instead of ending the process. The thread that
+    // made it works on the way out: it does an activity (base::Progress) that
+    // names no work of its own.
     class Stoppable {
     public:
         Stoppable();
         ~Stoppable();
         Stoppable(Stoppable const&) = delete;
         Stoppable& operator=(Stoppable const&) = delete;
+
+    private:
+        Progress::Activity m_activity;
     };
 };
 

@@ -67,7 +67,12 @@ Progress::Activity::~Activity() {
 std::string Progress::describe() {
     Activities& all = activities();
     std::lock_guard<std::mutex> const lock(all.mutex);
-    return all.newest != nullptr ? all.newest->m_description : std::string();
+    for (Activity const* activity = all.newest; activity != nullptr; activity = activity->m_previous) {
+        if (!activity->m_description.empty()) {
+            return activity->m_description;
+        }
+    }
+    return std::string();
 }
 
 Progress::Observer::Observer() : m_nmbMarks(0) { look(); }

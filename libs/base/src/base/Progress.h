@@ -28,9 +28,10 @@ public:
     static void mark() noexcept { detail::g_nmbProgressMarks.fetch_add(1, std::memory_order_relaxed); }
 
     // While one lives, the thread that made it does the work it names, such as
-    // "writing the response to 'response.xml'": the processor time that thread
-    // gets counts as progress. They nest, also across threads; the one begun
-    // last names what the program does. Made and destroyed on one thread.
+    // "writing the response to 'response.xml'" (or work it does not name, with
+    // ""): the processor time that thread gets counts as progress. They nest,
+    // also across threads; the one begun last that names its work names what
+    // the program does. Made and destroyed on one thread.
     class Activity {
     public:
         explicit Activity(std::string a_description);
@@ -49,7 +50,7 @@ public:
     };
 
     // What the program does: the description of the activity begun last of
-    // those that live, or "" when none does.
+    // those that live and name their work, or "" when none does.
     static std::string describe();
 
     // Tells whether the program made progress between two looks.
