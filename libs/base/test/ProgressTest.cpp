@@ -246,6 +246,13 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
     };
     std::vector<Running> running;
     for (Case const& c : cases) {
+#if defined(__SANITIZE_THREAD__)
+        // Instrumented, a program on a loaded core needs far more than the
+        // grace period to say that it ends and to end.
+        if (c.loaded) {
+            continue;
+        }
+#endif
         Running run{&c, std::make_unique<testSupport::TemporaryDirectory>("watch-"), nullptr, {}, {}};
         fs::path const target = run.directory->path() / "target.xml";
         run.directory->write("target.xml", "old\n");
