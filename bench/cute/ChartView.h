@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "base/Interruption.h"
+#include "base/Progress.h"
 #include "base/TemporaryFile.h"
 #include "cute/DecorableView.h"
 #include "cute/GraphicsScene.h"
@@ -133,6 +134,7 @@ inline int writePng(QApplication& a_application, cute::DecorableView& a_view, in
 
     int result = 0;
     QTimer::singleShot(a_show ? 500 : 0, [&]() {
+        base::Progress::Activity const activity("drawing '" + a_output + "'");
         QImage const image = (a_show ? a_view.grab() : a_view.viewport()->grab()).toImage();
         if (!savePng(image, a_output)) {
             result = 1;

@@ -18,6 +18,7 @@
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/Progress.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
@@ -114,7 +115,10 @@ int run(int a_argc, char** a_argv) {
     base::Interruption::Stoppable const stoppable;
     scheduler::Response response;
     bench::InterruptibleTimeLimit limit(seconds);
-    bench::measurePhase("schedule", [&] { response = scheduler::schedule(request, limit); });
+    bench::measurePhase("schedule", [&] {
+        base::Progress::Activity const activity("scheduling '" + arguments["in"].as<std::string>() + "'");
+        response = scheduler::schedule(request, limit);
+    });
     std::cout << "responseType=" << response.m_type << "\n";
     limit.printSearchFigures(std::cout, request, response);
     bench::measurePhase("backTranslate", [&] { transformation.setSchedulerResponse(request, response); });

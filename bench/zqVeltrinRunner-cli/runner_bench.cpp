@@ -16,6 +16,7 @@
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/Progress.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
@@ -77,6 +78,7 @@ int run(int a_argc, char** a_argv) {
     scheduler::Response response;
     bench::measurePhase("schedule", [&] {
         bench::InterruptibleTimeLimit limit(seconds);
+        base::Progress::Activity const activity("scheduling '" + runRequest.m_path.string() + "'");
         response = scheduler::schedule(request, limit);
     });
     if (!response.m_statistics.completedConstruction()) {

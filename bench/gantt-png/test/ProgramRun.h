@@ -81,6 +81,13 @@ public:
     Process& operator=(Process const&) = delete;
 
     void signal(int a_signal) const { ::kill(m_pid, a_signal); }
+    pid_t id() const { return m_pid; }
+    // Whether it has ended (it is left for wait to collect).
+    bool hasEnded() const {
+        siginfo_t info{};
+        return m_pid > 0 && ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == m_pid;
+    }
 
     // Waits for the end; a program still running after the timeout is killed
     // (signal SIGKILL).

@@ -68,4 +68,32 @@ inline std::vector<WorkingProgram> workingPrograms() {
     };
 }
 
+// How each working program's save is slowed down so that it outlasts the
+// grace period of a stopping program while it makes progress, and what the
+// program says it was doing when it stands still in a write of its result.
+struct StoppingWork {
+    char const* name;  // as in workingPrograms()
+    // Writes of the first file of its result ("write:<text>:<milliseconds>:<bytes>",
+    // testSupport::FileCallShim): about 24 writes of a quarter of a second.
+    char const* slowWrites;
+    char const* activity;  // a regular expression
+};
+
+inline std::vector<StoppingWork> stoppingWork() {
+    return {
+        {"dorvan", "write:/results/:250:280", "writing the result to '[^']*/results/twoJobs[^']*\\.response\\.xml'"},
+        {"zqVeltrinRunner", "write:/CalvoraRequest.request.xml.:250:1260",
+         "writing '[^']*output/CalvoraRequest\\.request\\.xml'"},
+        {"zq_bench", "write:/response.xml.:250:5200", "writing the response to 'response\\.xml'"},
+        {"veltrin_bench", "write:/CalvoraRequest.request.xml.:250:1260",
+         "writing '[^']*output/CalvoraRequest\\.request\\.xml'"},
+        {"runner_bench", "write:/CalvoraRequest.request.xml.:250:1260",
+         "writing '[^']*output/CalvoraRequest\\.request\\.xml'"},
+        {"gantt_png", "write:/picture.png.:250:350", "writing the picture to 'picture\\.png'"},
+        {"chart_png", "write:/picture.png.:250:230", "writing the picture to 'picture\\.png'"},
+        {"workbench_run_bench", "write:/lastRequest.request.xml.:250:9000",
+         "writing 'lastRequest\\.request\\.xml'"},
+    };
+}
+
 }  // namespace programTest

@@ -9,20 +9,25 @@
 //                       link, open or write) on a path that contains the text
 //                       (the new name of a rename or link, the synced, opened
 //                       or written file) is held after it has been made ...
-//   FILE_CALL_HOLD_DIR  ... by creating "held" in this directory and waiting
-//                       until "release" appears there (two minutes at most).
-//   FILE_CALL_DELAY     "write:<text>:<milliseconds>": every write to a file
-//                       whose path contains the text takes that much longer,
-//                       as on a slow disk.
+//   FILE_CALL_HOLD_DIR  ... by creating "held" in this directory and waiting,
+//                       without using the processor, until "release" appears
+//                       there (two minutes at most).
+//   FILE_CALL_DELAY     "write:<text>:<milliseconds>[:<bytes>]": every write
+//                       to a file whose path contains the text takes that
+//                       much longer, as on a slow disk, and writes at most
+//                       that many bytes (a short write) when they are given.
 
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/inotify.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +84,11 @@ void holdIfAsked(char const* a_call, char const* a_path) {
         strstr(a_path, hold + callLength + 1) == nullptr || __atomic_exchange_n(&g_held, 1, __ATOMIC_SEQ_CST) != 0) {
         return;
     }
+    // Watched before "held" appears, so that no release is missed.
+    int const watch = inotify_init1(IN_CLOEXEC);
+    if (watch >= 0) {
+        inotify_add_watch(watch, directory, IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
     char marker[PATH_MAX];
     snprintf(marker, sizeof marker, "%s/held", directory);
     int const descriptor = openOwn(marker, O_WRONLY | O_CREAT);
@@ -86,8 +96,30 @@ void holdIfAsked(char const* a_call, char const* a_path) {
         close(descriptor);
     }
     snprintf(marker, sizeof marker, "%s/release", directory);
-    for (int i = 0; i < 120000 && access(marker, F_OK) != 0; ++i) {
-        usleep(1000);
+    // Stands still in poll() meanwhile, using no processor time, as a call
+    // that does not return.
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (access(marker, F_OK) != 0) {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long const remaining = 120000 - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+        if (remaining <= 0) {
+            break;
+        }
+        if (watch < 0) {
+            usleep(1000);
+            continue;
+        }
+        struct pollfd events = {watch, POLLIN, 0};
+        if (poll(&events, 1, static_cast<int>(remaining)) > 0) {
+            char buffer[4096];
+            ssize_t const drained = read(watch, buffer, sizeof buffer);
+            (void)drained;
+        }
+    }
+    if (watch >= 0) {
+        close(watch);
     }
 }
 
@@ -99,21 +131,40 @@ bool holdsCall(char const* a_call) {
            strncmp(hold, a_call, callLength) == 0 && hold[callLength] == ':';
 }
 
-// The delay in milliseconds that FILE_CALL_DELAY asks for writes to the
-// path, 0 for none.
-long writeDelay(char const* a_path) {
-    char const* const delay = getenv("FILE_CALL_DELAY");
-    if (delay == nullptr || strncmp(delay, "write:", 6) != 0) {
-        return 0;
+// What FILE_CALL_DELAY asks for writes to a path: the delay in milliseconds
+// (0 for none) and the most bytes one write writes (0 for no limit).
+struct Delay {
+    long milliseconds = 0;
+    size_t maxBytes = 0;
+};
+
+Delay writeDelay(char const* a_path) {
+    Delay delay;
+    char const* const setting = getenv("FILE_CALL_DELAY");
+    if (setting == nullptr || strncmp(setting, "write:", 6) != 0) {
+        return delay;
     }
-    char const* const text = delay + 6;
-    char const* const end = strrchr(text, ':');
-    if (end == nullptr) {
-        return 0;
-    }
+    // "<text>:<milliseconds>" or "<text>:<milliseconds>:<bytes>"
     char wanted[PATH_MAX];
-    snprintf(wanted, sizeof wanted, "%.*s", static_cast<int>(end - text), text);
-    return strstr(a_path, wanted) != nullptr ? strtol(end + 1, nullptr, 10) : 0;
+    snprintf(wanted, sizeof wanted, "%s", setting + 6);
+    char* last = strrchr(wanted, ':');
+    if (last == nullptr) {
+        return delay;
+    }
+    *last = '\0';
+    char* const previous = strrchr(wanted, ':');
+    char* end = nullptr;
+    if (previous != nullptr && strtol(previous + 1, &end, 10) >= 0 && end != previous + 1 && *end == '\0') {
+        *previous = '\0';
+        delay.maxBytes = strtoul(last + 1, nullptr, 10);
+        last = previous;
+    }
+    if (strstr(a_path, wanted) != nullptr) {
+        delay.milliseconds = strtol(last + 1, nullptr, 10);
+    } else {
+        delay.maxBytes = 0;
+    }
+    return delay;
 }
 
 // The path of an open descriptor, or "" when it has none.
@@ -190,18 +241,21 @@ extern "C" int link(char const* a_from, char const* a_to) {
 
 // Not recorded: only held or delayed.
 extern "C" ssize_t write(int a_descriptor, void const* a_data, size_t a_size) {
-    ssize_t const result = writeOwn(a_descriptor, a_data, a_size);
-    char const* const delay = getenv("FILE_CALL_DELAY");
-    bool const delays = delay != nullptr && *delay != '\0';
-    if (delays || holdsCall("write")) {
-        int const error = errno;
-        char path[PATH_MAX];
-        pathOf(a_descriptor, path);
-        if (delays) {
-            usleep(static_cast<useconds_t>(writeDelay(path) * 1000));
-        }
-        holdIfAsked("write", path);
-        errno = error;
+    char const* const delaySetting = getenv("FILE_CALL_DELAY");
+    bool const delays = delaySetting != nullptr && *delaySetting != '\0';
+    if (!delays && !holdsCall("write")) {
+        return writeOwn(a_descriptor, a_data, a_size);
     }
+    char path[PATH_MAX];
+    pathOf(a_descriptor, path);
+    Delay const delay = delays ? writeDelay(path) : Delay();
+    ssize_t const result =
+        writeOwn(a_descriptor, a_data, delay.maxBytes > 0 && a_size > delay.maxBytes ? delay.maxBytes : a_size);
+    int const error = errno;
+    if (delay.milliseconds > 0) {
+        usleep(static_cast<useconds_t>(delay.milliseconds * 1000));
+    }
+    holdIfAsked("write", path);
+    errno = error;
     return result;
 }

@@ -2,15 +2,22 @@
 
 #include <pthread.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
+#include <boost/log/core/core.hpp>
+
+#include "base/Logging.h"
+#include "base/Progress.h"
 #include "base/TemporaryFile.h"
 #include "base/keyboard.h"
 
@@ -48,50 +55,84 @@ sigset_t stopSignals() {
 
 using Clock = std::chrono::steady_clock;
 
-// After a first stop signal the program ends by itself; when it has shown no
-// sign of work for this long, it is ended as by a second signal.
+// After a first stop signal the program ends by itself; when it has made no
+// progress for this long, it is ended as by a second signal.
 constexpr Clock::duration GRACE_PERIOD = std::chrono::seconds(5);
 constexpr std::chrono::milliseconds SAMPLE_PERIOD{100};
-// Processor time of at least a tenth of the time passed counts as work:
-// threads that only poll or wait use far less.
-constexpr int WORK_SHARE_DIVISOR = 10;
+// The message of a program ended for making no progress is waited for this
+// long at most: its standard error or its log may be what it stands in.
+constexpr std::chrono::milliseconds MESSAGE_PERIOD{1000};
 
-std::chrono::nanoseconds processorTime() {
-    timespec time {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+char const* signalName(int a_signal) {
+    switch (a_signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        default:
+            return "a signal";
+    }
 }
 
 // What the watch of a stopping program saw last.
-struct WorkSample {
-    Clock::time_point sampled = Clock::now();
-    Clock::time_point lastWork = sampled;
-    std::chrono::nanoseconds usedProcessorTime = processorTime();
-    std::uint64_t nmbBytesSaved = TemporaryFile::getNmbBytesWritten();
+struct Watched {
+    Progress::Observer progress;
+    Clock::time_point lastProgress = Clock::now();
 };
 
-// Takes a sample; true when the grace period has passed without work. Work
-// is processor time (a search that finishes its step, a response translated
-// back) or a save that writes or syncs its file (base::TemporaryFile). A
-// program blocked in a call that does not return (the open of a FIFO, a
-// write to a full pipe, a hung network file system) shows none of these.
-bool isIdleTooLong(WorkSample& a_last) {
+// Looks at the program; true when the grace period has passed without
+// progress. Progress is what base::Progress sees (marks, activities begun or
+// ended, processor time of a thread doing an activity) or a save that syncs
+// its file (base::TemporaryFile), however little processor time the program
+// gets. A program blocked in a call that does not return (the open of a FIFO,
+// a write to a full pipe, a hung network file system) shows none of these.
+bool madeNoProgressTooLong(Watched& a_watched) {
     Clock::time_point const now = Clock::now();
-    std::chrono::nanoseconds const time = processorTime();
-    std::uint64_t const nmbBytesSaved = TemporaryFile::getNmbBytesWritten();
-    if ((time - a_last.usedProcessorTime) * WORK_SHARE_DIVISOR >= now - a_last.sampled ||
-        nmbBytesSaved != a_last.nmbBytesSaved || TemporaryFile::isSyncing()) {
-        a_last.lastWork = now;
+    if (a_watched.progress.look() || TemporaryFile::isSyncing()) {
+        a_watched.lastProgress = now;
     }
-    a_last.sampled = now;
-    a_last.usedProcessorTime = time;
-    a_last.nmbBytesSaved = nmbBytesSaved;
-    return now - a_last.lastWork >= GRACE_PERIOD;
+    return now - a_watched.lastProgress >= GRACE_PERIOD;
+}
+
+// Says once, as an error record and on standard error (once where the log
+// goes there), that the program is ended and what it was doing. On a thread
+// of its own, waited for a while at most.
+void sayStopped(int a_signal) {
+    std::string const activity = Progress::describe();
+    auto const text = std::make_shared<std::string>(
+        std::string("Stopped by ") + signalName(a_signal) + ": " +
+        (activity.empty() ? std::string("the program") : activity) + " made no progress for " +
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(GRACE_PERIOD).count()) +
+        " s; the result was not saved.");
+    auto const said = std::make_shared<std::atomic<bool>>(false);
+    try {
+        std::thread([text, said] {
+            try {
+                if (log::isSetUp()) {
+                    BASE_LOG(getLogger(), error) << *text;
+                    boost::log::core::get()->flush();
+                }
+            } catch (...) {
+                // Said on standard error all the same.
+            }
+            if (!log::reachesStandardError()) {
+                std::string const line = *text + "\n";
+                [[maybe_unused]] ssize_t const written = ::write(STDERR_FILENO, line.data(), line.size());
+            }
+            said->store(true);
+        }).detach();
+    } catch (std::exception const&) {
+        return;  // no thread: ended without a word
+    }
+    Clock::time_point const deadline = Clock::now() + MESSAGE_PERIOD;
+    while (!said->load() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void receiveSignals(sigset_t a_signals) {
     int first = 0;  // the signal that asked to stop
-    WorkSample watched;
+    std::unique_ptr<Watched> watched;
     for (;;) {
         int signal = 0;
         if (first == 0) {
@@ -102,7 +143,8 @@ void receiveSignals(sigset_t a_signals) {
             timespec const period{0, std::chrono::nanoseconds(SAMPLE_PERIOD).count()};
             signal = ::sigtimedwait(&a_signals, nullptr, &period);
             if (signal < 0) {
-                if (isIdleTooLong(watched)) {
+                if (madeNoProgressTooLong(*watched)) {
+                    sayStopped(first);
                     endBySignal(first);
                 }
                 continue;
@@ -113,7 +155,7 @@ void receiveSignals(sigset_t a_signals) {
             endBySignal(signal);
         }
         first = signal;
-        watched = WorkSample();
+        watched = std::make_unique<Watched>();
     }
 }
 
@@ -139,7 +181,7 @@ void Interruption::request(int a_signal) {
 
 void Interruption::reset() { g_signal.store(0); }
 
-Interruption::Stoppable::Stoppable() { g_nmbStoppable.fetch_add(1); }
+Interruption::Stoppable::Stoppable() : m_activity("") { g_nmbStoppable.fetch_add(1); }
 
 Interruption::Stoppable::~Stoppable() { g_nmbStoppable.fetch_sub(1); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Progress.h"
+
 namespace base {
 
 // SIGINT and SIGTERM ask the program to stop while it is in a phase that looks
@@ -13,12 +15,16 @@ namespace base {
 // cannot end the run and a write past the file-size limit fails (EFBIG)
 // instead of ending the process.
 //
-// A program asked to stop is watched until it ends: as long as it works on
-// its way out (it uses at least a tenth of a processor, or a save writes or
-// syncs its file), it is given the time it needs; once it has shown no such
-// work for 5 seconds (it stands in a call that does not return, such as the
-// write to a full pipe or the open of a file on a hung network file system),
-// it is ended as by a second signal, with the first signal.
+// A program asked to stop is watched until it ends: as long as it makes
+// progress on its way out (base::Progress: a search winding down, a schedule
+// translated back, a save writing or syncing its file), it is given the time
+// it needs, however little processor time it gets on a loaded machine. Once
+// it has made no progress for 5 seconds (it stands in a call that does not
+// return, such as the write to a full pipe or the open of a file on a hung
+// network file system), it is ended as by a second signal, with the first
+// signal, after saying so once (an error record, and a line on standard
+// error where the log does not go there): "Stopped by SIGTERM: <what it was
+// doing> made no progress for 5 s; the result was not saved."
 //
 // The signals are held back in every thread and taken by one thread of their
 // own, so that none interrupts a thread in the middle of a save.
@@ -41,13 +47,18 @@ public:
 
     // While one lives (on any thread; they nest), the program looks for a
     // request to stop (isRequested) and stores its result: a first SIGINT or
-    // SIGTERM asks it to stop instead of ending the process.
+    // SIGTERM asks it to stop instead of ending the process. The thread that
+    // made it works on the way out: it does an activity (base::Progress) that
+    // names no work of its own.
     class Stoppable {
     public:
         Stoppable();
         ~Stoppable();
         Stoppable(Stoppable const&) = delete;
         Stoppable& operator=(Stoppable const&) = delete;
+
+    private:
+        Progress::Activity m_activity;
     };
 };
 

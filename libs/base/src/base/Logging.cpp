@@ -289,6 +289,25 @@ std::atomic<bool>& loggingFailureReported() {
     return reported;
 }
 
+// What setup did: 0 not called, 1 records on standard error, 2 elsewhere.
+std::atomic<int>& setupReach() {
+    static std::atomic<int> reach{0};
+    return reach;
+}
+
+bool namesConsoleSink(boost::log::settings const& a_settings) {
+    auto const sinks = a_settings.property_tree().get_child_optional("Sinks");
+    if (!sinks) {
+        return false;
+    }
+    for (auto const& sink : *sinks) {
+        if (sink.second.get_optional<std::string>("Destination") == std::string("Console")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void flushAtExit() {
     try {
         boost::log::core::get()->flush();
@@ -338,6 +357,7 @@ void setup(std::wstring const& a_settingsFile) {
     // is logged when raised) reach standard error, not the logging library's
     // default output on standard output.
     addConsoleSink();
+    setupReach().store(1);
 
     try {
         std::string text;
@@ -354,6 +374,9 @@ void setup(std::wstring const& a_settingsFile) {
         if (namesSinks) {
             removeConsoleSink();
         }
+        if (namesSinks && !namesConsoleSink(settings)) {
+            setupReach().store(2);
+        }
     } catch (std::exception const& e) {
         std::cerr << "Error reading " << filename::toStdString(a_settingsFile) << ": " << e.what() << std::endl;
         // What was applied before the error is undone: the settings of a
@@ -367,6 +390,10 @@ void setup(std::wstring const& a_settingsFile) {
         addConsoleSink();
     }
 }
+
+bool isSetUp() { return setupReach().load() != 0; }
+
+bool reachesStandardError() { return setupReach().load() == 1; }
 
 void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception) {
     if (!boost::log::core::get()->get_logging_enabled()) {

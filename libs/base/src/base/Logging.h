@@ -35,6 +35,13 @@ using Logger = boost::log::sources::severity_channel_logger_mt<Severity, std::st
 // program's work. Called first, before the program adds any sink of its own.
 void setup(std::wstring const& a_settingsFile);
 
+// Whether setup was called, and whether the records it lets through reach
+// standard error then (the console output used without settings that name a
+// sink, or a sink of the settings whose Destination is Console): for a
+// message said once, in the log and on standard error.
+bool isSetUp();
+bool reachesStandardError();
+
 // Checks the files of the configured text file sinks against the files of
 // the program's run (base::RunFiles::check calls it): a sink whose file is one
 // the run reads or writes is not left to touch it.

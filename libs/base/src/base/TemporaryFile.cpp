@@ -18,6 +18,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "base/Exception.h"
+#include "base/Progress.h"
 #include "base/raise.h"
 #include "base/regularFile.h"
 #include "base/stringtools.h"
@@ -39,8 +40,7 @@ struct Registry {
     std::atomic<int> nmbCreating{0};  // registered files whose open has not returned yet
 };
 
-// What saves do, for base::Interruption's watch.
-std::atomic<std::uint64_t> g_nmbBytesWritten{0};
+// Syncs under way, for base::Interruption's watch.
 std::atomic<int> g_nmbSyncing{0};
 
 // fsync, counted while it runs.
@@ -206,7 +206,7 @@ private:
             }
             a_data += written;
             a_size -= static_cast<std::size_t>(written);
-            g_nmbBytesWritten.fetch_add(static_cast<std::uint64_t>(written));
+            Progress::mark();
         }
         return true;
     }
@@ -425,8 +425,6 @@ void TemporaryFile::removeAllOnSignal() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
-
-std::uint64_t TemporaryFile::getNmbBytesWritten() { return g_nmbBytesWritten.load(); }
 
 bool TemporaryFile::isSyncing() { return g_nmbSyncing.load() > 0; }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -83,10 +82,9 @@ public:
     // returned after a second is not waited for. Not for a signal handler.
     static void removeAllOnSignal();
 
-    // The bytes written to these files so far, and whether one is being
-    // synced to disk: the signs that a save is under way, which
-    // base::Interruption watches in a program that stops.
-    static std::uint64_t getNmbBytesWritten();
+    // Whether one of these files is being synced to disk: a save under way,
+    // for base::Interruption's watch. Each write of a file is a progress mark
+    // (base::Progress).
     static bool isSyncing();
 
 private:

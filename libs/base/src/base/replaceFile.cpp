@@ -3,6 +3,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include "base/Exception.h"
+#include "base/Progress.h"
 #include "base/filename.h"
 #include "base/stringtools.h"
 
@@ -11,6 +12,7 @@ namespace base::persistence {
 namespace detail {
 
 void writeTo(TemporaryFile& a_file, std::function<void(std::ostream&)> const& a_write) {
+    Progress::Activity const activity("writing '" + a_file.getTarget().string() + "'");
     try {
         a_write(a_file.getStream());
     } catch (boost::archive::archive_exception const& exception) {
@@ -22,6 +24,8 @@ void writeTo(TemporaryFile& a_file, std::function<void(std::ostream&)> const& a_
 }  // namespace detail
 
 void replaceFile(std::wstring const& a_path, std::function<void(std::ostream&)> const& a_write) {
+    // Named from the open of the new file to its rename.
+    Progress::Activity const activity("writing '" + filename::toStdString(a_path) + "'");
     TemporaryFile file{boost::filesystem::path(filename::toFsString(a_path))};
     detail::writeTo(file, a_write);
     file.commit();

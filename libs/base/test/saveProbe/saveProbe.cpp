@@ -9,20 +9,41 @@
 //                                         as a generator writes its files
 //   saveProbe pair <first> <second>       replaces both with "new\n" together,
 //                                         in a stoppable phase
+//   saveProbe compute <target> <ms> [marks]
+//                                         in a stoppable phase, waits for a
+//                                         stop, then uses that many
+//                                         milliseconds of processor time as
+//                                         the activity "computing the probe's
+//                                         result" (with "marks": as no
+//                                         activity, marking progress each
+//                                         millisecond) and replaces the target
+//                                         with "new\n"
+//   saveProbe stall <target>              the same, standing still in a read
+//                                         that does not return instead
+//                                         (both make the file "stoppable" in
+//                                         the working directory once they
+//                                         wait for the stop)
+// The last two read log.ini from the working directory (base::log::setup).
 // Ends with 0, 1 with the message on a failed save, or with 128 plus the
 // signal that asked to stop.
+
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/Interruption.h"
+#include "base/Logging.h"
+#include "base/Progress.h"
 #include "base/TemporaryFile.h"
 #include "base/filename.h"
 #include "base/persistence.h"
@@ -31,15 +52,61 @@ namespace {
 
 std::size_t const BLOCK_SIZE = 1u << 20;
 
+double processorMilliseconds() {
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+// The modes compute and stall.
+int computeOnTheWayOut(std::string const& a_mode, char const* a_target, double a_milliseconds, bool a_marks) {
+    base::log::setup(L"log.ini");
+    base::Interruption::Stoppable const stoppable;
+    std::ofstream("stoppable").close();  // for the test, which then signals
+    while (!base::Interruption::isRequested()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+        std::unique_ptr<base::Progress::Activity> const activity =
+            a_marks ? nullptr : std::make_unique<base::Progress::Activity>("computing the probe's result");
+        if (a_mode == "stall") {
+            int ends[2] = {-1, -1};
+            char byte = 0;
+            if (::pipe(ends) != 0 || ::read(ends[0], &byte, 1) < 0) {
+                return 1;
+            }
+        }
+        double const start = processorMilliseconds();
+        double lastMark = start;
+        volatile double sum = 0;
+        for (double used = start; used - start < a_milliseconds; used = processorMilliseconds()) {
+            for (int i = 0; i < 1000; ++i) {
+                sum = sum + i * 0.5;
+            }
+            if (a_marks && used - lastMark >= 1) {
+                base::Progress::mark();
+                lastMark = used;
+            }
+        }
+    }
+    base::persistence::replaceFile(base::filename::fromFsString(a_target), std::string("new\n"));
+    return base::Interruption::getExitCode(base::Interruption::getSignal());
+}
+
 }  // namespace
 
 int main(int a_argc, char* a_argv[]) {
     base::Interruption::installHandlers();
     std::string const mode = a_argc > 2 ? a_argv[1] : "";
+    if ((mode == "compute" && (a_argc == 4 || (a_argc == 5 && std::string(a_argv[4]) == "marks"))) ||
+        (mode == "stall" && a_argc == 3)) {
+        return computeOnTheWayOut(mode, a_argv[2], a_argc > 3 ? std::strtod(a_argv[3], nullptr) : 0, a_argc == 5);
+    }
     bool const single = (mode == "replace" || mode == "write") && (a_argc == 3 || a_argc == 4);
     if (!single && !(mode == "pair" && a_argc == 4)) {
         std::fprintf(stderr,
-                     "usage: saveProbe replace|write <target> [<bytes>] | pair <first> <second>\n");
+                     "usage: saveProbe replace|write <target> [<bytes>] | pair <first> <second> | "
+                     "compute <target> <ms> [marks] | stall <target>\n");
         return 2;
     }
     // Threads that do not save, like the engine's.

@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "base/Progress.h"
 #include "base/TemporaryFile.h"
 
 namespace cute {
 
 void savePng(QImage const& a_image, std::string const& a_file) {
+    base::Progress::Activity const activity("writing the picture to '" + a_file + "'");
     QByteArray png;
     QBuffer buffer(&png);
     if (a_image.isNull() || !buffer.open(QIODevice::WriteOnly) || !a_image.save(&buffer, "PNG")) {

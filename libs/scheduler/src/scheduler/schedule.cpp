@@ -1,15 +1,44 @@
 #include "scheduler/schedule.h"
 
+#include <utility>
+
+#include "base/Progress.h"
 #include "scheduler/model/Logging.h"
 #include "scheduler/model/VoidCallbacks.h"
 #include "scheduler/solver/SchedulingAlgorithm.h"
 
 namespace scheduler {
 
+namespace {
+
+// The caller's callbacks, with each poll answered "stop" counted as progress
+// (base::Progress): the workers winding down after a stop, a program on its
+// way out. Costs nothing while the computation goes on.
+class WindingDownCallbacks : public Callbacks {
+public:
+    explicit WindingDownCallbacks(Callbacks& a_callbacks) : m_callbacks(a_callbacks) {}
+
+    bool shouldContinueComputation() const override {
+        if (m_callbacks.shouldContinueComputation()) {
+            return true;
+        }
+        base::Progress::mark();
+        return false;
+    }
+    bool shouldEmit(ResponseType a_type) const override { return m_callbacks.shouldEmit(a_type); }
+    void set(Response&& a_response) override { m_callbacks.set(std::move(a_response)); }
+
+private:
+    Callbacks& m_callbacks;
+};
+
+}  // namespace
+
 Response schedule(Request const& a_request, Callbacks& a_callbacks) {
     BASE_LOG(getLogger(), info) << "schedule() was called.";
     a_request.assertValid();
-    SchedulingAlgorithm algorithm(a_request, a_callbacks);
+    WindingDownCallbacks callbacks(a_callbacks);
+    SchedulingAlgorithm algorithm(a_request, callbacks);
     Response response = algorithm.schedule();
     // A response without a completed construction holds a partial schedule or
     // none, which the checks would reject.

@@ -12,10 +12,12 @@ namespace testSupport {
 // preloaded: their calls of fsync, rename and link are recorded, and with a
 // hold ("<call>:<text>", such as "rename:Solution.xml", "open:lots.xml" to
 // catch a program while it reads, or "write:/run.log" while it writes a file)
-// the first matching call stands still, once made, until release(). With a
-// delay ("write:<text>:<milliseconds>") every write to a file whose path
-// holds the text takes that much longer. Only writes through the C library's
-// write() are seen (not those of stdio).
+// the first matching call stands still, once made, until release(), using no
+// processor time. With a delay ("write:<text>:<milliseconds>", or
+// "write:<text>:<milliseconds>:<bytes>" for writes of at most that many bytes
+// each) every write to a file whose path holds the text takes that much
+// longer. Only writes through the C library's write() are seen (not those of
+// stdio).
 class FileCallShim {
 public:
     explicit FileCallShim(std::string const& a_hold = "", std::string const& a_delay = "");

@@ -1,6 +1,7 @@
 #include "zqAdapter/Transformation.h"
 
 #include "base/AssertionChecker.h"
+#include "base/Progress.h"
 #include "base/raise.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/TransformationImpl.h"
@@ -26,6 +27,7 @@ scheduler::Request const& Transformation::getSchedulerRequest() const {
 
 void Transformation::setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response) {
     if (m_impl) {
+        base::Progress::Activity const activity("translating the schedule back");
         m_impl->setSchedulerResponse(a_request, a_response);
     }
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/AssertionChecker.h"
+#include "base/Progress.h"
 #include "base/format.h"
 #include "zqAdapter/Logging.h"
 
@@ -18,6 +19,7 @@ Response translateResponse(scheduler::Request const& a_request, scheduler::Respo
 
     std::map<LotRouteStepToolID, base::Interval> intervals;
     for (std::size_t jobIndex = 0; jobIndex < a_response.m_jobs.size(); ++jobIndex) {
+        base::Progress::mark();
         BASE_ASSERT(jobIndex < a_operationAssignment.size());
         for (scheduler::ScheduledOperation const& operation : a_response.m_jobs[jobIndex].m_operations) {
             BASE_ASSERT(operation.m_originalIndex < a_operationAssignment[jobIndex].size());

@@ -1,10 +1,12 @@
 #include "zqAdapter/write.h"
 
+#include "base/Progress.h"
 #include "base/TemporaryFile.h"
 
 namespace zqAdapter {
 
 void write(Response const& a_response, boost::filesystem::path const& a_file) {
+    base::Progress::Activity const activity("writing the response to '" + a_file.string() + "'");
     base::TemporaryFile file(a_file);
     try {
         a_response.writeXml(file.getStream());

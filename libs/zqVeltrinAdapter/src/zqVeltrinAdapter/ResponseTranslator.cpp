@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/AssertionChecker.h"
+#include "base/Progress.h"
 #include "base/format.h"
 #include "scheduler/model/realEquality.h"
 #include "zqVeltrinAdapter/Logging.h"
@@ -77,6 +78,7 @@ void ResponseTranslator::addScheduledLotRouteSteps(scheduler::Response const& a_
     // Several operations of one lot route step on one tool become one interval.
     std::map<LotRouteStepToolID, base::Interval> intervals;
     for (std::size_t jobIndex = 0; jobIndex < a_schedulerResponse.m_jobs.size(); ++jobIndex) {
+        base::Progress::mark();
         BASE_ASSERT(jobIndex < m_operationAssignment.size());
         auto const& assignment = m_operationAssignment.at(jobIndex);
         for (auto const& operation : a_schedulerResponse.m_jobs[jobIndex].m_operations) {

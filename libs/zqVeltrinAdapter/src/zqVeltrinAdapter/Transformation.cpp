@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/AssertionChecker.h"
+#include "base/Progress.h"
 #include "zqVeltrinAdapter/TransformationImpl.h"
 
 namespace zqVeltrinAdapter {
@@ -26,6 +27,7 @@ boost::filesystem::path Transformation::getOutputPath() const { return getImpl()
 
 void Transformation::setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response) {
     if (m_impl) {
+        base::Progress::Activity const activity("translating the schedule back");
         m_impl->setSchedulerResponse(a_request, a_response);
     }
 }
@@ -34,7 +36,11 @@ bool Transformation::isResponseAvailable() const { return m_impl && m_impl->isRe
 
 Response const& Transformation::getResponse() const { return getImpl().getResponse(); }
 
-void Transformation::writeResponse() const { getImpl().writeResponse(); }
+void Transformation::writeResponse() const {
+    TransformationImpl const& impl = getImpl();
+    base::Progress::Activity const activity("writing the solution to '" + impl.getOutputPath().string() + "'");
+    impl.writeResponse();
+}
 
 TransformationImpl const& Transformation::getImpl() const {
     BASE_ASSERT(m_impl);

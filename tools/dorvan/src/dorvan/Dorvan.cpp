@@ -26,6 +26,7 @@
 #include "base/stringtools.h"
 #include "dorvan/Arguments.h"
 #include "base/Interruption.h"
+#include "base/Progress.h"
 #include "base/regularFile.h"
 #include "dorvan/Logging.h"
 #include "dorvan/StoringCallbacks.h"
@@ -380,7 +381,10 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
     // anywhere else it ends the program at once.
     base::Interruption::Stoppable const stoppable;
     StoringCallbacks callbacks(a_request, resultsBase, m_arguments);
-    scheduler::Response const response = scheduler::schedule(a_request, callbacks);
+    scheduler::Response const response = [&] {
+        base::Progress::Activity const activity("scheduling " + a_subject);
+        return scheduler::schedule(a_request, callbacks);
+    }();
     BASE_LOG(dorvan::getLogger(), info) << requestFileName << ": Evaluated "
                                         << response.m_statistics.m_nmbEvaluatedMoves << " moves in "
                                         << m_arguments.m_maxTime.count() << "ms.";

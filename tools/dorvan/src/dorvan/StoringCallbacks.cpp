@@ -10,6 +10,7 @@
 #include "base/persistence.h"
 #include "dorvan/Arguments.h"
 #include "base/Interruption.h"
+#include "base/Progress.h"
 #include "dorvan/Logging.h"
 #include "dorvan/Summary.h"
 #include "dorvan/newFile.h"
@@ -93,6 +94,7 @@ boost::filesystem::path StoringCallbacks::getResultFileName(WallClock::time_poin
 boost::filesystem::path StoringCallbacks::saveResponse(WallClock::time_point a_time, scheduler::Response a_response) const {
     // A failure is logged once, with the results it concerns, by waitForWrites.
     base::DeferredExceptionLog const deferred(&base::DeferredExceptionLog::takes<std::exception>);
+    base::Progress::Activity const activity("writing the result to '" + getResultFileName(a_time).string() + "'");
     std::ostringstream document;
     if (m_arguments.m_onlySummaries) {
         base::persistence::saveToStream(Summary(m_request, a_response), document);

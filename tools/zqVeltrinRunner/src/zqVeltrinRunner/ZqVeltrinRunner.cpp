@@ -13,6 +13,7 @@
 #include "base/Interruption.h"
 #include "base/LicenseReference.h"
 #include "base/OutputDirectoryLock.h"
+#include "base/Progress.h"
 #include "base/TemporaryFile.h"
 #include "base/filename.h"
 #include "base/keyboard.h"
@@ -126,6 +127,7 @@ int ZqVeltrinRunner::compute() {
     std::atomic<ComputationEnd> end{ComputationEnd::Completed};
     std::string const source = base::stringtools::concat(m_runRequest.m_path);
     std::future<void> task = std::async(std::launch::async, [this, &callbacks, &end, &source] {
+        base::Progress::Activity const activity("scheduling '" + m_runRequest.m_path.string() + "'");
         end.store(scheduleReporting([&callbacks] { return callbacks.getSchedulerRequest(); }, callbacks,
                                     [&callbacks] { callbacks.stop(); }, source, m_failures));
     });

@@ -1,0 +1,170 @@
+// A first SIGTERM while a program stores its result, with a processor of its
+// own or on a loaded one (testSupport::LoadedCore: each of its threads gets
+// about 1.5 % of a core): a program whose save makes progress, slowed down
+// to outlast the grace period, stores its result and exits with 143; one that
+// stands still in a write of its result is ended about 5 s after the signal,
+// saying once on standard error what it was doing and that the result was not
+// saved. The cases run side by side.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+#include "WorkingPrograms.h"
+#include "testSupport/FileCallShim.h"
+#include "testSupport/LoadedCore.h"
+#include "testSupport/SiteCopy.h"
+#include "testSupport/TemporaryDirectory.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+using namespace std::chrono_literals;
+using programTest::regularFiles;
+
+// Whether the recorded calls commit a file whose temporary path holds the text.
+bool commits(std::vector<std::string> const& a_calls, std::string const& a_temporary) {
+    for (std::string const& call : a_calls) {
+        if ((call.rfind("rename ", 0) == 0 || call.rfind("link ", 0) == 0) &&
+            call.substr(0, call.find(' ', call.find(' ') + 1)).find(a_temporary) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t nmbMatches(std::string const& a_text, std::regex const& a_pattern) {
+    return static_cast<std::size_t>(
+        std::distance(std::sregex_iterator(a_text.begin(), a_text.end(), a_pattern), std::sregex_iterator()));
+}
+
+TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGracePeriodOnAnyLoad) {
+    struct Case {
+        std::string name;
+        programTest::WorkingProgram program;
+        programTest::StoppingWork work;
+        bool loaded;
+        bool working;
+        std::unique_ptr<testSupport::SiteCopy> site;
+        std::unique_ptr<testSupport::TemporaryDirectory> output;
+        std::unique_ptr<testSupport::FileCallShim> shim;
+        std::unique_ptr<programTest::Process> process;
+        bool held = false;
+        std::chrono::steady_clock::time_point signalled;
+        double seconds = 0;  // from the signal to the end
+    };
+    // Each shim and site copy changes the environment or the working
+    // directory while it lives: they end in the reverse order.
+    struct AllCases {
+        std::vector<std::unique_ptr<Case>> items;
+        ~AllCases() {
+            while (!items.empty()) {
+                items.pop_back();
+            }
+        }
+    } all;
+    std::vector<programTest::StoppingWork> const work = programTest::stoppingWork();
+    for (programTest::WorkingProgram const& program : programTest::workingPrograms()) {
+        auto const found = std::find_if(work.begin(), work.end(), [&program](programTest::StoppingWork const& a_work) {
+            return std::string(a_work.name) == program.name;
+        });
+        ASSERT_NE(found, work.end()) << program.name;
+        for (bool const loaded : {false, true}) {
+#if defined(__SANITIZE_THREAD__)
+            // Instrumented, a program on a loaded core needs far more than the
+            // grace period to say that it ends and to end.
+            if (loaded) {
+                continue;
+            }
+#endif
+            for (bool const working : {true, false}) {
+                auto c = std::make_unique<Case>();
+                c->name = std::string(program.name) + (loaded ? ", loaded" : ", a core of its own") +
+                          (working ? ", working" : ", blocked");
+                c->program = program;
+                c->work = *found;
+                c->loaded = loaded;
+                c->working = working;
+                c->site = std::make_unique<testSupport::SiteCopy>(VELTRIN_SITE_DIR, "stop-");
+                c->output = std::make_unique<testSupport::TemporaryDirectory>("stop-output-");
+                std::string const command = program.command();
+                // Caught as it opens its result (working) or in a write of it (blocked).
+                c->shim = working ? std::make_unique<testSupport::FileCallShim>(
+                                        std::string("open:") + program.temporary, found->slowWrites)
+                                  : std::make_unique<testSupport::FileCallShim>(std::string("write:") +
+                                                                                program.temporary);
+                c->process = std::make_unique<programTest::Process>(c->site->root(), command, c->output->path());
+                all.items.push_back(std::move(c));
+            }
+        }
+    }
+    testSupport::LoadedCore const core;
+    for (std::unique_ptr<Case> const& c : all.items) {
+        c->held = c->shim->waitUntilHeld();
+        EXPECT_TRUE(c->held) << c->name;
+        if (!c->held) {
+            continue;
+        }
+        if (c->loaded) {
+            core.take(c->process->id());
+        }
+        c->process->signal(SIGTERM);
+        c->signalled = std::chrono::steady_clock::now();
+        if (c->working) {
+            c->shim->release();
+        }
+    }
+    auto const deadline = std::chrono::steady_clock::now() + 90s;
+    for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(10ms);
+        running = false;
+        for (std::unique_ptr<Case> const& c : all.items) {
+            if (c->held && c->seconds == 0) {
+                if (c->process->hasEnded()) {
+                    c->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c->signalled).count();
+                } else {
+                    running = true;
+                }
+            }
+        }
+    }
+    for (std::unique_ptr<Case> const& c : all.items) {
+        if (!c->held) {
+            continue;
+        }
+        SCOPED_TRACE(c->name);
+        programTest::Run const run = c->process->wait(1.0);
+        c->shim->release();
+        std::regex const said("Stopped by SIGTERM: " + std::string(c->work.activity) +
+                              " made no progress for 5 s; the result was not saved\\.");
+        EXPECT_EQ(run.signal, SIGTERM) << "exit code " << run.exitCode << "\n" << run.err;
+        for (std::string const& file : regularFiles(c->site->root())) {
+            EXPECT_NE(fs::path(file).extension(), ".tmp") << file;
+        }
+        if (c->working) {
+            EXPECT_TRUE(commits(c->shim->getCalls(), c->program.temporary)) << run.err;
+            std::string const result = c->program.result;
+            if (!result.empty()) {
+                fs::path const path = c->site->root() / result;
+                EXPECT_TRUE(result.back() == '/' ? !fs::is_empty(path) : fs::exists(path)) << result;
+            }
+            EXPECT_EQ(run.err.find("made no progress"), std::string::npos) << run.err;
+            EXPECT_GT(c->seconds, 5.0) << "the save outlasted the grace period";
+        } else {
+            EXPECT_EQ(nmbMatches(run.err, said), 1u) << run.err;
+            EXPECT_GE(c->seconds, 5.0);
+            EXPECT_LT(c->seconds, 9.0);
+        }
+    }
+}
+
+}  // namespace

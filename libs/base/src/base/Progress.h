@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace base {
+
+namespace detail {
+inline std::atomic<std::uint64_t> g_nmbProgressMarks{0};
+}  // namespace detail
+
+// The signs that a program still works on its way out, whatever share of a
+// processor it gets, and what it is doing: base::Interruption watches them in
+// a program asked to stop, and ends one that shows none for a while.
+//
+// Progress is a mark (a coarse step done: a block written, a job translated
+// back, a poll of a search that winds down), an activity begun or ended, or
+// processor time used by a thread while it does an activity. A thread that
+// stands in a call that does not return shows none of these.
+class Progress {
+public:
+    // A relaxed increment of one counter: cheap, but meant for coarse steps,
+    // not for inner loops.
+    static void mark() noexcept { detail::g_nmbProgressMarks.fetch_add(1, std::memory_order_relaxed); }
+
+    // While one lives, the thread that made it does the work it names, such as
+    // "writing the response to 'response.xml'" (or work it does not name, with
+    // ""): the processor time that thread gets counts as progress. They nest,
+    // also across threads; the one begun last that names its work names what
+    // the program does. Made and destroyed on one thread.
+    class Activity {
+    public:
+        explicit Activity(std::string a_description);
+        ~Activity();
+        Activity(Activity const&) = delete;
+        Activity& operator=(Activity const&) = delete;
+
+    private:
+        friend class Progress;
+        std::string m_description;
+        clockid_t m_clock;  // the processor time of the thread
+        bool m_hasClock;
+        std::uint64_t m_serial;
+        Activity* m_previous;  // the living ones, newest first
+        Activity* m_next;
+    };
+
+    // What the program does: the description of the activity begun last of
+    // those that live and name their work, or "" when none does.
+    static std::string describe();
+
+    // Tells whether the program made progress between two looks.
+    class Observer {
+    public:
+        Observer();  // takes the first look
+        bool look();
+
+    private:
+        std::uint64_t m_nmbMarks;
+        std::vector<std::pair<std::uint64_t, std::int64_t>> m_times;  // activity serial, processor time (ns)
+    };
+};
+
+}  // namespace base

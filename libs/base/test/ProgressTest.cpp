@@ -1,0 +1,323 @@
+// What counts as progress of a program on its way out (base::Progress), and
+// the watch of a stopping program (base::Interruption) that judges by it: a
+// program that makes progress saves its result however little processor time
+// it gets; one that makes none is ended after the grace period, saying so.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include "base/Progress.h"
+#include "testSupport/TemporaryDirectory.h"
+#include "testSupport/LoadedCore.h"
+#include "testSupport/countOccurrences.h"
+
+namespace progressTest {
+namespace {
+
+namespace fs = boost::filesystem;
+using namespace std::chrono_literals;
+
+// A thread that begins an activity (or none) and then, until the end, either
+// uses the processor or stands still in a read that returns only at the end.
+class Worker {
+public:
+    Worker(bool a_activity, bool a_busy) {
+        if (::pipe(m_ends) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        m_thread = std::thread([this, a_activity, a_busy] {
+            std::optional<base::Progress::Activity> activity;
+            if (a_activity) {
+                activity.emplace("working");
+            }
+            m_started.store(true);
+            if (a_busy) {
+                volatile double sum = 0;
+                while (!m_done.load()) {
+                    for (int i = 0; i < 1000; ++i) {
+                        sum = sum + i * 0.5;
+                    }
+                }
+            } else {
+                char byte = 0;
+                [[maybe_unused]] ssize_t const read = ::read(m_ends[0], &byte, 1);
+            }
+        });
+        while (!m_started.load()) {
+            std::this_thread::sleep_for(1ms);
+        }
+        // In its read by then, or well under way.
+        std::this_thread::sleep_for(20ms);
+    }
+    ~Worker() {
+        m_done.store(true);
+        [[maybe_unused]] ssize_t const written = ::write(m_ends[1], "x", 1);
+        m_thread.join();
+        ::close(m_ends[0]);
+        ::close(m_ends[1]);
+    }
+    Worker(Worker const&) = delete;
+    Worker& operator=(Worker const&) = delete;
+
+private:
+    int m_ends[2] = {-1, -1};
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// Between two looks of an observer, made while the setting lives.
+TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
+    std::unique_ptr<base::Progress::Activity> activity;  // of this thread, during one case
+    struct Case {
+        char const* name;
+        std::function<std::shared_ptr<void>()> setting;  // what lives during both looks
+        std::function<void()> between;                   // what happens between them
+        bool progress;
+    };
+    auto const worker = [](bool a_activity, bool a_busy) {
+        return [a_activity, a_busy] { return std::make_shared<Worker>(a_activity, a_busy); };
+    };
+    auto const nothing = [] { return std::shared_ptr<void>(); };
+    auto const begin = [&activity] { activity = std::make_unique<base::Progress::Activity>("a"); };
+    auto const end = [&activity] { activity.reset(); };
+    std::vector<Case> const cases{
+        {"nothing", nothing, [] {}, false},
+        {"a mark", nothing, [] { base::Progress::mark(); }, true},
+        {"an activity begun", nothing, begin, true},
+        {"an activity ended", [&] { begin(); return nullptr; }, end, true},
+        {"an activity whose thread works", worker(true, true), [] {}, true},
+        {"an activity whose thread stands in a read", worker(true, false), [] {}, false},
+        {"a thread that works without an activity", worker(false, true), [] {}, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<void> const setting = c.setting();
+        base::Progress::Observer observer;
+        c.between();
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(observer.look(), c.progress);
+        activity.reset();
+    }
+}
+
+// The activity begun last of those that live and name their work names what
+// the program does, whichever thread began it.
+TEST(Progress, TheActivityBegunLastNamesWhatTheProgramDoes) {
+    EXPECT_EQ(base::Progress::describe(), "");
+    auto outer = std::make_unique<base::Progress::Activity>("scheduling 'fab'");
+    EXPECT_EQ(base::Progress::describe(), "scheduling 'fab'");
+    std::mutex mutex;
+    std::condition_variable changed;
+    int step = 0;
+    std::thread other([&] {
+        base::Progress::Activity const inner("writing the response to 'response.xml'");
+        base::Progress::Activity const unnamed("");  // names no work
+        std::unique_lock<std::mutex> lock(mutex);
+        step = 1;
+        changed.notify_all();
+        changed.wait(lock, [&] { return step == 2; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return step == 1; });
+    }
+    EXPECT_EQ(base::Progress::describe(), "writing the response to 'response.xml'");
+    // The outer one ends first: the inner one still names it.
+    outer.reset();
+    EXPECT_EQ(base::Progress::describe(), "writing the response to 'response.xml'");
+    {
+        std::lock_guard<std::mutex> const lock(mutex);
+        step = 2;
+    }
+    changed.notify_all();
+    other.join();
+    EXPECT_EQ(base::Progress::describe(), "");
+}
+
+std::string readText(fs::path const& a_file) {
+    std::ifstream file(a_file.string(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The probe (saveProbe compute or stall) in a directory, its standard error
+// into a file there.
+class Probe {
+public:
+    Probe(fs::path const& a_directory, std::vector<std::string> a_arguments) {
+        a_arguments.insert(a_arguments.begin(), SAVE_PROBE);
+        std::vector<char*> argv;
+        for (std::string& argument : a_arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        std::string const error = (a_directory / "stderr.txt").string();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            int const file = ::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (file < 0 || ::chdir(a_directory.c_str()) != 0) {
+                ::_exit(127);
+            }
+            ::dup2(file, 2);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Probe() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Probe(Probe const&) = delete;
+    Probe& operator=(Probe const&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    // The wait status once it has ended.
+    std::optional<int> ended() {
+        int status = 0;
+        if (m_pid < 0 || ::waitpid(m_pid, &status, WNOHANG) != m_pid) {
+            return std::nullopt;
+        }
+        m_pid = -1;
+        return status;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+std::string const FILE_LOG =
+    "[Core]\nFilter=\"%Severity% >= warning\"\n[Sinks.File]\nDestination=TextFile\nFileName=\"run.log\"\n"
+    "Format=\"%Severity%|%Message%\"\nAutoFlush=true\n";
+
+// After a first SIGTERM the probe computes for 100 ms of processor time on
+// its way out (or stands still), with a processor of its own or on a loaded
+// one, where its threads get about 1.5 % of the core and 100 ms last several
+// seconds: a probe that makes progress, by the processor time its activity's
+// thread gets or by marks, saves its result and exits with 143 however long
+// it takes; one that stands still is ended about 5 s after the signal, saying
+// once what it was doing, on standard error and in its log (once on standard
+// error where the log goes there). The probes run side by side.
+TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTimeItGets) {
+    struct Case {
+        char const* name;
+        std::vector<std::string> arguments;  // after the target
+        bool loaded;
+        bool logFile;
+        bool saved;
+    };
+    std::vector<Case> const cases{
+        {"activity, a processor of its own", {"compute", "100"}, false, false, true},
+        {"activity, loaded", {"compute", "100"}, true, false, true},
+        {"marks, loaded", {"compute", "100", "marks"}, true, false, true},
+        {"standing still", {"stall"}, false, false, false},
+        {"standing still, loaded", {"stall"}, true, false, false},
+        {"standing still, log file", {"stall"}, false, true, false},
+    };
+    struct Running {
+        Case const* c;
+        std::unique_ptr<testSupport::TemporaryDirectory> directory;
+        std::unique_ptr<Probe> probe;
+        std::chrono::steady_clock::time_point signalled;
+        std::optional<int> status;
+        double seconds = 0;  // from the signal to the end
+    };
+    std::vector<Running> running;
+    for (Case const& c : cases) {
+#if defined(__SANITIZE_THREAD__)
+        // Instrumented, a program on a loaded core needs far more than the
+        // grace period to say that it ends and to end.
+        if (c.loaded) {
+            continue;
+        }
+#endif
+        Running run{&c, std::make_unique<testSupport::TemporaryDirectory>("watch-"), nullptr, {}, {}};
+        fs::path const target = run.directory->path() / "target.xml";
+        run.directory->write("target.xml", "old\n");
+        if (c.logFile) {
+            run.directory->write("log.ini", FILE_LOG);
+        }
+        std::vector<std::string> arguments{c.arguments.front(), target.string()};
+        arguments.insert(arguments.end(), c.arguments.begin() + 1, c.arguments.end());
+        run.probe = std::make_unique<Probe>(run.directory->path(), arguments);
+        running.push_back(std::move(run));
+    }
+    testSupport::LoadedCore const core;
+    for (Running& run : running) {
+        // Signalled in its stoppable phase, waiting for the stop.
+        auto const deadline = std::chrono::steady_clock::now() + 30s;
+        while (!fs::exists(run.directory->path() / "stoppable") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        if (run.c->loaded) {
+            core.take(run.probe->pid());
+        }
+        ::kill(run.probe->pid(), SIGTERM);
+        run.signalled = std::chrono::steady_clock::now();
+    }
+    auto const deadline = std::chrono::steady_clock::now() + 60s;
+    for (std::size_t nmbEnded = 0; nmbEnded < running.size() && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(5ms);
+        for (Running& run : running) {
+            if (!run.status && (run.status = run.probe->ended())) {
+                run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.signalled).count();
+                ++nmbEnded;
+            }
+        }
+    }
+    for (Running& run : running) {
+        Case const& c = *run.c;
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(run.status) << "still running after a minute";
+        int const status = *run.status;
+        fs::path const directory = run.directory->path();
+        std::string const error = readText(directory / "stderr.txt");
+        std::string const said = "Stopped by SIGTERM: computing the probe's result made no progress for 5 s; "
+                                 "the result was not saved.";
+        if (c.saved) {
+            ASSERT_TRUE(WIFEXITED(status)) << status << ": " << error;
+            EXPECT_EQ(WEXITSTATUS(status), 143) << error;
+            EXPECT_EQ(readText(directory / "target.xml"), "new\n");
+            EXPECT_EQ(testSupport::countOccurrences(error, "Stopped by"), 0u) << error;
+            if (c.loaded) {
+                EXPECT_GT(run.seconds, 5.0) << "the computation outlasted the grace period";
+            }
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status << ": " << error;
+            EXPECT_EQ(WTERMSIG(status), SIGTERM);
+            EXPECT_GE(run.seconds, 5.0);
+            EXPECT_LT(run.seconds, 8.0);
+            EXPECT_EQ(readText(directory / "target.xml"), "old\n");
+            EXPECT_EQ(testSupport::countOccurrences(error, said), 1u) << error;
+            if (c.logFile) {
+                EXPECT_EQ(error, said + "\n");
+                EXPECT_EQ(readText(directory / "run.log"), "error|" + said + "\n");
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace progressTest

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <thread>
+
+namespace testSupport {
+
+// A processor core that a thread of the test keeps busy at the default
+// priority while it lives. A process taken onto it runs there at the lowest
+// priority (nice 19): each of its threads gets about 1.5 % of the core, as on
+// a machine whose cores are all busy, while its threads that stand in a call
+// stay as they are (no signal wakes them).
+class LoadedCore {
+public:
+    LoadedCore();
+    ~LoadedCore();
+    LoadedCore(LoadedCore const&) = delete;
+    LoadedCore& operator=(LoadedCore const&) = delete;
+
+    // Moves every thread of the process onto the core at the lowest priority;
+    // the threads it starts later inherit both.
+    void take(pid_t a_process) const;
+
+private:
+    int m_core = 0;
+    std::atomic<bool> m_done{false};
+    std::thread m_busy;
+};
+
+}  // namespace testSupport
