@@ -4,7 +4,7 @@
 // With --show the chart is shown as a real window (a display is needed) and
 // grabbed once it has been painted; otherwise it is painted offscreen. Every
 // number is checked before any work (base::commandLine); a bad argument ends
-// it with the usage text and exit code 1.
+// it with one line, the mistake and the usage, and exit code 1.
 
 #include <cstdint>
 #include <iostream>
@@ -16,6 +16,9 @@
 #include "DemoChart.h"
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/RunFiles.h"
+#include "base/TemporaryFile.h"
+#include "base/runReportingErrors.h"
 #include "base/commandLineNumbers.h"
 #include "common/forEachOption.h"
 
@@ -37,11 +40,7 @@ static_assert(MAX_NMB_ROWS == 10000 && MAX_NMB_BARS_PER_ROW == 10000 && MAX_NMB_
                   MAX_PIXELS == 10000,
               "the maxima stated in the usage text");
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // A signal leaves no temporary file; a write past the file-size limit fails with a message.
-    base::Interruption::installHandlers();
+int run(int argc, char** argv) {
     std::string output;
     int nmbRows = 10;
     int nmbBars = 12;
@@ -76,16 +75,27 @@ int main(int argc, char** argv) {
             throw std::invalid_argument("no output file given");
         }
     } catch (std::invalid_argument const& error) {
-        std::cerr << "chart_png: " << error.what() << '\n' << USAGE;
-        return 1;
+        // One line: the mistake and the usage's first line.
+        std::string const usage = USAGE;
+        throw std::invalid_argument("chart_png: " + std::string(error.what()) + "; " +
+                                    usage.substr(0, usage.find('\n')));
     }
     base::log::setup(L"log.ini");
-    if (!demo::checkOutput(output)) {
-        return 1;
-    }
+    base::RunFiles runFiles;
+    runFiles.addOutput("argument 1 (picture)", output);
+    runFiles.check();
+    base::TemporaryFile::checkTarget(output);
     demo::chooseOffscreenPlatform(show);
     QApplication application(argc, argv);
     // starting 2026-03-28 12:00 UTC
     demo::Chart chart = demo::makeChart(nmbRows, nmbBars, 4, 1774699200);
     return demo::writePng(application, *chart.m_view, width, height, "chart_png", output, show);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A signal leaves no temporary file; a write past the file-size limit fails with a message.
+    base::Interruption::installHandlers();
+    return base::runReportingErrors([argc, argv] { return run(argc, argv); });
 }

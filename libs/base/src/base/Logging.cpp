@@ -305,6 +305,17 @@ void applyBuiltInSettings() {
 
 }  // namespace
 
+namespace {
+bool& isSetUp() {
+    static bool setUp = false;
+    return setUp;
+}
+}  // namespace
+
+// Before setup the logging library's default output writes every record to
+// standard error.
+bool writesToStandardError() { return !isSetUp() || consoleSink(); }
+
 void dropFailedRecord() {
     std::string reason = "unknown error";
     try {
@@ -320,6 +331,7 @@ void dropFailedRecord() {
 }
 
 void setup(std::wstring const& a_settingsFile) {
+    isSetUp() = true;
     boost::log::add_common_attributes();
     boost::log::core::get()->set_exception_handler(&dropFailedRecord);
     // Records still queued by asynchronous sinks are written before the

@@ -46,6 +46,11 @@ void checkFiles(RunFiles const& a_runFiles);
 // (records that cannot be written are dropped)".
 void dropFailedRecord();
 
+// True while records of warning and above go to standard error: before
+// setup, and with the console output of the built-in settings or of settings
+// that name no sink.
+bool writesToStandardError();
+
 // Writes "Exception thrown: <what>\n<stack trace>" at error through the logger.
 // The stack trace is taken only when the record will be written.
 void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception);
