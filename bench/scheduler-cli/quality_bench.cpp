@@ -26,13 +26,15 @@
 // instances (negative is better) and how many instances got better or worse.
 //
 // Every number of the command line is checked before any work
-// (base::commandLine). Exit code 0 on success, 1 on bad arguments (printed
-// with the usage, which --help prints alone) or an error.
+// (base::commandLine). Exit code 0 on success, 1 on bad arguments or an
+// error, reported in one line (--help prints the usage).
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -47,6 +49,8 @@
 #include "base/Logging.h"
 #include "base/commandLineNumbers.h"
 #include "common/forEachOption.h"
+#include "common/readRequests.h"
+#include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/IndicatorComparator.h"
@@ -156,12 +160,9 @@ std::vector<Instance> load(std::string const& a_path) {
         return {Instance{"zq:" + name, transformation.getSchedulerRequest()}};
     }
     std::vector<Instance> instances;
-    for (scheduler::Request& request : importer::Collection::instance().getRequests(a_path)) {
+    for (scheduler::Request& request : bench::readRequests(a_path)) {
         std::string const identifier = request.m_identifier.empty() ? name : request.m_identifier;
         instances.push_back(Instance{identifier, std::move(request)});
-    }
-    if (instances.empty()) {
-        throw std::invalid_argument("no request read from '" + a_path + "'");
     }
     return instances;
 }
@@ -242,7 +243,7 @@ struct Means {
 Means readMeans(std::string const& a_file) {
     std::ifstream stream(a_file);
     if (!stream) {
-        throw std::runtime_error("cannot read '" + a_file + "'");
+        throw std::runtime_error("cannot read '" + a_file + "': " + std::strerror(errno));
     }
     Means means;
     std::string line;
@@ -314,21 +315,17 @@ int compare(Options const& a_options) {
 
 int main(int a_argc, char** a_argv) {
     base::log::setup(L"log.ini");
-    Options options;
-    try {
-        options = parse(a_argc, a_argv);
-    } catch (std::exception const& a_exception) {
-        std::cerr << "quality_bench: " << a_exception.what() << '\n' << USAGE;
-        return 1;
-    }
-    if (options.m_help) {
-        std::cout << USAGE;
-        return 0;
-    }
-    try {
+    return bench::runReporting("quality_bench", [a_argc, a_argv]() -> int {
+        Options options;
+        try {
+            options = parse(a_argc, a_argv);
+        } catch (std::exception const& a_exception) {
+            throw std::invalid_argument(std::string(a_exception.what()) + " (--help prints the usage)");
+        }
+        if (options.m_help) {
+            std::cout << USAGE;
+            return 0;
+        }
         return options.m_compare.empty() ? runAll(options) : compare(options);
-    } catch (std::exception const& a_exception) {
-        std::cerr << "quality_bench: " << a_exception.what() << '\n';
-        return 1;
-    }
+    });
 }

@@ -36,8 +36,10 @@
 // an error.
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iomanip>
@@ -57,6 +59,7 @@
 #include "base/persistence.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
+#include "common/readRequests.h"
 #include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
@@ -150,7 +153,7 @@ struct Bounds {
 std::map<std::string, Bounds> readBounds(std::string const& a_file) {
     std::ifstream file(a_file);
     if (!file) {
-        throw std::runtime_error("cannot read '" + a_file + "'");
+        throw std::runtime_error("cannot read '" + a_file + "': " + std::strerror(errno));
     }
     std::map<std::string, Bounds> bounds;
     unsigned lineNumber = 0;
@@ -266,10 +269,7 @@ int runAll(Options const& a_options) {
     }
     std::cout << "\tconstructions\tevaluatedMoves\tlastImprovement[s]" << std::endl;
     for (std::string const& file : a_options.m_instances) {
-        std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(file);
-        if (requests.empty()) {
-            throw std::runtime_error("no request read from '" + file + "'");
-        }
+        std::vector<scheduler::Request> requests = bench::readRequests(file);
         std::string const stem = boost::filesystem::path(file).stem().string();
         for (scheduler::Request& request : requests) {
             std::string const name = requests.size() == 1 || request.m_identifier.empty() ? stem : request.m_identifier;
@@ -302,7 +302,7 @@ int summarize(std::vector<std::string> const& a_files) {
     for (std::string const& fileName : a_files) {
         std::ifstream file(fileName);
         if (!file) {
-            throw std::runtime_error("cannot read '" + fileName + "'");
+            throw std::runtime_error("cannot read '" + fileName + "': " + std::strerror(errno));
         }
         unsigned lineNumber = 0;
         for (std::string line; std::getline(file, line);) {

@@ -169,8 +169,10 @@ void RunFiles::check() const {
                     if (place.isFile(otherPlace)) {
                         refuse(output, "is the file of", other);
                     }
-                } else if (place.liesIn(otherPlace) && !leftOutBy(o, k)) {
-                    refuse(output, "lies in", other);
+                } else if (place.liesIn(otherPlace)) {
+                    if (!leftOutBy(o, k)) {
+                        refuse(output, "lies in", other);
+                    }
                 } else if (place.exists && holdsFile(other.path, place)) {
                     refuse(output, "is a file of", other);
                 }

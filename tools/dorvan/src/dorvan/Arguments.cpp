@@ -44,13 +44,10 @@ po::options_description makeDescription() {
 // The option's value as an unsigned 32-bit count of milliseconds, read as
 // every program reads counts (base::commandLine): decimal digits only, so
 // that "-1" is refused where the option library would take it as 4294967295.
+// A bad value is refused in one line, without the usage.
 std::uint32_t readMilliseconds(po::variables_map const& a_values, char const* a_name) {
-    try {
-        return static_cast<std::uint32_t>(
-            base::commandLine::readCount(std::string("--") + a_name, a_values[a_name].as<std::string>(), 0, UINT32_MAX));
-    } catch (std::invalid_argument const& error) {
-        throw po::error(error.what());
-    }
+    return static_cast<std::uint32_t>(
+        base::commandLine::readCount(std::string("--") + a_name, a_values[a_name].as<std::string>(), 0, UINT32_MAX));
 }
 
 }  // namespace
