@@ -396,7 +396,7 @@ int main(int argc, char** argv) {
         for (int k = 1; k < arguments.size(); ++k) {
             std::string const option = arguments[k].toStdString();
             if (k + 1 >= arguments.size()) {
-                throw std::invalid_argument(option + ": value missing");
+                throw std::invalid_argument(option + ": value missing; " + USAGE.substr(0, USAGE.find('\n')));
             }
             std::string const value = arguments[++k].toStdString();
             auto const count = [&](std::uint64_t a_max) {
@@ -415,14 +415,12 @@ int main(int argc, char** argv) {
             } else if (option == "--generate") {
                 generate = count(MAX_NMB_GENERATED_JOBS);
             } else {
-                throw std::invalid_argument("unknown option " + option);
+                throw std::invalid_argument("unknown option " + option + "; " + USAGE.substr(0, USAGE.find('\n')));
             }
         }
         base::commandLine::checkProduct("--jobs", jobs, "--machines", machines, MAX_NMB_OPERATIONS, "operations");
     } catch (std::invalid_argument const& error) {
-        // One line: the mistake and the usage's first line.
-        base::reportFailure("workbench_run_bench: " + std::string(error.what()) + "; " +
-                            USAGE.substr(0, USAGE.find('\n')));
+        base::reportFailure("workbench_run_bench: " + std::string(error.what()));
         return 1;
     }
 

@@ -4,7 +4,8 @@
 // With --show the chart is shown as a real window (a display is needed) and
 // grabbed once it has been painted; otherwise it is painted offscreen. Every
 // number is checked before any work (base::commandLine); a bad argument ends
-// it with one line, the mistake and the usage, and exit code 1.
+// it with one line (an unknown argument with the usage's first line) and
+// exit code 1.
 
 #include <cstdint>
 #include <iostream>
@@ -40,7 +41,14 @@ static_assert(MAX_NMB_ROWS == 10000 && MAX_NMB_BARS_PER_ROW == 10000 && MAX_NMB_
                   MAX_PIXELS == 10000,
               "the maxima stated in the usage text");
 
+// The usage's first line, for a refusal in one line.
+std::string usageLine() {
+    std::string const usage = USAGE;
+    return usage.substr(0, usage.find('\n'));
+}
+
 int run(int argc, char** argv) {
+    base::log::setup(L"log.ini");
     std::string output;
     int nmbRows = 10;
     int nmbBars = 12;
@@ -66,21 +74,17 @@ int run(int argc, char** argv) {
             } else if (output.empty() && !a_argument.empty() && a_argument[0] != '-') {
                 output = a_argument;
             } else {
-                throw std::invalid_argument("unknown argument " + a_argument);
+                throw std::invalid_argument("unknown argument " + a_argument + "; " + usageLine());
             }
         });
         base::commandLine::checkProduct("--rows", static_cast<std::uint64_t>(nmbRows), "--bars",
                                         static_cast<std::uint64_t>(nmbBars), MAX_NMB_BARS, "bars");
         if (output.empty()) {
-            throw std::invalid_argument("no output file given");
+            throw std::invalid_argument("no output file given; " + usageLine());
         }
     } catch (std::invalid_argument const& error) {
-        // One line: the mistake and the usage's first line.
-        std::string const usage = USAGE;
-        throw std::invalid_argument("chart_png: " + std::string(error.what()) + "; " +
-                                    usage.substr(0, usage.find('\n')));
+        throw std::invalid_argument("chart_png: " + std::string(error.what()));
     }
-    base::log::setup(L"log.ini");
     base::RunFiles runFiles;
     runFiles.addOutput("argument 1 (picture)", output);
     runFiles.check();

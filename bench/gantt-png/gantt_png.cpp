@@ -257,6 +257,7 @@ private:
 };
 
 int run(int argc, char** argv) {
+    base::log::setup(L"log.ini");
     std::vector<std::string> files;
     drawer::VisualizationConfiguration configuration;
     bool show = false;
@@ -286,7 +287,6 @@ int run(int argc, char** argv) {
     std::string const& responseFile = files[1];
     std::string const& output = files[2];
 
-    base::log::setup(L"log.ini");
     // No output over an input, before anything is read.
     base::RunFiles runFiles;
     runFiles.addInput("argument 1 (request)", requestFile);

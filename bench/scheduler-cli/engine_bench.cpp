@@ -304,12 +304,7 @@ bool runOnce(Options const& a_options, scheduler::Request const& a_request, unsi
 int main(int a_argc, char** a_argv) {
     base::log::setup(L"log.ini");
     return bench::runReporting("engine_bench", [a_argc, a_argv]() -> int {
-        Options options;
-        try {
-            options = parse(a_argc, a_argv);
-        } catch (std::exception const& a_exception) {
-            throw std::invalid_argument(std::string(a_exception.what()) + " (--help prints the usage)");
-        }
+        Options const options = parse(a_argc, a_argv);
         if (options.m_help) {
             std::cout << USAGE;
             return 0;

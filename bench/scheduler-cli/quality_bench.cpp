@@ -316,12 +316,7 @@ int compare(Options const& a_options) {
 int main(int a_argc, char** a_argv) {
     base::log::setup(L"log.ini");
     return bench::runReporting("quality_bench", [a_argc, a_argv]() -> int {
-        Options options;
-        try {
-            options = parse(a_argc, a_argv);
-        } catch (std::exception const& a_exception) {
-            throw std::invalid_argument(std::string(a_exception.what()) + " (--help prints the usage)");
-        }
+        Options const options = parse(a_argc, a_argv);
         if (options.m_help) {
             std::cout << USAGE;
             return 0;

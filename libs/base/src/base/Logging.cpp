@@ -305,16 +305,7 @@ void applyBuiltInSettings() {
 
 }  // namespace
 
-namespace {
-bool& isSetUp() {
-    static bool setUp = false;
-    return setUp;
-}
-}  // namespace
-
-// Before setup the logging library's default output writes every record to
-// standard error.
-bool writesToStandardError() { return !isSetUp() || consoleSink(); }
+bool writesToStandardError() { return static_cast<bool>(consoleSink()); }
 
 void dropFailedRecord() {
     std::string reason = "unknown error";
@@ -331,7 +322,6 @@ void dropFailedRecord() {
 }
 
 void setup(std::wstring const& a_settingsFile) {
-    isSetUp() = true;
     boost::log::add_common_attributes();
     boost::log::core::get()->set_exception_handler(&dropFailedRecord);
     // Records still queued by asynchronous sinks are written before the

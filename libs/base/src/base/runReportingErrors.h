@@ -17,8 +17,8 @@ int runReportingErrors(std::function<int()> const& a_body);
 
 // Reports a failure that ends or spoils a run, once: its text as one line
 // (line breaks become blanks) on standard error and, where the log settings
-// send records to files instead of standard error, as one error record
-// without a stack trace.
+// send records elsewhere (base::log::writesToStandardError is false), as one
+// error record without a stack trace. Programs set up their logging first.
 void reportFailure(std::string const& a_text);
 
 }  // namespace base
