@@ -433,6 +433,7 @@ int main(int argc, char** argv) {
     if (generate == 0 && !instance.empty()) {
         std::vector<scheduler::Request> requests;
         int const failed = bench::runReporting("workbench_run_bench", [&requests, &instance] {
+            bench::checkInputFiles({{"--instance", instance}});
             requests = bench::readRequests(instance);
             return 0;
         });

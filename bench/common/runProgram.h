@@ -3,8 +3,13 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
 
 #include "base/Logging.h"
+#include "base/RunFiles.h"
 #include "base/runReportingErrors.h"
 
 namespace bench {
@@ -21,6 +26,25 @@ int runReporting(char const* a_name, Body a_body) {
             throw std::runtime_error(std::string(a_name) + ": " + a_exception.what());
         }
     });
+}
+
+// Checks the files that a bench program reads (it writes none: its results go
+// to standard output), each named by its option or as "argument", so that the
+// log settings may not write over one (base::RunFiles).
+inline void checkInputFiles(std::vector<std::pair<std::string, std::string>> const& a_files) {
+    base::RunFiles files;
+    for (auto const& [name, path] : a_files) {
+        boost::system::error_code error;
+        if (path.empty()) {
+            continue;
+        }
+        if (boost::filesystem::is_directory(path, error)) {
+            files.addInputDirectory(name, path);
+        } else {
+            files.addInput(name, path);
+        }
+    }
+    files.check();
 }
 
 // The frame of a bench program's main: logging configured from "log.ini" in

@@ -309,6 +309,7 @@ int main(int a_argc, char** a_argv) {
             std::cout << USAGE;
             return 0;
         }
+        bench::checkInputFiles({{"--file", options.m_file}});
         std::vector<scheduler::Request> requests = loadRequests(options);
         bool ok = true;
         for (scheduler::Request& request : requests) {

@@ -236,6 +236,12 @@ double runOnce(Options const& a_options, scheduler::Request const& a_request, Re
 
 // Every request of every instance file, with the mean moves per second.
 int runAll(Options const& a_options) {
+    std::vector<std::pair<std::string, std::string>> files{{"--parameters", a_options.m_parameters},
+                                                           {"--results", a_options.m_results}};
+    for (std::string const& instance : a_options.m_instances) {
+        files.emplace_back("argument", instance);
+    }
+    bench::checkInputFiles(files);
     scheduler::Parameters parameters;
     base::persistence::loadFromFile(base::filename::fromFsString(a_options.m_parameters), parameters);
     parameters.m_maxNmbThreads = 1;

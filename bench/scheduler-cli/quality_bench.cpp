@@ -193,6 +193,11 @@ void setParameters(std::string const& a_method, unsigned a_seed, unsigned a_limi
 }
 
 int runAll(Options const& a_options) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::string const& instance : a_options.m_instances) {
+        files.emplace_back("argument", instance);
+    }
+    bench::checkInputFiles(files);
     std::cout << std::setprecision(17);
     std::cout << "instance\tmethod\tseed\tlevel0\tmakespan\tlevels\tmoves\tseconds\n";
     for (std::string const& path : a_options.m_instances) {
@@ -266,6 +271,7 @@ Means readMeans(std::string const& a_file) {
 }
 
 int compare(Options const& a_options) {
+    bench::checkInputFiles({{"--compare", a_options.m_compare[0]}, {"--compare", a_options.m_compare[1]}});
     Means const before = readMeans(a_options.m_compare[0]);
     Means const after = readMeans(a_options.m_compare[1]);
     struct Summary {

@@ -256,6 +256,12 @@ void runOnce(Options const& a_options, scheduler::Request const& a_request, std:
 }
 
 int runAll(Options const& a_options) {
+    std::vector<std::pair<std::string, std::string>> files{{"--parameters", a_options.m_parameters},
+                                                           {"--bounds", a_options.m_bounds}};
+    for (std::string const& instance : a_options.m_instances) {
+        files.emplace_back("argument", instance);
+    }
+    bench::checkInputFiles(files);
     scheduler::Parameters parameters;
     base::persistence::loadFromFile(base::filename::fromFsString(a_options.m_parameters), parameters);
     parameters.m_maxNmbThreads = a_options.m_nmbThreads;
@@ -297,6 +303,11 @@ struct Run {
 };
 
 int summarize(std::vector<std::string> const& a_files) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::string const& file : a_files) {
+        files.emplace_back("--summary", file);
+    }
+    bench::checkInputFiles(files);
     std::vector<std::string> checkpoints;
     std::vector<Run> runs;
     for (std::string const& fileName : a_files) {
