@@ -46,9 +46,8 @@ void checkFiles(RunFiles const& a_runFiles);
 // (records that cannot be written are dropped)".
 void dropFailedRecord();
 
-// True while records of warning and above go to standard error: before
-// setup, and with the console output of the built-in settings or of settings
-// that name no sink.
+// True while setup's console output sends records of warning and above to
+// standard error (the built-in settings, or settings that name no sink).
 bool writesToStandardError();
 
 // Writes "Exception thrown: <what>\n<stack trace>" at error through the logger.

@@ -106,7 +106,6 @@ Arguments::Arguments(int a_argc, char const* const a_argv[]) {
     m_in = values["in"].as<std::string>();
     m_out = values["out"].as<std::string>();
     m_parameters = values["parameters"].as<std::string>();
-    checkRunFiles();
     base::assertExists(m_out);
     base::assertIsDirectory(m_out);
     // Locked before the emptiness check, so of two runs started at once on an
@@ -117,6 +116,7 @@ Arguments::Arguments(int a_argc, char const* const a_argv[]) {
     if (!m_parameters.empty()) {
         base::assertExists(m_parameters);
     }
+    checkRunFiles();
     m_maxTime = std::chrono::milliseconds(maxTime);
     m_updatePeriod = std::chrono::milliseconds(updatePeriod);
     m_storeRequest = values.count("storeRequest") != 0;
