@@ -46,9 +46,12 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/commandLineNumbers.h"
+#include "base/runReportingErrors.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/tree/MasterModel.h"
 #include "common/JobShop.h"
+#include "common/readRequests.h"
+#include "common/runProgram.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Request.h"
@@ -394,7 +397,7 @@ int main(int argc, char** argv) {
         for (int k = 1; k < arguments.size(); ++k) {
             std::string const option = arguments[k].toStdString();
             if (k + 1 >= arguments.size()) {
-                throw std::invalid_argument(option + ": value missing\n" + USAGE);
+                throw std::invalid_argument(option + ": value missing; " + USAGE.substr(0, USAGE.find('\n')));
             }
             std::string const value = arguments[++k].toStdString();
             auto const count = [&](std::uint64_t a_max) {
@@ -413,12 +416,12 @@ int main(int argc, char** argv) {
             } else if (option == "--generate") {
                 generate = count(MAX_NMB_GENERATED_JOBS);
             } else {
-                throw std::invalid_argument("unknown option " + option + "\n" + USAGE);
+                throw std::invalid_argument("unknown option " + option + "; " + USAGE.substr(0, USAGE.find('\n')));
             }
         }
         base::commandLine::checkProduct("--jobs", jobs, "--machines", machines, MAX_NMB_OPERATIONS, "operations");
     } catch (std::invalid_argument const& error) {
-        std::cerr << "workbench_run_bench: " << error.what() << '\n';
+        base::reportFailure("workbench_run_bench: " + std::string(error.what()));
         return 1;
     }
 
@@ -429,10 +432,14 @@ int main(int argc, char** argv) {
         jobs = 1000;
     }
     if (generate == 0 && !instance.empty()) {
-        std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(instance);
-        if (requests.empty()) {
-            std::cerr << "Cannot read " << instance << ".\n";
-            return 1;
+        std::vector<scheduler::Request> requests;
+        int const failed = bench::runReporting("workbench_run_bench", [&requests, &instance] {
+            bench::checkInputFiles({{"--instance", instance}});
+            requests = bench::readRequests(instance);
+            return 0;
+        });
+        if (failed != 0) {
+            return failed;
         }
         cases.push_back({QFileInfo(QString::fromStdString(instance)).completeBaseName().toStdString(),
                          std::move(requests.front())});
@@ -449,7 +456,7 @@ int main(int argc, char** argv) {
     // Each run writes "lastRequest.request.xml" into the working directory.
     QTemporaryDir workDirectory;
     if (!workDirectory.isValid() || !QDir::setCurrent(workDirectory.path())) {
-        std::cerr << "Cannot make a temporary working directory.\n";
+        base::reportFailure("workbench_run_bench: cannot make a temporary working directory");
         return 1;
     }
     // A first signal stops the run in progress, so that the directory is removed.

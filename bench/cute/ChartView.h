@@ -19,6 +19,7 @@
 #include "base/Interruption.h"
 #include "base/Progress.h"
 #include "base/TemporaryFile.h"
+#include "base/runReportingErrors.h"
 #include "cute/DecorableView.h"
 #include "cute/GraphicsScene.h"
 #include "cute/HorizonDecorator.h"
@@ -86,27 +87,14 @@ inline void chooseOffscreenPlatform(bool a_show) {
     }
 }
 
-// Refuses an output that is no regular file (also behind a link), before
-// anything is drawn: prints "Cannot save '<output>': <reason>" and returns
-// false.
-inline bool checkOutput(std::string const& a_output) {
-    try {
-        base::TemporaryFile::checkTarget(a_output);
-        return true;
-    } catch (std::exception const& exception) {
-        std::cerr << exception.what() << '\n';
-        return false;
-    }
-}
-
-// Writes the picture as PNG in full or not at all (cute::savePng). Prints
-// "Cannot save '<output>': <reason>" on failure.
+// Writes the picture as PNG in full or not at all (cute::savePng). Reports
+// "Cannot save '<output>': <reason>" on failure (base::reportFailure).
 inline bool savePng(QImage const& a_image, std::string const& a_output) {
     try {
         cute::savePng(a_image, a_output);
         return true;
     } catch (std::exception const& exception) {
-        std::cerr << exception.what() << '\n';
+        base::reportFailure(exception.what());
         return false;
     }
 }

@@ -4,7 +4,8 @@
 // With --show the chart is shown as a real window (a display is needed) and
 // grabbed once it has been painted; otherwise it is painted offscreen. Every
 // number is checked before any work (base::commandLine); a bad argument ends
-// it with the usage text and exit code 1.
+// it with one line (an unknown argument with the usage's first line) and
+// exit code 1.
 
 #include <cstdint>
 #include <iostream>
@@ -16,6 +17,9 @@
 #include "DemoChart.h"
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/RunFiles.h"
+#include "base/TemporaryFile.h"
+#include "base/runReportingErrors.h"
 #include "base/commandLineNumbers.h"
 #include "common/forEachOption.h"
 
@@ -37,11 +41,14 @@ static_assert(MAX_NMB_ROWS == 10000 && MAX_NMB_BARS_PER_ROW == 10000 && MAX_NMB_
                   MAX_PIXELS == 10000,
               "the maxima stated in the usage text");
 
-}  // namespace
+// The usage's first line, for a refusal in one line.
+std::string usageLine() {
+    std::string const usage = USAGE;
+    return usage.substr(0, usage.find('\n'));
+}
 
-int main(int argc, char** argv) {
-    // A signal leaves no temporary file; a write past the file-size limit fails with a message.
-    base::Interruption::installHandlers();
+int run(int argc, char** argv) {
+    base::log::setup(L"log.ini");
     std::string output;
     int nmbRows = 10;
     int nmbBars = 12;
@@ -67,25 +74,32 @@ int main(int argc, char** argv) {
             } else if (output.empty() && !a_argument.empty() && a_argument[0] != '-') {
                 output = a_argument;
             } else {
-                throw std::invalid_argument("unknown argument " + a_argument);
+                throw std::invalid_argument("unknown argument " + a_argument + "; " + usageLine());
             }
         });
         base::commandLine::checkProduct("--rows", static_cast<std::uint64_t>(nmbRows), "--bars",
                                         static_cast<std::uint64_t>(nmbBars), MAX_NMB_BARS, "bars");
         if (output.empty()) {
-            throw std::invalid_argument("no output file given");
+            throw std::invalid_argument("no output file given; " + usageLine());
         }
     } catch (std::invalid_argument const& error) {
-        std::cerr << "chart_png: " << error.what() << '\n' << USAGE;
-        return 1;
+        throw std::invalid_argument("chart_png: " + std::string(error.what()));
     }
-    base::log::setup(L"log.ini");
-    if (!demo::checkOutput(output)) {
-        return 1;
-    }
+    base::RunFiles runFiles;
+    runFiles.addOutput("argument 1 (picture)", output);
+    runFiles.check();
+    base::TemporaryFile::checkTarget(output);
     demo::chooseOffscreenPlatform(show);
     QApplication application(argc, argv);
     // starting 2026-03-28 12:00 UTC
     demo::Chart chart = demo::makeChart(nmbRows, nmbBars, 4, 1774699200);
     return demo::writePng(application, *chart.m_view, width, height, "chart_png", output, show);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A signal leaves no temporary file; a write past the file-size limit fails with a message.
+    base::Interruption::installHandlers();
+    return base::runReportingErrors([argc, argv] { return run(argc, argv); });
 }

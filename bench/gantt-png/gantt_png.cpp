@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@
 #include "base/AssertionFailedException.h"
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/RunFiles.h"
+#include "base/TemporaryFile.h"
+#include "base/runReportingErrors.h"
 #include "base/persistence.h"
 #include "cute/PointInTimeIndicator.h"
 #include "drawer/VisualizationConfiguration.h"
@@ -38,7 +42,7 @@ namespace {
 using Mode = drawer::VisualizationConfiguration::Mode;
 using Style = cute::PointInTimeIndicator::Style;
 
-constexpr char const* USAGE = "Usage: gantt_png <request> <response> <out.png> [--mode Resources|Jobs|JobsAndTargets] [--show]\n";
+constexpr char const* USAGE = "usage: gantt_png <request> <response> <out.png> [--mode Resources|Jobs|JobsAndTargets] [--show]";
 
 std::optional<Mode> parseMode(std::string const& a_text) {
     for (Mode const mode : {Mode::Resources, Mode::Jobs, Mode::JobsAndTargets}) {
@@ -51,23 +55,60 @@ std::optional<Mode> parseMode(std::string const& a_text) {
     return std::nullopt;
 }
 
-// Loads the document; the message of a failure names the file.
-// Raises at the first rule of the response's consistency with the request
-// that it breaks; the checks are assertions, switched on for the call only.
-void checkFits(scheduler::Response const& a_response, scheduler::Request const& a_request) {
+// The first rule of the response's consistency with the request that it
+// breaks, named by the element of the response; none when it fits. The rules
+// that a file edited by hand breaks most often are named here; the others come
+// from the response's own validity check (assertions, switched on for the call
+// only), without their source text.
+std::optional<std::string> findMisfit(scheduler::Response const& a_response, scheduler::Request const& a_request) {
+    std::ostringstream text;
+    if (a_response.m_jobs.size() != a_request.m_scenario.m_jobs.size()) {
+        text << "Response/jobs holds " << a_response.m_jobs.size() << " jobs, the request has "
+             << a_request.m_scenario.m_jobs.size();
+        return text.str();
+    }
+    base::PointInTime const start = a_request.m_scenario.m_schedulingHorizon.getBegin();
+    base::PointInTime latestEnd = start;
+    for (std::size_t j = 0; j < a_response.m_jobs.size(); ++j) {
+        std::vector<scheduler::ScheduledOperation> const& operations = a_response.m_jobs[j].m_operations;
+        std::size_t const nmbOperations = a_request.m_scenario.m_jobs[j].m_operations.size();
+        for (std::size_t k = 0; k < operations.size(); ++k) {
+            scheduler::ScheduledOperation const& operation = operations[k];
+            if (operation.m_originalIndex >= nmbOperations) {
+                text << "operation " << k + 1 << " of job " << j + 1 << " (Response/jobs) is operation "
+                     << operation.m_originalIndex << " of a job with " << nmbOperations << " operations";
+                return text.str();
+            }
+            base::Interval const& interval = operation.m_processingInterval;
+            if (interval.getBegin() < start) {
+                text << "operation " << k + 1 << " of job " << j + 1 << " (Response/jobs) starts at "
+                     << interval.getBegin() << ", before the scheduling horizon starts at " << start;
+                return text.str();
+            }
+            latestEnd = std::max(latestEnd, interval.getEnd());
+        }
+    }
+    base::PointInTime const makespan = a_response.m_indicators.m_makespan;
+    if (a_response.m_type != scheduler::ResponseType::Incomplete && makespan < latestEnd) {
+        text << "its makespan (Response/indicators/makespan) " << makespan << " lies before "
+             << (latestEnd == start ? "the start of the scheduling horizon " : "the end of its last operation ")
+             << latestEnd;
+        return text.str();
+    }
     base::AssertionFailedException::connect();
     base::AssertionChecker::enable();
+    std::optional<std::string> misfit;
     try {
         a_response.assertValid(a_request);
-    } catch (...) {
-        base::AssertionChecker::disable();
-        base::AssertionFailedException::disconnect();
-        throw;
+    } catch (base::AssertionFailedException const&) {
+        misfit = "it is no valid schedule of the request (operations, resources or indicators)";
     }
     base::AssertionChecker::disable();
     base::AssertionFailedException::disconnect();
+    return misfit;
 }
 
+// Loads the document; the message of a failure names the file.
 template <typename T>
 void load(std::string const& a_fileName, T& a_object) {
     try {
@@ -215,11 +256,8 @@ private:
     std::vector<QGraphicsItem*> m_items;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // A signal leaves no temporary file; a write past the file-size limit fails with a message.
-    base::Interruption::installHandlers();
+int run(int argc, char** argv) {
+    base::log::setup(L"log.ini");
     std::vector<std::string> files;
     drawer::VisualizationConfiguration configuration;
     bool show = false;
@@ -228,10 +266,9 @@ int main(int argc, char** argv) {
         if (argument == "--mode") {
             std::optional<Mode> const mode = i + 1 < argc ? parseMode(argv[i + 1]) : std::nullopt;
             if (!mode) {
-                std::cerr << (i + 1 < argc ? "Unknown mode " + std::string(argv[i + 1]) : "Missing value of --mode")
-                          << '\n'
-                          << USAGE;
-                return 1;
+                throw std::invalid_argument((i + 1 < argc ? "Unknown mode " + std::string(argv[i + 1])
+                                                          : std::string("Missing value of --mode")) +
+                                            "; " + USAGE);
             }
             configuration.m_mode = *mode;
             ++i;
@@ -240,47 +277,40 @@ int main(int argc, char** argv) {
         } else if (files.size() < 3 && !argument.empty() && argument[0] != '-') {
             files.push_back(argument);
         } else {
-            std::cerr << "Unknown argument " << argument << '\n' << USAGE;
-            return 1;
+            throw std::invalid_argument("Unknown argument " + argument + "; " + USAGE);
         }
     }
     if (files.size() != 3) {
-        std::cerr << USAGE;
-        return 1;
+        throw std::invalid_argument(USAGE);
     }
     std::string const& requestFile = files[0];
     std::string const& responseFile = files[1];
     std::string const& output = files[2];
 
-    base::log::setup(L"log.ini");
-    if (!demo::checkOutput(output)) {
-        return 1;
-    }
+    // No output over an input, before anything is read.
+    base::RunFiles runFiles;
+    runFiles.addInput("argument 1 (request)", requestFile);
+    runFiles.addInput("argument 2 (response)", responseFile);
+    runFiles.addOutput("argument 3 (picture)", output);
+    runFiles.check();
+    base::TemporaryFile::checkTarget(output);
     scheduler::Request request;
     scheduler::Response response;
     drawer::Response drawing;
+    load(requestFile, request);
     try {
-        load(requestFile, request);
-        try {
-            request.m_scenario.assertValid();
-        } catch (std::exception const& exception) {
-            throw std::runtime_error("Invalid request in '" + requestFile + "': " + exception.what());
-        }
-        load(responseFile, response);
-        try {
-            checkFits(response, request);
-        } catch (std::exception const& exception) {
-            throw std::runtime_error("'" + responseFile + "' does not fit '" + requestFile + "': " + exception.what());
-        }
-        try {
-            drawing = drawer::draw({&request.m_scenario, &response, &configuration});
-        } catch (std::exception const& exception) {
-            throw std::runtime_error("Cannot draw '" + responseFile + "' for '" + requestFile +
-                                     "': " + exception.what());
-        }
+        request.m_scenario.assertValid();
     } catch (std::exception const& exception) {
-        std::cerr << exception.what() << '\n';
-        return 1;
+        throw std::runtime_error("Invalid request in '" + requestFile + "': " + exception.what());
+    }
+    load(responseFile, response);
+    if (std::optional<std::string> const misfit = findMisfit(response, request)) {
+        throw std::runtime_error("'" + responseFile + "' does not fit '" + requestFile + "': " + *misfit + ".");
+    }
+    try {
+        drawing = drawer::draw({&request.m_scenario, &response, &configuration});
+    } catch (std::exception const& exception) {
+        throw std::runtime_error("Cannot draw '" + responseFile + "' for '" + requestFile + "': " + exception.what());
     }
 
     demo::chooseOffscreenPlatform(show);
@@ -292,4 +322,12 @@ int main(int argc, char** argv) {
     demo::ChartView chart = demo::makeChartView(*scene, builder.toX(horizon.getBegin()), builder.toX(horizon.getEnd()),
                                                 std::move(labels));
     return demo::writePng(application, *chart.m_view, 1200, 600, "gantt_png", output, show);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A signal leaves no temporary file; a write past the file-size limit fails with a message.
+    base::Interruption::installHandlers();
+    return base::runReportingErrors([argc, argv] { return run(argc, argv); });
 }

@@ -18,8 +18,8 @@
 // the seeds S, S+1, ...
 // Logging is configured from "log.ini" in the working directory.
 // Every number of the command line is checked before any work
-// (base::commandLine). Exit code 0 on success, 1 on bad arguments (printed
-// with the usage, which --help prints alone), a failed check or an error.
+// (base::commandLine). Exit code 0 on success, 1 on bad arguments, a failed
+// check or an error, reported in one line (--help prints the usage).
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +37,8 @@
 #include "base/commandLineNumbers.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
+#include "common/readRequests.h"
+#include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/Callbacks.h"
@@ -194,7 +196,7 @@ std::vector<scheduler::Request> loadRequests(Options const& a_options) {
                                std::to_string(a_options.m_nmbMachines) + "-" + std::to_string(a_options.m_seed);
         return {request};
     }
-    std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(a_options.m_file);
+    std::vector<scheduler::Request> requests = bench::readRequests(a_options.m_file);
     if (!a_options.m_instance.empty()) {
         std::vector<scheduler::Request> kept;
         for (scheduler::Request& request : requests) {
@@ -301,18 +303,13 @@ bool runOnce(Options const& a_options, scheduler::Request const& a_request, unsi
 
 int main(int a_argc, char** a_argv) {
     base::log::setup(L"log.ini");
-    Options options;
-    try {
-        options = parse(a_argc, a_argv);
-    } catch (std::exception const& a_exception) {
-        std::cerr << "engine_bench: " << a_exception.what() << '\n' << USAGE;
-        return 1;
-    }
-    if (options.m_help) {
-        std::cout << USAGE;
-        return 0;
-    }
-    try {
+    return bench::runReporting("engine_bench", [a_argc, a_argv]() -> int {
+        Options const options = parse(a_argc, a_argv);
+        if (options.m_help) {
+            std::cout << USAGE;
+            return 0;
+        }
+        bench::checkInputFiles({{"--file", options.m_file}});
         std::vector<scheduler::Request> requests = loadRequests(options);
         bool ok = true;
         for (scheduler::Request& request : requests) {
@@ -323,11 +320,5 @@ int main(int a_argc, char** a_argv) {
             }
         }
         return ok ? 0 : 1;
-    } catch (std::exception const& a_exception) {
-        std::cerr << "engine_bench: " << a_exception.what() << '\n';
-        return 1;
-    } catch (...) {
-        std::cerr << "engine_bench: unknown error\n";
-        return 1;
-    }
+    });
 }

@@ -29,8 +29,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iomanip>
@@ -49,6 +51,7 @@
 #include "base/persistence.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
+#include "common/readRequests.h"
 #include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
@@ -156,7 +159,7 @@ using Recorded = std::map<std::pair<std::string, unsigned>, Result>;
 Recorded readRecorded(std::string const& a_file) {
     std::ifstream file(a_file);
     if (!file) {
-        throw std::runtime_error("cannot read '" + a_file + "'");
+        throw std::runtime_error("cannot read '" + a_file + "': " + std::strerror(errno));
     }
     Recorded recorded;
     for (std::string line; std::getline(file, line);) {
@@ -233,6 +236,12 @@ double runOnce(Options const& a_options, scheduler::Request const& a_request, Re
 
 // Every request of every instance file, with the mean moves per second.
 int runAll(Options const& a_options) {
+    std::vector<std::pair<std::string, std::string>> files{{"--parameters", a_options.m_parameters},
+                                                           {"--results", a_options.m_results}};
+    for (std::string const& instance : a_options.m_instances) {
+        files.emplace_back("argument", instance);
+    }
+    bench::checkInputFiles(files);
     scheduler::Parameters parameters;
     base::persistence::loadFromFile(base::filename::fromFsString(a_options.m_parameters), parameters);
     parameters.m_maxNmbThreads = 1;
@@ -246,10 +255,7 @@ int runAll(Options const& a_options) {
     double sumOfRates = 0.0;
     unsigned nmbRequests = 0;
     for (std::string const& file : a_options.m_instances) {
-        std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(file);
-        if (requests.empty()) {
-            throw std::runtime_error("no request read from '" + file + "'");
-        }
+        std::vector<scheduler::Request> requests = bench::readRequests(file);
         for (scheduler::Request& request : requests) {
             request.m_parameters = parameters;
             if (request.m_identifier.empty()) {

@@ -28,14 +28,16 @@
 // comparison of two outputs that share no instance and method.
 //
 // Every number of the command line is checked before any work
-// (base::commandLine). Exit code 0 on success, 1 on bad arguments (printed
-// with the usage, which --help prints alone) or an error.
+// (base::commandLine). Exit code 0 on success, 1 on bad arguments or an
+// error, reported in one line (--help prints the usage).
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -50,6 +52,8 @@
 #include "base/Logging.h"
 #include "base/commandLineNumbers.h"
 #include "common/forEachOption.h"
+#include "common/readRequests.h"
+#include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/IndicatorComparator.h"
@@ -164,12 +168,9 @@ std::vector<Instance> load(std::string const& a_path) {
         return {Instance{"zq:" + name, transformation.getSchedulerRequest()}};
     }
     std::vector<Instance> instances;
-    for (scheduler::Request& request : importer::Collection::instance().getRequests(a_path)) {
+    for (scheduler::Request& request : bench::readRequests(a_path)) {
         std::string const identifier = request.m_identifier.empty() ? name : request.m_identifier;
         instances.push_back(Instance{identifier, std::move(request)});
-    }
-    if (instances.empty()) {
-        throw std::invalid_argument("no request read from '" + a_path + "'");
     }
     return instances;
 }
@@ -200,6 +201,11 @@ void setParameters(std::string const& a_method, unsigned a_seed, unsigned a_limi
 }
 
 int runAll(Options const& a_options) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::string const& instance : a_options.m_instances) {
+        files.emplace_back("argument", instance);
+    }
+    bench::checkInputFiles(files);
     std::cout << std::setprecision(17);
     std::cout << "instance\tmethod\tseed\tlevel0\tmakespan\tlevels\tmoves\tseconds\n";
     for (std::string const& path : a_options.m_instances) {
@@ -250,7 +256,7 @@ struct Means {
 Means readMeans(std::string const& a_file) {
     std::ifstream stream(a_file);
     if (!stream) {
-        throw std::runtime_error("cannot read '" + a_file + "'");
+        throw std::runtime_error("cannot read '" + a_file + "': " + std::strerror(errno));
     }
     Means means;
     std::string line;
@@ -273,6 +279,7 @@ Means readMeans(std::string const& a_file) {
 }
 
 int compare(Options const& a_options) {
+    bench::checkInputFiles({{"--compare", a_options.m_compare[0]}, {"--compare", a_options.m_compare[1]}});
     Means const before = readMeans(a_options.m_compare[0]);
     Means const after = readMeans(a_options.m_compare[1]);
     struct Summary {
@@ -327,21 +334,12 @@ int compare(Options const& a_options) {
 
 int main(int a_argc, char** a_argv) {
     base::log::setup(L"log.ini");
-    Options options;
-    try {
-        options = parse(a_argc, a_argv);
-    } catch (std::exception const& a_exception) {
-        std::cerr << "quality_bench: " << a_exception.what() << '\n' << USAGE;
-        return 1;
-    }
-    if (options.m_help) {
-        std::cout << USAGE;
-        return 0;
-    }
-    try {
+    return bench::runReporting("quality_bench", [a_argc, a_argv]() -> int {
+        Options const options = parse(a_argc, a_argv);
+        if (options.m_help) {
+            std::cout << USAGE;
+            return 0;
+        }
         return options.m_compare.empty() ? runAll(options) : compare(options);
-    } catch (std::exception const& a_exception) {
-        std::cerr << "quality_bench: " << a_exception.what() << '\n';
-        return 1;
-    }
+    });
 }

@@ -36,8 +36,10 @@
 // an error.
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iomanip>
@@ -57,6 +59,7 @@
 #include "base/persistence.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
+#include "common/readRequests.h"
 #include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
@@ -150,7 +153,7 @@ struct Bounds {
 std::map<std::string, Bounds> readBounds(std::string const& a_file) {
     std::ifstream file(a_file);
     if (!file) {
-        throw std::runtime_error("cannot read '" + a_file + "'");
+        throw std::runtime_error("cannot read '" + a_file + "': " + std::strerror(errno));
     }
     std::map<std::string, Bounds> bounds;
     unsigned lineNumber = 0;
@@ -253,6 +256,12 @@ void runOnce(Options const& a_options, scheduler::Request const& a_request, std:
 }
 
 int runAll(Options const& a_options) {
+    std::vector<std::pair<std::string, std::string>> files{{"--parameters", a_options.m_parameters},
+                                                           {"--bounds", a_options.m_bounds}};
+    for (std::string const& instance : a_options.m_instances) {
+        files.emplace_back("argument", instance);
+    }
+    bench::checkInputFiles(files);
     scheduler::Parameters parameters;
     base::persistence::loadFromFile(base::filename::fromFsString(a_options.m_parameters), parameters);
     parameters.m_maxNmbThreads = a_options.m_nmbThreads;
@@ -266,10 +275,7 @@ int runAll(Options const& a_options) {
     }
     std::cout << "\tconstructions\tevaluatedMoves\tlastImprovement[s]" << std::endl;
     for (std::string const& file : a_options.m_instances) {
-        std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(file);
-        if (requests.empty()) {
-            throw std::runtime_error("no request read from '" + file + "'");
-        }
+        std::vector<scheduler::Request> requests = bench::readRequests(file);
         std::string const stem = boost::filesystem::path(file).stem().string();
         for (scheduler::Request& request : requests) {
             std::string const name = requests.size() == 1 || request.m_identifier.empty() ? stem : request.m_identifier;
@@ -297,12 +303,17 @@ struct Run {
 };
 
 int summarize(std::vector<std::string> const& a_files) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::string const& file : a_files) {
+        files.emplace_back("--summary", file);
+    }
+    bench::checkInputFiles(files);
     std::vector<std::string> checkpoints;
     std::vector<Run> runs;
     for (std::string const& fileName : a_files) {
         std::ifstream file(fileName);
         if (!file) {
-            throw std::runtime_error("cannot read '" + fileName + "'");
+            throw std::runtime_error("cannot read '" + fileName + "': " + std::strerror(errno));
         }
         unsigned lineNumber = 0;
         for (std::string line; std::getline(file, line);) {

@@ -8,7 +8,8 @@
 // leaving a partial file. Either way the exit code is 128 plus the signal.
 // Every number of the command line is checked before any work
 // (base::commandLine); a run without a complete schedule ends with exit code
-// 1, whether or not --out is given.
+// 1, whether or not --out is given. No output may be an input (a file of
+// the --in directory included) or the other output (base::RunFiles).
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/Progress.h"
+#include "base/RunFiles.h"
 #include "base/TemporaryFile.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
@@ -90,6 +92,25 @@ int run(int a_argc, char** a_argv) {
     commandLine::checkProduct("--lots", settings.nmbLots, "--steps", settings.nmbSteps, FabSettings::maxNmbLotSteps,
                               "lot steps");
     settings.seed = static_cast<std::uint32_t>(commandLine::readCount("--seed", text("seed"), 0, UINT32_MAX));
+
+    // No output over an input, nor two outputs into one file, before any work.
+    base::RunFiles runFiles;
+    auto const path = [&arguments](char const* a_name) { return fs::path(arguments[a_name].as<std::string>()); };
+    if (arguments.count("in") != 0) {
+        runFiles.addInputDirectory("--in", path("in"));
+    }
+    if (arguments.count("parameters") != 0) {
+        runFiles.addInput("--parameters", path("parameters"));
+    }
+    for (char const* const option : {"out", "request"}) {
+        if (arguments.count(option) != 0) {
+            runFiles.addOutput(std::string("--") + option, path(option));
+        }
+    }
+    if (arguments.count("generate") != 0) {
+        runFiles.addOutputDirectory("--generate", path("generate"));
+    }
+    runFiles.check();
 
     if (arguments.count("generate") != 0) {
         bench::measurePhase("generate", [&] { zqGenerator::FabGenerator::generate(arguments["generate"].as<std::string>(), settings); });

@@ -14,11 +14,13 @@
 #include <string>
 
 #include <boost/filesystem.hpp>
+#include <boost/optional/optional.hpp>
 #include <boost/program_options.hpp>
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/Progress.h"
+#include "base/RunFiles.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
@@ -30,6 +32,7 @@
 #include "veltrinGenerator/SiteGenerator.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
+#include "zqVeltrinRunner/siteFiles.h"
 
 namespace {
 
@@ -86,6 +89,23 @@ int run(int a_argc, char** a_argv) {
     }
     settings.seed = count("seed", 0, UINT32_MAX);
 
+    // No output over an input, before any work.
+    base::RunFiles runFiles;
+    boost::optional<zqVeltrinAdapter::InputConfiguration> configuration;
+    if (arguments.count("in") != 0 && arguments.count("generate") == 0) {
+        fs::path const configurationFile = arguments["in"].as<std::string>();
+        configuration = zqVeltrinAdapter::InputConfiguration(configurationFile);
+        zqVeltrinRunner::addSiteFiles(runFiles, "--in", configurationFile, *configuration,
+                                      arguments.count("save") != 0);
+    }
+    if (arguments.count("parameters") != 0) {
+        runFiles.addInput("--parameters", arguments["parameters"].as<std::string>());
+    }
+    if (arguments.count("generate") != 0) {
+        runFiles.addOutputDirectory("--generate", arguments["generate"].as<std::string>());
+    }
+    runFiles.check();
+
     if (arguments.count("generate") != 0) {
         fs::path const directory = arguments["generate"].as<std::string>();
         bench::measurePhase("generate", [&] { veltrinGenerator::SiteGenerator::generate(directory, settings); });
@@ -98,7 +118,9 @@ int run(int a_argc, char** a_argv) {
     }
 
     zqVeltrinAdapter::Request site;
-    bench::measurePhase("read", [&] { site = zqVeltrinAdapter::read(fs::path(arguments["in"].as<std::string>())); });
+    bench::measurePhase("read", [&] {
+        site = zqVeltrinAdapter::read(fs::path(arguments["in"].as<std::string>()), std::move(*configuration));
+    });
     zqVeltrinAdapter::Transformation transformation;
     bench::measurePhase("translate", [&] { transformation.setRequest(std::move(site)); });
     scheduler::Request request = transformation.getSchedulerRequest();

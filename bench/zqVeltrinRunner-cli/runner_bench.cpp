@@ -17,6 +17,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/Progress.h"
+#include "base/RunFiles.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
@@ -26,6 +27,7 @@
 #include "common/memoryUsage.h"
 #include "scheduler/schedule.h"
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
+#include "zqVeltrinRunner/siteFiles.h"
 
 using zqVeltrinRunner::InteractiveCallbacks;
 using zqVeltrinRunner::RunRequest;
@@ -67,6 +69,14 @@ int run(int a_argc, char** a_argv) {
 
     RunRequest runRequest;
     runRequest.m_path = arguments["in"].as<std::string>();
+    runRequest.m_configuration = zqVeltrinAdapter::InputConfiguration(runRequest.m_path);
+    // No file it writes is one it reads, before any data is read.
+    base::RunFiles runFiles;
+    zqVeltrinRunner::addSiteFiles(runFiles, "--in", runRequest.m_path, *runRequest.m_configuration, true);
+    if (arguments.count("parameters") != 0) {
+        runFiles.addInput("--parameters", arguments["parameters"].as<std::string>());
+    }
+    runFiles.check();
     std::unique_ptr<InteractiveCallbacks> callbacks;
     bench::measurePhase("read", [&] { callbacks = std::make_unique<InteractiveCallbacks>(runRequest); });
     scheduler::Request request = callbacks->getSchedulerRequest();

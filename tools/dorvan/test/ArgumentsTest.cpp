@@ -1,4 +1,5 @@
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,8 @@ TEST(Arguments, ErrorsOfTheCommandLineAndOfThePaths) {
     EXPECT_EQ(errorOf({}), "the option '--in' is required but missing");
     EXPECT_THROW(parse({"--in", "x", "--out", o, "--bogus"}), boost::program_options::error);
     for (char const* value : {"4294967296", "-1", "x", "", "1e3", "+5", " 5"}) {
-        EXPECT_THROW(parse({"--in", "x", "--out", o, "--maxTime=" + std::string(value)}), boost::program_options::error)
-            << value;
+        // A bad value is refused in one line, without the usage (std::invalid_argument).
+        EXPECT_THROW(parse({"--in", "x", "--out", o, "--maxTime=" + std::string(value)}), std::exception) << value;
     }
     EXPECT_EQ(errorOf({"--in", "x", "--out", o, "-u", "-1"}),
               "--updatePeriod: expected a whole number from 0 to 4294967295, got '-1'");

@@ -115,7 +115,7 @@ TEST_F(DorvanRun, VersionIsPrintedAlone) {
     EXPECT_EQ(result.out, "1.15.0");
 }
 
-TEST_F(DorvanRun, CommandLineErrorsPrintTheUsageAndTheMessage) {
+TEST_F(DorvanRun, CommandLineErrorsPrintTheMessageAndTheUsageWhereAnOptionIsWrong) {
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -126,7 +126,7 @@ TEST_F(DorvanRun, CommandLineErrorsPrintTheUsageAndTheMessage) {
     std::vector<Case> const cases{
         {{}, "the option '--in' is required but missing", true},
         {{"--in", "in", "--out", "out", "--bogus"}, "unrecognised option '--bogus'", true},
-        {{"--in", "in", "--out", "out", "-m", "x"}, "--maxTime: expected a whole number from 0 to 4294967295, got 'x'", true},
+        {{"--in", "in", "--out", "out", "-m", "x"}, "--maxTime: expected a whole number from 0 to 4294967295, got 'x'", false},
         {{"--in", "in", "--out", "missing"}, "missing does not exist.", false},
         {{"--in", "in", "--out", "full"}, "full is not an empty directory.", false},
     };

@@ -324,6 +324,8 @@ void applyBuiltInSettings() {
 
 }  // namespace
 
+bool writesToStandardError() { return static_cast<bool>(consoleSink()); }
+
 void dropFailedRecord() {
     std::string reason = "unknown error";
     try {

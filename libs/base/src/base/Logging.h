@@ -53,6 +53,10 @@ void checkFiles(RunFiles const& a_runFiles);
 // (records that cannot be written are dropped)".
 void dropFailedRecord();
 
+// True while setup's console output sends records of warning and above to
+// standard error (the built-in settings, or settings that name no sink).
+bool writesToStandardError();
+
 // Writes "Exception thrown: <what>\n<stack trace>" at error through the logger.
 // The stack trace is taken only when the record will be written.
 void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception);

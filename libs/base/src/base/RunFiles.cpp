@@ -1,27 +1,203 @@
 #include "base/RunFiles.h"
 
+#include <sys/stat.h>
+
+#include <boost/filesystem/operations.hpp>
+
+#include "base/Exception.h"
 #include "base/Logging.h"
 
 namespace base {
 
-void RunFiles::addInput(std::string const& a_name, boost::filesystem::path const& a_path) {
+namespace fs = boost::filesystem;
+
+namespace {
+
+// A path as the file system sees it: resolved, and its device and inode
+// where it exists (links followed).
+struct Place {
+    explicit Place(fs::path const& a_path) : resolved(RunFiles::resolve(a_path)) {
+        struct stat status {};
+        exists = ::stat(resolved.c_str(), &status) == 0;
+        if (exists) {
+            device = status.st_dev;
+            inode = status.st_ino;
+        }
+    }
+
+    bool isFile(Place const& a_other) const {
+        if (exists && a_other.exists) {
+            return device == a_other.device && inode == a_other.inode;
+        }
+        return resolved == a_other.resolved;
+    }
+
+    // True when this path is the directory or lies below it.
+    bool liesIn(Place const& a_directory) const {
+        if (isFile(a_directory)) {
+            return true;
+        }
+        auto it = resolved.begin();
+        for (fs::path const& element : a_directory.resolved) {
+            if (it == resolved.end() || *it != element) {
+                return false;
+            }
+            ++it;
+        }
+        return true;
+    }
+
+    fs::path resolved;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// True when a file below the directory (links to files followed, links to
+// directories not entered, as the readers walk) is the existing file.
+bool holdsFile(fs::path const& a_directory, Place const& a_file) {
+    boost::system::error_code error;
+    fs::recursive_directory_iterator it(a_directory, error);
+    for (fs::recursive_directory_iterator const end; !error && it != end; it.increment(error)) {
+        struct stat status {};
+        if (::stat(it->path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && status.st_dev == a_file.device &&
+            status.st_ino == a_file.inode) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string describe(RunFiles::Entry const& a_entry) {
+    std::string const kind = a_entry.isOutput ? (a_entry.isDirectory ? "output directory " : "output ")
+                                              : (a_entry.isDirectory ? "input directory " : "input ");
+    return kind + a_entry.name + " \"" + a_entry.path.string() + "\"";
+}
+
+[[noreturn]] void refuse(RunFiles::Entry const& a_output, char const* a_relation, RunFiles::Entry const& a_other) {
+    std::string text = describe(a_output) + " " + a_relation + " " + describe(a_other) +
+                       ": a run never writes over a file it reads, nor two outputs into one file.";
+    text[0] = 'O';
+    throw Exception(text);
+}
+
+}  // namespace
+
+void RunFiles::addInput(std::string const& a_name, fs::path const& a_path) {
     m_entries.push_back({a_name, a_path, false, false});
 }
 
-void RunFiles::addInputDirectory(std::string const& a_name, boost::filesystem::path const& a_path) {
-    m_entries.push_back({a_name, a_path, true, false});
+void RunFiles::addInputDirectory(std::string const& a_name, fs::path const& a_path,
+                                 bool a_leavesOutOutputDirectories) {
+    m_entries.push_back({a_name, a_path, true, false, a_leavesOutOutputDirectories, false});
 }
 
-void RunFiles::addOutput(std::string const& a_name, boost::filesystem::path const& a_path) {
+void RunFiles::addOutput(std::string const& a_name, fs::path const& a_path) {
     m_entries.push_back({a_name, a_path, false, true});
 }
 
-void RunFiles::addOutputDirectory(std::string const& a_name, boost::filesystem::path const& a_path) {
-    m_entries.push_back({a_name, a_path, true, true});
+void RunFiles::addOutputDirectory(std::string const& a_name, fs::path const& a_path, bool a_onlyRegisteredFiles) {
+    m_entries.push_back({a_name, a_path, true, true, false, a_onlyRegisteredFiles});
 }
 
-void RunFiles::check() const { log::checkFiles(*this); }
+fs::path RunFiles::resolve(fs::path const& a_path) {
+    boost::system::error_code error;
+    fs::path path = fs::absolute(a_path, fs::current_path(error));
+    fs::path resolved;
+    // A link to a file that does not exist yet stands for the file it names:
+    // it is created there.
+    for (int nmbLinks = 0;; ++nmbLinks) {
+        resolved = fs::weakly_canonical(path, error);
+        if (error) {
+            resolved = path.lexically_normal();
+        }
+        struct stat linkStatus {};
+        if (nmbLinks == 40 || ::lstat(resolved.c_str(), &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode)) {
+            break;
+        }
+        fs::path const target = fs::read_symlink(resolved, error);
+        if (error) {
+            break;
+        }
+        path = target.is_absolute() ? target : resolved.parent_path() / target;
+    }
+    // "dir/" and "dir/." name the directory itself.
+    while (resolved.filename_is_dot() && resolved.has_parent_path()) {
+        resolved = resolved.parent_path();
+    }
+    return resolved;
+}
 
-std::string RunFiles::findName(boost::filesystem::path const&) const { return {}; }
+void RunFiles::check() const {
+    std::vector<Place> places;
+    places.reserve(m_entries.size());
+    for (Entry const& entry : m_entries) {
+        places.emplace_back(entry.path);
+    }
+    // An output file that lies in an output directory of a walk that leaves
+    // such directories out is never read by that walk.
+    auto const leftOutBy = [&](std::size_t a_file, std::size_t a_inputDirectory) {
+        if (!m_entries[a_inputDirectory].leavesOutOutputDirectories) {
+            return false;
+        }
+        for (std::size_t k = 0; k < m_entries.size(); ++k) {
+            if (m_entries[k].isOutput && m_entries[k].isDirectory && k != a_file &&
+                places[a_file].liesIn(places[k]) && !places[a_inputDirectory].liesIn(places[k])) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t o = 0; o < m_entries.size(); ++o) {
+        Entry const& output = m_entries[o];
+        if (!output.isOutput) {
+            continue;
+        }
+        Place const& place = places[o];
+        for (std::size_t k = 0; k < m_entries.size(); ++k) {
+            Entry const& other = m_entries[k];
+            Place const& otherPlace = places[k];
+            if (k == o || (other.isOutput && k < o)) {
+                continue;
+            }
+            if (!output.isDirectory) {
+                if (other.isOutput) {
+                    if (!other.isDirectory && place.isFile(otherPlace)) {
+                        refuse(output, "is the file of", other);
+                    }
+                } else if (!other.isDirectory) {
+                    if (place.isFile(otherPlace)) {
+                        refuse(output, "is the file of", other);
+                    }
+                } else if (place.liesIn(otherPlace)) {
+                    if (!leftOutBy(o, k)) {
+                        refuse(output, "lies in", other);
+                    }
+                } else if (place.exists && holdsFile(other.path, place)) {
+                    refuse(output, "is a file of", other);
+                }
+            } else if (!output.onlyRegisteredFiles && !other.isOutput) {
+                if (otherPlace.liesIn(place)) {
+                    refuse(output, other.isDirectory ? "is or holds" : "holds", other);
+                }
+                if (other.isDirectory && place.liesIn(otherPlace) && !other.leavesOutOutputDirectories) {
+                    refuse(output, "lies in", other);
+                }
+            }
+        }
+    }
+    log::checkFiles(*this);
+}
+
+std::string RunFiles::findName(fs::path const& a_path) const {
+    Place const place(a_path);
+    for (Entry const& entry : m_entries) {
+        Place const entryPlace(entry.path);
+        if (entry.isDirectory ? place.liesIn(entryPlace) : place.isFile(entryPlace)) {
+            return entry.name;
+        }
+    }
+    return {};
+}
 
 }  // namespace base

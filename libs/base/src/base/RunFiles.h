@@ -21,14 +21,23 @@ public:
         boost::filesystem::path path;
         bool isDirectory = false;       // every file under it counts
         bool isOutput = false;
+        // An input directory whose walk leaves out the output directories
+        // that lie in it (files written there are never read).
+        bool leavesOutOutputDirectories = false;
+        // An output directory whose files the run writes only where they are
+        // registered with addOutput: only those files count.
+        bool onlyRegisteredFiles = false;
     };
 
     void addInput(std::string const& a_name, boost::filesystem::path const& a_path);
-    void addInputDirectory(std::string const& a_name, boost::filesystem::path const& a_path);
+    void addInputDirectory(std::string const& a_name, boost::filesystem::path const& a_path,
+                           bool a_leavesOutOutputDirectories = false);
     void addOutput(std::string const& a_name, boost::filesystem::path const& a_path);
-    // A directory whose files the run writes (each file of its own registered
-    // with addOutput where its name is known).
-    void addOutputDirectory(std::string const& a_name, boost::filesystem::path const& a_path);
+    // A directory whose files the run writes anywhere below it; with
+    // a_onlyRegisteredFiles, a directory holding only the files registered
+    // with addOutput.
+    void addOutputDirectory(std::string const& a_name, boost::filesystem::path const& a_path,
+                            bool a_onlyRegisteredFiles = false);
 
     // Throws base::Exception naming both names and the path when an output is
     // an input, lies in an input directory or is another output; then lets
@@ -41,6 +50,10 @@ public:
     std::string findName(boost::filesystem::path const& a_path) const;
 
     std::vector<Entry> const& getEntries() const { return m_entries; }
+
+    // The path made absolute with links and "." and ".." resolved as far as
+    // it exists, the rest taken lexically.
+    static boost::filesystem::path resolve(boost::filesystem::path const& a_path);
 
 private:
     std::vector<Entry> m_entries;

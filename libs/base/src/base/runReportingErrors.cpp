@@ -1,9 +1,12 @@
 #include "base/runReportingErrors.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/Interruption.h"
+#include "base/Logging.h"
 
 namespace base {
 
@@ -11,12 +14,13 @@ namespace {
 
 int runBody(std::function<int()> const& a_body) {
     try {
+        DeferredExceptionLog const deferred(&DeferredExceptionLog::takes<std::exception>);
         return a_body();
     } catch (std::exception const& exception) {
-        std::cerr << exception.what() << std::endl;
+        reportFailure(exception.what());
         return 1;
     } catch (...) {
-        std::cerr << "Unknown error." << std::endl;
+        reportFailure("Unknown error.");
         return 2;
     }
 }
@@ -27,6 +31,20 @@ int runReportingErrors(std::function<int()> const& a_body) {
     int const exitCode = runBody(a_body);
     int const signal = Interruption::getSignal();
     return signal != 0 ? Interruption::getExitCode(signal) : exitCode;
+}
+
+void reportFailure(std::string const& a_text) {
+    std::string line = a_text;
+    std::replace_if(
+        line.begin(), line.end(), [](char a_character) { return a_character == '\n' || a_character == '\r'; }, ' ');
+    if (!log::writesToStandardError()) {
+        try {
+            BASE_LOG(getLogger(), error) << line;
+        } catch (...) {
+            // A log that cannot be written does not hide the failure.
+        }
+    }
+    std::cerr << line << std::endl;
 }
 
 }  // namespace base

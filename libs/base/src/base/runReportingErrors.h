@@ -1,15 +1,24 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace base {
 
 // Runs the body of a command-line program and returns its exit code. An
-// exception it raises is printed to standard error, its text on a line of its
-// own, and ends it with exit code 1; anything thrown that is no std::exception
-// prints "Unknown error." and gives 2. A run that SIGINT or SIGTERM asked to
-// stop (base::Interruption) ends with 128 plus the signal's number, also when
-// the body failed afterwards.
+// exception it raises is reported once (base::reportFailure) and ends it with
+// exit code 1; anything thrown that is no std::exception reports "Unknown
+// error." and gives 2. Exceptions raised on the calling thread while the body
+// runs are not logged where they are raised (base::DeferredExceptionLog), so
+// that no record with a stack trace comes before the report. A run that
+// SIGINT or SIGTERM asked to stop (base::Interruption) ends with 128 plus the
+// signal's number, also when the body failed afterwards.
 int runReportingErrors(std::function<int()> const& a_body);
+
+// Reports a failure that ends or spoils a run, once: its text as one line
+// (line breaks become blanks) on standard error and, where the log settings
+// send records elsewhere (base::log::writesToStandardError is false), as one
+// error record without a stack trace. Programs set up their logging first.
+void reportFailure(std::string const& a_text);
 
 }  // namespace base

@@ -5,11 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/program_options.hpp>
 
 #include "base/AssertionChecker.h"
 #include "base/AssertionFailedException.h"
 #include "base/commandLineNumbers.h"
+#include "base/RunFiles.h"
 #include "base/pathChecks.h"
 #include "dorvan/Logging.h"
 
@@ -42,16 +44,35 @@ po::options_description makeDescription() {
 // The option's value as an unsigned 32-bit count of milliseconds, read as
 // every program reads counts (base::commandLine): decimal digits only, so
 // that "-1" is refused where the option library would take it as 4294967295.
+// A bad value is refused in one line, without the usage.
 std::uint32_t readMilliseconds(po::variables_map const& a_values, char const* a_name) {
-    try {
-        return static_cast<std::uint32_t>(
-            base::commandLine::readCount(std::string("--") + a_name, a_values[a_name].as<std::string>(), 0, UINT32_MAX));
-    } catch (std::invalid_argument const& error) {
-        throw po::error(error.what());
-    }
+    return static_cast<std::uint32_t>(
+        base::commandLine::readCount(std::string("--") + a_name, a_values[a_name].as<std::string>(), 0, UINT32_MAX));
 }
 
 }  // namespace
+
+void Arguments::checkRunFiles() const {
+    base::RunFiles files;
+    // The input walk leaves the output directory out; a path prefix is
+    // walked from its directory.
+    boost::system::error_code error;
+    bool const isDirectory = boost::filesystem::is_directory(m_in, error);
+    boost::filesystem::path inputRoot = isDirectory ? m_in : m_in.parent_path();
+    if (inputRoot.empty()) {
+        inputRoot = ".";
+    }
+    files.addInputDirectory("--in", inputRoot, true);
+    if (!m_parameters.empty()) {
+        if (boost::filesystem::is_directory(m_parameters, error)) {
+            files.addInputDirectory("--parameters", m_parameters);
+        } else {
+            files.addInput("--parameters", m_parameters);
+        }
+    }
+    files.addOutputDirectory("--out", m_out);
+    files.check();
+}
 
 Arguments::Arguments(int a_argc, char const* const a_argv[]) {
     po::options_description const description = makeDescription();
@@ -84,6 +105,7 @@ Arguments::Arguments(int a_argc, char const* const a_argv[]) {
     // Paths keep the bytes of the command line: they are the file system's own names.
     m_in = values["in"].as<std::string>();
     m_out = values["out"].as<std::string>();
+    m_parameters = values["parameters"].as<std::string>();
     base::assertExists(m_out);
     base::assertIsDirectory(m_out);
     // Locked before the emptiness check, so of two runs started at once on an
@@ -91,10 +113,10 @@ Arguments::Arguments(int a_argc, char const* const a_argv[]) {
     m_outLock = base::OutputDirectoryLock(m_out);
     base::assertDirectoryIsEmpty(m_out);
     base::OutputDirectoryLock::assertWritable(m_out);
-    m_parameters = values["parameters"].as<std::string>();
     if (!m_parameters.empty()) {
         base::assertExists(m_parameters);
     }
+    checkRunFiles();
     m_maxTime = std::chrono::milliseconds(maxTime);
     m_updatePeriod = std::chrono::milliseconds(updatePeriod);
     m_storeRequest = values.count("storeRequest") != 0;

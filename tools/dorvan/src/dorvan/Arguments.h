@@ -17,8 +17,9 @@ public:
     // boost::program_options::error; a missing or non-empty output directory
     // and a missing parameters path throw base::FilesystemException; an
     // output directory that another run holds, or that is not writable,
-    // throws base::Exception. The output directory stays locked for the
-    // object's lifetime.
+    // throws base::Exception, and so does an output directory that is or
+    // holds an input or lies in the parameters directory. The output
+    // directory stays locked for the object's lifetime.
     Arguments(int a_argc, char const* const a_argv[]);
     Arguments(Arguments const&) = delete;
     Arguments& operator=(Arguments const&) = delete;
@@ -35,6 +36,11 @@ public:
     bool m_license = false;
     bool m_generateRandomSeeds = false;
     base::OutputDirectoryLock m_outLock;
+
+private:
+    // Refuses an output directory that is or holds an input, or lies in the
+    // parameters directory (base::RunFiles).
+    void checkRunFiles() const;
 };
 
 }  // namespace dorvan

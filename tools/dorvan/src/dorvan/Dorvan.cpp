@@ -440,10 +440,13 @@ void Dorvan::printNotTaken(std::ostream& a_stream) const {
 }
 
 void Dorvan::fail(std::string const& a_subject, std::string const& a_reason) {
-    try {
-        BASE_LOG(dorvan::getLogger(), error) << a_subject << ": " << a_reason;
-    } catch (...) {
-        // A failing log never ends the run.
+    // Where the log is the error stream, the list at the end is the report.
+    if (!base::log::writesToStandardError()) {
+        try {
+            BASE_LOG(dorvan::getLogger(), error) << a_subject << ": " << a_reason;
+        } catch (...) {
+            // A failing log never ends the run.
+        }
     }
     m_failures.add(a_subject, a_reason);
 }

@@ -13,10 +13,13 @@ void FailureReport::report(std::string const& a_text) {
     if (!m_reported.insert(a_text).second) {
         return;
     }
-    try {
-        BASE_LOG(getLogger(), error) << a_text;
-    } catch (...) {
-        // A log that cannot be written does not hide the failure.
+    // Where the log is the error stream, the line below is the report.
+    if (!base::log::writesToStandardError()) {
+        try {
+            BASE_LOG(getLogger(), error) << a_text;
+        } catch (...) {
+            // A log that cannot be written does not hide the failure.
+        }
     }
     m_stream << a_text << std::endl;
 }

@@ -8,7 +8,8 @@
 namespace zqVeltrinRunner {
 
 // The failures that end or spoil a run, each reported once: one error record
-// on the program's channel and its text on a line of the error stream. A
+// on the program's channel (unless the log is the error stream) and its text
+// on a line of the error stream. A
 // failure whose text was reported already (a save that fails again when it is
 // tried once more) is not repeated. Safe to call from several threads.
 class FailureReport {

@@ -14,6 +14,7 @@
 #include "base/LicenseReference.h"
 #include "base/OutputDirectoryLock.h"
 #include "base/Progress.h"
+#include "base/RunFiles.h"
 #include "base/TemporaryFile.h"
 #include "base/filename.h"
 #include "base/keyboard.h"
@@ -24,6 +25,7 @@
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
 #include "zqVeltrinRunner/Logging.h"
 #include "zqVeltrinRunner/scheduleReporting.h"
+#include "zqVeltrinRunner/siteFiles.h"
 
 namespace zqVeltrinRunner {
 
@@ -114,6 +116,10 @@ void ZqVeltrinRunner::parseArguments(int a_argc, char const* const a_argv[]) {
 int ZqVeltrinRunner::compute() {
     // One run per output directory, refused before any data is read.
     m_runRequest.m_configuration = zqVeltrinAdapter::InputConfiguration(m_runRequest.m_path);
+    // No file it writes is one it reads.
+    base::RunFiles runFiles;
+    addSiteFiles(runFiles, "--in", m_runRequest.m_path, *m_runRequest.m_configuration, true);
+    runFiles.check();
     boost::filesystem::path const output = m_runRequest.m_configuration->m_outputDataPath;
     base::OutputDirectoryLock const lock(output);
     // An output file that is a device, a FIFO or a socket is refused before any data is read.

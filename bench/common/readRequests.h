@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/regularFile.h"
+#include "importer/Collection.h"
+#include "scheduler/model/Request.h"
+
+namespace bench {
+
+// The requests of an instance or request file that a reader takes. A file
+// that cannot be opened is refused with the reason, one that no reader takes
+// or that holds no request as such.
+inline std::vector<scheduler::Request> readRequests(std::string const& a_file) {
+    int error = 0;
+    bool isDirectory = false;
+    int const descriptor = base::openRegularFile(a_file.c_str(), error, isDirectory);
+    if (descriptor < 0) {
+        throw std::runtime_error("Cannot read '" + a_file + "': " +
+                                 (isDirectory ? std::string("a directory, not a file")
+                                  : error != 0 ? std::string(std::strerror(error))
+                                               : std::string("not a regular file")));
+    }
+    ::close(descriptor);
+    std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(a_file);
+    if (requests.empty()) {
+        throw std::runtime_error("No request read from '" + a_file +
+                                 "': no reader takes the file by its name, or it holds no request");
+    }
+    return requests;
+}
+
+}  // namespace bench

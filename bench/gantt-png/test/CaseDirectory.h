@@ -1,0 +1,62 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <boost/filesystem/operations.hpp>
+
+#include "testSupport/SiteCopy.h"
+
+namespace programTest {
+
+inline std::string const CASE_DATA = std::string(GANTT_PNG_DATA_DIR) + "/twoJobs.";
+inline std::string const CASE_PARAMETERS = std::string(GANTT_PNG_DATA_DIR) + "/../../common/listLateAcceptance.parameters.xml";
+
+// The working directory of a case:
+//   req.xml, resp.xml        the drawing fixture
+//   fab/                     the ZQ fixture
+//   site.cfg, input/, output/ the Veltrin fixture
+//   params.xml               a parameters archive
+//   in/a.request.xml         dorvan's input, results/ its empty output directory
+//   sub/                     an empty directory, for ".." forms
+inline void prepare(boost::filesystem::path const& a_root) {
+    auto const copyTree = [](boost::filesystem::path const& a_from, boost::filesystem::path const& a_to) {
+        boost::filesystem::create_directories(a_to);
+        for (boost::filesystem::recursive_directory_iterator it(a_from), end; it != end; ++it) {
+            boost::filesystem::path const target = a_to / boost::filesystem::relative(it->path(), a_from);
+            if (boost::filesystem::is_directory(it->status())) {
+                boost::filesystem::create_directories(target);
+            } else {
+                boost::filesystem::copy_file(it->path(), target);
+            }
+        }
+    };
+    boost::filesystem::copy_file(CASE_DATA + "request.xml", a_root / "req.xml");
+    boost::filesystem::copy_file(CASE_DATA + "response.xml", a_root / "resp.xml");
+    copyTree(ZQ_FAB_DIR, a_root / "fab");
+    copyTree(VELTRIN_SITE_DIR, a_root);
+    boost::filesystem::create_directories(a_root / "output");
+    boost::filesystem::copy_file(CASE_PARAMETERS, a_root / "params.xml");
+    boost::filesystem::create_directories(a_root / "in");
+    boost::filesystem::copy_file(CASE_DATA + "request.xml", a_root / "in" / "a.request.xml");
+    boost::filesystem::create_directories(a_root / "results");
+    boost::filesystem::create_directories(a_root / "sub");
+}
+
+// Every entry below the directory: its kind and contents (a link's target).
+inline std::map<std::string, std::string> snapshot(boost::filesystem::path const& a_root) {
+    std::map<std::string, std::string> entries;
+    for (boost::filesystem::recursive_directory_iterator it(a_root), end; it != end; ++it) {
+        boost::filesystem::file_status const status = it->symlink_status();
+        std::string const name = boost::filesystem::relative(it->path(), a_root).string();
+        if (name == "stdout.txt" || name == "stderr.txt") {
+            continue;
+        }
+        entries[name] = boost::filesystem::is_symlink(status)     ? "link " + boost::filesystem::read_symlink(it->path()).string()
+                        : boost::filesystem::is_directory(status) ? std::string("directory")
+                                                   : testSupport::SiteCopy::read(it->path());
+    }
+    return entries;
+}
+
+}  // namespace programTest

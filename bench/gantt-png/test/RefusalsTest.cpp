@@ -1,0 +1,147 @@
+// Every program's refusals at the default log settings (no log.ini): a bad
+// input file, a missing file, a bad option value and a write that fails each
+// end the program with exit code 1 and one line on the error stream (besides
+// the warnings about the fixture's data) that names the file or the option, with no stack trace, no C++ type name and no
+// source path.
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include "CaseDirectory.h"
+#include "ProgramRun.h"
+#include "testSupport/SiteCopy.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+using testSupport::SiteCopy;
+
+struct Refusal {
+    char const* program;
+    char const* kind;
+    std::string command;
+    std::string named;  // the file or option the line names
+    std::function<void()> make;
+};
+
+// The file with its first occurrence of a_from replaced.
+std::function<void()> edited(std::string const& a_from, std::string const& a_file, std::string const& a_text,
+                             std::string const& a_replacement) {
+    return [=] {
+        std::string content = SiteCopy::read(a_from);
+        std::size_t const at = content.find(a_text);
+        if (at != std::string::npos) {
+            content.replace(at, a_text.size(), a_replacement);
+        }
+        SiteCopy::write(a_file, content);
+    };
+}
+
+std::vector<Refusal> refusals() {
+    std::string const gantt = std::string(GANTT_PNG) + " ";
+    std::string const chart = std::string(CHART_PNG) + " ";
+    std::string const zq = std::string(ZQ_BENCH) + " --seconds 1 ";
+    std::string const veltrin = std::string(VELTRIN_BENCH) + " --seconds 1 ";
+    std::string const runnerBench = std::string(RUNNER_BENCH) + " --seconds 1 ";
+    std::string const runner = std::string(ZQVELTRINRUNNER) + " -i ";
+    std::string const dorvan = std::string(DORVAN) + " ";
+    std::string const engine = std::string(ENGINE_BENCH) + " ";
+    std::string const moveRate = std::string(MOVE_RATE_BENCH) + " ";
+    std::string const workbench = std::string(WORKBENCH_RUN_BENCH) + " ";
+    std::function<void()> const nothing = [] {};
+    std::function<void()> const negativeWeight = edited(
+        "site.cfg", "site.cfg", "SOLVING_DURATION_IN_SECONDS=30",
+        "SOLVING_DURATION_IN_SECONDS=30\nWEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE=-1");
+    std::function<void()> const solutionDirectory = [] { fs::create_directories("output/Solution.xml"); };
+    std::vector<Refusal> cases = {
+        {"gantt_png", "response whose makespan lies before its end", gantt + "req.xml bad.xml pic.png", "bad.xml",
+         edited("resp.xml", "bad.xml", "<pointInTime>5</pointInTime>", "<pointInTime>-5</pointInTime>")},
+        {"gantt_png", "response that is no document", gantt + "req.xml bad.xml pic.png", "bad.xml",
+         [] { SiteCopy::write("bad.xml", "<Response>"); }},
+        {"gantt_png", "missing file", gantt + "req.xml missing.xml pic.png", "missing.xml", nothing},
+        {"gantt_png", "bad option value", gantt + "req.xml resp.xml pic.png --mode Nope", "Nope", nothing},
+        {"gantt_png", "failing write", gantt + "req.xml resp.xml nodir/pic.png", "nodir/pic.png", nothing},
+        {"chart_png", "bad option value", chart + "pic.png --rows abc", "--rows", nothing},
+        {"chart_png", "failing write", chart + "nodir/pic.png --width 100 --height 50", "nodir/pic.png", nothing},
+        {"zq_bench", "parameters that are none", zq + "--in fab --parameters resp.xml", "resp.xml", nothing},
+        {"zq_bench", "missing directory", zq + "--in missing", "missing", nothing},
+        {"zq_bench", "bad option value", zq + "--in fab --lots -1", "--lots", nothing},
+        {"zq_bench", "failing write", zq + "--in fab --out nodir/x.xml", "nodir/x.xml", nothing},
+        {"veltrin_bench", "bad configuration value", veltrin + "--in site.cfg", "MOVES", negativeWeight},
+        {"veltrin_bench", "missing file", veltrin + "--in missing.cfg", "missing.cfg", nothing},
+        {"veltrin_bench", "bad option value", veltrin + "--in site.cfg --seconds x", "--seconds", nothing},
+        {"veltrin_bench", "failing write", veltrin + "--in site.cfg --save", "Solution.xml", solutionDirectory},
+        {"runner_bench", "bad configuration value", runnerBench + "--in site.cfg", "MOVES", negativeWeight},
+        {"runner_bench", "missing file", runnerBench + "--in missing.cfg", "missing.cfg", nothing},
+        {"runner_bench", "bad option value", runnerBench + "--in site.cfg --seconds 0", "--seconds", nothing},
+        {"runner_bench", "failing write", runnerBench + "--in site.cfg", "Solution.xml", solutionDirectory},
+        {"zqVeltrinRunner", "bad configuration value", runner + "site.cfg", "MOVES", negativeWeight},
+        {"zqVeltrinRunner", "missing file", runner + "missing.cfg", "missing.cfg", nothing},
+        {"zqVeltrinRunner", "failing write", runner + "site.cfg", "Solution.xml", solutionDirectory},
+        {"dorvan", "missing parameters", dorvan + "--maxTime 200 --in in --out results -p missing", "missing", nothing},
+        {"dorvan", "bad option value", dorvan + "--in in --out results -m x", "--maxTime", nothing},
+        {"dorvan", "output directory that is a file", dorvan + "--maxTime 200 --in in --out req.xml", "req.xml", nothing},
+        {"engine_bench", "file no reader takes", engine + "--file resp.xml", "resp.xml", nothing},
+        {"engine_bench", "missing file", engine + "--file missing.txt", "missing.txt", nothing},
+        {"engine_bench", "bad option value", engine + "--jobs x", "--jobs", nothing},
+        {"move_rate_bench", "parameters that are none", moveRate + "--parameters resp.xml " TA01_FILE, "resp.xml",
+         nothing},
+        {"move_rate_bench", "missing file", moveRate + "--parameters params.xml missing.txt", "missing.txt", nothing},
+        {"move_rate_bench", "bad option value", moveRate + "--parameters params.xml --budget x " TA01_FILE, "--budget",
+         nothing},
+        {"workbench_run_bench", "missing file", workbench + "--instance missing.txt", "missing.txt", nothing},
+        {"workbench_run_bench", "bad option value", workbench + "--seconds x", "--seconds", nothing},
+    };
+#ifdef QUALITY_BENCH
+    std::string const quality = std::string(QUALITY_BENCH) + " ";
+    cases.push_back({"quality_bench", "missing file", quality + "missing.txt", "missing.txt", nothing});
+    cases.push_back({"quality_bench", "bad option value", quality + "--seeds x " TA01_FILE, "--seeds", nothing});
+    cases.push_back({"quality_bench", "missing comparison file", quality + "--compare a.tsv b.tsv", "a.tsv", nothing});
+#endif
+#ifdef SEARCH_TIME_BENCH
+    std::string const searchTime = std::string(SEARCH_TIME_BENCH) + " ";
+    cases.push_back({"search_time_bench", "missing file", searchTime + "--parameters params.xml missing.txt",
+                     "missing.txt", nothing});
+    cases.push_back({"search_time_bench", "bad option value",
+                     searchTime + "--parameters params.xml --threads 0 " TA01_FILE, "--threads", nothing});
+#endif
+    return cases;
+}
+
+TEST(ProgramRefusals, EachIsOnePlainLineNamingItsPlace) {
+    for (Refusal const& c : refusals()) {
+        std::string const name = std::string(c.program) + ", " + c.kind;
+        SiteCopy const directory(fs::path(), "refusals-");
+        programTest::prepare(directory.root());
+        c.make();
+
+        // Qt's own note on a missing runtime directory is no refusal.
+        fs::path const runtime = directory.root() / "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::owner_all);
+        programTest::Run const run = programTest::runIn(
+            directory.root(), "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + runtime.string() + " " + c.command,
+            directory.root());
+        EXPECT_EQ(run.exitCode, 1) << name << ": " << run.err;
+        // Warnings about the fixture's data come before it as records of their own.
+        std::istringstream lines(run.err);
+        std::vector<std::string> refusal;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("] [warning] ") == std::string::npos) {
+                refusal.push_back(line);
+            }
+        }
+        ASSERT_EQ(refusal.size(), 1u) << name << ": " << run.err;
+        EXPECT_NE(refusal.front().find(c.named), std::string::npos) << name << ": " << run.err;
+        for (char const* const text : {"Exception thrown", "std::", "boost::", ".cpp", ".h:", "Assertion"}) {
+            EXPECT_EQ(run.err.find(text), std::string::npos) << name << ": " << run.err;
+        }
+    }
+}
+
+}  // namespace
