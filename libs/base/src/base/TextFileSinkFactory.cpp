@@ -154,11 +154,22 @@ sinks::file::scan_method readScan(Section const& a_settings) {
 
 template <typename Frontend>
 boost::shared_ptr<sinks::sink> makeSink(boost::shared_ptr<TextFileLogBackend> const& a_backend,
-                                        boost::log::filter const& a_filter, boost::log::formatter const& a_formatter) {
+                                        boost::log::filter const& a_filter, boost::log::formatter const& a_formatter,
+                                        TextFileSinkFactory::Made& a_made) {
     auto const sink = boost::make_shared<Frontend>(a_backend);
     sink->set_filter(a_filter);
     sink->set_formatter(a_formatter);
     sink->set_exception_handler(&log::dropFailedRecord);
+    a_made.sink = sink;
+    a_made.withBackend = [weak = boost::weak_ptr<Frontend>(sink)](
+                             std::function<void(TextFileLogBackend&)> const& a_function) {
+        boost::shared_ptr<Frontend> const frontend = weak.lock();
+        if (!frontend) {
+            return false;
+        }
+        a_function(*frontend->locked_backend());
+        return true;
+    };
     return sink;
 }
 
@@ -222,11 +233,17 @@ boost::shared_ptr<sinks::sink> TextFileSinkFactory::create_sink(settings_section
         settings.scan = scan;
     }
 
+    Made made;
+    made.name = valueOf(a_settings, "SinkName").value_or("");
+    made.fileName = *fileName;
+    made.targetFileName = valueOf(a_settings, "TargetFileName");
+    made.target = valueOf(a_settings, "Target");
     auto const backend = boost::make_shared<TextFileLogBackend>(std::move(settings));
-    if (asynchronous) {
-        return makeSink<sinks::asynchronous_sink<TextFileLogBackend>>(backend, filter, formatter);
-    }
-    return makeSink<sinks::synchronous_sink<TextFileLogBackend>>(backend, filter, formatter);
+    boost::shared_ptr<sinks::sink> const sink =
+        asynchronous ? makeSink<sinks::asynchronous_sink<TextFileLogBackend>>(backend, filter, formatter, made)
+                     : makeSink<sinks::synchronous_sink<TextFileLogBackend>>(backend, filter, formatter, made);
+    m_made.push_back(std::move(made));
+    return sink;
 }
 
 }  // namespace base
