@@ -412,7 +412,7 @@ std::string findConflict(SinkFileKeys const& a_keys, RunFiles const& a_runFiles)
         if (a_keys.target && reason.empty()) {
             // The collector moves the rotated files there under the last part
             // of their name, and may delete the files it counts.
-            reason = findConflict("Target", *a_keys.target, boost::none, boost::filesystem::absolute(*a_keys.target),
+            reason = findConflict("Target", *a_keys.target, boost::none, boost::filesystem::path(*a_keys.target),
                                   targetFileName ? *targetFileName : fileName, true, a_runFiles);
         }
         return reason;

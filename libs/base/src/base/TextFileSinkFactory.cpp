@@ -152,6 +152,17 @@ sinks::file::scan_method readScan(Section const& a_settings) {
     refuse("ScanForFiles", "All or Matching", *value);
 }
 
+// Formats a record that an asynchronous sink's feeding thread took from the
+// sink's queue. A function of its own, never inlined, so that the
+// ThreadSanitizer suppressions can name it: the queue is the logging
+// library's, which is not instrumented, so the sanitizer does not see that
+// the record was written before it was queued.
+__attribute__((noinline)) void formatRecordTakenFromTheQueue(boost::log::formatter const& a_formatter,
+                                                             boost::log::record_view const& a_record,
+                                                             boost::log::formatting_ostream& a_stream) {
+    a_formatter(a_record, a_stream);
+}
+
 template <typename Frontend>
 boost::shared_ptr<sinks::sink> makeSink(boost::shared_ptr<TextFileLogBackend> const& a_backend,
                                         boost::log::filter const& a_filter, boost::log::formatter const& a_formatter,
@@ -239,9 +250,16 @@ boost::shared_ptr<sinks::sink> TextFileSinkFactory::create_sink(settings_section
     made.targetFileName = valueOf(a_settings, "TargetFileName");
     made.target = valueOf(a_settings, "Target");
     auto const backend = boost::make_shared<TextFileLogBackend>(std::move(settings));
-    boost::shared_ptr<sinks::sink> const sink =
-        asynchronous ? makeSink<sinks::asynchronous_sink<TextFileLogBackend>>(backend, filter, formatter, made)
-                     : makeSink<sinks::synchronous_sink<TextFileLogBackend>>(backend, filter, formatter, made);
+    boost::shared_ptr<sinks::sink> sink;
+    if (asynchronous) {
+        boost::log::formatter const queued = [formatter](boost::log::record_view const& a_record,
+                                                         boost::log::formatting_ostream& a_stream) {
+            formatRecordTakenFromTheQueue(formatter, a_record, a_stream);
+        };
+        sink = makeSink<sinks::asynchronous_sink<TextFileLogBackend>>(backend, filter, queued, made);
+    } else {
+        sink = makeSink<sinks::synchronous_sink<TextFileLogBackend>>(backend, filter, formatter, made);
+    }
     m_made.push_back(std::move(made));
     return sink;
 }
