@@ -5,6 +5,7 @@
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/RunFiles.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/startWorkbench.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     base::Interruption::installHandlers();
     try {
         base::log::setup(L"log.ini");
+        // The workbench's files are chosen while it runs: none to check its
+        // log files against, which write from here on.
+        base::log::checkFiles(base::RunFiles());
         calvora::CalvoraApp application(argc, argv);
         return calvora::startWorkbench();
     } catch (std::exception const& exception) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -57,6 +59,20 @@ inline std::map<std::string, std::string> snapshot(boost::filesystem::path const
                                                    : testSupport::SiteCopy::read(it->path());
     }
     return entries;
+}
+
+// The lines of a program's standard error without its warning records:
+// warnings about the fixture's data come before a refusal as records of
+// their own.
+inline std::vector<std::string> linesBesideWarnings(std::string const& a_err) {
+    std::istringstream lines(a_err);
+    std::vector<std::string> result;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("] [warning] ") == std::string::npos) {
+            result.push_back(line);
+        }
+    }
+    return result;
 }
 
 }  // namespace programTest

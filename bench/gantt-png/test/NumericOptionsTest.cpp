@@ -292,15 +292,15 @@ TEST(ProgramResults, ARunWithNothingToDoEndsWithExitCode1) {
         std::string message;
     };
     std::vector<Case> cases{
-        {std::string(ENGINE_BENCH) + " --file jobshop.txt", "engine_bench: no request read from 'jobshop.txt'\n"},
+        {std::string(ENGINE_BENCH) + " --file jobshop.txt", "engine_bench: No request read from 'jobshop.txt': "},
         {std::string(MOVE_RATE_BENCH) + " --parameters " + data + "/lateAcceptance.parameters.xml jobshop.txt",
-         "no request read from 'jobshop.txt'\n"},
+         "No request read from 'jobshop.txt': "},
     };
 #ifdef QUALITY_BENCH
     std::string const methods = "quality_bench: --methods: expected a comma-separated list of greedy, list and search, got '";
     cases.push_back({std::string(QUALITY_BENCH) + " --methods '' " + data + "/ta12.txt", methods + "'\n"});
     cases.push_back({std::string(QUALITY_BENCH) + " --methods greedy, " + data + "/ta12.txt", methods + "greedy,'\n"});
-    cases.push_back({std::string(QUALITY_BENCH) + " jobshop.txt", "quality_bench: no request read from 'jobshop.txt'\n"});
+    cases.push_back({std::string(QUALITY_BENCH) + " jobshop.txt", "quality_bench: No request read from 'jobshop.txt': "});
     cases.push_back({std::string(QUALITY_BENCH) + " --compare header.tsv header.tsv",
                      "quality_bench: no instance and method in both 'header.tsv' and 'header.tsv'\n"});
 #endif
@@ -309,7 +309,7 @@ TEST(ProgramResults, ARunWithNothingToDoEndsWithExitCode1) {
         std::string(SEARCH_TIME_BENCH) + " --parameters " + data + "/lateAcceptance.parameters.xml ";
     cases.push_back({searchTime + "--checkpoints '' " + data + "/ta12.txt",
                      "search_time_bench: --checkpoints: expected increasing seconds, got ''\n"});
-    cases.push_back({searchTime + "jobshop.txt", "search_time_bench: no request read from 'jobshop.txt'\n"});
+    cases.push_back({searchTime + "jobshop.txt", "search_time_bench: No request read from 'jobshop.txt': "});
     cases.push_back({std::string(SEARCH_TIME_BENCH) + " --summary header.tsv",
                      "search_time_bench: --summary: no result line in the files given\n"});
 #endif

@@ -128,14 +128,7 @@ TEST(ProgramRefusals, EachIsOnePlainLineNamingItsPlace) {
             directory.root(), "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + runtime.string() + " " + c.command,
             directory.root());
         EXPECT_EQ(run.exitCode, 1) << name << ": " << run.err;
-        // Warnings about the fixture's data come before it as records of their own.
-        std::istringstream lines(run.err);
-        std::vector<std::string> refusal;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("] [warning] ") == std::string::npos) {
-                refusal.push_back(line);
-            }
-        }
+        std::vector<std::string> const refusal = programTest::linesBesideWarnings(run.err);
         ASSERT_EQ(refusal.size(), 1u) << name << ": " << run.err;
         EXPECT_NE(refusal.front().find(c.named), std::string::npos) << name << ": " << run.err;
         for (char const* const text : {"Exception thrown", "std::", "boost::", ".cpp", ".h:", "Assertion"}) {

@@ -170,7 +170,7 @@ TEST(ProgramRunFiles, AnOutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnyWork
             continue;
         }
         EXPECT_EQ(run.exitCode, 1) << name << ": " << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << name << ": " << run.err;
+        EXPECT_EQ(programTest::linesBesideWarnings(run.err).size(), 1u) << name << ": " << run.err;
         for (std::string const& argument : c.named) {
             EXPECT_NE(run.err.find(" " + argument + " \""), std::string::npos) << name << ": " << run.err;
         }

@@ -20,10 +20,12 @@
 #include "base/AccumulatingLogBackend.h"
 #include "base/Exception.h"
 #include "base/Logging.h"
+#include "base/RunFiles.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/ScopedEnvironmentVariable.h"
 #include "testSupport/WorkingDirectory.h"
 
+namespace loggingTest {
 namespace {
 
 namespace fs = boost::filesystem;
@@ -129,6 +131,7 @@ TEST_F(LogSetup, SettingsFileRoutesChannelsAndSeverities) {
                                             "Format=\"%Severity%:%Message%\"\n"
                                             "AutoFlush=true\n").wstring();
     base::log::setup(settings);
+    base::log::checkFiles(base::RunFiles());
     base::log::Logger other(boost::log::keywords::channel = "importer");
     BASE_LOG(base::getLogger(), trace) << "filtered";
     BASE_LOG(base::getLogger(), debug) << "one";
@@ -176,6 +179,7 @@ TEST_P(LogFileSinkCheck, AnUnusableFileLeavesOutItsSinkOnly) {
                                             "AutoFlush=true\n" + keys);
     testing::internal::CaptureStderr();
     base::log::setup(settings.wstring());
+    base::log::checkFiles(base::RunFiles());
     std::string const report = testing::internal::GetCapturedStderr();
     if (GetParam().reason.empty()) {
         EXPECT_EQ(report, "");
@@ -299,6 +303,7 @@ TEST_F(LogSetup, ARecordThatCannotBeWrittenIsDropped) {
                                    (dir.path() / "kept.log").string() +
                                    "\"\nFormat=\"%Message%\"\nAutoFlush=true\n")
                           .wstring());
+    base::log::checkFiles(base::RunFiles());
     testing::internal::CaptureStderr();
     for (int k = 0; k < 4; ++k) {
         EXPECT_NO_THROW(BASE_LOG(base::getLogger(), info) << "record " << k);
@@ -322,6 +327,7 @@ TEST_F(LogSetup, RecordsOfAFileThatBecameUnwritableAreDroppedOnEveryThread) {
     base::log::setup(dir.write("log.ini", "[Sinks.File]\nDestination=TextFile\nFileName=\"" + logFile.string() +
                                               "\"\nAutoFlush=true\n")
                          .wstring());
+    base::log::checkFiles(base::RunFiles());
     fs::create_directory(logFile);
     std::atomic<int> nmbThrown{0};
     std::vector<std::thread> threads;
@@ -441,6 +447,7 @@ TEST_F(LogSetup, SettingsAtTheLimitsAreApplied) {
     ASSERT_EQ(longFormat.size(), 4096u);
     testing::internal::CaptureStderr();
     base::log::setup(dir.write("log.ini", settings).wstring());
+    base::log::checkFiles(base::RunFiles());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     BASE_LOG(base::getLogger(), info) << "dropped";
     BASE_LOG(base::getLogger(), warning) << "shown";
@@ -527,3 +534,4 @@ TEST(AccumulatingLogBackend, RecordWithoutRequiredValuesIsRejected) {
 }
 
 }  // namespace
+}  // namespace loggingTest

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Logging.h"
+#include "base/RunFiles.h"
 #include "testSupport/LogCapture.h"
 #include "testSupport/TemporaryDirectory.h"
 
@@ -103,6 +104,7 @@ TEST_P(TextFileSink, WritesTheFilesOfItsSettings) {
                                  replaced(c.keys, "<dir>", dir.path().string());
     testing::internal::CaptureStderr();
     base::log::setup(dir.write("log.ini", settings).wstring());
+    base::log::checkFiles(base::RunFiles());
     for (std::string const& record : c.records) {
         EXPECT_NO_THROW(BASE_LOG(base::getLogger(), info) << record);
     }
@@ -208,6 +210,7 @@ TEST(TextFileSinkTarget, ReplacedByAFifoWhileTheProgramRuns) {
                                  (dir.path() / "old").string() + "\"\nEnableFinalRotation=false\n";
     testing::internal::CaptureStderr();
     base::log::setup(dir.write("log.ini", settings).wstring());
+    base::log::checkFiles(base::RunFiles());
     BASE_LOG(base::getLogger(), info) << "record 0";
     fs::remove(dir.path() / "old");
     makeFifo(dir.path() / "old");
@@ -234,6 +237,7 @@ TEST(TextFileSinkAsynchronous, WritesEveryRecordBeforeTheProgramEnds) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         base::log::setup(settings.wstring());
+        base::log::checkFiles(base::RunFiles());
         for (int k = 0; k < nmbRecords; ++k) {
             BASE_LOG(base::getLogger(), info) << "record " << k;
         }

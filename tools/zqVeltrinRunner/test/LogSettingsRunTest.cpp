@@ -82,4 +82,48 @@ TEST(ZqVeltrinRunnerLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
     EXPECT_NE(testSupport::SiteCopy::read("kept.log").find("Imported \"site.cfg\""), std::string::npos);
 }
 
+// Settings that would replace or delete a file that is not the sink's own
+// log: the sink is left out with a report naming the key, the file stays,
+// and the run ends with its result. With the only sink left out, standard
+// error shows warnings and above as without log.ini, not every trace record.
+TEST(ZqVeltrinRunnerLogSettings, NoLogSettingReplacesOrDeletesAFileThatIsNotItsOwnLog) {
+    struct Case {
+        char const* name;
+        std::string sink;    // the keys of [Sinks.Tried]
+        std::string reason;  // the start of the reason of the report
+    };
+    std::vector<Case> const cases{
+        // Once a first run has left its files in the output folder, the
+        // collector would count them as logs and delete all but two.
+        {"Target in the output folder, ScanForFiles=All",
+         "FileName=\"run_%N.log\"\nRotationSize=1000\nTarget=\"output\"\nMaxFiles=2\nScanForFiles=All\n",
+         "ScanForFiles=All: Target 'output' holds '"},
+        {"TargetFileName log.ini", "FileName=\"run.log\"\nTargetFileName=\"log.ini\"\nRotationSize=1000\n",
+         "TargetFileName 'log.ini' is the logging settings file"},
+        {"unknown placeholder", "FileName=\"run_%Q.log\"\n", "FileName 'run_%Q.log': unknown placeholder %Q"},
+    };
+    for (Case const& c : cases) {
+        testSupport::SiteCopy const site(SITE_DIR, "runner-log-");
+        testSupport::SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=1\n", true);
+        std::string const command = std::string("timeout -s KILL 20 '") + ZQVELTRINRUNNER_EXECUTABLE +
+                                    "' -i site.cfg </dev/null >out 2>err";
+        // A first run without log.ini leaves its files in the output folder.
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": status " << status;
+        std::string const settings = "[Core]\nFilter=\"%Severity% >= trace\"\n[Sinks.Tried]\nDestination=TextFile\n" +
+                                     c.sink;
+        testSupport::SiteCopy::write("log.ini", settings);
+        status = std::system(command.c_str());
+        std::string const err = testSupport::SiteCopy::read("err");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": status " << status << ": " << err;
+        std::string const report = "Error reading log.ini: sink [Sinks.Tried] left out: " + c.reason;
+        EXPECT_EQ(err.rfind(report, 0), 0u) << c.name << ": " << err;
+        EXPECT_EQ(err.find("] [trace]"), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(err.find("] [info]"), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(testSupport::SiteCopy::read("log.ini"), settings) << c.name;
+        EXPECT_TRUE(fs::is_regular_file("output/Solution.xml")) << c.name;
+        EXPECT_TRUE(fs::is_regular_file("output/CalvoraRequest.request.xml")) << c.name;
+    }
+}
+
 }  // namespace

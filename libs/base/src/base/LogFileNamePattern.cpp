@@ -1,9 +1,12 @@
 #include "base/LogFileNamePattern.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -14,6 +17,93 @@ namespace {
 
 // A file name has at most 255 bytes: a wider counter could never be used.
 constexpr unsigned MAX_COUNTER_WIDTH = 255;
+
+// The date and time placeholders taken, each with what it makes as a regular
+// expression. The others are refused: some make folders ("%D" is
+// "%m/%d/%y"), some nothing at all (the time zone of a local time).
+char const* timePlaceholderText(char a_placeholder) {
+    switch (a_placeholder) {
+        case 'Y': case 'y': case 'm': case 'd': case 'j': case 'H': case 'I': case 'M': case 'S': case 'f':
+        case 'u': case 'w': case 'U': case 'W':
+            return "[0-9]+";
+        case 'e':
+            return "[ 0-9]+";  // the day, padded with a blank
+        case 'a': case 'A': case 'b': case 'B': case 'p':
+            return "[A-Za-z]+";
+        case 'T':
+            return "[0-9]+:[0-9]+:[0-9]+";
+        case 'R':
+            return "[0-9]+:[0-9]+";
+        default:
+            return nullptr;
+    }
+}
+
+// One placeholder or literal character of the last part of a pattern.
+struct Part {
+    std::size_t begin = 0;
+    std::size_t end = 0;      // one past the part
+    char placeholder = '\0';  // '\0' for a literal character, '%' for "%%"
+    unsigned width = 0;       // of a counter
+};
+
+// Splits the last part of a pattern; raises std::invalid_argument with the
+// fault (the width of a counter too wide is named with the whole pattern).
+std::vector<Part> split(std::string const& a_name, boost::filesystem::path const& a_pattern) {
+    std::vector<Part> parts;
+    bool counterSeen = false;
+    for (std::size_t position = 0; position < a_name.size();) {
+        Part part;
+        part.begin = position;
+        if (a_name[position] != '%') {
+            part.end = position + 1;
+            parts.push_back(part);
+            position = part.end;
+            continue;
+        }
+        if (position + 1 == a_name.size()) {
+            throw std::invalid_argument("a lone % at the end (\"%%\" is a percent sign)");
+        }
+        std::size_t end = position + 1;
+        while (end < a_name.size() && std::isdigit(static_cast<unsigned char>(a_name[end])) != 0) {
+            part.width = part.width * 10 + static_cast<unsigned>(a_name[end] - '0');
+            if (part.width > MAX_COUNTER_WIDTH) {
+                throw std::length_error("the counter of '" + a_pattern.string() + "' is wider than " +
+                                        std::to_string(MAX_COUNTER_WIDTH) + " digits");
+            }
+            ++end;
+        }
+        std::string const text = a_name.substr(position, end + 1 - position);
+        if (end == a_name.size()) {
+            throw std::invalid_argument("unknown placeholder " + text);
+        }
+        char const placeholder = a_name[end];
+        bool const hasWidth = end > position + 1;
+        if (placeholder == 'N') {
+            if (counterSeen) {
+                throw std::invalid_argument("more than one counter " + text);
+            }
+            counterSeen = true;
+        } else if (hasWidth || (placeholder != '%' && timePlaceholderText(placeholder) == nullptr)) {
+            throw std::invalid_argument("unknown placeholder " + text);
+        }
+        part.placeholder = placeholder;
+        part.end = end + 1;
+        parts.push_back(part);
+        position = part.end;
+    }
+    return parts;
+}
+
+std::vector<Part> splitOrRaise(std::string const& a_name, boost::filesystem::path const& a_pattern) {
+    try {
+        return split(a_name, a_pattern);
+    } catch (std::length_error const& e) {
+        throw std::invalid_argument(e.what());
+    } catch (std::invalid_argument const& e) {
+        throw std::invalid_argument("'" + a_pattern.string() + "': " + e.what());
+    }
+}
 
 // The text with the time facet's placeholders filled in.
 std::string formatTime(std::string const& a_format, boost::posix_time::ptime const& a_time) {
@@ -26,6 +116,11 @@ std::string formatTime(std::string const& a_format, boost::posix_time::ptime con
     return stream.str();
 }
 
+std::string escapeForRegex(char a_character) {
+    return std::strchr("\\^$.|?*+()[]{}", a_character) != nullptr ? std::string("\\") + a_character
+                                                                   : std::string(1, a_character);
+}
+
 }  // namespace
 
 LogFileNamePattern::LogFileNamePattern(boost::filesystem::path const& a_pattern)
@@ -33,32 +128,36 @@ LogFileNamePattern::LogFileNamePattern(boost::filesystem::path const& a_pattern)
                                            : boost::filesystem::current_path()),
       m_fileNamePattern(a_pattern.filename()) {
     std::string const name = m_fileNamePattern.string();
-    std::size_t position = 0;
-    while ((position = name.find('%', position)) != std::string::npos && position + 1 < name.size()) {
-        if (name[position + 1] == '%') {
-            position += 2;
-            continue;
-        }
-        std::size_t end = position + 1;
-        unsigned width = 0;
-        while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end])) != 0) {
-            width = width * 10 + static_cast<unsigned>(name[end] - '0');
-            if (width > MAX_COUNTER_WIDTH) {
-                throw std::invalid_argument("the counter of '" + a_pattern.string() + "' is wider than " +
-                                            std::to_string(MAX_COUNTER_WIDTH) + " digits");
-            }
-            ++end;
-        }
-        if (end < name.size() && name[end] == 'N') {
-            m_hasCounter = true;
-            m_counterWidth = width;
-            m_beforeCounter = name.substr(0, position);
-            m_afterCounter = name.substr(end + 1);
-            return;
-        }
-        position += 2;
-    }
+    std::string names;
     m_beforeCounter = name;
+    for (Part const& part : splitOrRaise(name, a_pattern)) {
+        if (part.placeholder == '\0') {
+            names += escapeForRegex(name[part.begin]);
+        } else if (part.placeholder == '%') {
+            names += "%";
+        } else if (part.placeholder == 'N') {
+            m_hasCounter = true;
+            m_counterWidth = part.width;
+            m_beforeCounter = name.substr(0, part.begin);
+            m_afterCounter = name.substr(part.end);
+            names += "[0-9]{" + std::to_string(std::max(part.width, 1u)) + ",}";
+        } else {
+            names += timePlaceholderText(part.placeholder);
+        }
+        m_hasPlaceholders = m_hasPlaceholders || (part.placeholder != '\0' && part.placeholder != '%');
+    }
+    m_names = std::regex(names, std::regex::ECMAScript | std::regex::optimize);
+}
+
+std::string LogFileNamePattern::findFault(boost::filesystem::path const& a_pattern) {
+    try {
+        split(a_pattern.filename().string(), a_pattern);
+    } catch (std::invalid_argument const& e) {
+        return e.what();
+    } catch (std::length_error const&) {
+        // Raised when the sink is made.
+    }
+    return {};
 }
 
 boost::filesystem::path LogFileNamePattern::makeName(unsigned a_counter) const {
@@ -73,6 +172,10 @@ boost::filesystem::path LogFileNamePattern::makeName(unsigned a_counter) const {
         name += formatTime(m_afterCounter, now);
     }
     return m_folder / name;
+}
+
+bool LogFileNamePattern::matches(std::string const& a_fileName) const {
+    return std::regex_match(a_fileName, m_names);
 }
 
 }  // namespace base

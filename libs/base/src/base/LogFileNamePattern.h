@@ -1,5 +1,6 @@
 #pragma once
 
+#include <regex>
 #include <string>
 
 #include <boost/filesystem/path.hpp>
@@ -8,21 +9,34 @@ namespace base {
 
 // The names of log files made from a pattern, as a text file sink of log.ini
 // reads FileName and TargetFileName: in the last part of the path "%N" (or
-// "%<width>N", zero-filled) is a counter, "%%" a percent sign, and the other
-// placeholders are those of Boost.DateTime's time facet (%Y, %m, %d, %H, %M,
-// %S, ...), filled with the local time. The folder is made absolute once,
-// from the working directory at construction.
+// "%<width>N", zero-filled) is a counter, "%%" a percent sign, and the date
+// and time placeholders of Boost.DateTime's time facet that make no folder
+// (%Y, %y, %m, %d, %e, %j, %H, %I, %M, %S, %f, %p, %a, %A, %b, %B, %u, %w, %U,
+// %W, %T, %R) are filled with the local time. The folder is made absolute
+// once, from the working directory at construction.
 class LogFileNamePattern {
 public:
+    // Raises std::invalid_argument when the pattern cannot be used (see
+    // findFault).
     explicit LogFileNamePattern(boost::filesystem::path const& a_pattern);
+
+    // Why the pattern cannot be used ("unknown placeholder %Q", "more than
+    // one counter %N", "a lone % at the end"), or an empty text.
+    static std::string findFault(boost::filesystem::path const& a_pattern);
 
     // The folder of the files (absolute).
     boost::filesystem::path const& getFolder() const { return m_folder; }
     // The last part of the pattern, placeholders included.
     boost::filesystem::path const& getFileNamePattern() const { return m_fileNamePattern; }
+    // Whether it makes names that change (a counter, a date); "%%" does not.
+    bool hasPlaceholders() const { return m_hasPlaceholders; }
 
     // The path of the file with that counter, at the current local time.
     boost::filesystem::path makeName(unsigned a_counter) const;
+
+    // Whether the pattern can make that file name (the last part of a path),
+    // at some time and counter.
+    bool matches(std::string const& a_fileName) const;
 
 private:
     boost::filesystem::path m_folder;
@@ -31,7 +45,9 @@ private:
     std::string m_beforeCounter;
     std::string m_afterCounter;
     bool m_hasCounter = false;
+    bool m_hasPlaceholders = false;
     unsigned m_counterWidth = 0;
+    std::regex m_names;  // every name the pattern makes
 };
 
 }  // namespace base

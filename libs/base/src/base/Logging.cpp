@@ -11,12 +11,15 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <boost/core/null_deleter.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/algorithm/string/predicate.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/log/attributes/current_thread_id.hpp>
 #include <boost/log/core/core.hpp>
+#include <boost/log/expressions/attr.hpp>
 #include <boost/log/expressions/formatters/date_time.hpp>
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/log/sinks/text_ostream_backend.hpp>
@@ -29,6 +32,8 @@
 #include <boost/smart_ptr/make_shared_object.hpp>
 
 #include "base/Exception.h"
+#include "base/LogFileNamePattern.h"
+#include "base/RunFiles.h"
 #include "base/TemporaryFile.h"
 #include "base/TextFileSinkFactory.h"
 #include "base/filename.h"
@@ -87,6 +92,31 @@ void removeConsoleSink() {
         boost::log::core::get()->remove_sink(consoleSink());
         consoleSink().reset();
     }
+}
+
+// Standard error in place of the sinks of the settings once all of them are
+// left out: at the severity it has without a settings file, not with
+// whatever the left-out sinks would have taken.
+void useConsoleInPlaceOfLeftOutSinks() {
+    if (!consoleSink()) {
+        addConsoleSink();
+    }
+    consoleSink()->set_filter(boost::log::expressions::attr<Severity>("Severity") >= Severity::warning);
+}
+
+// What the settings set up, for base::log::checkFiles: the settings file's
+// name as given (for reports) and its path, the factory of the text file
+// sinks, and the number of sinks the settings have in the core.
+struct SetUp {
+    std::string settingsName;
+    boost::filesystem::path settingsFile;
+    boost::shared_ptr<TextFileSinkFactory> fileSinks;
+    std::size_t nmbSinks = 0;
+};
+
+SetUp& setUp() {
+    static SetUp state;
+    return state;
 }
 
 // A settings file has a few dozen lines; a larger file is refused unread.
@@ -238,14 +268,190 @@ std::string checkLogTarget(boost::filesystem::path const& a_target) {
     return folderReason.empty() ? folderReason : prefix + folderReason;
 }
 
+// The keys of a text file sink that name files.
+struct SinkFileKeys {
+    std::string fileName;
+    boost::optional<std::string> targetFileName;
+    boost::optional<std::string> target;
+};
+
+enum class Relation { none, file, folder, inInputFolder };
+
+// How a path relates to a file or folder of a run: it is that file or
+// folder, or lies in that input folder (at any depth).
+Relation relate(boost::filesystem::path const& a_path, RunFiles::Entry const& a_entry) {
+    RunFiles same;
+    same.addInput(a_entry.name, a_entry.path);
+    if (!same.findName(a_path).empty()) {
+        return a_entry.isDirectory ? Relation::folder : Relation::file;
+    }
+    if (a_entry.isDirectory && !a_entry.isOutput) {
+        RunFiles folder;
+        folder.addInputDirectory(a_entry.name, a_entry.path);
+        if (!folder.findName(a_path).empty()) {
+            return Relation::inInputFolder;
+        }
+    }
+    return Relation::none;
+}
+
+// The name of the settings file as an entry of base::RunFiles.
+char const* const SETTINGS_FILE = "log.ini";
+
+// "<key> '<value>'" and what a_path (the value itself, a file it names or a
+// folder) has to do with the entry (or that it is the settings file).
+std::string describeConflict(std::string const& a_key, std::string const& a_value,
+                             boost::filesystem::path const& a_path, RunFiles::Entry const& a_entry,
+                             Relation a_relation) {
+    std::string text = a_key + " '" + a_value + "'";
+    if (a_path.string() != a_value) {
+        text += ": '" + a_path.string() + "'";
+    }
+    if (a_entry.name == SETTINGS_FILE && !a_entry.isOutput && !a_entry.isDirectory) {
+        return text + " is the logging settings file";
+    }
+    switch (a_relation) {
+        case Relation::file:
+            return text + " is " + (a_entry.isOutput ? "written" : "read") + " by the run (" + a_entry.name + ")";
+        case Relation::folder:
+            return text + " is a folder of the run (" + a_entry.name + ")";
+        default:
+            return text + " lies in a folder the run reads (" + a_entry.name + " '" + a_entry.path.string() + "')";
+    }
+}
+
+// Whether the name is one that the pattern makes, also with the counter a
+// rotated file's name gets when the name is taken ("<name>.00001").
+bool isNameOf(LogFileNamePattern const& a_pattern, std::string const& a_name, bool a_withTakenCounter) {
+    if (a_pattern.matches(a_name)) {
+        return true;
+    }
+    std::size_t const dot = a_name.rfind('.');
+    return a_withTakenCounter && dot != std::string::npos && dot + 1 < a_name.size() &&
+           a_name.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
+           a_pattern.matches(a_name.substr(0, dot));
+}
+
+// The regular files in the folder (links followed), none when it is no folder.
+std::vector<boost::filesystem::path> regularFilesIn(boost::filesystem::path const& a_folder) {
+    std::vector<boost::filesystem::path> files;
+    boost::system::error_code error;
+    for (boost::filesystem::directory_iterator entry(a_folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        boost::system::error_code ignored;
+        if (boost::filesystem::is_regular_file(entry->path(), ignored)) {
+            files.push_back(entry->path());
+        }
+    }
+    return files;
+}
+
+// Why the files a key lets a sink write, rename into or delete include a
+// file of the run, or an empty text: a_fixed, a name without placeholders;
+// else the files in a_folder that the pattern names, those there now and
+// those the run names, and the folder itself in an input folder.
+std::string findConflict(std::string const& a_key, std::string const& a_value,
+                         boost::optional<boost::filesystem::path> const& a_fixed,
+                         boost::filesystem::path const& a_folder, LogFileNamePattern const& a_names,
+                         bool a_withTakenCounter, RunFiles const& a_runFiles) {
+    std::vector<RunFiles::Entry> const& entries = a_runFiles.getEntries();
+    for (RunFiles::Entry const& entry : entries) {
+        if (a_fixed) {
+            if (Relation const relation = relate(*a_fixed, entry); relation != Relation::none) {
+                return describeConflict(a_key, a_value, *a_fixed, entry, relation);
+            }
+        }
+        if (Relation const relation = relate(a_folder, entry);
+            relation == Relation::inInputFolder || (relation == Relation::folder && !entry.isOutput)) {
+            return describeConflict(a_key, a_value, a_folder, entry, Relation::inInputFolder);
+        }
+        if (!entry.isDirectory && isNameOf(a_names, entry.path.filename().string(), a_withTakenCounter)) {
+            boost::filesystem::path const parent = entry.path.has_parent_path() ? entry.path.parent_path() : ".";
+            if (relate(parent, RunFiles::Entry{"folder", a_folder, false, false}) != Relation::none) {
+                return describeConflict(a_key, a_value, entry.path, entry, Relation::file);
+            }
+        }
+    }
+    for (boost::filesystem::path const& file : regularFilesIn(a_folder)) {
+        if (isNameOf(a_names, file.filename().string(), a_withTakenCounter)) {
+            for (RunFiles::Entry const& entry : entries) {
+                if (Relation const relation = relate(file, entry); relation != Relation::none) {
+                    return describeConflict(a_key, a_value, file, entry, relation);
+                }
+            }
+        }
+    }
+    return {};
+}
+
+// Why a text file sink may not be kept with the files of the run (or the
+// settings file), or an empty text: its FileName or TargetFileName, or the
+// files of its Target folder it may rotate into or delete, is one of them
+// or lies in an input folder. The keys have been checked as names.
+std::string findConflict(SinkFileKeys const& a_keys, RunFiles const& a_runFiles) {
+    try {
+        LogFileNamePattern const fileName(a_keys.fileName);
+        // A name without placeholders as given, or with "%%" as made.
+        auto const fixed = [](LogFileNamePattern const& a_pattern,
+                              std::string const& a_value) -> boost::optional<boost::filesystem::path> {
+            if (a_pattern.hasPlaceholders()) {
+                return boost::none;
+            }
+            boost::filesystem::path const name(a_value);
+            return name.filename().string().find('%') == std::string::npos ? name : a_pattern.makeName(0);
+        };
+        std::string reason = findConflict("FileName", a_keys.fileName, fixed(fileName, a_keys.fileName),
+                                          fileName.getFolder(), fileName, false, a_runFiles);
+        boost::optional<LogFileNamePattern> targetFileName;
+        if (a_keys.targetFileName && reason.empty()) {
+            targetFileName.emplace(*a_keys.targetFileName);
+            reason = findConflict("TargetFileName", *a_keys.targetFileName,
+                                  fixed(*targetFileName, *a_keys.targetFileName), targetFileName->getFolder(),
+                                  *targetFileName, true, a_runFiles);
+        }
+        if (a_keys.target && reason.empty()) {
+            // The collector moves the rotated files there under the last part
+            // of their name, and may delete the files it counts.
+            reason = findConflict("Target", *a_keys.target, boost::none, boost::filesystem::path(*a_keys.target),
+                                  targetFileName ? *targetFileName : fileName, true, a_runFiles);
+        }
+        return reason;
+    } catch (std::exception const&) {
+        return {};  // a pattern that cannot be used: refused when the sink is made
+    }
+}
+
+// Why ScanForFiles=All may not be used with the Target folder, or an empty
+// text: the collector would count every file there and may delete any of
+// them, so the folder may hold no file but this sink's logs.
+std::string checkScanOfAll(SinkFileKeys const& a_keys) {
+    try {
+        LogFileNamePattern const names(a_keys.targetFileName ? *a_keys.targetFileName : a_keys.fileName);
+        for (boost::filesystem::path const& file : regularFilesIn(*a_keys.target)) {
+            if (!isNameOf(names, file.filename().string(), true)) {
+                return "ScanForFiles=All: Target '" + *a_keys.target + "' holds '" + file.filename().string() +
+                       "', which is no log file of this sink (it would be counted and could be deleted)";
+            }
+        }
+    } catch (std::exception const&) {
+        // A pattern that cannot be used: refused when the sink is made.
+    }
+    return {};
+}
+
 // Takes the text file sinks whose files cannot be written out of the
 // settings, each reported as "Error reading <file>: " with the sink and the
 // reason: the other sinks and the core's settings are applied without them.
-void leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string const& a_settingsName) {
+// True when a sink was left out.
+bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string const& a_settingsName,
+                               boost::filesystem::path const& a_settingsFile) {
     auto sinks = a_settings.property_tree().get_child_optional("Sinks");
     if (!sinks) {
-        return;
+        return false;
     }
+    RunFiles settingsFile;
+    settingsFile.addInput(SETTINGS_FILE, a_settingsFile);
+    bool leftOut = false;
     // The file names (or patterns) taken by the sinks kept so far: two sinks
     // writing one file would each write over the other's records.
     std::map<std::string, std::string> takenNames;
@@ -254,6 +460,13 @@ void leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
         std::string reason;
         std::string fileName;
         if (parameters.get_optional<std::string>("Destination") == std::string("TextFile")) {
+            for (char const* const key : {"FileName", "TargetFileName"}) {
+                if (auto const name = parameters.get_optional<std::string>(key); name && reason.empty()) {
+                    if (std::string const fault = LogFileNamePattern::findFault(*name); !fault.empty()) {
+                        reason = std::string(key) + " '" + *name + "': " + fault;
+                    }
+                }
+            }
             for (char const* const key : {"FileName", "TargetFileName"}) {
                 if (auto const name = parameters.get_optional<std::string>(key); name && reason.empty()) {
                     reason = checkLogFileName(*name);
@@ -270,18 +483,34 @@ void leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
                              "] already";
                 }
             }
+            SinkFileKeys keys;
+            keys.fileName = parameters.get<std::string>("FileName", "");
+            keys.targetFileName = parameters.get_optional<std::string>("TargetFileName");
+            keys.target = parameters.get_optional<std::string>("Target");
+            if (reason.empty() && !keys.fileName.empty()) {
+                reason = findConflict(keys, settingsFile);
+            }
+            auto const scan = parameters.get_optional<std::string>("ScanForFiles");
+            if (reason.empty() && keys.target && !keys.fileName.empty() && scan &&
+                boost::algorithm::iequals(*scan, "All")) {
+                reason = checkScanOfAll(keys);
+            }
         }
         if (reason.empty()) {
             if (!fileName.empty()) {
                 takenNames.emplace(fileName, sink->first);
             }
+            // For base::log::checkFiles' reports.
+            sink->second.put("SinkName", sink->first);
             ++sink;
         } else {
             std::cerr << "Error reading " << a_settingsName << ": sink [Sinks." << sink->first
                       << "] left out: " << reason << std::endl;
             sink = sinks->erase(sink);
+            leftOut = true;
         }
     }
+    return leftOut;
 }
 
 std::atomic<bool>& loggingFailureReported() {
@@ -311,6 +540,18 @@ bool namesConsoleSink(boost::log::settings const& a_settings) {
 void flushAtExit() {
     try {
         boost::log::core::get()->flush();
+        // A program that never checked its files: what its text file sinks
+        // hold is written now.
+        if (setUp().fileSinks) {
+            for (TextFileSinkFactory::Made const& made : setUp().fileSinks->getMade()) {
+                made.withBackend([](TextFileLogBackend& a_backend) {
+                    if (a_backend.isHeld()) {
+                        a_backend.release();
+                    }
+                });
+            }
+        }
+        boost::log::core::get()->flush();
     } catch (...) {
         // Nothing to tell at the end.
     }
@@ -324,7 +565,6 @@ void applyBuiltInSettings() {
 
 }  // namespace
 
-bool writesToStandardError() { return static_cast<bool>(consoleSink()); }
 
 void dropFailedRecord() {
     std::string reason = "unknown error";
@@ -347,13 +587,17 @@ void setup(std::wstring const& a_settingsFile) {
     // program ends (after a stop by a signal too), not dropped with the sink.
     // Registered once the logging core exists, so that it runs before the
     // core is destroyed.
+    // (After the state it uses, which therefore outlives it.)
+    setUp() = SetUp();
     static bool const flushedAtExit = std::atexit(&flushAtExit) == 0;
     static_cast<void>(flushedAtExit);
     loggingFailureReported() = false;
     boost::log::register_simple_formatter_factory<Severity, char>("Severity");
     boost::log::register_simple_filter_factory<Severity, char>("Severity");
     // Text file sinks that never wait for a file.
-    boost::log::register_sink_factory("TextFile", boost::make_shared<TextFileSinkFactory>());
+    setUp().settingsName = filename::toStdString(a_settingsFile);
+    setUp().fileSinks = boost::make_shared<TextFileSinkFactory>();
+    boost::log::register_sink_factory("TextFile", setUp().fileSinks);
     removeConsoleSink();
     // Also records made while the settings are applied (an unknown severity
     // is logged when raised) reach standard error, not the logging library's
@@ -370,13 +614,17 @@ void setup(std::wstring const& a_settingsFile) {
         checkSettingsText(text);
         std::istringstream stream(text);
         boost::log::settings settings = boost::log::parse_settings(stream);
-        leaveOutUnusableFileSinks(settings, filename::toStdString(a_settingsFile));
-        bool const namesSinks = settings.has_section("Sinks") && !settings.property_tree().get_child("Sinks").empty();
+        setUp().settingsFile = boost::filesystem::absolute(filename::toFsString(a_settingsFile));
+        bool const leftOut = leaveOutUnusableFileSinks(settings, setUp().settingsName, setUp().settingsFile);
+        std::size_t const nmbSinks = settings.has_section("Sinks") ? settings.property_tree().get_child("Sinks").size() : 0;
         boost::log::init_from_settings(settings);
-        if (namesSinks) {
+        if (nmbSinks > 0) {
             removeConsoleSink();
+        } else if (leftOut) {
+            useConsoleInPlaceOfLeftOutSinks();
         }
-        if (namesSinks && !namesConsoleSink(settings)) {
+        setUp().nmbSinks = nmbSinks;
+        if (nmbSinks > 0 && !namesConsoleSink(settings)) {
             setupReach().store(2);
         }
     } catch (std::exception const& e) {
@@ -415,6 +663,39 @@ void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception) {
     a_logger.push_record(std::move(record));
 }
 
-void checkFiles(RunFiles const&) {}
+// The text file sinks held their records back since the set-up (see
+// TextFileLogBackend): none has touched a file yet. Each one is now checked
+// against the run's files: one that may write, rename into or delete one of
+// them is left out (reported as at the set-up) and its records dropped; the
+// others write what they held and go on.
+void checkFiles(RunFiles const& a_runFiles) {
+    if (!setUp().fileSinks) {
+        return;
+    }
+    auto const core = boost::log::core::get();
+    for (TextFileSinkFactory::Made const& made : setUp().fileSinks->getMade()) {
+        boost::shared_ptr<boost::log::sinks::sink> const sink = made.sink.lock();
+        if (!sink) {
+            continue;
+        }
+        std::string const reason = findConflict(SinkFileKeys{made.fileName, made.targetFileName, made.target}, a_runFiles);
+        if (reason.empty()) {
+            made.withBackend([](TextFileLogBackend& a_backend) {
+                if (a_backend.isHeld()) {
+                    a_backend.release();
+                }
+            });
+            continue;
+        }
+        std::cerr << "Error reading " << setUp().settingsName << ": sink [Sinks." << made.name
+                  << "] left out: " << reason << std::endl;
+        made.withBackend([](TextFileLogBackend& a_backend) { a_backend.discard(); });
+        core->remove_sink(sink);
+        if (setUp().nmbSinks > 0 && --setUp().nmbSinks == 0) {
+            useConsoleInPlaceOfLeftOutSinks();
+            setupReach().store(1);
+        }
+    }
+}
 
 }  // namespace base::log

@@ -18,21 +18,20 @@ namespace log {
 // between threads.
 using Logger = boost::log::sources::severity_channel_logger_mt<Severity, std::string>;
 
-// Configures the logging core from the settings file (normally "log.ini").
-// Without the file: logging on, filter "%Severity% >= warning", records shown on
-// the console. The file is opened without waiting and read only when it is a
-// regular file of at most 1 MiB; it is parsed only when each line has at most
-// 4096 bytes and nests brackets at most 32 deep. A file that cannot be opened
-// (only a missing entry counts as no file), read or parsed (or applied) is
-// reported on std::cerr as "Error reading <file>: <reason>", and the program
-// goes on with the settings used without the file. A text file sink whose file
-// cannot be written (FileName or TargetFileName not a regular file, a link to
-// one or absent in a folder that exists; for a name pattern its folder; Target
-// no folder) is left out with such a report, and the rest of the file holds.
-// Text file sinks are base::TextFileLogBackend's, which open every file
-// without waiting. A record that cannot be written later is dropped (the
-// first failure is reported on std::cerr): logging never throws into the
-// program's work. Called first, before the program adds any sink of its own.
+// Configures the logging core from the settings file (normally "log.ini");
+// without it: filter "%Severity% >= warning", records on std::cerr. The file is
+// read without waiting, only as a regular file of at most 1 MiB, and parsed only
+// when lines have at most 4096 bytes and brackets nest at most 32 deep. A file
+// that cannot be opened (a missing entry is no file), read, parsed or applied is
+// reported on std::cerr as "Error reading <file>: <reason>", and the settings
+// without the file hold. A text file sink that cannot write (a name that is no
+// regular file, nor a link to one, nor absent in a folder; Target no folder), or
+// whose name has an unknown placeholder or two counters, names the settings
+// file, or lets ScanForFiles=All count files of Target that are not its logs,
+// is left out with such a report naming the key; the rest holds (with no sink
+// left: std::cerr at warning). Text file sinks touch no file before checkFiles;
+// a record that cannot be written is dropped (the first failure is reported):
+// logging never throws into the work. Called before the program adds sinks.
 void setup(std::wstring const& a_settingsFile);
 
 // Whether setup was called, and whether the records it lets through reach
@@ -42,9 +41,10 @@ void setup(std::wstring const& a_settingsFile);
 bool isSetUp();
 bool reachesStandardError();
 
-// Checks the files of the configured text file sinks against the files of
-// the program's run (base::RunFiles::check calls it): a sink whose file is one
-// the run reads or writes is not left to touch it.
+// Lets the text file sinks write, each checked against the run's files first
+// (RunFiles::check calls it; the workbench with none): a sink that may write,
+// rename into or delete one, or a file in an input directory, is left out.
+// Never throws. Without it, the sinks write once 8 MiB are held and at exit.
 void checkFiles(RunFiles const& a_runFiles);
 
 // The exception handler of the logging core and of the text file sinks, for
@@ -52,10 +52,6 @@ void checkFiles(RunFiles const& a_runFiles);
 // the process is reported on std::cerr as "Cannot write a log record: <what>
 // (records that cannot be written are dropped)".
 void dropFailedRecord();
-
-// True while setup's console output sends records of warning and above to
-// standard error (the built-in settings, or settings that name no sink).
-bool writesToStandardError();
 
 // Writes "Exception thrown: <what>\n<stack trace>" at error through the logger.
 // The stack trace is taken only when the record will be written.

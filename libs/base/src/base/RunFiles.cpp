@@ -128,7 +128,7 @@ fs::path RunFiles::resolve(fs::path const& a_path) {
     return resolved;
 }
 
-void RunFiles::check() const {
+void RunFiles::checkEntries() const {
     std::vector<Place> places;
     places.reserve(m_entries.size());
     for (Entry const& entry : m_entries) {
@@ -185,6 +185,17 @@ void RunFiles::check() const {
                 }
             }
         }
+    }
+}
+
+// The log files are checked also when the run is refused: their sinks write
+// what they hold at the latest when the program ends.
+void RunFiles::check() const {
+    try {
+        checkEntries();
+    } catch (...) {
+        log::checkFiles(*this);
+        throw;
     }
     log::checkFiles(*this);
 }

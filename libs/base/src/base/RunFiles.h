@@ -56,6 +56,7 @@ public:
     static boost::filesystem::path resolve(boost::filesystem::path const& a_path);
 
 private:
+    void checkEntries() const;
     std::vector<Entry> m_entries;
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "base/Logging.h"
 #include "base/regularFile.h"
 
 namespace base {
@@ -48,18 +50,30 @@ std::string describeIfNotRegular(fs::path const& a_file) {
     return {};
 }
 
+enum class OpenMode { empty, append, create };
+
 // Opens the file for writing without waiting (a FIFO put in its place would
 // otherwise wait for a reader), creating it when absent; -1 with the reason
-// when it is no regular file or cannot be opened. Emptied unless appended to.
-int openForWriting(fs::path const& a_file, bool a_append, std::string& a_reason) {
+// when it is no regular file or cannot be opened. Emptied, appended to, or
+// (OpenMode::create) only created: an existing file gives -1 with errno
+// EEXIST.
+int openForWriting(fs::path const& a_file, OpenMode a_mode, std::string& a_reason) {
     // Checked first, so that a device is not even opened.
     if (a_reason = describeIfNotRegular(a_file); !a_reason.empty()) {
         return -1;
     }
-    int const descriptor =
-        ::open(a_file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (a_append ? O_APPEND : 0), 0666);
+    bool const append = a_mode == OpenMode::append;
+    int const descriptor = ::open(a_file.c_str(),
+                                  O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0) |
+                                      (a_mode == OpenMode::create ? O_EXCL : 0),
+                                  0666);
     if (descriptor < 0) {
         int const error = errno;
+        if (error == EEXIST) {
+            a_reason = std::strerror(error);
+            errno = error;
+            return -1;
+        }
         a_reason = describeIfNotRegular(a_file);
         if (a_reason.empty()) {
             a_reason = std::strerror(error);
@@ -73,7 +87,7 @@ int openForWriting(fs::path const& a_file, bool a_append, std::string& a_reason)
     } else if (!S_ISREG(status.st_mode)) {
         a_reason = describeEntry(status.st_mode);
     } else if ((flags = ::fcntl(descriptor, F_GETFL)) < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-               (!a_append && ::ftruncate(descriptor, 0) != 0)) {
+               (a_mode == OpenMode::empty && ::ftruncate(descriptor, 0) != 0)) {
         a_reason = std::strerror(errno);
     } else {
         return descriptor;
@@ -98,9 +112,9 @@ int writeAll(int a_descriptor, char const* a_data, std::size_t a_size) {
     return 0;
 }
 
-// Copies the file to a_to (a regular file or absent) and removes it: for a
-// new name on another file system.
-void copyAndRemove(fs::path const& a_from, fs::path const& a_to) {
+// Copies the file to a_to, which it creates, and removes it: for a new name
+// on another file system. False when a_to exists.
+bool copyAndRemove(fs::path const& a_from, fs::path const& a_to) {
     int error = 0;
     bool isDirectory = false;
     int const from = openRegularFile(a_from.c_str(), error, isDirectory);
@@ -108,9 +122,13 @@ void copyAndRemove(fs::path const& a_from, fs::path const& a_to) {
         raiseCannotSave(a_to, std::strerror(error != 0 ? error : EINVAL));
     }
     std::string reason;
-    int const to = openForWriting(a_to, false, reason);
+    int const to = openForWriting(a_to, OpenMode::create, reason);
     if (to < 0) {
+        bool const exists = errno == EEXIST;
         ::close(from);
+        if (exists) {
+            return false;
+        }
         raiseCannotSave(a_to, reason);
     }
     char buffer[65536];
@@ -133,6 +151,50 @@ void copyAndRemove(fs::path const& a_from, fs::path const& a_to) {
         raiseCannotSave(a_to, std::strerror(error));
     }
     ::unlink(a_from.c_str());
+    return true;
+}
+
+// The largest counter added to a rotated file's name that is taken.
+constexpr unsigned MAX_NAME_COUNTER = 99999;
+
+// Renames a_from to a_to, or, when a_to is taken, to the first free name of
+// "<a_to>.00001" to "<a_to>.99999": never over another file. Returns the
+// name taken.
+fs::path renameToFreeName(fs::path const& a_from, fs::path const& a_to) {
+    for (unsigned counter = 0; counter <= MAX_NAME_COUNTER; ++counter) {
+        fs::path to = a_to;
+        if (counter > 0) {
+            std::string const digits = std::to_string(counter);
+            to += "." + std::string(5 - digits.size(), '0') + digits;
+        }
+        if (::renameat2(AT_FDCWD, a_from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            return to;
+        }
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            // A file system that cannot rename without replacing: checked
+            // first instead.
+            struct stat status {};
+            if (::lstat(to.c_str(), &status) == 0) {
+                continue;
+            }
+            if (::rename(a_from.c_str(), to.c_str()) == 0) {
+                return to;
+            }
+            error = errno;
+        }
+        if (error == EXDEV) {
+            if (copyAndRemove(a_from, to)) {
+                return to;
+            }
+            continue;
+        }
+        if (error != EEXIST) {
+            raiseCannotSave(to, std::strerror(error));
+        }
+    }
+    raiseCannotSave(a_to, "every name up to '" + a_to.string() + "." + std::to_string(MAX_NAME_COUNTER) +
+                              "' is taken");
 }
 
 }  // namespace
@@ -151,6 +213,9 @@ TextFileLogBackend::TextFileLogBackend(Settings a_settings)
 }
 
 TextFileLogBackend::~TextFileLogBackend() {
+    if (m_state == State::held) {
+        release();
+    }
     try {
         if (m_settings.finalRotation) {
             rotateFile();
@@ -164,6 +229,38 @@ TextFileLogBackend::~TextFileLogBackend() {
 }
 
 void TextFileLogBackend::consume(boost::log::record_view const& /*a_record*/, string_type const& a_message) {
+    if (m_state == State::held) {
+        m_held.push_back(a_message);
+        m_heldSize += a_message.size();
+        if (m_heldSize >= MAX_HELD_SIZE) {
+            release();
+        }
+    } else if (m_state == State::released) {
+        write(a_message);
+    }
+}
+
+void TextFileLogBackend::release() {
+    m_state = State::released;
+    std::vector<std::string> held;
+    held.swap(m_held);
+    m_heldSize = 0;
+    for (std::string const& message : held) {
+        try {
+            write(message);
+        } catch (...) {
+            log::dropFailedRecord();
+        }
+    }
+}
+
+void TextFileLogBackend::discard() {
+    m_state = State::discarded;
+    m_held.clear();
+    m_heldSize = 0;
+}
+
+void TextFileLogBackend::write(string_type const& a_message) {
     bool const missing = a_message.empty() || a_message.back() != '\n';
     bool const newline = m_settings.autoNewline == boost::log::sinks::always_insert ||
                          (m_settings.autoNewline == boost::log::sinks::insert_if_missing && missing);
@@ -221,14 +318,8 @@ void TextFileLogBackend::rotateFile() {
             if (std::string const reason = describeIfNotRegular(target); !reason.empty()) {
                 raiseCannotSave(target, reason);
             }
-            if (::rename(file.c_str(), target.c_str()) != 0) {
-                if (errno != EXDEV) {
-                    raiseCannotSave(target, std::strerror(errno));
-                }
-                copyAndRemove(file, target);
-            }
+            file = renameToFreeName(file, target);
             m_keptFile.clear();
-            file = target;
         }
     }
     if (!m_settings.collector) {
@@ -259,7 +350,7 @@ void TextFileLogBackend::openNextFile() {
     bool const append = m_settings.append || file == m_keptFile;
     m_keptFile.clear();
     std::string reason;
-    int const descriptor = openForWriting(file, append, reason);
+    int const descriptor = openForWriting(file, append ? OpenMode::append : OpenMode::empty, reason);
     if (descriptor < 0) {
         raiseCannotSave(file, reason);
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 #include <boost/log/sinks/auto_newline_mode.hpp>
@@ -31,9 +32,19 @@ namespace base {
 // the pattern (or the same file, once it is open). A rotated file that stays
 // under its name (no new name or folder for it, or one that cannot be used:
 // that failure is raised after the record is written) is continued by the
-// next file of that name, never emptied. Files are
-// opened, rotated and written on the feeding thread, under the frontend's
-// lock.
+// next file of that name, never emptied. A rotated file never replaces
+// another file: when its new name is taken, it gets the first free name of
+// "<new name>.<5-digit counter>" (as the logging library's collector names a
+// file whose name is taken in the target folder). Files are opened, rotated
+// and written on the feeding thread, under the frontend's lock.
+//
+// The settings are read before the program knows the files of its run, so a
+// new backend touches no file: it holds the records back (formatted) until
+// release(), after which it writes them and every later record as above, or
+// discard(), after which it writes nothing. base::log::checkFiles calls one or
+// the other under the frontend's lock. A program that never checks its files
+// still gets its records: they are released when the held ones reach
+// MAX_HELD_SIZE bytes and when the backend ends.
 class TextFileLogBackend
     : public boost::log::sinks::basic_formatted_sink_backend<
           char, boost::log::sinks::combine_requirements<boost::log::sinks::synchronized_feeding,
@@ -62,15 +73,28 @@ public:
     TextFileLogBackend& operator=(TextFileLogBackend const&) = delete;
 
     void consume(boost::log::record_view const& a_record, string_type const& a_message);
+    // Writes what is buffered; records held back stay held.
     void flush();
+
+    // Writes the records held back (one that cannot be written is dropped
+    // through base::log::dropFailedRecord), then every record as it comes.
+    void release();
+    // Drops the records held back and every later one: no file is touched.
+    void discard();
+    bool isHeld() const { return m_state == State::held; }
+
+    static constexpr std::size_t MAX_HELD_SIZE = 8u << 20;
 
 private:
     // Closes the file, renames it by the target pattern and hands it to the
     // collector; the next record opens the next file. Nothing without a file.
     void rotateFile();
+    void write(string_type const& a_message);
     void openNextFile();
     void writeBuffer();
     void closeFile();
+
+    enum class State { held, released, discarded };
 
     Settings m_settings;
     LogFileNamePattern m_fileName;
@@ -82,6 +106,9 @@ private:
     boost::filesystem::path m_keptFile;  // a rotated file still under its name
     std::uintmax_t m_nmbWritten = 0;  // bytes in the file, buffered ones included
     std::string m_buffer;
+    State m_state = State::held;
+    std::vector<std::string> m_held;
+    std::size_t m_heldSize = 0;
 };
 
 }  // namespace base

@@ -152,13 +152,35 @@ sinks::file::scan_method readScan(Section const& a_settings) {
     refuse("ScanForFiles", "All or Matching", *value);
 }
 
+// Formats a record that an asynchronous sink's feeding thread took from the
+// sink's queue. A function of its own, never inlined, so that the
+// ThreadSanitizer suppressions can name it: the queue is the logging
+// library's, which is not instrumented, so the sanitizer does not see that
+// the record was written before it was queued.
+__attribute__((noinline)) void formatRecordTakenFromTheQueue(boost::log::formatter const& a_formatter,
+                                                             boost::log::record_view const& a_record,
+                                                             boost::log::formatting_ostream& a_stream) {
+    a_formatter(a_record, a_stream);
+}
+
 template <typename Frontend>
 boost::shared_ptr<sinks::sink> makeSink(boost::shared_ptr<TextFileLogBackend> const& a_backend,
-                                        boost::log::filter const& a_filter, boost::log::formatter const& a_formatter) {
+                                        boost::log::filter const& a_filter, boost::log::formatter const& a_formatter,
+                                        TextFileSinkFactory::Made& a_made) {
     auto const sink = boost::make_shared<Frontend>(a_backend);
     sink->set_filter(a_filter);
     sink->set_formatter(a_formatter);
     sink->set_exception_handler(&log::dropFailedRecord);
+    a_made.sink = sink;
+    a_made.withBackend = [weak = boost::weak_ptr<Frontend>(sink)](
+                             std::function<void(TextFileLogBackend&)> const& a_function) {
+        boost::shared_ptr<Frontend> const frontend = weak.lock();
+        if (!frontend) {
+            return false;
+        }
+        a_function(*frontend->locked_backend());
+        return true;
+    };
     return sink;
 }
 
@@ -222,11 +244,24 @@ boost::shared_ptr<sinks::sink> TextFileSinkFactory::create_sink(settings_section
         settings.scan = scan;
     }
 
+    Made made;
+    made.name = valueOf(a_settings, "SinkName").value_or("");
+    made.fileName = *fileName;
+    made.targetFileName = valueOf(a_settings, "TargetFileName");
+    made.target = valueOf(a_settings, "Target");
     auto const backend = boost::make_shared<TextFileLogBackend>(std::move(settings));
+    boost::shared_ptr<sinks::sink> sink;
     if (asynchronous) {
-        return makeSink<sinks::asynchronous_sink<TextFileLogBackend>>(backend, filter, formatter);
+        boost::log::formatter const queued = [formatter](boost::log::record_view const& a_record,
+                                                         boost::log::formatting_ostream& a_stream) {
+            formatRecordTakenFromTheQueue(formatter, a_record, a_stream);
+        };
+        sink = makeSink<sinks::asynchronous_sink<TextFileLogBackend>>(backend, filter, queued, made);
+    } else {
+        sink = makeSink<sinks::synchronous_sink<TextFileLogBackend>>(backend, filter, formatter, made);
     }
-    return makeSink<sinks::synchronous_sink<TextFileLogBackend>>(backend, filter, formatter);
+    m_made.push_back(std::move(made));
+    return sink;
 }
 
 }  // namespace base

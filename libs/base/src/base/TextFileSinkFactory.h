@@ -1,6 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <boost/log/utility/setup/from_settings.hpp>
+#include <boost/optional.hpp>
+#include <boost/smart_ptr/weak_ptr.hpp>
+
+#include "base/TextFileLogBackend.h"
 
 namespace base {
 
@@ -15,9 +23,31 @@ namespace base {
 // every sink. A value that cannot be read raises std::invalid_argument naming
 // the key and the value. A record that cannot be written is dropped through
 // base::log::dropFailedRecord, also with Asynchronous=true.
+//
+// The backends hold their records back until base::log::checkFiles has
+// checked their files against the files of the program's run (see
+// TextFileLogBackend); the factory keeps what that check needs of each sink
+// it made.
 class TextFileSinkFactory : public boost::log::sink_factory<char> {
 public:
+    // A sink made, with its keys as given.
+    struct Made {
+        std::string name;  // "File" of [Sinks.File] (the key SinkName that log.ini's reading adds)
+        std::string fileName;
+        boost::optional<std::string> targetFileName;
+        boost::optional<std::string> target;
+        boost::weak_ptr<boost::log::sinks::sink> sink;
+        // Calls the function on the backend under the frontend's lock;
+        // false when the sink is gone.
+        std::function<bool(std::function<void(TextFileLogBackend&)> const&)> withBackend;
+    };
+
     boost::shared_ptr<boost::log::sinks::sink> create_sink(settings_section const& a_settings) override;
+
+    std::vector<Made> const& getMade() const { return m_made; }
+
+private:
+    std::vector<Made> m_made;
 };
 
 }  // namespace base

@@ -37,7 +37,7 @@ void reportFailure(std::string const& a_text) {
     std::string line = a_text;
     std::replace_if(
         line.begin(), line.end(), [](char a_character) { return a_character == '\n' || a_character == '\r'; }, ' ');
-    if (!log::writesToStandardError()) {
+    if (!log::reachesStandardError()) {
         try {
             BASE_LOG(getLogger(), error) << line;
         } catch (...) {

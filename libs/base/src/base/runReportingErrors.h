@@ -17,7 +17,7 @@ int runReportingErrors(std::function<int()> const& a_body);
 
 // Reports a failure that ends or spoils a run, once: its text as one line
 // (line breaks become blanks) on standard error and, where the log settings
-// send records elsewhere (base::log::writesToStandardError is false), as one
+// send records elsewhere (base::log::reachesStandardError is false), as one
 // error record without a stack trace. Programs set up their logging first.
 void reportFailure(std::string const& a_text);
 

@@ -441,7 +441,7 @@ void Dorvan::printNotTaken(std::ostream& a_stream) const {
 
 void Dorvan::fail(std::string const& a_subject, std::string const& a_reason) {
     // Where the log is the error stream, the list at the end is the report.
-    if (!base::log::writesToStandardError()) {
+    if (!base::log::reachesStandardError()) {
         try {
             BASE_LOG(dorvan::getLogger(), error) << a_subject << ": " << a_reason;
         } catch (...) {

@@ -14,7 +14,7 @@ void FailureReport::report(std::string const& a_text) {
         return;
     }
     // Where the log is the error stream, the line below is the report.
-    if (!base::log::writesToStandardError()) {
+    if (!base::log::reachesStandardError()) {
         try {
             BASE_LOG(getLogger(), error) << a_text;
         } catch (...) {
