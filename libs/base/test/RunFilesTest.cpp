@@ -85,6 +85,10 @@ TEST_F(RunFilesTest, AnOutputThatIsAnInputOrAnotherOutputIsRefusedNamingBoth) {
         {"an output directory of registered files beside the inputs",
          [](RunFiles& f) { f.addInput("-a", "p.xml"); f.addInputDirectory("-b", "in"); f.addOutputDirectory("-c", ".", true);
                            f.addOutput("-d", "Solution.xml"); f.addOutput("-e", "Request.xml"); }, {}},
+        {"a file whose path begins with an input prefix",
+         [](RunFiles& f) { f.addInputPrefix("-a", "in/s"); f.addOutput("-b", "in/sub/new.xml"); }, {"-a", "-b"}},
+        {"a file beside an input prefix that its path does not begin with",
+         [](RunFiles& f) { f.addInputPrefix("-a", "in/s"); f.addOutput("-b", "in/new.xml"); }, {}},
         {"distinct files",
          [](RunFiles& f) { f.addInput("-a", "p.xml"); f.addInputDirectory("-b", "in"); f.addOutput("-c", "out/x.xml");
                            f.addOutput("-d", "y.xml"); f.addOutputDirectory("-e", "out/z"); }, {}},
@@ -119,6 +123,16 @@ TEST_F(RunFilesTest, FindNameGivesTheEntryThatAPathIsOrLiesIn) {
     EXPECT_EQ(files.findName(fs::current_path() / "p.xml"), "--parameters");
     EXPECT_EQ(files.findName("dangling.xml"), "--out");
     EXPECT_EQ(files.findName("out/new.xml"), "");
+}
+
+// A prefix below the root names the files that begin with it, not all of /.
+TEST_F(RunFilesTest, APrefixCoversOnlyThePathsThatBeginWithIt) {
+    base::RunFiles files;
+    files.addInputPrefix("--in", "/nonexistent-prefix");
+    EXPECT_EQ(files.findName("/nonexistent-prefix.d/x"), "--in");
+    EXPECT_EQ(files.findName("/nonexistent-prefix"), "--in");
+    EXPECT_EQ(files.findName(fs::current_path() / "p.xml"), "");
+    EXPECT_EQ(files.findName("/tmp"), "");
 }
 
 }  // namespace

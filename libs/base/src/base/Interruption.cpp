@@ -63,17 +63,6 @@ constexpr std::chrono::milliseconds SAMPLE_PERIOD{100};
 // long at most: its standard error or its log may be what it stands in.
 constexpr std::chrono::milliseconds MESSAGE_PERIOD{1000};
 
-char const* signalName(int a_signal) {
-    switch (a_signal) {
-        case SIGINT:
-            return "SIGINT";
-        case SIGTERM:
-            return "SIGTERM";
-        default:
-            return "a signal";
-    }
-}
-
 // What the watch of a stopping program saw last.
 struct Watched {
     Progress::Observer progress;
@@ -100,7 +89,7 @@ bool madeNoProgressTooLong(Watched& a_watched) {
 void sayStopped(int a_signal) {
     std::string const activity = Progress::describe();
     auto const text = std::make_shared<std::string>(
-        std::string("Stopped by ") + signalName(a_signal) + ": " +
+        std::string("Stopped by ") + Interruption::getSignalName(a_signal) + ": " +
         (activity.empty() ? std::string("the program") : activity) + " made no progress for " +
         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(GRACE_PERIOD).count()) +
         " s; the result was not saved.");
@@ -170,6 +159,17 @@ void Interruption::installHandlers() {
         ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
         std::thread(receiveSignals, signals).detach();
     });
+}
+
+char const* Interruption::getSignalName(int a_signal) {
+    switch (a_signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        default:
+            return "a signal";
+    }
 }
 
 int Interruption::getSignal() { return g_signal.load(); }

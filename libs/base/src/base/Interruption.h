@@ -38,6 +38,9 @@ public:
     static int getSignal();
     static bool isRequested() { return getSignal() != 0; }
 
+    // "SIGINT", "SIGTERM", or "a signal" for any other.
+    static char const* getSignalName(int a_signal);
+
     // The exit code of a run stopped by the signal: 128 plus its number.
     static int getExitCode(int a_signal) { return 128 + a_signal; }
 

@@ -287,7 +287,7 @@ Relation relate(boost::filesystem::path const& a_path, RunFiles::Entry const& a_
     }
     if (a_entry.isDirectory && !a_entry.isOutput) {
         RunFiles folder;
-        folder.addInputDirectory(a_entry.name, a_entry.path);
+        folder.add(a_entry);
         if (!folder.findName(a_path).empty()) {
             return Relation::inInputFolder;
         }

@@ -32,10 +32,14 @@ struct Place {
         return resolved == a_other.resolved;
     }
 
-    // True when this path is the directory or lies below it.
-    bool liesIn(Place const& a_directory) const {
+    // True when this path is the directory or lies below it; for a path
+    // prefix, when its text begins with the prefix.
+    bool liesIn(Place const& a_directory, bool a_isPrefix = false) const {
         if (isFile(a_directory)) {
             return true;
+        }
+        if (a_isPrefix) {
+            return resolved.native().compare(0, a_directory.resolved.native().size(), a_directory.resolved.native()) == 0;
         }
         auto it = resolved.begin();
         for (fs::path const& element : a_directory.resolved) {
@@ -90,6 +94,11 @@ void RunFiles::addInput(std::string const& a_name, fs::path const& a_path) {
 void RunFiles::addInputDirectory(std::string const& a_name, fs::path const& a_path,
                                  bool a_leavesOutOutputDirectories) {
     m_entries.push_back({a_name, a_path, true, false, a_leavesOutOutputDirectories, false});
+}
+
+void RunFiles::addInputPrefix(std::string const& a_name, fs::path const& a_prefix,
+                              bool a_leavesOutOutputDirectories) {
+    m_entries.push_back({a_name, a_prefix, true, false, a_leavesOutOutputDirectories, false, true});
 }
 
 void RunFiles::addOutput(std::string const& a_name, fs::path const& a_path) {
@@ -169,7 +178,7 @@ void RunFiles::checkEntries() const {
                     if (place.isFile(otherPlace)) {
                         refuse(output, "is the file of", other);
                     }
-                } else if (place.liesIn(otherPlace)) {
+                } else if (place.liesIn(otherPlace, other.isPrefix)) {
                     if (!leftOutBy(o, k)) {
                         refuse(output, "lies in", other);
                     }
@@ -180,7 +189,8 @@ void RunFiles::checkEntries() const {
                 if (otherPlace.liesIn(place)) {
                     refuse(output, other.isDirectory ? "is or holds" : "holds", other);
                 }
-                if (other.isDirectory && place.liesIn(otherPlace) && !other.leavesOutOutputDirectories) {
+                if (other.isDirectory && place.liesIn(otherPlace, other.isPrefix) &&
+                    !other.leavesOutOutputDirectories) {
                     refuse(output, "lies in", other);
                 }
             }
@@ -204,7 +214,7 @@ std::string RunFiles::findName(fs::path const& a_path) const {
     Place const place(a_path);
     for (Entry const& entry : m_entries) {
         Place const entryPlace(entry.path);
-        if (entry.isDirectory ? place.liesIn(entryPlace) : place.isFile(entryPlace)) {
+        if (entry.isDirectory ? place.liesIn(entryPlace, entry.isPrefix) : place.isFile(entryPlace)) {
             return entry.name;
         }
     }

@@ -27,11 +27,18 @@ public:
         // An output directory whose files the run writes only where they are
         // registered with addOutput: only those files count.
         bool onlyRegisteredFiles = false;
+        // An input path prefix (isDirectory too): the run reads the files
+        // whose paths begin with it, in its directory and below.
+        bool isPrefix = false;
     };
+
+    void add(Entry const& a_entry) { m_entries.push_back(a_entry); }
 
     void addInput(std::string const& a_name, boost::filesystem::path const& a_path);
     void addInputDirectory(std::string const& a_name, boost::filesystem::path const& a_path,
                            bool a_leavesOutOutputDirectories = false);
+    void addInputPrefix(std::string const& a_name, boost::filesystem::path const& a_prefix,
+                        bool a_leavesOutOutputDirectories = false);
     void addOutput(std::string const& a_name, boost::filesystem::path const& a_path);
     // A directory whose files the run writes anywhere below it; with
     // a_onlyRegisteredFiles, a directory holding only the files registered

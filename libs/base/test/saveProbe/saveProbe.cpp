@@ -44,6 +44,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/Progress.h"
+#include "base/RunFiles.h"
 #include "base/TemporaryFile.h"
 #include "base/filename.h"
 #include "base/persistence.h"
@@ -61,6 +62,10 @@ double processorMilliseconds() {
 // The modes compute and stall.
 int computeOnTheWayOut(std::string const& a_mode, char const* a_target, double a_milliseconds, bool a_marks) {
     base::log::setup(L"log.ini");
+    // As a program does before any work: the log files may write from here on.
+    base::RunFiles files;
+    files.addOutput("target", a_target);
+    files.check();
     base::Interruption::Stoppable const stoppable;
     std::ofstream("stoppable").close();  // for the test, which then signals
     while (!base::Interruption::isRequested()) {

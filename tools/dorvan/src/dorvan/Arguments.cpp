@@ -54,15 +54,14 @@ std::uint32_t readMilliseconds(po::variables_map const& a_values, char const* a_
 
 void Arguments::checkRunFiles() const {
     base::RunFiles files;
-    // The input walk leaves the output directory out; a path prefix is
-    // walked from its directory.
+    // The input walk leaves the output directory out; a path prefix stands
+    // for the files whose paths begin with it.
     boost::system::error_code error;
-    bool const isDirectory = boost::filesystem::is_directory(m_in, error);
-    boost::filesystem::path inputRoot = isDirectory ? m_in : m_in.parent_path();
-    if (inputRoot.empty()) {
-        inputRoot = ".";
+    if (boost::filesystem::is_directory(m_in, error)) {
+        files.addInputDirectory("--in", m_in, true);
+    } else {
+        files.addInputPrefix("--in", m_in, true);
     }
-    files.addInputDirectory("--in", inputRoot, true);
     if (!m_parameters.empty()) {
         if (boost::filesystem::is_directory(m_parameters, error)) {
             files.addInputDirectory("--parameters", m_parameters);

@@ -110,17 +110,6 @@ void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& 
     }
 }
 
-char const* signalName(int a_signal) {
-    switch (a_signal) {
-        case SIGINT:
-            return "SIGINT";
-        case SIGTERM:
-            return "SIGTERM";
-        default:
-            return "a signal";
-    }
-}
-
 }  // namespace
 
 Dorvan::Dorvan(Arguments const& a_arguments) : m_arguments(a_arguments) {}
@@ -166,8 +155,8 @@ int Dorvan::run() {
     }
     int const signal = base::Interruption::getSignal();
     if (signal != 0) {
-        BASE_LOG(dorvan::getLogger(), warning) << "Stopped by " << signalName(signal);
-        std::cerr << "Stopped by " << signalName(signal)
+        BASE_LOG(dorvan::getLogger(), warning) << "Stopped by " << base::Interruption::getSignalName(signal);
+        std::cerr << "Stopped by " << base::Interruption::getSignalName(signal)
                   << (m_stoppedRequestStored
                           ? ": the request in progress stored its best schedule so far"
                           : ": the request in progress had no complete schedule to store")
