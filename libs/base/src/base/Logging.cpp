@@ -33,6 +33,7 @@
 
 #include "base/Exception.h"
 #include "base/LogFileNamePattern.h"
+#include "base/LogSinkFiles.h"
 #include "base/RunFiles.h"
 #include "base/TemporaryFile.h"
 #include "base/TextFileSinkFactory.h"
@@ -268,177 +269,6 @@ std::string checkLogTarget(boost::filesystem::path const& a_target) {
     return folderReason.empty() ? folderReason : prefix + folderReason;
 }
 
-// The keys of a text file sink that name files.
-struct SinkFileKeys {
-    std::string fileName;
-    boost::optional<std::string> targetFileName;
-    boost::optional<std::string> target;
-};
-
-enum class Relation { none, file, folder, inInputFolder };
-
-// How a path relates to a file or folder of a run: it is that file or
-// folder, or lies in that input folder (at any depth).
-Relation relate(boost::filesystem::path const& a_path, RunFiles::Entry const& a_entry) {
-    RunFiles same;
-    same.addInput(a_entry.name, a_entry.path);
-    if (!same.findName(a_path).empty()) {
-        return a_entry.isDirectory ? Relation::folder : Relation::file;
-    }
-    if (a_entry.isDirectory && !a_entry.isOutput) {
-        RunFiles folder;
-        folder.add(a_entry);
-        if (!folder.findName(a_path).empty()) {
-            return Relation::inInputFolder;
-        }
-    }
-    return Relation::none;
-}
-
-// The name of the settings file as an entry of base::RunFiles.
-char const* const SETTINGS_FILE = "log.ini";
-
-// "<key> '<value>'" and what a_path (the value itself, a file it names or a
-// folder) has to do with the entry (or that it is the settings file).
-std::string describeConflict(std::string const& a_key, std::string const& a_value,
-                             boost::filesystem::path const& a_path, RunFiles::Entry const& a_entry,
-                             Relation a_relation) {
-    std::string text = a_key + " '" + a_value + "'";
-    if (a_path.string() != a_value) {
-        text += ": '" + a_path.string() + "'";
-    }
-    if (a_entry.name == SETTINGS_FILE && !a_entry.isOutput && !a_entry.isDirectory) {
-        return text + " is the logging settings file";
-    }
-    switch (a_relation) {
-        case Relation::file:
-            return text + " is " + (a_entry.isOutput ? "written" : "read") + " by the run (" + a_entry.name + ")";
-        case Relation::folder:
-            return text + " is a folder of the run (" + a_entry.name + ")";
-        default:
-            return text + " lies in a folder the run reads (" + a_entry.name + " '" + a_entry.path.string() + "')";
-    }
-}
-
-// Whether the name is one that the pattern makes, also with the counter a
-// rotated file's name gets when the name is taken ("<name>.00001").
-bool isNameOf(LogFileNamePattern const& a_pattern, std::string const& a_name, bool a_withTakenCounter) {
-    if (a_pattern.matches(a_name)) {
-        return true;
-    }
-    std::size_t const dot = a_name.rfind('.');
-    return a_withTakenCounter && dot != std::string::npos && dot + 1 < a_name.size() &&
-           a_name.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
-           a_pattern.matches(a_name.substr(0, dot));
-}
-
-// The regular files in the folder (links followed), none when it is no folder.
-std::vector<boost::filesystem::path> regularFilesIn(boost::filesystem::path const& a_folder) {
-    std::vector<boost::filesystem::path> files;
-    boost::system::error_code error;
-    for (boost::filesystem::directory_iterator entry(a_folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        boost::system::error_code ignored;
-        if (boost::filesystem::is_regular_file(entry->path(), ignored)) {
-            files.push_back(entry->path());
-        }
-    }
-    return files;
-}
-
-// Why the files a key lets a sink write, rename into or delete include a
-// file of the run, or an empty text: a_fixed, a name without placeholders;
-// else the files in a_folder that the pattern names, those there now and
-// those the run names, and the folder itself in an input folder.
-std::string findConflict(std::string const& a_key, std::string const& a_value,
-                         boost::optional<boost::filesystem::path> const& a_fixed,
-                         boost::filesystem::path const& a_folder, LogFileNamePattern const& a_names,
-                         bool a_withTakenCounter, RunFiles const& a_runFiles) {
-    std::vector<RunFiles::Entry> const& entries = a_runFiles.getEntries();
-    for (RunFiles::Entry const& entry : entries) {
-        if (a_fixed) {
-            if (Relation const relation = relate(*a_fixed, entry); relation != Relation::none) {
-                return describeConflict(a_key, a_value, *a_fixed, entry, relation);
-            }
-        }
-        if (Relation const relation = relate(a_folder, entry);
-            relation == Relation::inInputFolder || (relation == Relation::folder && !entry.isOutput)) {
-            return describeConflict(a_key, a_value, a_folder, entry, Relation::inInputFolder);
-        }
-        if (!entry.isDirectory && isNameOf(a_names, entry.path.filename().string(), a_withTakenCounter)) {
-            boost::filesystem::path const parent = entry.path.has_parent_path() ? entry.path.parent_path() : ".";
-            if (relate(parent, RunFiles::Entry{"folder", a_folder, false, false}) != Relation::none) {
-                return describeConflict(a_key, a_value, entry.path, entry, Relation::file);
-            }
-        }
-    }
-    for (boost::filesystem::path const& file : regularFilesIn(a_folder)) {
-        if (isNameOf(a_names, file.filename().string(), a_withTakenCounter)) {
-            for (RunFiles::Entry const& entry : entries) {
-                if (Relation const relation = relate(file, entry); relation != Relation::none) {
-                    return describeConflict(a_key, a_value, file, entry, relation);
-                }
-            }
-        }
-    }
-    return {};
-}
-
-// Why a text file sink may not be kept with the files of the run (or the
-// settings file), or an empty text: its FileName or TargetFileName, or the
-// files of its Target folder it may rotate into or delete, is one of them
-// or lies in an input folder. The keys have been checked as names.
-std::string findConflict(SinkFileKeys const& a_keys, RunFiles const& a_runFiles) {
-    try {
-        LogFileNamePattern const fileName(a_keys.fileName);
-        // A name without placeholders as given, or with "%%" as made.
-        auto const fixed = [](LogFileNamePattern const& a_pattern,
-                              std::string const& a_value) -> boost::optional<boost::filesystem::path> {
-            if (a_pattern.hasPlaceholders()) {
-                return boost::none;
-            }
-            boost::filesystem::path const name(a_value);
-            return name.filename().string().find('%') == std::string::npos ? name : a_pattern.makeName(0);
-        };
-        std::string reason = findConflict("FileName", a_keys.fileName, fixed(fileName, a_keys.fileName),
-                                          fileName.getFolder(), fileName, false, a_runFiles);
-        boost::optional<LogFileNamePattern> targetFileName;
-        if (a_keys.targetFileName && reason.empty()) {
-            targetFileName.emplace(*a_keys.targetFileName);
-            reason = findConflict("TargetFileName", *a_keys.targetFileName,
-                                  fixed(*targetFileName, *a_keys.targetFileName), targetFileName->getFolder(),
-                                  *targetFileName, true, a_runFiles);
-        }
-        if (a_keys.target && reason.empty()) {
-            // The collector moves the rotated files there under the last part
-            // of their name, and may delete the files it counts.
-            reason = findConflict("Target", *a_keys.target, boost::none, boost::filesystem::path(*a_keys.target),
-                                  targetFileName ? *targetFileName : fileName, true, a_runFiles);
-        }
-        return reason;
-    } catch (std::exception const&) {
-        return {};  // a pattern that cannot be used: refused when the sink is made
-    }
-}
-
-// Why ScanForFiles=All may not be used with the Target folder, or an empty
-// text: the collector would count every file there and may delete any of
-// them, so the folder may hold no file but this sink's logs.
-std::string checkScanOfAll(SinkFileKeys const& a_keys) {
-    try {
-        LogFileNamePattern const names(a_keys.targetFileName ? *a_keys.targetFileName : a_keys.fileName);
-        for (boost::filesystem::path const& file : regularFilesIn(*a_keys.target)) {
-            if (!isNameOf(names, file.filename().string(), true)) {
-                return "ScanForFiles=All: Target '" + *a_keys.target + "' holds '" + file.filename().string() +
-                       "', which is no log file of this sink (it would be counted and could be deleted)";
-            }
-        }
-    } catch (std::exception const&) {
-        // A pattern that cannot be used: refused when the sink is made.
-    }
-    return {};
-}
-
 // Takes the text file sinks whose files cannot be written out of the
 // settings, each reported as "Error reading <file>: " with the sink and the
 // reason: the other sinks and the core's settings are applied without them.
@@ -450,7 +280,7 @@ bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
         return false;
     }
     RunFiles settingsFile;
-    settingsFile.addInput(SETTINGS_FILE, a_settingsFile);
+    settingsFile.addInput(LogSinkFiles::SETTINGS_FILE, a_settingsFile);
     bool leftOut = false;
     // The file names (or patterns) taken by the sinks kept so far: two sinks
     // writing one file would each write over the other's records.
@@ -483,17 +313,17 @@ bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
                              "] already";
                 }
             }
-            SinkFileKeys keys;
+            LogSinkFiles keys;
             keys.fileName = parameters.get<std::string>("FileName", "");
             keys.targetFileName = parameters.get_optional<std::string>("TargetFileName");
             keys.target = parameters.get_optional<std::string>("Target");
             if (reason.empty() && !keys.fileName.empty()) {
-                reason = findConflict(keys, settingsFile);
+                reason = keys.findConflict(settingsFile);
             }
             auto const scan = parameters.get_optional<std::string>("ScanForFiles");
             if (reason.empty() && keys.target && !keys.fileName.empty() && scan &&
                 boost::algorithm::iequals(*scan, "All")) {
-                reason = checkScanOfAll(keys);
+                reason = keys.checkScanOfAll();
             }
         }
         if (reason.empty()) {
@@ -678,7 +508,7 @@ void checkFiles(RunFiles const& a_runFiles) {
         if (!sink) {
             continue;
         }
-        std::string const reason = findConflict(SinkFileKeys{made.fileName, made.targetFileName, made.target}, a_runFiles);
+        std::string const reason = LogSinkFiles{made.fileName, made.targetFileName, made.target}.findConflict(a_runFiles);
         if (reason.empty()) {
             made.withBackend([](TextFileLogBackend& a_backend) {
                 if (a_backend.isHeld()) {
