@@ -8,6 +8,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include "RunnerFixture.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 
@@ -63,7 +64,7 @@ TEST(ZqVeltrinRunnerLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
                                             "AutoFlush=true\n"
                                             "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"run_%N.log\"\n"
                                             "RotationSize=1\n");
-    testSupport::SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=1\n", true);
+    zqVeltrinRunnerTest::SiteCopy::setSolvingDuration(zqVeltrinRunnerTest::UNREACHED_SOLVING_SECONDS);
     std::string const command = std::string("timeout -s KILL 20 '") + ZQVELTRINRUNNER_EXECUTABLE +
                                 "' -i site.cfg </dev/null >out 2>err";
     int const status = std::system(command.c_str());
@@ -104,7 +105,7 @@ TEST(ZqVeltrinRunnerLogSettings, NoLogSettingReplacesOrDeletesAFileThatIsNotItsO
     };
     for (Case const& c : cases) {
         testSupport::SiteCopy const site(SITE_DIR, "runner-log-");
-        testSupport::SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=1\n", true);
+        zqVeltrinRunnerTest::SiteCopy::setSolvingDuration(zqVeltrinRunnerTest::UNREACHED_SOLVING_SECONDS);
         std::string const command = std::string("timeout -s KILL 20 '") + ZQVELTRINRUNNER_EXECUTABLE +
                                     "' -i site.cfg </dev/null >out 2>err";
         // A first run without log.ini leaves its files in the output folder.
