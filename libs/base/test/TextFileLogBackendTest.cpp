@@ -183,6 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "FileName=\"<dir>/run_%N.log\"\nTarget=\"<dir>/old\"\nScanForFiles=Matching\n", {"record 0"},
                  {{"old/run_5.log", "earlier\n"}, {"old/run_6.log", "record 0\n"}}, ""},
+        // ... after those of the new names, with a TargetFileName.
+        SinkCase{"ScanForFilesOfTheTargetFileName",
+                 [](fs::path const& a_dir) {
+                     fs::create_directory(a_dir / "old");
+                     std::ofstream((a_dir / "old" / "done_7.log").string()) << "earlier\n";
+                 },
+                 "FileName=\"<dir>/run.log\"\nTargetFileName=\"<dir>/done_%N.log\"\nTarget=\"<dir>/old\"\n"
+                 "ScanForFiles=Matching\n",
+                 {"record 0"}, {{"old/done_7.log", "earlier\n"}, {"old/done_8.log", "record 0\n"}}, ""},
         SinkCase{"Append", [](fs::path const& a_dir) { std::ofstream((a_dir / "run.log").string()) << "before\n"; },
                  "FileName=\"<dir>/run.log\"\nAppend=true\n", {"record 0"}, {{"run.log", "before\nrecord 0\n"}}, ""},
         SinkCase{"Overwrite", [](fs::path const& a_dir) { std::ofstream((a_dir / "run.log").string()) << "before\n"; },
