@@ -1,15 +1,11 @@
 #include "base/TextFileLogBackend.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <stdexcept>
 #include <utility>
 
 #include <boost/filesystem/operations.hpp>
