@@ -172,6 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
         SinkCase{"CollectedInATargetFolder", [](fs::path const&) {},
                  "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/old\"\nMaxFiles=2\n", FOUR,
                  {{"old/run_2.log", "record 2\n"}, {"old/run_3.log", "record 3\n"}}, ""},
+        SinkCase{"CollectedAsynchronouslyBesideAUsersFile",
+                 [](fs::path const& a_dir) {
+                     fs::create_directory(a_dir / "old");
+                     std::ofstream((a_dir / "old" / "run_0.log").string()) << "user\n";
+                 },
+                 "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/old\"\nMaxFiles=2\nAsynchronous=true\n",
+                 FOUR, {{"old/run_0.log", "user\n"}, {"old/run_2.log", "record 2\n"}, {"old/run_3.log", "record 3\n"}},
+                 ""},
         SinkCase{"WithoutFinalRotation", [](fs::path const&) {},
                  "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/old\"\nEnableFinalRotation=false\n",
                  {"record 0", "record 1"}, {{"old/run_0.log", "record 0\n"}, {"run_1.log", "record 1\n"}}, ""},
