@@ -23,6 +23,7 @@
 #include "calvora/shell/AboutBox.h"
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/SchedulingWorker.h"
+#include "calvora/shell/workbenchFiles.h"
 #include "cute/GraduationDecorator.h"
 #include "cute/HorizonDecorator.h"
 #include "cute/PannableDecorator.h"
@@ -51,9 +52,6 @@ std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); 
 
 // A run's responses are shown in the Explorer and the chart at most this often.
 qint64 const RESPONSE_SHOW_PERIOD_MS = 250;
-
-// Each run first stores its request here, in the working directory.
-char const* const LAST_REQUEST_FILE = "lastRequest.request.xml";
 
 // Releases from 30 years after 1970 on are shown as dates.
 base::PointInTime const EARLIEST_DATE_DISPLAY(946080000);
