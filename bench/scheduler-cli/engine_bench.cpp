@@ -287,7 +287,7 @@ bool runOnce(Options const& a_options, scheduler::Request const& a_request, unsi
               << " seconds=" << seconds << " movesPerSecond="
               << (seconds > 0.0 ? static_cast<double>(statistics.m_nmbEvaluatedMoves) / seconds : 0.0) << std::endl;
 
-    if (!statistics.completedConstruction()) {
+    if (!response.holdsSchedule()) {
         std::cerr << "engine_bench: no construction completed within the budget\n";
         return false;
     }

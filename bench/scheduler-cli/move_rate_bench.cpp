@@ -212,7 +212,7 @@ double runOnce(Options const& a_options, scheduler::Request const& a_request, Re
               << " levels=" << levels.str() << " indicators=" << result.m_indicators << " seconds=" << seconds << " movesPerSecond=" << std::fixed << std::setprecision(0)
               << movesPerSecond << std::defaultfloat << std::setprecision(6) << std::endl;
 
-    if (!response.m_statistics.completedConstruction()) {
+    if (!response.holdsSchedule()) {
         throw std::runtime_error(a_request.m_identifier + ": no construction completed within the budget");
     }
     bench::assertValidSchedule(response, a_request);

@@ -220,7 +220,7 @@ int runAll(Options const& a_options) {
                     auto const start = std::chrono::steady_clock::now();
                     scheduler::Response const response = scheduler::schedule(request, callbacks);
                     std::chrono::duration<double> const seconds = std::chrono::steady_clock::now() - start;
-                    if (!response.m_statistics.completedConstruction()) {
+                    if (!response.holdsSchedule()) {
                         throw std::runtime_error(instance.m_name + ": no complete schedule");
                     }
                     scheduler::IndicatorComparator::Rating const levels = comparator.getRating(response.m_indicators);

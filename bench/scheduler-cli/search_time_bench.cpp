@@ -229,7 +229,7 @@ void runOnce(Options const& a_options, scheduler::Request const& a_request, std:
              Bounds const* a_bounds, unsigned a_seed) {
     TimedCallbacks callbacks(a_options.m_checkpoints.back());
     scheduler::Response const response = scheduler::schedule(a_request, callbacks);
-    if (!response.m_statistics.completedConstruction()) {
+    if (!response.holdsSchedule()) {
         throw std::runtime_error(a_name + ": no construction completed in the time given");
     }
     bench::assertValidSchedule(response, a_request);

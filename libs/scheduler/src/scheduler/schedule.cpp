@@ -45,9 +45,9 @@ Response schedule(Request const& a_request, Callbacks& a_callbacks) {
     WindingDownCallbacks callbacks(a_callbacks);
     SchedulingAlgorithm algorithm(a_request, callbacks);
     Response response = algorithm.schedule();
-    // A response without a completed construction holds a partial schedule or
-    // none, which the checks would reject.
-    if (response.m_statistics.completedConstruction()) {
+    // A response without a complete schedule holds a partial one or none,
+    // which the checks would reject.
+    if (response.holdsSchedule()) {
         response.assertValid(a_request);
     }
     return response;
