@@ -108,6 +108,10 @@ TEST(Statistics, ComparesCountersButNotElapsedTime) {
 // whatever its lists hold: a stored partial schedule has jobs, the empty
 // schedule of a request without jobs has none.
 struct HoldsScheduleCase {
+    friend std::ostream& operator<<(std::ostream& a_stream, HoldsScheduleCase const& a_case) {
+        return a_stream << a_case.m_type << " after " << a_case.m_nmbConstructedSolutions << " constructions"
+                        << (a_case.m_withJobs ? " with jobs" : " without jobs");
+    }
     ResponseType m_type;
     unsigned m_nmbConstructedSolutions;
     bool m_withJobs;
