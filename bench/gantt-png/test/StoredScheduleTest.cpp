@@ -16,6 +16,7 @@
 #include "ProgramRun.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/taillardJobShop.h"
 
 namespace {
 
@@ -35,31 +36,6 @@ char const* limitName(Limit a_limit) {
             break;
     }
     return "AfterTheFirstConstruction";
-}
-
-// A Taillard job shop of 500 jobs on 20 machines, operations 1 to 99 long:
-// greedy insertion on eight threads takes well over 200 ms before its first
-// schedule, while partial schedules of the threads improve on each other.
-void writeLargeJobShop(fs::path const& a_file) {
-    unsigned const nmbJobs = 500;
-    unsigned const nmbMachines = 20;
-    std::ostringstream text;
-    text << "Nb of jobs, Nb of Machines, Time seed, Machine seed, Upper bound, Lower bound\n"
-         << nmbJobs << ' ' << nmbMachines << " 1 1 1 1\nTimes\n";
-    for (unsigned job = 0; job < nmbJobs; ++job) {
-        for (unsigned machine = 0; machine < nmbMachines; ++machine) {
-            text << ' ' << 1 + (job * 7 + machine * 13) % 99;
-        }
-        text << '\n';
-    }
-    text << "Machines\n";
-    for (unsigned job = 0; job < nmbJobs; ++job) {
-        for (unsigned machine = 0; machine < nmbMachines; ++machine) {
-            text << ' ' << 1 + (job * 3 + machine) % nmbMachines;
-        }
-        text << '\n';
-    }
-    SiteCopy::write(a_file, text.str());
 }
 
 // Runs a generating command in the working directory; the test fails when it does.
@@ -103,7 +79,10 @@ std::string dorvan(Limit a_limit) {
             fs::copy_file(std::string(GANTT_PNG_DATA_DIR) + "/twoJobs.request.xml", "in/twoJobs.request.xml");
             return command + "--maxTime 0";
         case Limit::DuringTheFirstConstruction:
-            writeLargeJobShop("in/large.txt");
+            // Greedy insertion on eight threads takes well over 200 ms before
+            // its first schedule, while partial schedules of the threads
+            // improve on each other.
+            SiteCopy::write("in/large.txt", testSupport::taillardJobShop(500, 20));
             return command + "--parameters " LOCAL_SEARCH_PARAMETERS " --maxTime 200 --updatePeriod 20";
         case Limit::AfterTheFirstConstruction:
             break;

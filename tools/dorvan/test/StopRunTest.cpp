@@ -1,6 +1,5 @@
 // What a stop by a signal says about the request in progress.
 #include <csignal>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,33 +7,12 @@
 #include "TestSupport.h"
 #include "base/persistence.h"
 #include "scheduler/model/Parameters.h"
+#include "testSupport/taillardJobShop.h"
 
 namespace stopRunTest {
 namespace {
 
 using namespace dorvanTest;
-
-// A Taillard job shop of a_nmbJobs x a_nmbMachines, every operation 1 to 99
-// long, the machines of each job in turn.
-std::string jobShop(unsigned a_nmbJobs, unsigned a_nmbMachines) {
-    std::ostringstream text;
-    text << "Nb of jobs, Nb of Machines, Time seed, Machine seed, Upper bound, Lower bound\n"
-         << a_nmbJobs << ' ' << a_nmbMachines << " 1 1 1 1\nTimes\n";
-    for (unsigned job = 0; job < a_nmbJobs; ++job) {
-        for (unsigned machine = 0; machine < a_nmbMachines; ++machine) {
-            text << ' ' << 1 + (job * 7 + machine * 13) % 99;
-        }
-        text << '\n';
-    }
-    text << "Machines\n";
-    for (unsigned job = 0; job < a_nmbJobs; ++job) {
-        for (unsigned machine = 0; machine < a_nmbMachines; ++machine) {
-            text << ' ' << 1 + (job + machine) % a_nmbMachines;
-        }
-        text << '\n';
-    }
-    return text.str();
-}
 
 // Stopped before any construction of its request completed, the run stores
 // nothing and does not claim to have stored a schedule.
@@ -45,7 +23,7 @@ TEST(DorvanStop, BeforeTheFirstCompleteScheduleSaysThatNothingWasStored) {
     fs::create_directories(in);
     fs::create_directories(out);
     // Greedy insertion of 20,000 operations takes far longer than the test.
-    writeText(in / "large.txt", jobShop(1000, 20));
+    writeText(in / "large.txt", testSupport::taillardJobShop(1000, 20));
     scheduler::Parameters parameters;
     parameters.m_performHillClimbing = false;
     parameters.m_performSimulatedAnnealing = false;
