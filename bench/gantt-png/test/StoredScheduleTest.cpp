@@ -3,7 +3,6 @@
 // writes holds a schedule, or it writes none and fails with its line. A
 // limit that ends during the first construction may still see one complete
 // on a fast machine; either outcome must keep the rule.
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
