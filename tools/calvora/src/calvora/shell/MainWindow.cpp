@@ -31,6 +31,7 @@
 #include "cute/ScalableDecorator.h"
 #include "cute/TimelineDecorator.h"
 #include "generator/RandomRequestGenerator.h"
+#include "scheduler/schedule.h"
 #include "ui_MainWindow.h"
 
 // The icons are compiled into this static library: their registration has to
@@ -488,6 +489,7 @@ void MainWindow::computationFinishedImpl() {
     std::int64_t const milliSeconds = std::max<std::int64_t>(0, m_timer.elapsedMilliSeconds());
     // The last response (normally the Final one) is shown before the run ends.
     showPendingResponse();
+    bool const withoutJobs = m_runScenario->m_jobs.empty();
     m_runScenario.reset();
     m_ui->progressInfoSlider->setEnabled(true);
     m_ui->progressInfoStopRun->setIcon(m_playIcon);
@@ -501,14 +503,24 @@ void MainWindow::computationFinishedImpl() {
         statusBar()->showMessage(text);
         return;
     }
-    QString text =
-        tr("Schedule computation took ") + QString::number(static_cast<std::uint64_t>(milliSeconds)) + tr(" ms.");
+    QString const duration = QString::number(static_cast<std::uint64_t>(milliSeconds)) + tr(" ms.");
+    if (m_computationFailed) {
+        // The box has told why.
+        QString const text = tr("Schedule computation failed after ") + duration;
+        BASE_LOG(calvora::getLogger(), warning) << utf8(text);
+        statusBar()->showMessage(text);
+        return;
+    }
+    QString text = tr("Schedule computation took ") + duration;
     BASE_LOG(calvora::getLogger(), info) << utf8(text);
     // Stopped before a construction completed: the tree shows no Final response.
-    if (!m_completeScheduleShown && !m_computationFailed) {
+    if (!m_completeScheduleShown) {
         QString const missing = tr("No complete schedule was found.");
         BASE_LOG(calvora::getLogger(), warning) << utf8(missing);
         text += QLatin1Char(' ') + missing;
+    } else if (withoutJobs) {
+        // The engine's warning, which the log view shows as well.
+        text += QLatin1Char(' ') + QString::fromUtf8(scheduler::NO_JOB_WARNING);
     }
     statusBar()->showMessage(text);
 }
