@@ -31,6 +31,7 @@
 #include <boost/log/utility/setup/settings_parser.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
 #include "base/LogFileNamePattern.h"
 #include "base/LogSinkFiles.h"
@@ -476,7 +477,7 @@ bool isSetUp() { return setupReach().load() != 0; }
 bool reachesStandardError() { return setupReach().load() == 1; }
 
 void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception) {
-    if (!boost::log::core::get()->get_logging_enabled()) {
+    if (DeferredExceptionLog::defers(a_exception) || !boost::log::core::get()->get_logging_enabled()) {
         return;
     }
     boost::log::record record = a_logger.open_record(boost::log::keywords::severity = Severity::error);
