@@ -307,8 +307,7 @@ bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
                 reason = checkLogTarget(*target);
             }
             if (auto const name = parameters.get_optional<std::string>("FileName"); name && reason.empty()) {
-                boost::system::error_code ignored;
-                fileName = boost::filesystem::weakly_canonical(boost::filesystem::absolute(*name), ignored).string();
+                fileName = RunFiles::resolve(*name).string();
                 if (auto const taken = takenNames.find(fileName); taken != takenNames.end()) {
                     reason = "Cannot save '" + *name + "': the file is written by sink [Sinks." + taken->second +
                              "] already";
