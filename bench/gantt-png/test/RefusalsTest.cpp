@@ -54,7 +54,7 @@ std::vector<Refusal> fabRefusals(char const* a_program, std::string const& a_com
          edited(lots, lots, "WafersCount=\"25\"", "WafersCount=\"25x\"")},
         {a_program, "ZQ: XML error", a_command, lots, edited(lots, lots, "/>", ">")},
         {a_program, "ZQ: bad time of day", a_command, lots, edited(lots, lots, "T08:00:00", "T25:00:00")},
-        // Reading it fails with EIO.
+        // A list file whose reading fails (EIO).
         {a_program, "ZQ: unreadable file", a_command, "fab/routes.xml",
          [] {
              fs::remove("fab/routes.xml");
@@ -118,16 +118,18 @@ std::vector<Refusal> refusals() {
         {"workbench_run_bench", "missing file", workbench + "--instance missing.txt", "missing.txt", nothing},
         {"workbench_run_bench", "bad option value", workbench + "--seconds x", "--seconds", nothing},
     };
-    std::vector<Refusal> fabCases = fabRefusals("zq_bench", zq + "--in fab");
+    auto const addFabRefusals = [&cases](char const* a_program, std::string const& a_command) {
+        std::vector<Refusal> const fab = fabRefusals(a_program, a_command);
+        cases.insert(cases.end(), fab.begin(), fab.end());
+    };
+    addFabRefusals("zq_bench", zq + "--in fab");
 #ifdef QUALITY_BENCH
     std::string const quality = std::string(QUALITY_BENCH) + " ";
     cases.push_back({"quality_bench", "missing file", quality + "missing.txt", "missing.txt", nothing});
     cases.push_back({"quality_bench", "bad option value", quality + "--seeds x " TA01_FILE, "--seeds", nothing});
     cases.push_back({"quality_bench", "missing comparison file", quality + "--compare a.tsv b.tsv", "a.tsv", nothing});
-    std::vector<Refusal> const qualityFabCases = fabRefusals("quality_bench", quality + "--methods list fab");
-    fabCases.insert(fabCases.end(), qualityFabCases.begin(), qualityFabCases.end());
+    addFabRefusals("quality_bench", quality + "--methods list fab");
 #endif
-    cases.insert(cases.end(), fabCases.begin(), fabCases.end());
 #ifdef SEARCH_TIME_BENCH
     std::string const searchTime = std::string(SEARCH_TIME_BENCH) + " ";
     cases.push_back({"search_time_bench", "missing file", searchTime + "--parameters params.xml missing.txt",
