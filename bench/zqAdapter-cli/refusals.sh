@@ -1,8 +1,8 @@
 #!/bin/bash
-# Runs zq_bench on copies of the fab fixture that the scheduler would refuse,
-# and with a parameters archive that it would refuse: each must end with exit
-# code 1 and its message, which names its place, once on the error stream and
-# once in the log. Prints "ok <case>" per case and "failed <case>: <why>" for
+# Runs zq_bench on copies of the fab fixture that the reader or the scheduler
+# would refuse, and with a parameters archive that the scheduler would refuse:
+# each must end with exit code 1 and its message, which names its place, once
+# on the error stream and once in the log. Prints "ok <case>" per case and "failed <case>: <why>" for
 # each failure; ends with 1 when any case failed.
 #   refusals.sh <zq_bench> <fab> <work directory>
 set -u
@@ -37,6 +37,9 @@ refused infiniteReportRunWithAnOffset '3s/ReportRunDateTime="[^"]*"/ReportRunDat
   'Lot L1 must not be released at the infinitely late point in time 2038-01-19T03:14:07 ("fab/lots.xml" line 3, record 1 XmlInputLot: ReportRunDateTime=2038-01-19T03:14:07 UTC)'
 refused runningLotThatCannotEnd '4s/ProcessStartDateTime="[^"]*"/ProcessStartDateTime="2038-01-19T03:00:07"/' \
   'Lot L2 cannot end before the infinitely late point in time 2038-01-19T03:14:07: released at 2038-01-19T03:00:07, its shortest route takes 18180 s ("fab/lots.xml" line 4, record 2 XmlInputLot: ProcessStartDateTime=2038-01-19T03:00:07 UTC)'
+# The reader's own refusals are reported the same way, without a record of their own.
+refused missingAttribute '3s/ LotID="L1"//' \
+  'Missing attribute LotID, expected an identifier, not empty or blank ("fab/lots.xml" line 3, column 5, record 1 XmlInputLot)'
 # A parameters archive whose values the scheduler refuses: refused naming it.
 sed 's#<maxNmbThreads>1#<maxNmbThreads>0#' "$parameters" > zero.parameters.xml
 refused parametersOutOfRange '' "Cannot load 'zero.parameters.xml': maxNmbThreads must be one or larger." \

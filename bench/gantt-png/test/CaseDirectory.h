@@ -50,7 +50,7 @@ inline std::map<std::string, std::string> snapshot(boost::filesystem::path const
     std::map<std::string, std::string> entries;
     for (boost::filesystem::recursive_directory_iterator it(a_root), end; it != end; ++it) {
         boost::filesystem::file_status const status = it->symlink_status();
-        std::string const name = boost::filesystem::relative(it->path(), a_root).string();
+        std::string const name = it->path().lexically_relative(a_root).string();
         if (name == "stdout.txt" || name == "stderr.txt") {
             continue;
         }

@@ -2,7 +2,8 @@
 // input file, a missing file, a bad option value and a write that fails each
 // end the program with exit code 1 and one line on the error stream (besides
 // the warnings about the fixture's data) that names the file or the option, with no stack trace, no C++ type name and no
-// source path.
+// source path. So do the ZQ reader's refusals in every program that reads a
+// fab.
 #include <algorithm>
 #include <functional>
 #include <sstream>
@@ -39,6 +40,26 @@ std::function<void()> edited(std::string const& a_from, std::string const& a_fil
             content.replace(at, a_text.size(), a_replacement);
         }
         SiteCopy::write(a_file, content);
+    };
+}
+
+// The ZQ reader's refusals through a program that reads the fab fixture
+// (a_command ends where the fab's folder "fab" is named).
+std::vector<Refusal> fabRefusals(char const* a_program, std::string const& a_command) {
+    std::string const lots = "fab/lots.xml";
+    return {
+        {a_program, "ZQ: missing attribute", a_command, lots, edited(lots, lots, "LotID=\"L1\"", "")},
+        {a_program, "ZQ: empty attribute", a_command, lots, edited(lots, lots, "WafersCount=\"25\"", "WafersCount=\"\"")},
+        {a_program, "ZQ: unreadable attribute", a_command, lots,
+         edited(lots, lots, "WafersCount=\"25\"", "WafersCount=\"25x\"")},
+        {a_program, "ZQ: XML error", a_command, lots, edited(lots, lots, "/>", ">")},
+        {a_program, "ZQ: bad time of day", a_command, lots, edited(lots, lots, "T08:00:00", "T25:00:00")},
+        // A list file whose reading fails (EIO).
+        {a_program, "ZQ: unreadable file", a_command, "fab/routes.xml",
+         [] {
+             fs::remove("fab/routes.xml");
+             fs::create_symlink("/proc/self/mem", "fab/routes.xml");
+         }},
     };
 }
 
@@ -97,11 +118,17 @@ std::vector<Refusal> refusals() {
         {"workbench_run_bench", "missing file", workbench + "--instance missing.txt", "missing.txt", nothing},
         {"workbench_run_bench", "bad option value", workbench + "--seconds x", "--seconds", nothing},
     };
+    auto const addFabRefusals = [&cases](char const* a_program, std::string const& a_command) {
+        std::vector<Refusal> const fab = fabRefusals(a_program, a_command);
+        cases.insert(cases.end(), fab.begin(), fab.end());
+    };
+    addFabRefusals("zq_bench", zq + "--in fab");
 #ifdef QUALITY_BENCH
     std::string const quality = std::string(QUALITY_BENCH) + " ";
     cases.push_back({"quality_bench", "missing file", quality + "missing.txt", "missing.txt", nothing});
     cases.push_back({"quality_bench", "bad option value", quality + "--seeds x " TA01_FILE, "--seeds", nothing});
     cases.push_back({"quality_bench", "missing comparison file", quality + "--compare a.tsv b.tsv", "a.tsv", nothing});
+    addFabRefusals("quality_bench", quality + "--methods list fab");
 #endif
 #ifdef SEARCH_TIME_BENCH
     std::string const searchTime = std::string(SEARCH_TIME_BENCH) + " ";
@@ -129,8 +156,8 @@ TEST(ProgramRefusals, EachIsOnePlainLineNamingItsPlace) {
             directory.root());
         EXPECT_EQ(run.exitCode, 1) << name << ": " << run.err;
         std::vector<std::string> const refusal = programTest::linesBesideWarnings(run.err);
-        ASSERT_EQ(refusal.size(), 1u) << name << ": " << run.err;
-        EXPECT_NE(refusal.front().find(c.named), std::string::npos) << name << ": " << run.err;
+        EXPECT_EQ(refusal.size(), 1u) << name << ": " << run.err;
+        EXPECT_TRUE(!refusal.empty() && refusal.front().find(c.named) != std::string::npos) << name << ": " << run.err;
         for (char const* const text : {"Exception thrown", "std::", "boost::", ".cpp", ".h:", "Assertion"}) {
             EXPECT_EQ(run.err.find(text), std::string::npos) << name << ": " << run.err;
         }

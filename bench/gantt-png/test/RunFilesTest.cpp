@@ -3,7 +3,8 @@
 // an input directory) or another of its outputs (also one that does not exist
 // yet, spelt two ways) is refused before any work, with exit code 1 and one
 // line naming both arguments; nothing is read into an output and nothing is
-// written. Distinct files still work.
+// written. Distinct files still work. Every spelling of a path that the
+// system reads as that path is that path.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "CaseDirectory.h"
 #include "ProgramRun.h"
+#include "testSupport/PathSpelling.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 
@@ -154,6 +156,75 @@ std::vector<RunFilesCase> cases() {
              fs::create_directory("in/results");
          }},
     };
+}
+
+// One of the paths of a run spelt otherwise, in the command or in the site
+// configuration c.cfg.
+struct SpeltCase {
+    char const* program;
+    char const* pair;
+    std::string spelt;  // the path, relative to the working directory
+    bool isFolder;
+    std::function<std::string(std::string const& a_spelt)> command;
+    std::vector<std::string> named;
+};
+
+std::vector<SpeltCase> speltCases() {
+    std::string const zq = std::string(ZQ_BENCH) + " --seconds 1 ";
+    std::string const dorvan = std::string(DORVAN) + " --maxTime 200 ";
+    // The site of c.cfg: INPUT_DATA_PATH input, OUTPUT_DATA_PATH spelt.
+    auto const site = [](std::string const& a_program) {
+        return [a_program](std::string const& a_spelt) {
+            configuration("c.cfg", "INPUT_DATA_PATH=input\nOUTPUT_DATA_PATH=" + a_spelt)();
+            return a_program;
+        };
+    };
+    std::vector<std::string> const solutionAndInput = {"OUTPUT_DATA_PATH (CalvoraRequest.request.xml)", "INPUT_DATA_PATH"};
+    return {
+        {"zq_bench", "--out in --in", "fab", true, [zq](std::string const& s) { return zq + "--in " + s + " --out fab/nn.xml"; },
+         {"--out", "--in"}},
+        {"zq_bench", "--out = --request, new", "x.xml", false,
+         [zq](std::string const& s) { return zq + "--in fab --out " + s + " --request x.xml"; }, {"--out", "--request"}},
+        {"zqVeltrinRunner", "OUTPUT_DATA_PATH in INPUT_DATA_PATH", "input/out", true,
+         site(std::string(ZQVELTRINRUNNER) + " -i c.cfg"), solutionAndInput},
+        {"runner_bench", "OUTPUT_DATA_PATH in INPUT_DATA_PATH", "input/out", true,
+         site(std::string(RUNNER_BENCH) + " --seconds 1 --in c.cfg"), solutionAndInput},
+        {"veltrin_bench", "OUTPUT_DATA_PATH in INPUT_DATA_PATH", "input/out", true,
+         site(std::string(VELTRIN_BENCH) + " --seconds 1 --save --in c.cfg"), solutionAndInput},
+        {"dorvan", "--out in --parameters", "sub/o3", true,
+         [dorvan](std::string const& s) { return dorvan + "--in in --parameters sub --out " + s; },
+         {"--out", "--parameters"}},
+    };
+}
+
+// The reported cases of an output in an input folder or of two outputs in
+// one file, with one of the two paths spelt in every way: each is refused
+// before any work, as when spelt plainly.
+TEST(ProgramRunFiles, EverySpellingOfAPathIsThatPath) {
+    for (SpeltCase const& c : speltCases()) {
+        for (testSupport::PathSpelling const& spelling : testSupport::pathSpellings("sub")) {
+            if (spelling.forFoldersOnly && !c.isFolder) {
+                continue;
+            }
+            std::string const name = std::string(c.program) + ", " + c.pair + ", spelt " + spelling.name;
+            SiteCopy const directory(fs::path(), "runFiles-");
+            prepare(directory.root());
+            testSupport::makeSpellingLinks();
+            fs::create_directories("input/out");
+            fs::create_directories("sub/o3");
+            fs::copy_file("params.xml", "sub/set.parameters.xml");
+            std::string const command = c.command(spelling.spell(c.spelt));
+            std::map<std::string, std::string> const before = snapshot(directory.root());
+
+            programTest::Run const run = programTest::runIn(directory.root(), command, directory.root());
+            EXPECT_EQ(run.exitCode, 1) << name << ": " << run.err;
+            EXPECT_EQ(programTest::linesBesideWarnings(run.err).size(), 1u) << name << ": " << run.err;
+            for (std::string const& argument : c.named) {
+                EXPECT_NE(run.err.find(" " + argument + " \""), std::string::npos) << name << ": " << run.err;
+            }
+            EXPECT_EQ(snapshot(directory.root()), before) << name;
+        }
+    }
 }
 
 TEST(ProgramRunFiles, AnOutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnyWork) {

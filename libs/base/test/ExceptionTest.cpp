@@ -98,6 +98,9 @@ TEST(Raise, LeavesTheLogToTheCatcherWhileDeferred) {
         EXPECT_TRUE(base::DeferredExceptionLog::defers(system));
         EXPECT_THROW(base::raise<base::Exception>("located later too"), base::Exception);
         EXPECT_THROW(base::raise<std::runtime_error>("logged"), std::runtime_error);
+        // An inner catcher's record of what the outer one takes is left to the
+        // outer one as well.
+        base::logException(system);
         // Only on the deferring thread.
         std::thread([] { EXPECT_THROW(base::raise<base::Exception>("on another thread"), base::Exception); }).join();
     }

@@ -243,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Two sinks would write over each other's records in one file.
         LogFileCase{"FileOfAnotherSink", [](fs::path const&) {}, "FileName=\"<dir>/kept.log\"\n",
                     "Cannot save '<dir>/kept.log': the file is written by sink [Sinks.Kept] already", ""},
+        LogFileCase{"FileOfAnotherSinkFromADoubleSlash", [](fs::path const&) {}, "FileName=\"/<dir>/kept.log\"\n",
+                    "Cannot save '/<dir>/kept.log': the file is written by sink [Sinks.Kept] already", ""},
         LogFileCase{"LinkToTheFileOfAnotherSink",
                     [](fs::path const& a_dir) {
                         makeFile(a_dir / "kept.log");

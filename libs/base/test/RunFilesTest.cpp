@@ -7,7 +7,9 @@
 #include <boost/filesystem.hpp>
 
 #include "base/Exception.h"
+#include "base/LogSinkFiles.h"
 #include "base/RunFiles.h"
+#include "testSupport/PathSpelling.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/WorkingDirectory.h"
 
@@ -87,6 +89,8 @@ TEST_F(RunFilesTest, AnOutputThatIsAnInputOrAnotherOutputIsRefusedNamingBoth) {
                            f.addOutput("-d", "Solution.xml"); f.addOutput("-e", "Request.xml"); }, {}},
         {"a file whose path begins with an input prefix",
          [](RunFiles& f) { f.addInputPrefix("-a", "in/s"); f.addOutput("-b", "in/sub/new.xml"); }, {"-a", "-b"}},
+        {"a file whose path begins with an input prefix that is a link",
+         [](RunFiles& f) { f.addInputPrefix("-a", "link.xml"); f.addOutput("-b", "link.xml.d/new.xml"); }, {"-a", "-b"}},
         {"a file beside an input prefix that its path does not begin with",
          [](RunFiles& f) { f.addInputPrefix("-a", "in/s"); f.addOutput("-b", "in/new.xml"); }, {}},
         {"distinct files",
@@ -109,6 +113,118 @@ TEST_F(RunFilesTest, AnOutputThatIsAnInputOrAnotherOutputIsRefusedNamingBoth) {
                 EXPECT_NE(text.find(" " + name + " \""), std::string::npos) << c.what << ": " << text;
             }
             EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+        }
+    }
+}
+
+// One check of the run's files with one of its paths spelt otherwise.
+struct SpeltCase {
+    char const* check;
+    std::string spelt;  // the path, relative to the working directory
+    bool isFolder;
+    std::function<void(base::RunFiles&, std::string const& a_spelt)> add;
+    std::vector<std::string> named;  // none: the files pass
+};
+
+// Every check compares the paths as the system resolves them: each spelling
+// of a path that the system reads as the same path (a leading "//" too, which
+// Boost.Filesystem takes for a network root name) is that path.
+TEST_F(RunFilesTest, EachCheckTakesEverySpellingOfAPathAsThatPath) {
+    using base::RunFiles;
+    testSupport::makeSpellingLinks();
+    std::vector<SpeltCase> const cases = {
+        {"is the file of: a new output", "new.xml", false,
+         [](RunFiles& f, std::string const& s) { f.addOutput("-a", "new.xml"); f.addOutput("-b", s); }, {"-a", "-b"}},
+        {"lies in: a new file of the input folder", "in/new.xml", false,
+         [](RunFiles& f, std::string const& s) { f.addInputDirectory("-a", "in"); f.addOutput("-b", s); }, {"-a", "-b"}},
+        {"lies in: the input folder", "in", true,
+         [](RunFiles& f, std::string const& s) { f.addInputDirectory("-a", s); f.addOutput("-b", "in/new.xml"); },
+         {"-a", "-b"}},
+        {"is or holds: the input folder", "in", true,
+         [](RunFiles& f, std::string const& s) { f.addInputDirectory("-a", "in"); f.addOutputDirectory("-b", s); },
+         {"-a", "-b"}},
+        {"holds: an input", "in", true,
+         [](RunFiles& f, std::string const& s) { f.addInput("-a", "in/sub/b.xml"); f.addOutputDirectory("-b", s); },
+         {"-a", "-b"}},
+        {"lies in: the input prefix", "in/s", false,
+         [](RunFiles& f, std::string const& s) { f.addInputPrefix("-a", s); f.addOutput("-b", "in/sub/new.xml"); },
+         {"-a", "-b"}},
+        {"lies in: a new file whose path begins with the input prefix", "in/sub/new.xml", false,
+         [](RunFiles& f, std::string const& s) { f.addInputPrefix("-a", "in/s"); f.addOutput("-b", s); }, {"-a", "-b"}},
+        {"a file in an output folder that the input walk leaves out", "out", true,
+         [](RunFiles& f, std::string const& s) {
+             f.addInputDirectory("-a", ".", true);
+             f.addOutputDirectory("-b", s);
+             f.addOutput("-c", "out/x.xml");
+         },
+         {}},
+    };
+    for (testSupport::PathSpelling const& spelling : testSupport::pathSpellings("out")) {
+        for (SpeltCase const& c : cases) {
+            if (spelling.forFoldersOnly && !c.isFolder) {
+                continue;
+            }
+            std::string const what = std::string(c.check) + ", spelt " + spelling.name;
+            RunFiles files;
+            c.add(files, spelling.spell(c.spelt));
+            if (c.named.empty()) {
+                EXPECT_NO_THROW(files.check()) << what;
+                continue;
+            }
+            try {
+                files.check();
+                ADD_FAILURE() << what << ": not refused";
+            } catch (base::Exception const& refusal) {
+                for (std::string const& name : c.named) {
+                    EXPECT_NE(std::string(refusal.what()).find(" " + name + " \""), std::string::npos)
+                        << what << ": " << refusal.what();
+                }
+            }
+        }
+    }
+}
+
+// The keys of a text file sink are compared with the run's files in the same
+// way, spelt either side.
+TEST_F(RunFilesTest, LogSinkFilesTakeEverySpellingOfAPathAsThatPath) {
+    struct Case {
+        char const* key;
+        std::string spelt;
+        bool isFolder;
+        std::function<void(base::log::LogSinkFiles&, base::RunFiles&, std::string const& a_spelt)> set;
+        std::string reason;  // a part of it
+    };
+    using base::RunFiles;
+    using base::log::LogSinkFiles;
+    testSupport::makeSpellingLinks();
+    std::vector<Case> const cases = {
+        {"FileName in an input folder", "in/run.log", false,
+         [](LogSinkFiles& k, RunFiles& f, std::string const& s) { k.fileName = s; f.addInputDirectory("--in", "in"); },
+         "lies in a folder the run reads (--in 'in')"},
+        {"FileName of a new output", "new.xml", false,
+         [](LogSinkFiles& k, RunFiles& f, std::string const& s) { k.fileName = s; f.addOutput("--out", "new.xml"); },
+         "is written by the run (--out)"},
+        {"an output spelt otherwise", "run.log", false,
+         [](LogSinkFiles& k, RunFiles& f, std::string const& s) { k.fileName = "run.log"; f.addOutput("--out", s); },
+         "is written by the run (--out)"},
+        {"Target in an input folder", "in/old", true,
+         [](LogSinkFiles& k, RunFiles& f, std::string const& s) {
+             k.fileName = "run_%N.log";
+             k.target = s;
+             f.addInputDirectory("--in", "in");
+         },
+         "lies in a folder the run reads (--in 'in')"},
+    };
+    for (testSupport::PathSpelling const& spelling : testSupport::pathSpellings("out")) {
+        for (Case const& c : cases) {
+            if (spelling.forFoldersOnly && !c.isFolder) {
+                continue;
+            }
+            LogSinkFiles keys;
+            RunFiles files;
+            c.set(keys, files, spelling.spell(c.spelt));
+            EXPECT_NE(keys.findConflict(files).find(c.reason), std::string::npos)
+                << c.key << ", spelt " << spelling.name << ": " << keys.findConflict(files);
         }
     }
 }

@@ -24,6 +24,8 @@
 #include "scheduler/model/Response.h"
 #include "testSupport/ClockStepShim.h"
 #include "testSupport/FileCallShim.h"
+#include "testSupport/PathSpelling.h"
+#include "testSupport/WorkingDirectory.h"
 
 using dorvan::Dorvan;
 using dorvan::Summary;
@@ -316,6 +318,33 @@ TEST_F(DorvanRun, InputFileInTheWorkingDirectoryAndPrefixWithoutMatch) {
     EXPECT_TRUE(contains(none.err, "\n  \"zzz\": No input file: no file's path begins with this text\n"))
         << none.out << none.err;
     EXPECT_TRUE(listFiles(out2).empty());
+}
+
+// The paths are read as the system reads them: every spelling of the input
+// (as a folder and as a path prefix) reads its files and mirrors the tree,
+// and every spelling of the output receives the results.
+TEST_F(DorvanRun, EverySpellingOfTheInputAndOutputIsThatPath) {
+    fs::create_directories(m_in / "x");
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "tree" / "x" / "a.fjs", m_in / "x" / "a.fjs");
+    testSupport::WorkingDirectory const working(m_directory.path());
+    testSupport::makeSpellingLinks();
+    int number = 0;
+    for (testSupport::PathSpelling const& spelling : testSupport::pathSpellings("out")) {
+        for (auto const& [in, result] : {std::make_pair("in", "x/a"), std::make_pair("in/x/a", "a")}) {
+            if (spelling.forFoldersOnly && std::string(in) != "in") {
+                continue;
+            }
+            std::string const out = "results" + std::to_string(++number);
+            fs::create_directory(out);
+            std::string const what = std::string("--in ") + in + " and --out spelt " + spelling.name;
+            RunResult const run = runDorvan(
+                {"--in", spelling.spell(in), "--out", spelling.spell(out), "--maxTime", "100"}, m_directory.path());
+            EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
+            auto const results = resultsByBase(m_directory.path() / out, ".response.xml");
+            EXPECT_EQ(results.size(), 1u) << what;
+            EXPECT_EQ(results.count(result), 1u) << what;
+        }
+    }
 }
 
 TEST_F(DorvanRun, UnwritableOutputDirectoryIsRefusedBeforeAnyComputation) {

@@ -7,11 +7,12 @@ namespace base {
 
 class Exception;
 
-// While an object of this class lives on a thread, base::raise does not log
-// the exceptions the object takes (by default every base::Exception) that it
-// throws on that thread: the code that holds the object catches them, adds
-// where they arose to their text and logs them itself, so that each failure is
-// logged once, with its place. Objects nest; one taking a single type serves a
+// While an object of this class lives on a thread, no exception record is
+// written on that thread (base::raise, base::log::writeExceptionRecord) for
+// the exceptions the object takes (by default every base::Exception): the
+// code that holds the object catches them, adds where they arose to their
+// text and logs or reports them itself, so that each failure is reported
+// once, with its place. Objects nest; one taking a single type serves a
 // catcher that handles only that type.
 class DeferredExceptionLog {
 public:

@@ -14,6 +14,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include "base/RunFiles.h"
 #include "base/stringtools.h"
 
 namespace base {
@@ -129,9 +130,13 @@ std::string escapeForRegex(char a_character) {
 }  // namespace
 
 LogFileNamePattern::LogFileNamePattern(boost::filesystem::path const& a_pattern)
-    : m_folder(a_pattern.has_parent_path() ? boost::filesystem::absolute(a_pattern.parent_path())
-                                           : boost::filesystem::current_path()),
-      m_fileNamePattern(a_pattern.filename()) {
+    : LogFileNamePattern(a_pattern, RunFiles::systemForm(a_pattern)) {}
+
+LogFileNamePattern::LogFileNamePattern(boost::filesystem::path const& a_pattern,
+                                       boost::filesystem::path const& a_systemForm)
+    : m_folder(a_systemForm.has_parent_path() ? boost::filesystem::absolute(a_systemForm.parent_path())
+                                              : boost::filesystem::current_path()),
+      m_fileNamePattern(a_systemForm.filename()) {
     std::string const name = m_fileNamePattern.string();
     std::string names;
     m_beforeCounter = name;

@@ -14,7 +14,8 @@ namespace base {
 // and time placeholders of Boost.DateTime's time facet that make no folder
 // (%Y, %y, %m, %d, %e, %j, %H, %I, %M, %S, %f, %p, %a, %A, %b, %B, %u, %w, %U,
 // %W, %T, %R) are filled with the local time. The folder is made absolute
-// once, from the working directory at construction.
+// once, from the working directory at construction; a leading "//" is the
+// root, as the system reads it.
 class LogFileNamePattern {
 public:
     // Raises std::invalid_argument when the pattern cannot be used (see
@@ -44,6 +45,10 @@ public:
     boost::optional<unsigned> readCounter(std::string const& a_fileName) const;
 
 private:
+    // The pattern as given (for the texts of refusals) and in its system form
+    // (RunFiles::systemForm), which is taken apart.
+    LogFileNamePattern(boost::filesystem::path const& a_pattern, boost::filesystem::path const& a_systemForm);
+
     boost::filesystem::path m_folder;
     boost::filesystem::path m_fileNamePattern;
     // The last part around the first counter placeholder, each for the time facet.

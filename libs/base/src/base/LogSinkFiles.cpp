@@ -98,8 +98,9 @@ std::string findKeyConflict(std::string const& a_key, std::string const& a_value
             relation == Relation::inInputFolder || (relation == Relation::folder && !entry.isOutput)) {
             return describeConflict(a_key, a_value, a_folder, entry, Relation::inInputFolder);
         }
-        if (!entry.isDirectory && isNameOf(a_names, entry.path.filename().string(), a_withTakenCounter)) {
-            boost::filesystem::path const parent = entry.path.has_parent_path() ? entry.path.parent_path() : ".";
+        boost::filesystem::path const path = RunFiles::systemForm(entry.path);
+        if (!entry.isDirectory && isNameOf(a_names, path.filename().string(), a_withTakenCounter)) {
+            boost::filesystem::path const parent = path.has_parent_path() ? path.parent_path() : ".";
             if (relate(parent, RunFiles::Entry{"folder", a_folder, false, false}) != Relation::none) {
                 return describeConflict(a_key, a_value, entry.path, entry, Relation::file);
             }

@@ -30,6 +30,7 @@
 #include <boost/log/utility/setup/settings_parser.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
 #include "base/LogFileNamePattern.h"
 #include "base/LogSinkFiles.h"
@@ -305,8 +306,7 @@ bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
                 reason = checkLogTarget(*target);
             }
             if (auto const name = parameters.get_optional<std::string>("FileName"); name && reason.empty()) {
-                boost::system::error_code ignored;
-                fileName = boost::filesystem::weakly_canonical(boost::filesystem::absolute(*name), ignored).string();
+                fileName = RunFiles::resolve(*name).string();
                 if (auto const taken = takenNames.find(fileName); taken != takenNames.end()) {
                     reason = "Cannot save '" + *name + "': the file is written by sink [Sinks." + taken->second +
                              "] already";
@@ -470,7 +470,7 @@ bool isSetUp() { return setupReach().load() != 0; }
 bool reachesStandardError() { return setupReach().load() == 1; }
 
 void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception) {
-    if (!boost::log::core::get()->get_logging_enabled()) {
+    if (DeferredExceptionLog::defers(a_exception) || !boost::log::core::get()->get_logging_enabled()) {
         return;
     }
     boost::log::record record = a_logger.open_record(boost::log::keywords::severity = Severity::error);

@@ -55,8 +55,10 @@ std::vector<std::string> checkFiles(RunFiles const& a_runFiles);
 // (records that cannot be written are dropped)".
 void dropFailedRecord();
 
-// Writes "Exception thrown: <what>\n<stack trace>" at error through the logger.
-// The stack trace is taken only when the record will be written.
+// Writes "Exception thrown: <what>\n<stack trace>" at error through the logger,
+// unless a base::DeferredExceptionLog on the calling thread takes the
+// exception: its catcher reports it. The stack trace is taken only when the
+// record will be written.
 void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception);
 
 }  // namespace log

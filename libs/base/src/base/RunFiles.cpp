@@ -1,6 +1,10 @@
 #include "base/RunFiles.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -13,10 +17,39 @@ namespace fs = boost::filesystem;
 
 namespace {
 
+// The absolute path with its longest leading part that exists resolved by
+// the system (links, "." and ".."), the rest appended as text, its "." and
+// ".." taken lexically.
+fs::path resolveExisting(fs::path const& a_path) {
+    fs::path head = a_path;
+    std::vector<fs::path> rest;
+    std::unique_ptr<char, decltype(&::free)> real(nullptr, &::free);
+    for (;;) {
+        real.reset(::realpath(head.c_str(), nullptr));
+        if (real || !head.has_relative_path()) {
+            break;
+        }
+        rest.push_back(head.filename());
+        head = head.parent_path();
+    }
+    fs::path resolved = real ? fs::path(real.get()) : head;
+    for (auto part = rest.rbegin(); part != rest.rend(); ++part) {
+        resolved /= *part;
+    }
+    return resolved.lexically_normal();
+}
+
 // A path as the file system sees it: resolved, and its device and inode
-// where it exists (links followed).
+// where it exists (links followed). A path prefix is resolved but for its
+// last part, which stands as text.
 struct Place {
-    explicit Place(fs::path const& a_path) : resolved(RunFiles::resolve(a_path)) {
+    explicit Place(fs::path const& a_path, bool a_isPrefix = false) {
+        fs::path const path = RunFiles::systemForm(a_path);
+        if (a_isPrefix && path.has_relative_path() && !path.filename_is_dot() && !path.filename_is_dot_dot()) {
+            resolved = RunFiles::resolve(path.has_parent_path() ? path.parent_path() : ".") / path.filename();
+        } else {
+            resolved = RunFiles::resolve(path);
+        }
         struct stat status {};
         exists = ::stat(resolved.c_str(), &status) == 0;
         if (exists) {
@@ -109,22 +142,25 @@ void RunFiles::addOutputDirectory(std::string const& a_name, fs::path const& a_p
     m_entries.push_back({a_name, a_path, true, true, false, a_onlyRegisteredFiles});
 }
 
+fs::path RunFiles::systemForm(fs::path const& a_path) {
+    std::string text = a_path.native();
+    text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == '/' && b == '/'; }), text.end());
+    return text;
+}
+
 fs::path RunFiles::resolve(fs::path const& a_path) {
     boost::system::error_code error;
-    fs::path path = fs::absolute(a_path, fs::current_path(error));
+    fs::path path = fs::absolute(systemForm(a_path), fs::current_path(error));
     fs::path resolved;
     // A link to a file that does not exist yet stands for the file it names:
     // it is created there.
     for (int nmbLinks = 0;; ++nmbLinks) {
-        resolved = fs::weakly_canonical(path, error);
-        if (error) {
-            resolved = path.lexically_normal();
-        }
+        resolved = resolveExisting(path);
         struct stat linkStatus {};
         if (nmbLinks == 40 || ::lstat(resolved.c_str(), &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode)) {
             break;
         }
-        fs::path const target = fs::read_symlink(resolved, error);
+        fs::path const target = systemForm(fs::read_symlink(resolved, error));
         if (error) {
             break;
         }
@@ -141,7 +177,7 @@ void RunFiles::checkEntries() const {
     std::vector<Place> places;
     places.reserve(m_entries.size());
     for (Entry const& entry : m_entries) {
-        places.emplace_back(entry.path);
+        places.emplace_back(entry.path, entry.isPrefix);
     }
     // An output file that lies in an output directory of a walk that leaves
     // such directories out is never read by that walk.
@@ -213,7 +249,7 @@ void RunFiles::check() const {
 std::string RunFiles::findName(fs::path const& a_path) const {
     Place const place(a_path);
     for (Entry const& entry : m_entries) {
-        Place const entryPlace(entry.path);
+        Place const entryPlace(entry.path, entry.isPrefix);
         if (entry.isDirectory ? place.liesIn(entryPlace, entry.isPrefix) : place.isFile(entryPlace)) {
             return entry.name;
         }

@@ -13,7 +13,7 @@ namespace base {
 // that no output is one of its inputs (a file of an input directory included)
 // or another of its outputs. Two paths are one file when they name the same
 // device and inode; where a file does not exist yet, when their resolved
-// paths are equal.
+// paths (resolve) are equal.
 class RunFiles {
 public:
     struct Entry {
@@ -58,8 +58,16 @@ public:
 
     std::vector<Entry> const& getEntries() const { return m_entries; }
 
-    // The path made absolute with links and "." and ".." resolved as far as
-    // it exists, the rest taken lexically.
+    // The path as the system reads it: each run of slashes one slash, so that
+    // a leading "//" (which Boost.Filesystem takes for a network root name)
+    // is the root, as it is to Linux. Paths are put in this form before they
+    // are compared or taken apart.
+    static boost::filesystem::path systemForm(boost::filesystem::path const& a_path);
+
+    // The path as the system resolves it: in its system form, made absolute,
+    // the part that exists resolved by the system (links, "." and ".."), the
+    // rest taken lexically; a last part that is a link to nothing stands for
+    // the file it names, and "dir/" for "dir".
     static boost::filesystem::path resolve(boost::filesystem::path const& a_path);
 
 private:

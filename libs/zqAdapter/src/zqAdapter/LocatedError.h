@@ -40,9 +40,11 @@ std::string locatedText(std::string const& a_message, std::string const& a_where
 // values become a LocatedError of their type; the system's other exceptions
 // keep their type and take the location into their text; any other exception,
 // and any exception when where is empty, is thrown again unchanged. The
-// system's exceptions are logged here, with their place; the try block whose
-// handler calls this holds a base::DeferredExceptionLog taking what the handler
-// catches, so that base::raise does not log them first without it.
+// system's exceptions are logged here, with their place (unless a
+// base::DeferredExceptionLog around the call takes them: its catcher reports
+// them); the try block whose handler calls this holds a
+// base::DeferredExceptionLog taking what the handler catches, so that
+// base::raise does not log them first without it.
 [[noreturn]] void rethrowLocated(std::string const& a_where, std::string const& a_detail = {});
 
 // The same, not logged: for a location that a caller extends.

@@ -21,6 +21,7 @@
 #include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
 #include "base/LicenseReference.h"
+#include "base/RunFiles.h"
 #include "base/persistence.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
@@ -221,7 +222,8 @@ void Dorvan::runWithParameters(fs::path const& a_outputPrefix, scheduler::Parame
 }
 
 void Dorvan::forEachRequest(RequestCallback const& a_callback) {
-    fs::path const& in = m_arguments.m_in;
+    // As a prefix, the text as the system reads it.
+    fs::path const in = base::RunFiles::systemForm(m_arguments.m_in);
     boost::system::error_code ignored;  // an input that cannot be examined is reported by the walk
     bool const isDirectory = fs::is_directory(in, ignored);
     fs::path root = isDirectory ? in : in.parent_path();
@@ -312,8 +314,8 @@ void Dorvan::forEachRequestInFile(fs::path const& a_root, fs::path const& a_file
 }
 
 fs::path Dorvan::getPathSuffix(fs::path const& a_root, fs::path const& a_path) {
-    fs::path const root = fs::canonical(a_root);
-    fs::path const path = fs::canonical(a_path);
+    fs::path const root = base::RunFiles::resolve(a_root);
+    fs::path const path = base::RunFiles::resolve(a_path);
     fs::path suffix;
     auto baseIt = root.begin();
     for (auto it = path.begin(); it != path.end(); ++it) {
@@ -361,7 +363,7 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
             },
             document.str());
     }
-    fs::path const resultsBase = fs::canonical(m_arguments.m_out) / outputPath;
+    fs::path const resultsBase = base::RunFiles::resolve(m_arguments.m_out) / outputPath;
     BASE_LOG(dorvan::getLogger(), info) << "Evaluate " << resultsBase.string();
 
     deferred.reset();  // the engine's own failures keep their records

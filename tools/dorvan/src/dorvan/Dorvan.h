@@ -53,7 +53,8 @@ public:
     void forEachRequestInFile(boost::filesystem::path const& a_root, boost::filesystem::path const& a_file,
                               RequestCallback const& a_callback);
 
-    // The part of the path below the root; both must exist.
+    // The part of the path below the root, both resolved as the system does
+    // (base::RunFiles::resolve).
     static boost::filesystem::path getPathSuffix(boost::filesystem::path const& a_root,
                                                  boost::filesystem::path const& a_path);
     static std::uint32_t generateRandomSeed();
