@@ -32,13 +32,10 @@
 // error, reported in one line (--help prints the usage).
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -51,6 +48,8 @@
 
 #include "base/Logging.h"
 #include "base/commandLineNumbers.h"
+#include "base/fileAccess.h"
+#include "base/regularFile.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
 #include "common/runProgram.h"
@@ -162,7 +161,7 @@ std::vector<Instance> load(std::string const& a_path) {
         fs::current_path(workingDirectory);
         return {Instance{"veltrin:" + name, transformation.getSchedulerRequest()}};
     }
-    if (fs::is_directory(path)) {
+    if (fs::is_directory(base::statusOf(path))) {
         zqAdapter::Transformation transformation;
         transformation.setRequest(zqAdapter::Parameters(), zqAdapter::read(path));
         return {Instance{"zq:" + name, transformation.getSchedulerRequest()}};
@@ -254,10 +253,7 @@ struct Means {
 };
 
 Means readMeans(std::string const& a_file) {
-    std::ifstream stream(a_file);
-    if (!stream) {
-        throw std::runtime_error("cannot read '" + a_file + "': " + std::strerror(errno));
-    }
+    std::istringstream stream(base::readRegularFile(a_file));
     Means means;
     std::string line;
     std::getline(stream, line);
