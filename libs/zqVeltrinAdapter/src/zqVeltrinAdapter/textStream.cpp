@@ -1,6 +1,5 @@
 #include "zqVeltrinAdapter/textStream.h"
 
-#include <iterator>
 #include <string>
 
 #include "base/raise.h"
@@ -11,8 +10,14 @@ namespace zqVeltrinAdapter {
 
 namespace {
 
+// The whole text, taken a block at a time.
 std::string readAll(importer::TextFileStreambuf& a_file) {
-    return std::string(std::istreambuf_iterator<char>(&a_file), std::istreambuf_iterator<char>());
+    std::string text;
+    char block[64 * 1024];
+    for (std::streamsize read = 0; (read = a_file.sgetn(block, sizeof block)) > 0;) {
+        text.append(block, static_cast<std::size_t>(read));
+    }
+    return text;
 }
 
 }  // namespace
