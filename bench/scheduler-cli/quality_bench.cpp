@@ -149,6 +149,7 @@ std::vector<Instance> load(std::string const& a_path) {
     if (path.extension() == ".cfg") {
         // The site's paths count from the working directory: read it from its own folder.
         fs::path const file = fs::absolute(path);
+        base::statusOf(file);  // a folder on the way that may not be searched is named as such
         fs::path const workingDirectory = fs::current_path();
         fs::current_path(file.parent_path());
         zqVeltrinAdapter::Transformation transformation;
