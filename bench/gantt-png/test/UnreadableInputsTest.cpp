@@ -46,6 +46,8 @@ struct Case {
     std::function<void()> make = [] {};
 };
 
+void PrintTo(Case const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 std::vector<Case> cases() {
     std::string const zq = std::string(ZQ_BENCH);
     std::string const veltrin = std::string(VELTRIN_BENCH);

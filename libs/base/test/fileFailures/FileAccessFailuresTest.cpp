@@ -57,6 +57,8 @@ struct ListingCase {
     char const* reason;
 };
 
+void PrintTo(ListingCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.call; }
+
 class FileAccessListing : public FileAccessFailures, public ::testing::WithParamInterface<ListingCase> {};
 
 TEST_P(FileAccessListing, NamesTheFolderAndTheReason) {
@@ -117,6 +119,8 @@ struct FileCase {
     char const* wholeFile;
     char const* document;
 };
+
+void PrintTo(FileCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 std::string const DOCUMENT = [] {
     std::ostringstream text;

@@ -41,6 +41,8 @@ struct Reader {
     Outcome foreign;  // a file of notes under the reader's file name
 };
 
+void PrintTo(Reader const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 std::vector<Reader> const READERS = {
     {"BruckerThiele", "bruckerthiele/two-jobs.dat", "shop.dat", Outcome::NotTaken, Outcome::NotTaken},
     {"CJS", "cjs/three-jobs.cjs.input", "shop.cjs.input", Outcome::Refused, Outcome::Refused},

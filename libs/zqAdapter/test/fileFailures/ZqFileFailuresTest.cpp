@@ -25,6 +25,8 @@ struct ZqCase {
     char const* refusal;   // "<dir>" stands for the fab directory
 };
 
+void PrintTo(ZqCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class ZqFileFailures : public ::testing::TestWithParam<ZqCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }

@@ -74,6 +74,8 @@ struct FolderCase {
     char const* refusal;
 };
 
+void PrintTo(FolderCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
 class VeltrinFolderFailures : public ::testing::TestWithParam<FolderCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }
@@ -124,6 +126,8 @@ struct ReadableCase {
     char const* result;   // "read", or the text that refuses the site
     char const* warning;  // a part of a warning record, or empty
 };
+
+void PrintTo(ReadableCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 class VeltrinReadableFiles : public ::testing::TestWithParam<ReadableCase> {
 protected:

@@ -45,6 +45,10 @@ struct Case {
     Failure failure;
 };
 
+void PrintTo(Case const& a_case, std::ostream* a_stream) {
+    *a_stream << a_case.action.name << a_case.failure.name;
+}
+
 std::string replaced(std::string a_text, std::string const& a_by) {
     for (std::string::size_type at = a_text.find("<chosen>"); at != std::string::npos; at = a_text.find("<chosen>")) {
         a_text.replace(at, 8, a_by);
@@ -97,7 +101,8 @@ TEST_P(WorkbenchFileFailures, BoxNamesWhatCannotBeReadAndTheRequestStays) {
 }
 
 std::vector<Case> cases() {
-    Action const importRequest{"ImportRequest", "ta01.txt", [](Ui_MainWindow& a_ui) { a_ui.actionImportRequest->trigger(); }};
+    Action const importRequest{"ImportRequest", "ta01.txt",
+                               [](Ui_MainWindow& a_ui) { a_ui.actionImportRequest->trigger(); }};
     Action const openTestcase{"OpenTestcase", "ta01.testcase.xml",
                               [](Ui_MainWindow& a_ui) { a_ui.actionOpenTestcase->trigger(); }};
     Action const openParameters{"OpenParameters", "search.parameters.xml",
@@ -118,9 +123,12 @@ std::vector<Case> cases() {
         {openParameters, cannotLoadRead},
         {openObjectiveFunction, cannotLoad},
         {openObjectiveFunction, cannotLoadRead},
-        {importXml, {"CannotList", "opendir:<chosen>:EACCES", "Cannot list the directory \"<chosen>\": Permission denied"}},
-        {importXml, {"CannotListAll", "readdir:<chosen>:EIO", "Cannot list the directory \"<chosen>\": Input/output error"}},
-        {importXml, {"CannotOpenItsLots", "open:<chosen>/lots.xml:EACCES", "Cannot open \"<chosen>/lots.xml\": Permission denied"}},
+        {importXml,
+         {"CannotList", "opendir:<chosen>:EACCES", "Cannot list the directory \"<chosen>\": Permission denied"}},
+        {importXml,
+         {"CannotListAll", "readdir:<chosen>:EIO", "Cannot list the directory \"<chosen>\": Input/output error"}},
+        {importXml,
+         {"CannotOpenItsLots", "open:<chosen>/lots.xml:EACCES", "Cannot open \"<chosen>/lots.xml\": Permission denied"}},
     };
 }
 
