@@ -165,6 +165,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     bool finished = false;
     QObject::connect(window.statusBar(), &QStatusBar::messageChanged, [&finished](QString const& a_text) {
         finished = finished || a_text.startsWith(QStringLiteral("Schedule computation took ")) ||
+                   a_text.startsWith(QStringLiteral("Schedule computation failed")) ||
                    a_text.startsWith(QStringLiteral("Schedule computation did not run"));
     });
     runEventsUntil([] { return false; }, 200);  // first paint and layout
@@ -191,8 +192,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     bool const ran = runEventsUntil(
         [&] {
             return finished || (millisecondsBetween(start, Clock::now()) >= a_seconds * 1000 &&
-                                master->getResponse().m_type != scheduler::ResponseType::Invalid &&
-                                master->getResponse().m_type != scheduler::ResponseType::Incomplete);
+                                master->getResponse().holdsSchedule());
         },
         limitMs);
     Clock::time_point const stopClicked = Clock::now();

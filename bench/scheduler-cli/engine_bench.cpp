@@ -17,6 +17,8 @@
 // stops the computation through the callbacks; --repeat K makes K calls with
 // the seeds S, S+1, ...
 // Logging is configured from "log.ini" in the working directory.
+// A request without an operation to move is refused before any scheduling
+// (bench::requireOperationsToMove).
 // Every number of the command line is checked before any work
 // (base::commandLine). Exit code 0 on success, 1 on bad arguments, a failed
 // check or an error, reported in one line (--help prints the usage).
@@ -38,6 +40,7 @@
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
+#include "common/requireOperationsToMove.h"
 #include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/IndicatorComparator.h"
@@ -210,6 +213,9 @@ std::vector<scheduler::Request> loadRequests(Options const& a_options) {
         throw std::invalid_argument("no request read from '" + a_options.m_file + "'" +
                                     (a_options.m_instance.empty() ? "" : " named '" + a_options.m_instance + "'"));
     }
+    for (scheduler::Request const& request : requests) {
+        bench::requireOperationsToMove(request, request.m_identifier.empty() ? a_options.m_file : request.m_identifier);
+    }
     return requests;
 }
 
@@ -287,7 +293,7 @@ bool runOnce(Options const& a_options, scheduler::Request const& a_request, unsi
               << " seconds=" << seconds << " movesPerSecond="
               << (seconds > 0.0 ? static_cast<double>(statistics.m_nmbEvaluatedMoves) / seconds : 0.0) << std::endl;
 
-    if (!statistics.completedConstruction()) {
+    if (!response.holdsSchedule()) {
         std::cerr << "engine_bench: no construction completed within the budget\n";
         return false;
     }

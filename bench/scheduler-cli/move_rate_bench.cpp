@@ -20,7 +20,9 @@
 // --results names a file of recorded results, one tab-separated line per
 // request and budget: identifier, budget, evaluated moves, makespan and the
 // indicators (comma separated, as printed). With it every run with a budget of questions must be
-// recorded and must match. Each result is checked for validity besides.
+// recorded and must match. Each result is checked for validity besides. Every
+// request is read before the first is scheduled; one without an operation to
+// move is refused (bench::requireOperationsToMove).
 // Logging is configured from "log.ini" in the working directory.
 // Every number of the command line is checked before any work
 // (base::commandLine): --seconds above 0 and at most 1000000, the counts from
@@ -50,6 +52,7 @@
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
+#include "common/requireOperationsToMove.h"
 #include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
@@ -207,7 +210,7 @@ double runOnce(Options const& a_options, scheduler::Request const& a_request, Re
               << " levels=" << levels.str() << " indicators=" << result.m_indicators << " seconds=" << seconds << " movesPerSecond=" << std::fixed << std::setprecision(0)
               << movesPerSecond << std::defaultfloat << std::setprecision(6) << std::endl;
 
-    if (!response.m_statistics.completedConstruction()) {
+    if (!response.holdsSchedule()) {
         throw std::runtime_error(a_request.m_identifier + ": no construction completed within the budget");
     }
     bench::assertValidSchedule(response, a_request);
@@ -247,22 +250,27 @@ int runAll(Options const& a_options) {
     if (!a_options.m_results.empty()) {
         recorded = readRecorded(a_options.m_results);
     }
-    double sumOfRates = 0.0;
-    unsigned nmbRequests = 0;
+    // Every request is read and checked before the first is scheduled.
+    std::vector<scheduler::Request> requests;
     for (std::string const& file : a_options.m_instances) {
-        std::vector<scheduler::Request> requests = bench::readRequests(file);
-        for (scheduler::Request& request : requests) {
+        for (scheduler::Request& request : bench::readRequests(file)) {
             request.m_parameters = parameters;
             if (request.m_identifier.empty()) {
                 request.m_identifier = boost::filesystem::path(file).stem().string();
             }
-            double best = 0.0;
-            for (unsigned k = 0; k < a_options.m_nmbRepetitions; ++k) {
-                best = std::max(best, runOnce(a_options, request, a_options.m_results.empty() ? nullptr : &recorded));
-            }
-            sumOfRates += best;
-            ++nmbRequests;
+            bench::requireOperationsToMove(request, request.m_identifier);
+            requests.push_back(std::move(request));
         }
+    }
+    double sumOfRates = 0.0;
+    unsigned nmbRequests = 0;
+    for (scheduler::Request const& request : requests) {
+        double best = 0.0;
+        for (unsigned k = 0; k < a_options.m_nmbRepetitions; ++k) {
+            best = std::max(best, runOnce(a_options, request, a_options.m_results.empty() ? nullptr : &recorded));
+        }
+        sumOfRates += best;
+        ++nmbRequests;
     }
     std::cout << "requests=" << nmbRequests << " meanMovesPerSecond=" << std::fixed << std::setprecision(0)
               << sumOfRates / nmbRequests << std::endl;

@@ -17,6 +17,8 @@
 //           length 1, resequencing and reassignment on) until R consecutive
 //           moves did not improve (default 1000).
 // The budgets are counted in moves, never in time, so a run is deterministic.
+// Every instance is read before the first is scheduled; one without an
+// operation to move is refused (bench::requireOperationsToMove).
 // Output: one tab-separated line per run (instance, method, seed, first level
 // of the objective, makespan, all levels, evaluated moves, seconds).
 //
@@ -52,6 +54,7 @@
 #include "base/regularFile.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
+#include "common/requireOperationsToMove.h"
 #include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
@@ -206,34 +209,40 @@ int runAll(Options const& a_options) {
         files.emplace_back("argument", instance);
     }
     bench::checkInputFiles(files);
-    std::cout << std::setprecision(17);
-    std::cout << "instance\tmethod\tseed\tlevel0\tmakespan\tlevels\tmoves\tseconds\n";
+    // Every instance is read and checked before the first is scheduled.
+    std::vector<Instance> instances;
     for (std::string const& path : a_options.m_instances) {
         for (Instance& instance : load(path)) {
-            scheduler::IndicatorComparator const comparator(instance.m_request.m_objectiveFunction);
-            for (std::string const& method : a_options.m_methods) {
-                for (unsigned k = 0; k < a_options.m_nmbSeeds; ++k) {
-                    unsigned const seed = a_options.m_firstSeed + k;
-                    scheduler::Request request = instance.m_request;
-                    setParameters(method, seed, a_options.m_limit, request);
-                    Unlimited callbacks;
-                    auto const start = std::chrono::steady_clock::now();
-                    scheduler::Response const response = scheduler::schedule(request, callbacks);
-                    std::chrono::duration<double> const seconds = std::chrono::steady_clock::now() - start;
-                    if (!response.m_statistics.completedConstruction()) {
-                        throw std::runtime_error(instance.m_name + ": no complete schedule");
-                    }
-                    scheduler::IndicatorComparator::Rating const levels = comparator.getRating(response.m_indicators);
-                    std::ostringstream allLevels;
-                    for (std::size_t i = 0; i < levels.size(); ++i) {
-                        allLevels << (i == 0 ? "" : ",") << std::setprecision(17) << levels[i];
-                    }
-                    std::cout << instance.m_name << '\t' << method << '\t' << seed << '\t'
-                              << (levels.empty() ? 0.0 : levels.front()) << '\t'
-                              << response.m_indicators.m_makespan.getSeconds() << '\t' << allLevels.str() << '\t'
-                              << response.m_statistics.m_nmbEvaluatedMoves << '\t' << std::setprecision(4)
-                              << seconds.count() << std::setprecision(17) << std::endl;
+            bench::requireOperationsToMove(instance.m_request, instance.m_name);
+            instances.push_back(std::move(instance));
+        }
+    }
+    std::cout << std::setprecision(17);
+    std::cout << "instance\tmethod\tseed\tlevel0\tmakespan\tlevels\tmoves\tseconds\n";
+    for (Instance& instance : instances) {
+        scheduler::IndicatorComparator const comparator(instance.m_request.m_objectiveFunction);
+        for (std::string const& method : a_options.m_methods) {
+            for (unsigned k = 0; k < a_options.m_nmbSeeds; ++k) {
+                unsigned const seed = a_options.m_firstSeed + k;
+                scheduler::Request request = instance.m_request;
+                setParameters(method, seed, a_options.m_limit, request);
+                Unlimited callbacks;
+                auto const start = std::chrono::steady_clock::now();
+                scheduler::Response const response = scheduler::schedule(request, callbacks);
+                std::chrono::duration<double> const seconds = std::chrono::steady_clock::now() - start;
+                if (!response.holdsSchedule()) {
+                    throw std::runtime_error(instance.m_name + ": no complete schedule");
                 }
+                scheduler::IndicatorComparator::Rating const levels = comparator.getRating(response.m_indicators);
+                std::ostringstream allLevels;
+                for (std::size_t i = 0; i < levels.size(); ++i) {
+                    allLevels << (i == 0 ? "" : ",") << std::setprecision(17) << levels[i];
+                }
+                std::cout << instance.m_name << '\t' << method << '\t' << seed << '\t'
+                          << (levels.empty() ? 0.0 : levels.front()) << '\t'
+                          << response.m_indicators.m_makespan.getSeconds() << '\t' << allLevels.str() << '\t'
+                          << response.m_statistics.m_nmbEvaluatedMoves << '\t' << std::setprecision(4)
+                          << seconds.count() << std::setprecision(17) << std::endl;
             }
         }
     }

@@ -28,7 +28,9 @@
 //
 // Each result is checked: a valid schedule, the makespan at least the
 // engine's lower bound and the known lower bound, the final makespan that of
-// the last improvement. Logging is configured from "log.ini" in the working
+// the last improvement. Every request is read before the first is
+// scheduled; one without an operation to move is refused
+// (bench::requireOperationsToMove). Logging is configured from "log.ini" in the working
 // directory. Every number of the command line is checked before any work
 // (base::commandLine): checkpoints above 0 and at most 1000000 seconds, 1 to
 // 256 threads, the other counts from 1 (seeds and their step from 0) to
@@ -58,6 +60,7 @@
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
+#include "common/requireOperationsToMove.h"
 #include "common/runProgram.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
@@ -224,7 +227,7 @@ void runOnce(Options const& a_options, scheduler::Request const& a_request, std:
              Bounds const* a_bounds, unsigned a_seed) {
     TimedCallbacks callbacks(a_options.m_checkpoints.back());
     scheduler::Response const response = scheduler::schedule(a_request, callbacks);
-    if (!response.m_statistics.completedConstruction()) {
+    if (!response.holdsSchedule()) {
         throw std::runtime_error(a_name + ": no construction completed in the time given");
     }
     bench::assertValidSchedule(response, a_request);
@@ -264,26 +267,36 @@ int runAll(Options const& a_options) {
     if (!a_options.m_bounds.empty()) {
         bounds = readBounds(a_options.m_bounds);
     }
-    std::cout << "instance\tsize\tseed\tbestKnown";
-    for (double const checkpoint : a_options.m_checkpoints) {
-        std::cout << "\tmakespan@" << checkpoint << "s\tgap%@" << checkpoint << 's';
-    }
-    std::cout << "\tconstructions\tevaluatedMoves\tlastImprovement[s]" << std::endl;
+    // Every request is read and checked before the first is scheduled.
+    struct Named {
+        scheduler::Request m_request;
+        std::string m_name;
+    };
+    std::vector<Named> named;
     for (std::string const& file : a_options.m_instances) {
         std::vector<scheduler::Request> requests = bench::readRequests(file);
         std::string const stem = boost::filesystem::path(file).stem().string();
         for (scheduler::Request& request : requests) {
             std::string const name = requests.size() == 1 || request.m_identifier.empty() ? stem : request.m_identifier;
-            auto const found = bounds.find(name);
-            if (!a_options.m_bounds.empty() && found == bounds.end()) {
+            if (!a_options.m_bounds.empty() && bounds.find(name) == bounds.end()) {
                 throw std::runtime_error("'" + a_options.m_bounds + "' holds no bounds for '" + name + "'");
             }
-            for (unsigned k = 0; k < a_options.m_nmbSeeds; ++k) {
-                unsigned const seed = a_options.m_firstSeed + k * a_options.m_seedStep;
-                request.m_parameters = parameters;
-                request.m_parameters.m_randomSeed = seed;
-                runOnce(a_options, request, name, found == bounds.end() ? nullptr : &found->second, seed);
-            }
+            bench::requireOperationsToMove(request, name);
+            named.push_back({std::move(request), name});
+        }
+    }
+    std::cout << "instance\tsize\tseed\tbestKnown";
+    for (double const checkpoint : a_options.m_checkpoints) {
+        std::cout << "\tmakespan@" << checkpoint << "s\tgap%@" << checkpoint << 's';
+    }
+    std::cout << "\tconstructions\tevaluatedMoves\tlastImprovement[s]" << std::endl;
+    for (Named& entry : named) {
+        auto const found = bounds.find(entry.m_name);
+        for (unsigned k = 0; k < a_options.m_nmbSeeds; ++k) {
+            unsigned const seed = a_options.m_firstSeed + k * a_options.m_seedStep;
+            entry.m_request.m_parameters = parameters;
+            entry.m_request.m_parameters.m_randomSeed = seed;
+            runOnce(a_options, entry.m_request, entry.m_name, found == bounds.end() ? nullptr : &found->second, seed);
         }
     }
     return 0;

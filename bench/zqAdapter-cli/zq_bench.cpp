@@ -170,7 +170,7 @@ int run(int a_argc, char** a_argv) {
         bench::measurePhase("write", [&] { zqAdapter::write(transformation.getResponse(), out); });
         std::cout << "fileBytes=" << fs::file_size(out) << "\n";
     }
-    if (!response.m_statistics.completedConstruction()) {
+    if (!response.holdsSchedule()) {
         throw std::runtime_error("No complete schedule within the time budget.");
     }
     return 0;

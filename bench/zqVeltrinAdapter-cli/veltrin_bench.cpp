@@ -151,7 +151,7 @@ int run(int a_argc, char** a_argv) {
         }
         bench::measurePhase("save", [&] { transformation.writeResponse(); });
     }
-    if (!response.m_statistics.completedConstruction()) {
+    if (!response.holdsSchedule()) {
         throw std::runtime_error("No complete schedule within the time budget.");
     }
     return 0;

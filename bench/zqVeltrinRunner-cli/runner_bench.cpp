@@ -91,7 +91,7 @@ int run(int a_argc, char** a_argv) {
         base::Progress::Activity const activity("scheduling '" + runRequest.m_path.string() + "'");
         response = scheduler::schedule(request, limit);
     });
-    if (!response.m_statistics.completedConstruction()) {
+    if (!response.holdsSchedule()) {
         throw std::runtime_error("No solution within the time budget.");
     }
     measureSave("firstSave", *callbacks, response, scheduler::ResponseType::Initial);

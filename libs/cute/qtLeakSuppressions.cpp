@@ -10,3 +10,8 @@ extern "C" char const* __lsan_default_suppressions() {
            "leak:libdbus-1.so\n"
            "leak:libqoffscreen.so\n";
 }
+
+// The suppressions are the build's own business: the table of those used
+// would otherwise stand after whatever the program wrote to standard error.
+// LSAN_OPTIONS given at run time still take precedence.
+extern "C" char const* __lsan_default_options() { return "print_suppressions=0"; }

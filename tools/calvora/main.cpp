@@ -5,7 +5,6 @@
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
-#include "base/RunFiles.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/startWorkbench.h"
@@ -16,10 +15,9 @@ int main(int argc, char** argv) {
     // ending it.
     base::Interruption::installHandlers();
     try {
+        // The text file sinks hold their records until startWorkbench has
+        // checked them against the workbench's own files.
         base::log::setup(L"log.ini");
-        // The workbench's files are chosen while it runs: none to check its
-        // log files against, which write from here on.
-        base::log::checkFiles(base::RunFiles());
         calvora::CalvoraApp application(argc, argv);
         return calvora::startWorkbench();
     } catch (std::exception const& exception) {

@@ -1,7 +1,7 @@
 // No setting of a text file sink replaces or deletes a file that is not its
 // own log: not log.ini, not a file the run reads or writes, not a file of an
-// input folder, not another file of its Target folder, not an earlier
-// rotated file.
+// input folder, not another file of its Target folder (in every scan mode),
+// not an earlier rotated file.
 #include <fstream>
 #include <functional>
 #include <map>
@@ -141,21 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
     LogSetup, LogFilesOfTheRun,
     ::testing::Values(
         // Refused when the settings are read.
-        Case{"ScanOfAllInAnOutputFolder",
-             [](fs::path const& a_dir) {
-                 write(a_dir / "out" / "Solution.xml", "solution\n");
-                 fs::create_directory(a_dir / "out" / "history");
-             },
-             runFiles,
-             "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/out\"\nMaxFiles=2\nScanForFiles=All\n",
-             "ScanForFiles=All: Target '<dir>/out' holds 'Solution.xml', which is no log file of this sink (it "
-             "would be counted and could be deleted)",
-             {}},
-        Case{"ScanOfAllInTheWorkingDirectory", noFiles, noRunFiles,
-             "FileName=\"<dir>/run_%N.log\"\nTarget=\"<dir>\"\nMaxFiles=1\nScanForFiles=all\n",
-             "ScanForFiles=All: Target '<dir>' holds 'log.ini', which is no log file of this sink (it would be "
-             "counted and could be deleted)",
-             {}},
         Case{"TargetFileNameIsLogIni", noFiles, noRunFiles,
              "FileName=\"<dir>/run.log\"\nTargetFileName=\"<dir>/log.ini\"\nRotationSize=1\n",
              "TargetFileName '<dir>/log.ini' is the logging settings file", {}},
@@ -249,6 +234,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ScanOfAllInAnEmptyOutputFolder", [](fs::path const& a_dir) { fs::create_directory(a_dir / "out"); },
              runFiles, "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/out\"\nMaxFiles=2\nScanForFiles=All\n",
              "", {{"out/run_2.log", "record 2\n"}, {"out/run_3.log", "record 3\n"}}},
+        // The collector counts and deletes only the files it stored: other
+        // files of its Target folder stay, whatever ScanForFiles says.
+        Case{"ScanOfAllInAnOutputFolder",
+             [](fs::path const& a_dir) {
+                 write(a_dir / "out" / "Solution.xml", "solution\n");
+                 fs::create_directory(a_dir / "out" / "history");
+             },
+             runFiles,
+             "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/out\"\nMaxFiles=2\nScanForFiles=All\n",
+             "", {{"out/run_2.log", "record 2\n"}, {"out/run_3.log", "record 3\n"}}},
+        Case{"ScanOfAllInTheWorkingDirectory", noFiles, noRunFiles,
+             "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>\"\nMaxFiles=1\nScanForFiles=all\n", "",
+             {{"run_3.log", "record 3\n"}}},
         Case{"ScanOfAllAmongItsOwnLogs",
              [](fs::path const& a_dir) {
                  write(a_dir / "old" / "done_7.log", "earlier\n");

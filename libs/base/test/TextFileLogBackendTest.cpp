@@ -172,6 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
         SinkCase{"CollectedInATargetFolder", [](fs::path const&) {},
                  "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/old\"\nMaxFiles=2\n", FOUR,
                  {{"old/run_2.log", "record 2\n"}, {"old/run_3.log", "record 3\n"}}, ""},
+        SinkCase{"CollectedAsynchronouslyBesideAUsersFile",
+                 [](fs::path const& a_dir) {
+                     fs::create_directory(a_dir / "old");
+                     std::ofstream((a_dir / "old" / "run_0.log").string()) << "user\n";
+                 },
+                 "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/old\"\nMaxFiles=2\nAsynchronous=true\n",
+                 FOUR, {{"old/run_0.log", "user\n"}, {"old/run_2.log", "record 2\n"}, {"old/run_3.log", "record 3\n"}},
+                 ""},
         SinkCase{"WithoutFinalRotation", [](fs::path const&) {},
                  "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/old\"\nEnableFinalRotation=false\n",
                  {"record 0", "record 1"}, {{"old/run_0.log", "record 0\n"}, {"run_1.log", "record 1\n"}}, ""},
@@ -183,6 +191,15 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "FileName=\"<dir>/run_%N.log\"\nTarget=\"<dir>/old\"\nScanForFiles=Matching\n", {"record 0"},
                  {{"old/run_5.log", "earlier\n"}, {"old/run_6.log", "record 0\n"}}, ""},
+        // ... after those of the new names, with a TargetFileName.
+        SinkCase{"ScanForFilesOfTheTargetFileName",
+                 [](fs::path const& a_dir) {
+                     fs::create_directory(a_dir / "old");
+                     std::ofstream((a_dir / "old" / "done_7.log").string()) << "earlier\n";
+                 },
+                 "FileName=\"<dir>/run.log\"\nTargetFileName=\"<dir>/done_%N.log\"\nTarget=\"<dir>/old\"\n"
+                 "ScanForFiles=Matching\n",
+                 {"record 0"}, {{"old/done_7.log", "earlier\n"}, {"old/done_8.log", "record 0\n"}}, ""},
         SinkCase{"Append", [](fs::path const& a_dir) { std::ofstream((a_dir / "run.log").string()) << "before\n"; },
                  "FileName=\"<dir>/run.log\"\nAppend=true\n", {"record 0"}, {{"run.log", "before\nrecord 0\n"}}, ""},
         SinkCase{"Overwrite", [](fs::path const& a_dir) { std::ofstream((a_dir / "run.log").string()) << "before\n"; },
@@ -197,6 +214,94 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"p_0.log", FIFO}, {"p_1.log", "record 1\nrecord 2\nrecord 3\n"}},
                  "Cannot save '<dir>/p_0.log': not a regular file but a FIFO"}),
     [](::testing::TestParamInfo<SinkCase> const& a_info) { return a_info.param.name; });
+
+// The collector of a Target folder counts and deletes only the files it
+// stored itself. A file the sink did not write, under a rotated file's name
+// in the folder or under a name of the pattern there (a user's, another
+// program's, an earlier run's), is never replaced or deleted, in every scan
+// mode; the oldest of the sink's own files still go beyond the limits. Each
+// record is rotated (RotationSize=1); MaxFiles=2 unless a row says otherwise.
+std::vector<SinkCase> collectorCases() {
+    struct Situation {
+        std::string name;
+        std::function<void(fs::path const&)> make;
+        std::string keys;
+        std::map<std::string, std::string> files;
+        std::map<std::string, std::string> filesWhenMatching;  // empty: as files
+    };
+    auto const userFile = [](std::string const& a_name, std::string const& a_text) {
+        return [a_name, a_text](fs::path const& a_dir) {
+            fs::create_directories((a_dir / a_name).parent_path());
+            std::ofstream((a_dir / a_name).string()) << a_text;
+        };
+    };
+    std::vector<Situation> const situations{
+        {"UnderTheRotatedName", userFile("coll/old.log", "user\n"),
+         "FileName=\"<dir>/a.log\"\nTargetFileName=\"<dir>/old.log\"\nTarget=\"<dir>/coll\"\nMaxFiles=2\n",
+         {{"coll/old.log", "user\n"}, {"coll/old.log.00001", "record 3\n"}, {"coll/old.log.00003", "record 2\n"}},
+         {}},
+        {"UnderAPatternName", userFile("coll/report_0.txt", "user\n"),
+         "FileName=\"<dir>/report_%N.txt\"\nTarget=\"<dir>/coll\"\nMaxFiles=2\n",
+         {{"coll/report_0.txt", "user\n"}, {"coll/report_2.txt", "record 2\n"}, {"coll/report_3.txt", "record 3\n"}},
+         {{"coll/report_0.txt", "user\n"}, {"coll/report_3.txt", "record 2\n"}, {"coll/report_4.txt", "record 3\n"}}},
+        // The sink writes its files in the Target folder: a new file never
+        // takes the name of one there.
+        {"UnderAPatternNameWhereItWrites", userFile("coll/report_0.txt", "user\n"),
+         "FileName=\"<dir>/coll/report_%N.txt\"\nTarget=\"<dir>/coll\"\nMaxFiles=2\nAppend=true\n",
+         {{"coll/report_0.txt", "user\n"}, {"coll/report_3.txt", "record 2\n"}, {"coll/report_4.txt", "record 3\n"}},
+         {}},
+        {"AnotherProgramsFile", userFile("logs/Solution.xml", "solution\n"),
+         "FileName=\"<dir>/Solution.xml\"\nTarget=\"<dir>/logs\"\nMaxFiles=1\n",
+         {{"logs/Solution.xml", "solution\n"}, {"logs/Solution.xml.00002", "record 3\n"}}, {}},
+        // 9 bytes a record: two files fit.
+        {"AnEarlierRunsLogBelowMaxSize", userFile("old/run_0.log", "earlier\n"),
+         "FileName=\"<dir>/run_%N.log\"\nTarget=\"<dir>/old\"\nMaxSize=20\n",
+         {{"old/run_0.log", "earlier\n"}, {"old/run_2.log", "record 2\n"}, {"old/run_3.log", "record 3\n"}},
+         {{"old/run_0.log", "earlier\n"}, {"old/run_3.log", "record 2\n"}, {"old/run_4.log", "record 3\n"}}},
+        // Never that much free space: only the newest file stays.
+        {"AnEarlierRunsLogBelowMinFreeSpace", userFile("old/run_0.log", "earlier\n"),
+         "FileName=\"<dir>/run_%N.log\"\nTarget=\"<dir>/old\"\nMinFreeSpace=18446744073709551615\n",
+         {{"old/run_0.log", "earlier\n"}, {"old/run_3.log", "record 3\n"}},
+         {{"old/run_0.log", "earlier\n"}, {"old/run_4.log", "record 3\n"}}},
+    };
+    std::vector<SinkCase> cases;
+    for (char const* const scan : {"None", "Matching", "All"}) {
+        for (Situation const& situation : situations) {
+            bool const matching = std::string(scan) == "Matching";
+            cases.push_back(SinkCase{
+                situation.name + "Scan" + scan, situation.make,
+                situation.keys + "RotationSize=1\n" +
+                    (std::string(scan) == "None" ? std::string() : std::string("ScanForFiles=") + scan + "\n"),
+                FOUR, matching && !situation.filesWhenMatching.empty() ? situation.filesWhenMatching : situation.files,
+                ""});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LogCollector, TextFileSink, ::testing::ValuesIn(collectorCases()),
+                         [](::testing::TestParamInfo<SinkCase> const& a_info) { return a_info.param.name; });
+
+// A file put in the place of one the collector stored is not the collector's:
+// it stays when the stored one would be deleted.
+TEST(TextFileSinkTarget, AFilePutInPlaceOfAStoredOneIsNeverDeleted) {
+    testSupport::TemporaryDirectory const dir("log-sink-");
+    std::string const settings = "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                 "[Sinks.Tried]\nDestination=TextFile\nFormat=\"%Message%\"\nFileName=\"" +
+                                 (dir.path() / "run_%N.log").string() + "\"\nRotationSize=1\nTarget=\"" +
+                                 (dir.path() / "old").string() + "\"\nMaxFiles=1\n";
+    base::log::setup(dir.write("log.ini", settings).wstring());
+    base::log::checkFiles(base::RunFiles());
+    BASE_LOG(base::getLogger(), info) << "record 0";
+    BASE_LOG(base::getLogger(), info) << "record 1";
+    ASSERT_EQ(readFile(dir.path() / "old" / "run_0.log"), "record 0\n");
+    fs::remove(dir.path() / "old" / "run_0.log");
+    dir.write("old/run_0.log", "user\n");
+    BASE_LOG(base::getLogger(), info) << "record 2";
+    testSupport::resetLoggingCore();
+    EXPECT_EQ(contents(dir.path()), (std::map<std::string, std::string>{{"old/run_0.log", "user\n"},
+                                                                         {"old/run_2.log", "record 2\n"}}));
+}
 
 // A target folder that is no folder any more when a file is rotated into it:
 // the record is dropped naming the folder and why, the file stays under its

@@ -126,6 +126,13 @@ TEST(ZqBackTranslation, IgnoredSchedulesDropTheKeptOne) {
     EXPECT_FALSE(transformation.isResponseAvailable());
     EXPECT_THROW(transformation.getResponse(), Exception);
 
+    // A partial schedule of a later run, after a construction completed.
+    keep();
+    scheduler::Response partial = scheduleInSeries(request);
+    partial.m_type = scheduler::ResponseType::Incomplete;
+    transformation.setSchedulerResponse(request, partial);
+    EXPECT_FALSE(transformation.isResponseAvailable());
+
     keep();
     scheduler::Request edited = request;
     edited.m_scenario.m_jobs[0].m_operations[1].m_processingDuration = base::Duration(1);

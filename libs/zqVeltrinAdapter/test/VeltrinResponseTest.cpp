@@ -267,6 +267,13 @@ TEST(VeltrinResponse, OnlyCompletedResponsesOfTheBuiltScenarioAreKept) {
     impl.setSchedulerResponse(built, incomplete);
     EXPECT_FALSE(impl.isResponseAvailable());
 
+    // A partial schedule of a later run, after a construction completed.
+    impl.setSchedulerResponse(built, responseFor(built, {0}));
+    scheduler::Response partial = responseFor(built, {0});
+    partial.m_type = scheduler::ResponseType::Incomplete;
+    impl.setSchedulerResponse(built, partial);
+    EXPECT_FALSE(impl.isResponseAvailable());
+
     impl.setSchedulerResponse(built, responseFor(built, {0}));
     scheduler::Request otherScenario = built;
     otherScenario.m_scenario.m_jobs[0].m_weight = 7.0;

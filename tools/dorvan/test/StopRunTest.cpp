@@ -1,6 +1,5 @@
 // What a stop by a signal says about the request in progress.
 #include <csignal>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,33 +7,12 @@
 #include "TestSupport.h"
 #include "base/persistence.h"
 #include "scheduler/model/Parameters.h"
+#include "testSupport/taillardJobShop.h"
 
 namespace stopRunTest {
 namespace {
 
 using namespace dorvanTest;
-
-// A Taillard job shop of a_nmbJobs x a_nmbMachines, every operation 1 to 99
-// long, the machines of each job in turn.
-std::string jobShop(unsigned a_nmbJobs, unsigned a_nmbMachines) {
-    std::ostringstream text;
-    text << "Nb of jobs, Nb of Machines, Time seed, Machine seed, Upper bound, Lower bound\n"
-         << a_nmbJobs << ' ' << a_nmbMachines << " 1 1 1 1\nTimes\n";
-    for (unsigned job = 0; job < a_nmbJobs; ++job) {
-        for (unsigned machine = 0; machine < a_nmbMachines; ++machine) {
-            text << ' ' << 1 + (job * 7 + machine * 13) % 99;
-        }
-        text << '\n';
-    }
-    text << "Machines\n";
-    for (unsigned job = 0; job < a_nmbJobs; ++job) {
-        for (unsigned machine = 0; machine < a_nmbMachines; ++machine) {
-            text << ' ' << 1 + (job + machine) % a_nmbMachines;
-        }
-        text << '\n';
-    }
-    return text.str();
-}
 
 // Stopped before any construction of its request completed, the run stores
 // nothing and does not claim to have stored a schedule.
@@ -45,7 +23,7 @@ TEST(DorvanStop, BeforeTheFirstCompleteScheduleSaysThatNothingWasStored) {
     fs::create_directories(in);
     fs::create_directories(out);
     // Greedy insertion of 20,000 operations takes far longer than the test.
-    writeText(in / "large.txt", jobShop(1000, 20));
+    writeText(in / "large.txt", testSupport::taillardJobShop(1000, 20));
     scheduler::Parameters parameters;
     parameters.m_performHillClimbing = false;
     parameters.m_performSimulatedAnnealing = false;
@@ -68,6 +46,45 @@ TEST(DorvanStop, BeforeTheFirstCompleteScheduleSaysThatNothingWasStored) {
         << result.err;
     EXPECT_EQ(result.err.find("stored its best schedule"), std::string::npos) << result.err;
     EXPECT_TRUE(listFiles(out).empty());
+}
+
+// With summaries only, what was stored is the summary of the best schedule,
+// and the stop says so.
+TEST(DorvanStop, WithSummariesSaysThatTheSummaryOfTheBestScheduleWasStored) {
+    TemporaryDirectory const directory;
+    fs::path const in = directory.path() / "in";
+    fs::path const out = directory.path() / "out";
+    fs::create_directories(in);
+    fs::create_directories(out);
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "instances" / "taillard" / "ta01.txt", in / "ta01.txt");
+    // Far more constructions than fit into the time: only the signal ends the request.
+    base::persistence::saveToFile((directory.path() / "many.parameters.xml").wstring(),
+                                  listSchedulingParameters(100000000));
+    DorvanProcess process({"--in", in.string(), "--out", out.string(), "--parameters",
+                           (directory.path() / "many.parameters.xml").string(), "--maxTime", "120000",
+                           "--storeInitialResponse", "--onlySummaries"},
+                          directory.path());
+    fs::path const results = out / "many";
+    // The initial summary shows that a schedule is kept.
+    ASSERT_TRUE(waitUntil([&] { return fs::is_directory(results) && !listFiles(results).empty(); }, 60.0));
+    process.signal(SIGTERM);
+    RunResult const result = process.wait(60.0);
+    EXPECT_EQ(result.exitCode, 143) << result.err;
+    EXPECT_NE(result.err.find("Stopped by SIGTERM: the request in progress stored the summary of its best schedule "
+                              "so far; later requests were not run."),
+              std::string::npos)
+        << result.err;
+    std::set<std::string> const files = listFiles(results);
+    EXPECT_EQ(files.size(), 2u);
+    for (std::string const& name : files) {
+        std::string const text = readText(results / name);
+        EXPECT_NE(text.find("<nmbConstructedSolutions>"), std::string::npos) << name;
+        EXPECT_EQ(text.find("<nmbConstructedSolutions>0<"), std::string::npos) << name;
+        // Initial (2) and Final (6), never Invalid (0) or Incomplete (1).
+        EXPECT_TRUE(text.find("<responseType>2<") != std::string::npos ||
+                    text.find("<responseType>6<") != std::string::npos)
+            << name;
+    }
 }
 
 }  // namespace

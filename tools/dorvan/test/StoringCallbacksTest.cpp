@@ -39,10 +39,22 @@ protected:
         return std::make_unique<Arguments>(static_cast<int>(values.size()), values.data());
     }
 
+    // A response of a complete schedule, as the engine reports once a
+    // construction completed.
     static scheduler::Response response(ResponseType a_type, unsigned a_nmbEvaluatedMoves) {
         scheduler::Response result;
         result.m_type = a_type;
         result.m_statistics.m_nmbEvaluatedMoves = a_nmbEvaluatedMoves;
+        result.m_statistics.m_nmbConstructedSolutions = 1;
+        return result;
+    }
+    // An improvement of a partial schedule before any construction completed,
+    // as the engine reports it: typed Incomplete, with the jobs placed so far.
+    static scheduler::Response partialResponse(unsigned a_nmbEvaluatedMoves) {
+        scheduler::Response result = response(ResponseType::Incomplete, a_nmbEvaluatedMoves);
+        result.m_statistics.m_nmbConstructedSolutions = 0;
+        result.m_statistics.m_nmbImprovements = 1;
+        result.m_jobs.resize(2);
         return result;
     }
 
@@ -127,6 +139,47 @@ TEST_F(StoringCallbacksTest, WritesTheKeptBestWithTheNewestStatisticsAndNeverOve
     for (std::string const& name : listFiles(m_results.path())) {
         EXPECT_EQ(name.rfind("r_", 0), 0u) << name;
     }
+}
+
+// Before the first complete schedule nothing is kept, so neither the reports
+// of partial schedules nor an update write anything, also with every switch
+// that writes; the first schedule is written, and a partial report after it
+// neither replaces it nor writes.
+TEST_F(StoringCallbacksTest, NothingIsWrittenBeforeAScheduleIsKept) {
+    for (std::vector<std::string> const& options :
+         {std::vector<std::string>{"-r", "-u", "0"}, std::vector<std::string>{"-r", "-u", "0", "-y"}}) {
+        TemporaryDirectory const out;
+        TemporaryDirectory const results;
+        auto const arguments = makeArguments(options, &out);
+        StoringCallbacks callbacks(m_request, results.path() / "r", *arguments);
+        callbacks.set(partialResponse(1));
+        callbacks.set(partialResponse(2));
+        scheduler::Response update = response(ResponseType::Updated, 3);
+        callbacks.set(std::move(update));
+        callbacks.waitForWrites();
+        EXPECT_EQ(callbacks.getNmbWrittenFiles(), 0u);
+        EXPECT_TRUE(listFiles(results.path()).empty());
+
+        callbacks.set(response(ResponseType::Initial, 4));
+        callbacks.set(partialResponse(5));
+        callbacks.set(response(ResponseType::Final, 6));
+        callbacks.waitForWrites();
+        EXPECT_EQ(callbacks.getNmbWrittenFiles(), 2u);
+        EXPECT_EQ(listFiles(results.path()).size(), 2u);
+    }
+    // What the final file holds: the schedule, never a partial one.
+    auto const arguments = makeArguments({});
+    {
+        StoringCallbacks callbacks(m_request, m_results.path() / "r", *arguments);
+        callbacks.set(partialResponse(1));
+        scheduler::Response final = response(ResponseType::Final, 2);
+        final.m_jobs.resize(3);
+        callbacks.set(std::move(final));
+    }
+    std::vector<scheduler::Response> const responses = loadResponses();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_TRUE(responses[0].holdsSchedule());
+    EXPECT_EQ(responses[0].m_jobs.size(), 3u);
 }
 
 TEST_F(StoringCallbacksTest, FileNameCarriesTheUniversalTimeToTheMillisecond) {

@@ -12,6 +12,7 @@
 
 #include "base/persistence.h"
 #include "scheduler/model/Request.h"
+#include "RunnerFixture.h"
 #include "testSupport/SiteCopy.h"
 #include "veltrinGenerator/SiteGenerator.h"
 
@@ -19,8 +20,8 @@ namespace zqVeltrinRunnerTest {
 
 namespace fs = boost::filesystem;
 
-// A generated site of 60 lots in a fresh working directory, solved for a
-// second, its records (info and above) in run.log.
+// A generated site of 60 lots in a fresh working directory, solved until the
+// engine ends, its records (info and above) in run.log.
 class GeneratedSite {
 public:
     GeneratedSite() {
@@ -28,7 +29,8 @@ public:
         settings.nmbTools = 20;
         settings.nmbMasks = 30;
         veltrinGenerator::SiteGenerator::generate(m_site.root(), settings);
-        testSupport::SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=1\n", true);
+        testSupport::SiteCopy::write(
+            "site.cfg", "SOLVING_DURATION_IN_SECONDS=" + std::to_string(UNREACHED_SOLVING_SECONDS) + "\n", true);
         testSupport::SiteCopy::write("log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n[Sinks.File]\n"
                                                 "Destination=TextFile\nFileName=\"run.log\"\nAutoFlush=true\n");
     }

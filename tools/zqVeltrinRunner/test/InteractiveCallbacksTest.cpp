@@ -127,6 +127,36 @@ TEST(InteractiveCallbacks, FinalStopsButKeepsAnUnsavedResponse) {
     EXPECT_TRUE(fs::exists("output/Solution.xml"));
 }
 
+// An improvement of a partial schedule before any construction completed
+// (typed Incomplete) is not a solution: neither kept, nor told, nor saved, nor
+// does it replace a kept one.
+TEST(InteractiveCallbacks, APartialScheduleIsNeitherKeptNorSaved) {
+    SiteCopy const site;
+    InteractiveCallbacks callbacks(siteRun());
+    scheduler::Response partial = firstResponse(callbacks);
+    partial.m_type = ResponseType::Incomplete;
+    partial.m_statistics.m_nmbConstructedSolutions = 0;
+    ASSERT_FALSE(partial.m_jobs.empty());
+    {
+        testSupport::LogCapture capture;
+        callbacks.set(scheduler::Response(partial));
+        callbacks.save();
+        for (auto const& entry : capture.entries()) {
+            EXPECT_EQ(entry.message.find("Found"), std::string::npos) << entry.message;
+        }
+    }
+    EXPECT_TRUE(fs::is_empty("output"));
+    EXPECT_FALSE(callbacks.hasWritten());
+
+    scheduler::Response improved = firstResponse(callbacks);
+    improved.m_type = ResponseType::Improved;
+    callbacks.set(std::move(improved));
+    callbacks.set(std::move(partial));
+    callbacks.save();
+    EXPECT_TRUE(fs::is_regular_file("output/Solution.xml"));
+    EXPECT_TRUE(callbacks.hasWritten());
+}
+
 // The failure goes to the handler, once and unlogged, not to the engine,
 // which would log it again.
 TEST(InteractiveCallbacks, AFailingFirstSaveStopsTheComputation) {

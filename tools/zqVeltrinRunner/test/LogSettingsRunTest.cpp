@@ -8,6 +8,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include "RunnerFixture.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 
@@ -63,7 +64,7 @@ TEST(ZqVeltrinRunnerLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
                                             "AutoFlush=true\n"
                                             "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"run_%N.log\"\n"
                                             "RotationSize=1\n");
-    testSupport::SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=1\n", true);
+    zqVeltrinRunnerTest::SiteCopy::setSolvingDuration(zqVeltrinRunnerTest::UNREACHED_SOLVING_SECONDS);
     std::string const command = std::string("timeout -s KILL 20 '") + ZQVELTRINRUNNER_EXECUTABLE +
                                 "' -i site.cfg </dev/null >out 2>err";
     int const status = std::system(command.c_str());
@@ -86,43 +87,54 @@ TEST(ZqVeltrinRunnerLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
 // log: the sink is left out with a report naming the key, the file stays,
 // and the run ends with its result. With the only sink left out, standard
 // error shows warnings and above as without log.ini, not every trace record.
+// A collector in the output folder is kept: it deletes none of the files a
+// first run left there, only its own beyond MaxFiles.
 TEST(ZqVeltrinRunnerLogSettings, NoLogSettingReplacesOrDeletesAFileThatIsNotItsOwnLog) {
     struct Case {
         char const* name;
         std::string sink;    // the keys of [Sinks.Tried]
-        std::string reason;  // the start of the reason of the report
+        std::string reason;  // the start of the reason of the report; kept when empty
     };
     std::vector<Case> const cases{
-        // Once a first run has left its files in the output folder, the
-        // collector would count them as logs and delete all but two.
         {"Target in the output folder, ScanForFiles=All",
-         "FileName=\"run_%N.log\"\nRotationSize=1000\nTarget=\"output\"\nMaxFiles=2\nScanForFiles=All\n",
-         "ScanForFiles=All: Target 'output' holds '"},
+         "FileName=\"run_%N.log\"\nRotationSize=1000\nTarget=\"output\"\nMaxFiles=2\nScanForFiles=All\n", ""},
         {"TargetFileName log.ini", "FileName=\"run.log\"\nTargetFileName=\"log.ini\"\nRotationSize=1000\n",
          "TargetFileName 'log.ini' is the logging settings file"},
         {"unknown placeholder", "FileName=\"run_%Q.log\"\n", "FileName 'run_%Q.log': unknown placeholder %Q"},
     };
     for (Case const& c : cases) {
         testSupport::SiteCopy const site(SITE_DIR, "runner-log-");
-        testSupport::SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=1\n", true);
+        zqVeltrinRunnerTest::SiteCopy::setSolvingDuration(zqVeltrinRunnerTest::UNREACHED_SOLVING_SECONDS);
         std::string const command = std::string("timeout -s KILL 20 '") + ZQVELTRINRUNNER_EXECUTABLE +
                                     "' -i site.cfg </dev/null >out 2>err";
         // A first run without log.ini leaves its files in the output folder.
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": status " << status;
+        fs::copy_file("output/Solution.xml", "output/Solution.first.xml");
         std::string const settings = "[Core]\nFilter=\"%Severity% >= trace\"\n[Sinks.Tried]\nDestination=TextFile\n" +
                                      c.sink;
         testSupport::SiteCopy::write("log.ini", settings);
         status = std::system(command.c_str());
         std::string const err = testSupport::SiteCopy::read("err");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": status " << status << ": " << err;
-        std::string const report = "Error reading log.ini: sink [Sinks.Tried] left out: " + c.reason;
-        EXPECT_EQ(err.rfind(report, 0), 0u) << c.name << ": " << err;
+        if (c.reason.empty()) {
+            EXPECT_EQ(err.find("left out"), std::string::npos) << c.name << ": " << err;
+            // the oldest of its own files deleted beyond two
+            std::size_t nmbLogs = 0;
+            for (fs::directory_iterator entry("output"), end; entry != end; ++entry) {
+                nmbLogs += entry->path().filename().string().rfind("run_", 0) == 0 ? 1 : 0;
+            }
+            EXPECT_EQ(nmbLogs, 2u) << c.name;
+        } else {
+            std::string const report = "Error reading log.ini: sink [Sinks.Tried] left out: " + c.reason;
+            EXPECT_EQ(err.rfind(report, 0), 0u) << c.name << ": " << err;
+        }
         EXPECT_EQ(err.find("] [trace]"), std::string::npos) << c.name << ": " << err;
         EXPECT_EQ(err.find("] [info]"), std::string::npos) << c.name << ": " << err;
         EXPECT_EQ(testSupport::SiteCopy::read("log.ini"), settings) << c.name;
         EXPECT_TRUE(fs::is_regular_file("output/Solution.xml")) << c.name;
         EXPECT_TRUE(fs::is_regular_file("output/CalvoraRequest.request.xml")) << c.name;
+        EXPECT_TRUE(fs::is_regular_file("output/Solution.first.xml")) << c.name;
     }
 }
 

@@ -12,6 +12,11 @@ namespace zqVeltrinRunnerTest {
 
 namespace fs = boost::filesystem;
 
+// A solving duration that a run on a test site does not reach: the engine
+// ends first, also in an instrumented build on a busy machine, where a first
+// schedule of the 60-lot site has taken more than a second.
+constexpr int UNREACHED_SOLVING_SECONDS = 120;
+
 // A fresh copy of the adapter's site fixture as the working directory for the
 // scope.
 class SiteCopy : public testSupport::SiteCopy {

@@ -152,7 +152,7 @@ TEST(ZqVeltrinRunner, AToolDownForGoodIsScheduledAround) {
     ASSERT_NE(statuses.find(row), std::string::npos);
     statuses.replace(statuses.find(row), row.size(), "T2;0;2020-08-17T06:40:00;2038-01-19T03:14:07");
     SiteCopy::write("input/toolstatus.csv", statuses);
-    SiteCopy::setSolvingDuration(1);
+    SiteCopy::setSolvingDuration(UNREACHED_SOLVING_SECONDS);
     RunResult const result = run("-i site.cfg");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");

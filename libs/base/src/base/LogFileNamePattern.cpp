@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/filesystem/operations.hpp>
+
+#include "base/stringtools.h"
 
 namespace base {
 
@@ -140,7 +145,7 @@ LogFileNamePattern::LogFileNamePattern(boost::filesystem::path const& a_pattern)
             m_counterWidth = part.width;
             m_beforeCounter = name.substr(0, part.begin);
             m_afterCounter = name.substr(part.end);
-            names += "[0-9]{" + std::to_string(std::max(part.width, 1u)) + ",}";
+            names += "([0-9]{" + std::to_string(std::max(part.width, 1u)) + ",})";
         } else {
             names += timePlaceholderText(part.placeholder);
         }
@@ -176,6 +181,19 @@ boost::filesystem::path LogFileNamePattern::makeName(unsigned a_counter) const {
 
 bool LogFileNamePattern::matches(std::string const& a_fileName) const {
     return std::regex_match(a_fileName, m_names);
+}
+
+boost::optional<unsigned> LogFileNamePattern::readCounter(std::string const& a_fileName) const {
+    std::smatch match;
+    if (!m_hasCounter || !std::regex_match(a_fileName, match, m_names)) {
+        return boost::none;
+    }
+    std::optional<std::uint64_t> const counter =
+        stringtools::readDecimal(match[1].str(), std::numeric_limits<unsigned>::max());
+    if (!counter) {
+        return boost::none;
+    }
+    return static_cast<unsigned>(*counter);
 }
 
 }  // namespace base

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <boost/filesystem/path.hpp>
+#include <boost/optional.hpp>
 
 namespace base {
 
@@ -30,6 +31,7 @@ public:
     boost::filesystem::path const& getFileNamePattern() const { return m_fileNamePattern; }
     // Whether it makes names that change (a counter, a date); "%%" does not.
     bool hasPlaceholders() const { return m_hasPlaceholders; }
+    bool hasCounter() const { return m_hasCounter; }
 
     // The path of the file with that counter, at the current local time.
     boost::filesystem::path makeName(unsigned a_counter) const;
@@ -37,6 +39,9 @@ public:
     // Whether the pattern can make that file name (the last part of a path),
     // at some time and counter.
     bool matches(std::string const& a_fileName) const;
+    // The counter in a file name the pattern makes; none for another name, a
+    // pattern without a counter or a counter beyond the unsigned range.
+    boost::optional<unsigned> readCounter(std::string const& a_fileName) const;
 
 private:
     boost::filesystem::path m_folder;
@@ -47,7 +52,7 @@ private:
     bool m_hasCounter = false;
     bool m_hasPlaceholders = false;
     unsigned m_counterWidth = 0;
-    std::regex m_names;  // every name the pattern makes
+    std::regex m_names;  // every name the pattern makes, the counter its only group
 };
 
 }  // namespace base

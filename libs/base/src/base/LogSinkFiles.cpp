@@ -145,7 +145,7 @@ std::string LogSinkFiles::findConflict(RunFiles const& a_runFiles) const {
         }
         if (target && reason.empty()) {
             // The collector moves the rotated files there under the last part
-            // of their name, and may delete the files it counts.
+            // of their name.
             reason = findKeyConflict("Target", *target, boost::none, boost::filesystem::path(*target),
                                      targetFileNames ? *targetFileNames : fileNames, true, a_runFiles);
         }
@@ -153,24 +153,6 @@ std::string LogSinkFiles::findConflict(RunFiles const& a_runFiles) const {
     } catch (std::exception const&) {
         return {};  // a pattern that cannot be used: refused when the sink is made
     }
-}
-
-// Why ScanForFiles=All may not be used with the Target folder, or an empty
-// text: the collector would count every file there and may delete any of
-// them, so the folder may hold no file but this sink's logs.
-std::string LogSinkFiles::checkScanOfAll() const {
-    try {
-        LogFileNamePattern const names(targetFileName ? *targetFileName : fileName);
-        for (boost::filesystem::path const& file : regularFilesIn(*target)) {
-            if (!isNameOf(names, file.filename().string(), true)) {
-                return "ScanForFiles=All: Target '" + *target + "' holds '" + file.filename().string() +
-                       "', which is no log file of this sink (it would be counted and could be deleted)";
-            }
-        }
-    } catch (std::exception const&) {
-        // A pattern that cannot be used: refused when the sink is made.
-    }
-    return {};
 }
 
 }  // namespace base::log

@@ -26,11 +26,6 @@ public:
     // the files of its Target folder it may rotate into or delete, is one of
     // them or lies in an input folder. The keys have been checked as names.
     std::string findConflict(RunFiles const& a_runFiles) const;
-
-    // Why ScanForFiles=All may not be used with the Target folder, or an
-    // empty text: the collector would count every file there and may delete
-    // any of them, so the folder may hold no file but this sink's logs.
-    std::string checkScanOfAll() const;
 };
 
 }  // namespace base::log

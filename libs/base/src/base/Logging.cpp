@@ -15,7 +15,6 @@
 
 #include <boost/core/null_deleter.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
-#include <boost/algorithm/string/predicate.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/log/attributes/current_thread_id.hpp>
 #include <boost/log/core/core.hpp>
@@ -320,11 +319,6 @@ bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
             if (reason.empty() && !keys.fileName.empty()) {
                 reason = keys.findConflict(settingsFile);
             }
-            auto const scan = parameters.get_optional<std::string>("ScanForFiles");
-            if (reason.empty() && keys.target && !keys.fileName.empty() && scan &&
-                boost::algorithm::iequals(*scan, "All")) {
-                reason = keys.checkScanOfAll();
-            }
         }
         if (reason.empty()) {
             if (!fileName.empty()) {
@@ -498,9 +492,10 @@ void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception) {
 // against the run's files: one that may write, rename into or delete one of
 // them is left out (reported as at the set-up) and its records dropped; the
 // others write what they held and go on.
-void checkFiles(RunFiles const& a_runFiles) {
+std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
+    std::vector<std::string> reports;
     if (!setUp().fileSinks) {
-        return;
+        return reports;
     }
     auto const core = boost::log::core::get();
     for (TextFileSinkFactory::Made const& made : setUp().fileSinks->getMade()) {
@@ -517,8 +512,9 @@ void checkFiles(RunFiles const& a_runFiles) {
             });
             continue;
         }
-        std::cerr << "Error reading " << setUp().settingsName << ": sink [Sinks." << made.name
-                  << "] left out: " << reason << std::endl;
+        reports.push_back("Error reading " + setUp().settingsName + ": sink [Sinks." + made.name +
+                          "] left out: " + reason);
+        std::cerr << reports.back() << std::endl;
         made.withBackend([](TextFileLogBackend& a_backend) { a_backend.discard(); });
         core->remove_sink(sink);
         if (setUp().nmbSinks > 0 && --setUp().nmbSinks == 0) {
@@ -526,6 +522,7 @@ void checkFiles(RunFiles const& a_runFiles) {
             setupReach().store(1);
         }
     }
+    return reports;
 }
 
 }  // namespace base::log

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <boost/log/sources/record_ostream.hpp>
 #include <boost/log/sources/severity_channel_logger.hpp>
@@ -26,9 +27,8 @@ using Logger = boost::log::sources::severity_channel_logger_mt<Severity, std::st
 // reported on std::cerr as "Error reading <file>: <reason>", and the settings
 // without the file hold. A text file sink that cannot write (a name that is no
 // regular file, nor a link to one, nor absent in a folder; Target no folder), or
-// whose name has an unknown placeholder or two counters, names the settings
-// file, or lets ScanForFiles=All count files of Target that are not its logs,
-// is left out with such a report naming the key; the rest holds (with no sink
+// whose name has an unknown placeholder or two counters, or names the settings
+// file, is left out with such a report naming the key; the rest holds (with no sink
 // left: std::cerr at warning). Text file sinks touch no file before checkFiles;
 // a record that cannot be written is dropped (the first failure is reported):
 // logging never throws into the work. Called before the program adds sinks.
@@ -42,10 +42,12 @@ bool isSetUp();
 bool reachesStandardError();
 
 // Lets the text file sinks write, each checked against the run's files first
-// (RunFiles::check calls it; the workbench with none): a sink that may write,
-// rename into or delete one, or a file in an input directory, is left out.
-// Never throws. Without it, the sinks write once 8 MiB are held and at exit.
-void checkFiles(RunFiles const& a_runFiles);
+// (RunFiles::check calls it; the workbench with its own files): a sink that
+// may write, rename into or delete one, or a file in an input directory, is
+// left out, reported on std::cerr as "Error reading <file>: sink [Sinks.<name>]
+// left out: <reason>"; returns these reports. Never throws.
+// Without it, the sinks write once 8 MiB are held and at exit.
+std::vector<std::string> checkFiles(RunFiles const& a_runFiles);
 
 // The exception handler of the logging core and of the text file sinks, for
 // a catch block: the record that failed is dropped, and the first failure of

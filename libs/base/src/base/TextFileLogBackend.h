@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,15 @@
 #include <boost/optional.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "base/LogFileCollector.h"
 #include "base/LogFileNamePattern.h"
 
 namespace base {
 
 // The backend of the text file sinks of log.ini (Destination=TextFile). It
 // writes formatted records to files named by a pattern, rotates them by size
-// and time, renames a rotated file by a second pattern and hands it to the
-// logging library's file collector, as the library's own text file backend
+// and time, renames a rotated file by a second pattern and hands it to its
+// collector (the Target folder), as the library's own text file backend
 // does; but it never waits for a file: each file is opened without waiting
 // and written only when it is a regular file (a link to one included). A
 // name that is a FIFO, a device, a socket or a directory is left as it is.
@@ -34,9 +36,9 @@ namespace base {
 // that failure is raised after the record is written) is continued by the
 // next file of that name, never emptied. A rotated file never replaces
 // another file: when its new name is taken, it gets the first free name of
-// "<new name>.<5-digit counter>" (as the logging library's collector names a
-// file whose name is taken in the target folder). Files are opened, rotated
-// and written on the feeding thread, under the frontend's lock.
+// "<new name>.<5-digit counter>", in the Target folder too (LogFileCollector,
+// which deletes only files it stored). Files are opened, rotated and written
+// on the feeding thread, under the frontend's lock.
 //
 // The settings are read before the program knows the files of its run, so a
 // new backend touches no file: it holds the records back (formatted) until
@@ -59,12 +61,12 @@ public:
         bool autoFlush = false;
         bool finalRotation = true;                        // rotate the file at the end
         boost::log::sinks::auto_newline_mode autoNewline = boost::log::sinks::insert_if_missing;
-        boost::shared_ptr<boost::log::sinks::file::collector> collector;  // null: files stay
+        std::shared_ptr<LogFileCollector> collector;      // the Target folder; null: files stay
+        // scan_matching: the counter goes on after the files in the Target folder.
         boost::log::sinks::file::scan_method scan = boost::log::sinks::file::no_scan;
     };
 
-    // Raises std::exception when a pattern cannot be used or the collector's
-    // scan fails.
+    // Raises std::exception when a pattern cannot be used.
     explicit TextFileLogBackend(Settings a_settings);
     // Writes what is buffered and, with final rotation, rotates the file;
     // failures are ignored.
@@ -103,7 +105,7 @@ private:
     unsigned m_fileCounter = 0;  // of the file open
     int m_descriptor = -1;
     boost::filesystem::path m_currentFile;
-    boost::filesystem::path m_keptFile;  // a rotated file still under its name
+    boost::filesystem::path m_keptFile;  // where the last rotated file is: the next file of that name continues it
     std::uintmax_t m_nmbWritten = 0;  // bytes in the file, buffered ones included
     std::string m_buffer;
     State m_state = State::held;

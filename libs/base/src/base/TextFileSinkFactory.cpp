@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include <boost/log/utility/setup/formatter_parser.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
+#include "base/LogFileCollector.h"
 #include "base/Logging.h"
 #include "base/TextFileLogBackend.h"
 #include "base/stringtools.h"
@@ -234,13 +236,13 @@ boost::shared_ptr<sinks::sink> TextFileSinkFactory::create_sink(settings_section
     boost::optional<std::uintmax_t> const maxFiles = readNumber(a_settings, "MaxFiles");
     sinks::file::scan_method const scan = readScan(a_settings);
     if (boost::optional<std::string> const target = valueOf(a_settings, "Target")) {
-        // Boost.Log's collector: it moves rotated files into the folder
-        // (creating it) and removes the oldest beyond the limits.
-        settings.collector = sinks::file::make_collector(
-            boost::log::keywords::target = boost::filesystem::absolute(*target),
-            boost::log::keywords::max_size = maxSize.value_or(std::numeric_limits<std::uintmax_t>::max()),
-            boost::log::keywords::min_free_space = minFreeSpace.value_or(0),
-            boost::log::keywords::max_files = maxFiles.value_or(std::numeric_limits<std::uintmax_t>::max()));
+        // Rotated files move into the folder (made when absent); the oldest
+        // of them are deleted beyond the limits.
+        LogFileCollector::Limits limits;
+        limits.maxSize = maxSize.value_or(limits.maxSize);
+        limits.minFreeSpace = minFreeSpace.value_or(limits.minFreeSpace);
+        limits.maxFiles = maxFiles.value_or(limits.maxFiles);
+        settings.collector = std::make_shared<LogFileCollector>(*target, limits);
         settings.scan = scan;
     }
 

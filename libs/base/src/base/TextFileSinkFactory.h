@@ -14,7 +14,9 @@ namespace base {
 
 // Makes the sinks of log.ini's sections with Destination=TextFile, in place
 // of the logging library's own factory, with base::TextFileLogBackend: same
-// keys, same meaning, but no file is ever waited for. Keys: FileName
+// keys, same meaning, but no file is ever waited for, and the Target folder's
+// collector counts and deletes only the files it stored (ScanForFiles=Matching
+// only lets the counter go on after the files there). Keys: FileName
 // (required), TargetFileName, Append, AutoFlush, AutoNewline (Disabled,
 // AlwaysInsert, InsertIfMissing), EnableFinalRotation, RotationSize,
 // RotationInterval (seconds) or RotationTimePoint ("[<weekday>|<day of

@@ -34,15 +34,20 @@ private:
 
 }  // namespace
 
+char const* const NO_JOB_WARNING = "The request has no job: its schedule is the empty one.";
+
 Response schedule(Request const& a_request, Callbacks& a_callbacks) {
     BASE_LOG(getLogger(), info) << "schedule() was called.";
     a_request.assertValid();
+    if (a_request.m_scenario.m_jobs.empty()) {
+        BASE_LOG(getLogger(), warning) << NO_JOB_WARNING;
+    }
     WindingDownCallbacks callbacks(a_callbacks);
     SchedulingAlgorithm algorithm(a_request, callbacks);
     Response response = algorithm.schedule();
-    // A response without a completed construction holds a partial schedule or
-    // none, which the checks would reject.
-    if (response.m_statistics.completedConstruction()) {
+    // A response without a complete schedule holds a partial one or none,
+    // which the checks would reject.
+    if (response.holdsSchedule()) {
         response.assertValid(a_request);
     }
     return response;

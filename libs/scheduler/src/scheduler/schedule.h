@@ -13,7 +13,11 @@ namespace scheduler {
 // the call before any construction completed. The request and the callbacks
 // must stay alive and unchanged until the call returns. An exception from a
 // worker or from the callbacks reaches the caller after all workers ended.
+// A request without jobs is scheduled as the empty schedule it is, with the
+// warning NO_JOB_WARNING on the channel "scheduler".
 Response schedule(Request const& a_request, Callbacks& a_callbacks);
+
+extern char const* const NO_JOB_WARNING;
 
 // The same without reports and without early stop.
 Response schedule(Request const& a_request);

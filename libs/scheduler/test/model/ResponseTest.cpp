@@ -104,6 +104,52 @@ TEST(Statistics, ComparesCountersButNotElapsedTime) {
     EXPECT_FALSE(Statistics().completedConstruction());
 }
 
+// A response holds a schedule by its type and its count of constructions,
+// whatever its lists hold: a stored partial schedule has jobs, the empty
+// schedule of a request without jobs has none.
+struct HoldsScheduleCase {
+    friend std::ostream& operator<<(std::ostream& a_stream, HoldsScheduleCase const& a_case) {
+        return a_stream << a_case.m_type << " after " << a_case.m_nmbConstructedSolutions << " constructions"
+                        << (a_case.m_withJobs ? " with jobs" : " without jobs");
+    }
+    ResponseType m_type;
+    unsigned m_nmbConstructedSolutions;
+    bool m_withJobs;
+    bool m_holdsSchedule;
+};
+
+class ResponseHoldsSchedule : public ::testing::TestWithParam<HoldsScheduleCase> {};
+
+TEST_P(ResponseHoldsSchedule, ByTypeAndConstructions) {
+    HoldsScheduleCase const& c = GetParam();
+    Response response = c.m_withJobs ? validResponse() : Response();
+    response.m_type = c.m_type;
+    response.m_statistics.m_nmbConstructedSolutions = c.m_nmbConstructedSolutions;
+    EXPECT_EQ(c.m_holdsSchedule, response.holdsSchedule());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Response, ResponseHoldsSchedule,
+    ::testing::Values(
+        // Never filled, or the kept response of a store that took only counters.
+        HoldsScheduleCase{ResponseType::Invalid, 0, false, false},
+        HoldsScheduleCase{ResponseType::Invalid, 3, false, false},
+        HoldsScheduleCase{ResponseType::Invalid, 1, true, false},
+        // Partial schedules: before any construction, and of a later run's construction.
+        HoldsScheduleCase{ResponseType::Incomplete, 0, true, false},
+        HoldsScheduleCase{ResponseType::Incomplete, 2, true, false},
+        HoldsScheduleCase{ResponseType::Incomplete, 0, false, false},
+        // Typed as complete but without a construction: no schedule.
+        HoldsScheduleCase{ResponseType::Final, 0, true, false},
+        HoldsScheduleCase{ResponseType::Improved, 0, true, false},
+        HoldsScheduleCase{ResponseType::Initial, 1, true, true},
+        HoldsScheduleCase{ResponseType::Updated, 1, true, true},
+        HoldsScheduleCase{ResponseType::Intermediate, 1, true, true},
+        HoldsScheduleCase{ResponseType::Improved, 4, true, true},
+        HoldsScheduleCase{ResponseType::Final, 1, true, true},
+        // The empty schedule of a request without jobs.
+        HoldsScheduleCase{ResponseType::Final, 1, false, true}));
+
 TEST(ScheduledSetupInterval, OrdersByResourceThenTimeThenFamilies) {
     auto setup = [](unsigned a_resource, int a_begin, int a_end, unsigned a_from, unsigned a_to) {
         ScheduledSetupInterval result;

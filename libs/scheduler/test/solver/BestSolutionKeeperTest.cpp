@@ -122,6 +122,38 @@ TEST_F(KeeperTest, CompletedConstructionReplacesAPartialIncumbent) {
     EXPECT_EQ(complete.m_indicators, m_keeper.getBestIndicators());
 }
 
+// Partial schedules, before and after the first construction, never hold a
+// schedule; every response of a complete one does, with every operation.
+TEST_F(KeeperTest, OnlyResponsesOfCompleteSchedulesHoldOne) {
+    {
+        Solution partial(m_template);
+        reportPartial(partial, {3});
+    }
+    EXPECT_FALSE(m_keeper.getBestSolution(ResponseType::Final).holdsSchedule());
+    {
+        Solution complete(m_template);
+        construct(complete);
+    }
+    {
+        Solution late(m_template);
+        reportPartial(late, {1});
+    }
+    std::vector<Response> const responses = m_callbacks.getResponses();
+    ASSERT_FALSE(responses.empty());
+    EXPECT_EQ(ResponseType::Incomplete, responses.back().m_type);
+    EXPECT_EQ(1u, responses.back().m_statistics.m_nmbConstructedSolutions);
+    for (Response const& response : responses) {
+        bool const complete = response.m_type != ResponseType::Incomplete;
+        EXPECT_EQ(complete, response.holdsSchedule()) << response.m_type;
+        if (complete) {
+            ASSERT_EQ(2u, response.m_jobs.size());
+            EXPECT_EQ(2u, response.m_jobs[0].m_operations.size());
+            EXPECT_EQ(1u, response.m_jobs[1].m_operations.size());
+        }
+    }
+    EXPECT_TRUE(m_keeper.getBestSolution(ResponseType::Final).holdsSchedule());
+}
+
 class KeeperWantingImprovedOnly : public KeeperTest {
 protected:
     KeeperWantingImprovedOnly() : KeeperTest({ResponseType::Improved, ResponseType::Final}) {}
@@ -140,6 +172,7 @@ TEST_F(KeeperWantingImprovedOnly, ImprovedPartialArrivesTypedIncomplete) {
     std::vector<Response> const responses = m_callbacks.getResponses();
     ASSERT_EQ(1u, responses.size());
     EXPECT_EQ(ResponseType::Incomplete, responses[0].m_type);
+    EXPECT_FALSE(responses[0].holdsSchedule());
     EXPECT_EQ(1u, responses[0].m_statistics.m_nmbImprovements);
     // Nothing was constructed: no Final.
     m_keeper.emitFinalResponse();

@@ -154,6 +154,7 @@ TEST(Schedule, StoppedAtOnceGivesAnIncompleteResponse) {
         callbacks.stop();
         Response const response = schedule(jobShop(3, threads), callbacks);
         EXPECT_EQ(ResponseType::Incomplete, response.m_type);
+        EXPECT_FALSE(response.holdsSchedule());
         EXPECT_TRUE(response.m_jobs.empty());
         EXPECT_EQ(Indicators(), response.m_indicators);
         EXPECT_FALSE(response.m_statistics.m_completedComputation);
@@ -303,6 +304,34 @@ TEST(Schedule, EveryConstructionAndSearchRuns) {
     }
     // The defaults: greedy insertion and late-acceptance hill climbing.
     EXPECT_EQ(ResponseType::Final, schedule(request({chainJob({operation(1)})}, 0)).m_type);
+}
+
+// A request without jobs has a schedule: the empty one, said once; a run
+// stopped before its construction has none, empty request or not.
+TEST(Schedule, ARequestWithoutJobsHasTheEmptyScheduleAndSaysSo) {
+    test::ThrowingAssertions const assertions;
+    for (auto const method :
+         {ConstructionHeuristicParameters::Method::GreedyJobInsertions, ConstructionHeuristicParameters::Method::ListScheduling}) {
+        Request r = request({}, 2);
+        r.m_parameters.m_constructionHeuristicParameters.m_method = method;
+        test::EngineLogRecorder const log;
+        test::RecordingCallbacks callbacks(allTypes);
+        Response const response = schedule(r, callbacks);
+        EXPECT_TRUE(response.holdsSchedule()) << response.m_type;
+        EXPECT_TRUE(response.m_jobs.empty());
+        ASSERT_FALSE(callbacks.getResponses().empty());
+        EXPECT_TRUE(callbacks.getResponses().back().holdsSchedule());
+        std::vector<std::string> const warnings = log.getSuffixes(NO_JOB_WARNING);
+        ASSERT_EQ(1u, warnings.size());
+        EXPECT_EQ("", warnings[0]);
+
+        test::RecordingCallbacks stopped(allTypes);
+        stopped.stop();
+        EXPECT_FALSE(schedule(r, stopped).holdsSchedule());
+    }
+    test::EngineLogRecorder const log;
+    schedule(jobShop(1, 1));
+    EXPECT_TRUE(log.getSuffixes(NO_JOB_WARNING).empty());
 }
 
 TEST(Schedule, InvalidRequestCallsNoCallbacks) {

@@ -667,7 +667,7 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
 void TransformationImpl::setSchedulerResponse(scheduler::Request const& a_request,
                                               scheduler::Response const& a_response) {
     // The scenario comparison, of two binary images of the whole scenario, comes last.
-    if (!a_response.m_statistics.completedConstruction() || m_parameters.model == Model::AcademicComplexJobShops ||
+    if (!a_response.holdsSchedule() || m_parameters.model == Model::AcademicComplexJobShops ||
         a_request.m_scenario != m_schedulerRequest.m_scenario) {
         m_response.reset();
         return;

@@ -28,9 +28,9 @@ public:
 
     scheduler::Request const& getSchedulerRequest() const { return m_schedulerRequest; }
     bool isResponseAvailable() const { return static_cast<bool>(m_response); }
-    // Keeps the translated schedule when a construction completed for the
-    // scenario built here (never under the academic model); otherwise drops
-    // the kept one.
+    // Keeps the translated schedule when the response holds one
+    // (scheduler::Response::holdsSchedule) of the scenario built here (never
+    // under the academic model); otherwise drops the kept one.
     void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);
     // Raises zqAdapter::Exception when no schedule is kept.
     Response const& getResponse() const;

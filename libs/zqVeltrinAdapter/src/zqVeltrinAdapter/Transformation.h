@@ -34,9 +34,9 @@ public:
     // Raises std::logic_error on an empty facade.
     boost::filesystem::path getOutputPath() const;
 
-    // Translates and stores a response of the built scenario with a completed
-    // construction; any other response drops the stored one. Does nothing on
-    // an empty facade.
+    // Translates and stores a response of the built scenario that holds a
+    // schedule (scheduler::Response::holdsSchedule); any other response drops
+    // the stored one. Does nothing on an empty facade.
     void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);
     bool isResponseAvailable() const;
     // Raises std::logic_error on an empty facade or without a stored response.

@@ -533,7 +533,7 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
 void TransformationImpl::setSchedulerResponse(scheduler::Request const& a_request,
                                               scheduler::Response const& a_schedulerResponse) {
     m_response.reset();
-    if (!a_schedulerResponse.m_statistics.completedConstruction() ||
+    if (!a_schedulerResponse.holdsSchedule() ||
         a_request.m_scenario != m_schedulerRequest.m_scenario) {
         return;
     }

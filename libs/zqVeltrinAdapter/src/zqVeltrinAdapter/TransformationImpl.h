@@ -33,8 +33,8 @@ public:
     std::int64_t getComputationDuration() const;
     boost::filesystem::path getOutputPath() const { return m_request.m_configuration.m_outputDataPath; }
 
-    // Translates a response of the built scenario with a completed
-    // construction and stores it; any other response drops the stored one.
+    // Translates a response of the built scenario that holds a schedule and
+    // stores it; any other response drops the stored one.
     // The translation is built apart and stored only when complete, so after
     // an exception no response is available.
     void setSchedulerResponse(scheduler::Request const& a_request, scheduler::Response const& a_response);

@@ -19,7 +19,6 @@
 #include <QtTest/QtTest>
 
 #include "base/Logging.h"
-#include "base/RunFiles.h"
 #include "calvora/shell/startWorkbench.h"
 
 namespace calvora::test {
@@ -82,7 +81,6 @@ void dismissAll() {
 
 int runWorkbench(std::function<void(MainWindow&)> const& a_script, int a_limitMs) {
     base::log::setup(L"log.ini");
-    base::log::checkFiles(base::RunFiles());  // as the workbench does
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] {

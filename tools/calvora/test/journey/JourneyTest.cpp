@@ -48,6 +48,7 @@ using scheduler::ResponseType;
 QString const TA01 = QStringLiteral(TA01_FILE);
 QString const FAB = QStringLiteral(ZQ_FAB_DIRECTORY);
 std::regex const FINISHED("Schedule computation took [0-9]+ ms\\.");
+std::regex const FAILED("Schedule computation failed after [0-9]+ ms\\.");
 
 QTreeView& explorerView(MainWindow& a_window) { return *child<QTreeView>(a_window, "treeViewExplorer"); }
 
@@ -442,7 +443,7 @@ TEST(CalvoraJourney, InvalidRequestShowsTheExceptionAndReductionLeavesTheFaultyJ
         EXPECT_EQ(boxes.boxes().front().title, "Exception");
         EXPECT_FALSE(boxes.boxes().front().text.isEmpty());
         EXPECT_EQ(boxes.boxes().front().icon, QMessageBox::Warning);
-        EXPECT_TRUE(std::regex_match(statusText(a_window), FINISHED)) << statusText(a_window);
+        EXPECT_TRUE(std::regex_match(statusText(a_window), FAILED)) << statusText(a_window);
         EXPECT_TRUE(child<QMenu>(a_window, "menuTools")->isEnabled());
         EXPECT_TRUE(action(a_window, "actionImportRequest")->isEnabled());
 

@@ -27,8 +27,10 @@
 #include "generator/RandomRequestGeneratorConfiguration.h"
 #include "importer/OperationAppender.h"
 #include "scheduler/model/Testcase.h"
+#include "scheduler/schedule.h"
 #include "testSupport/FileSizeLimit.h"
 #include "ui_MainWindow.h"
+#include "zqGenerator/FabGenerator.h"
 
 namespace calvora::test {
 namespace {
@@ -172,9 +174,39 @@ TEST_F(CalvoraWindowRun, AnInvalidRequestShowsTheExceptionThenFinishes) {
     ASSERT_EQ(m_boxes.boxes().size(), 1u) << m_boxes.describe().toStdString();
     EXPECT_EQ(m_boxes.boxes()[0].title, "Exception");
     EXPECT_FALSE(m_boxes.boxes()[0].text.isEmpty());
-    EXPECT_TRUE(m_window.statusBar()->currentMessage().startsWith("Schedule computation took "));
+    EXPECT_TRUE(QRegularExpression("^Schedule computation failed after \\d+ ms\\.$")
+                    .match(m_window.statusBar()->currentMessage())
+                    .hasMatch())
+        << m_window.statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), m_window.statusBar()->currentMessage()));
     EXPECT_TRUE(ui().menuSchedule->isEnabled());
+
+    // A resource that is not there: refused by the engine alike.
+    request = jobShop(3, 2);
+    request.m_scenario.m_jobs[0].m_operations[0].m_resources[0].m_resourceIndex = 99;
+    m_window.setRequest(request);
+    m_boxes.clear();
+    ui().actionCalculate->trigger();
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_EQ(m_boxes.boxes().size(), 1u) << m_boxes.describe().toStdString();
+    EXPECT_TRUE(m_window.statusBar()->currentMessage().startsWith("Schedule computation failed after "))
+        << m_window.statusBar()->currentMessage().toStdString();
+}
+
+// A request without jobs is scheduled as the empty schedule it is, and the
+// status line says so.
+TEST_F(CalvoraWindowRun, ARequestWithoutJobsSaysItsScheduleIsEmpty) {
+    m_window.setRequest(jobShop(0, 2));
+    ui().actionCalculate->trigger();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+    EXPECT_TRUE(m_window.getMasterModel().getResponse().holdsSchedule());
+    EXPECT_TRUE(QRegularExpression("^Schedule computation took \\d+ ms\\. The request has no job: its schedule is "
+                                   "the empty one\\.$")
+                    .match(m_window.statusBar()->currentMessage())
+                    .hasMatch())
+        << m_window.statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "The request has no job: its schedule is the empty one."));
 }
 
 // The request file cannot be written, so nothing is scheduled: the box tells
@@ -454,8 +486,7 @@ TEST_F(CalvoraWindowFiles, ACancelledDialogChangesNothing) {
 TEST_F(CalvoraWindowFiles, ATestcaseIsSavedAndOpenedAgain) {
     scheduler::Request const request = jobShop(3, 3);
     m_window.setRequest(request);
-    scheduler::Response response;
-    response.m_type = ResponseType::Final;
+    scheduler::Response const response = scheduler::schedule(request);
     m_window.setResponse(response);
     ScriptedChooserScope chooser;
     QString const file = m_directory.filePath("case.testcase.xml");
@@ -466,6 +497,7 @@ TEST_F(CalvoraWindowFiles, ATestcaseIsSavedAndOpenedAgain) {
     ui().actionOpenTestcase->trigger();
     EXPECT_EQ(m_window.getMasterModel().getRequest(), request);
     EXPECT_EQ(m_window.getMasterModel().getResponse().m_type, ResponseType::Final);
+    EXPECT_EQ(m_window.getMasterModel().getResponse(), response);
     EXPECT_EQ(m_window.getFileActions().getTestcaseDialogDirectory(), m_directory.path());
     EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Saved testcase as '" + file + "'."));
     EXPECT_TRUE(hasLogMessage(m_window.getLogViewerModel(), "Loaded testcase from '" + file + "'."));
@@ -613,6 +645,142 @@ TEST_F(CalvoraWindowFiles, AZqImportRunsAtOnceAndCanBeExported) {
     EXPECT_EQ(m_window.getFileActions().getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
 }
+
+// A run of an imported fab stopped before, during and after its first
+// construction, and during a later one: Save Testcase writes the shown
+// response only when it holds a schedule (else the request alone, saying so
+// when a partial one is shown), and Export XML is offered, and writes, only
+// then.
+enum class StopPoint {
+    BeforeTheFirstConstruction,
+    DuringTheFirstConstruction,
+    DuringALaterConstruction,
+    AfterTheFirstConstruction
+};
+
+std::string stopPointName(StopPoint a_point) {
+    switch (a_point) {
+        case StopPoint::BeforeTheFirstConstruction:
+            return "BeforeTheFirstConstruction";
+        case StopPoint::DuringTheFirstConstruction:
+            return "DuringTheFirstConstruction";
+        case StopPoint::DuringALaterConstruction:
+            return "DuringALaterConstruction";
+        case StopPoint::AfterTheFirstConstruction:
+            break;
+    }
+    return "AfterTheFirstConstruction";
+}
+
+void PrintTo(StopPoint a_point, std::ostream* a_stream) { *a_stream << stopPointName(a_point); }
+
+class CalvoraWindowStoredSchedule : public WindowTest, public ::testing::WithParamInterface<StopPoint> {};
+
+TEST_P(CalvoraWindowStoredSchedule, IsSavedAndExportedOnlyWhenComplete) {
+    zqGenerator::FabGenerator::Settings settings;
+    settings.nmbLots = 100;
+    zqGenerator::FabGenerator::generate(m_directory.filePath("fab").toStdString(), settings);
+    ScriptedChooserScope chooser;
+    chooser->answers.push_back(m_directory.filePath("fab"));
+    ui().actionImportXML->trigger();
+    ASSERT_TRUE(m_window.isComputationRunning());
+    ui().progressInfoStopRun->click();  // at once: before any construction
+    ASSERT_TRUE(waitUntilIdle());
+    MasterModel& model = m_window.getMasterModel();
+    ProgressInfo const& progress = m_window.getProgressInfo();
+    StopPoint const point = GetParam();
+    if (point != StopPoint::BeforeTheFirstConstruction) {
+        ASSERT_EQ(progress.getNmbResponses(), 0u);
+        // Every construction step shown; three greedy constructions, nothing else.
+        m_window.getConfigurationModel().m_behaviourConfiguration.showConstructionSteps = true;
+        scheduler::Request request = model.getRequest();
+        request.m_parameters.m_constructionHeuristicParameters.m_method =
+            scheduler::ConstructionHeuristicParameters::Method::GreedyJobInsertions;
+        request.m_parameters.m_nmbInitialSolutions = 3;
+        request.m_parameters.m_maxNmbThreads = 1;
+        request.m_parameters.m_performHillClimbing = false;
+        request.m_parameters.m_performSimulatedAnnealing = false;
+        model.setRequest(request);
+        // Whether the responses shown so far hold a complete one, and a
+        // partial one after it.
+        auto const shown = [&progress](bool a_partialAfter) {
+            bool complete = false;
+            for (unsigned i = 0; i < progress.getNmbResponses(); ++i) {
+                bool const holds = progress.getResponse(i).holdsSchedule();
+                if (complete && (!a_partialAfter || !holds)) {
+                    return true;
+                }
+                complete = complete || holds;
+            }
+            return complete && !a_partialAfter;
+        };
+        ui().actionCalculate->trigger();
+        ASSERT_TRUE(processEventsUntil([&] {
+            switch (point) {
+                case StopPoint::DuringTheFirstConstruction:
+                    return progress.getNmbResponses() > 0;
+                case StopPoint::DuringALaterConstruction:
+                    return shown(true);
+                default:
+                    return shown(false);
+            }
+        }));
+        ui().progressInfoStopRun->click();
+        ASSERT_TRUE(waitUntilIdle());
+        if (point == StopPoint::DuringALaterConstruction) {
+            // The later run's partial schedule, picked with the slider.
+            unsigned last = progress.getNmbResponses() - 1;
+            while (progress.getResponse(last).holdsSchedule()) {
+                --last;
+            }
+            m_window.setProgessInfoResponse(static_cast<int>(last) + 1);
+        }
+    }
+    scheduler::Response const shown = model.getResponse();
+    bool const complete = point == StopPoint::AfterTheFirstConstruction;
+    EXPECT_EQ(shown.holdsSchedule(), complete) << shown.m_type;
+    if (point == StopPoint::DuringTheFirstConstruction) {
+        EXPECT_TRUE(m_window.statusBar()->currentMessage().endsWith(" No complete schedule was found."))
+            << m_window.statusBar()->currentMessage().toStdString();
+    }
+
+    QString const file = m_directory.filePath("run.testcase.xml");
+    chooser->answers = {file};
+    ui().actionSaveTestcase->trigger();
+    scheduler::Testcase stored;
+    base::persistence::loadFromFile(file.toStdWString(), stored);
+    EXPECT_EQ(stored.m_request, model.getRequest());
+    if (complete) {
+        EXPECT_EQ(stored.m_response, shown);
+    } else {
+        EXPECT_EQ(stored.m_response, scheduler::Response());
+    }
+    bool const partialShown =
+        point == StopPoint::DuringTheFirstConstruction || point == StopPoint::DuringALaterConstruction;
+    EXPECT_EQ(m_window.statusBar()->currentMessage() ==
+                  "Saved testcase '" + file + "' without the schedule shown, since it is not a complete schedule.",
+              partialShown)
+        << m_window.statusBar()->currentMessage().toStdString();
+
+    // Triggered although it is off (as no menu would): refused, nothing written.
+    EXPECT_EQ(ui().actionExportXML->isEnabled(), complete);
+    QString const exported = m_directory.filePath("run.ZQResponse.xml");
+    chooser->answers = {exported};
+    ui().actionExportXML->trigger();
+    EXPECT_EQ(QFile::exists(exported), complete);
+    if (complete) {
+        EXPECT_TRUE(readFile(exported).contains("ZQResponse"));
+        EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+    } else {
+        ASSERT_EQ(m_boxes.boxes().size(), 1u) << m_boxes.describe().toStdString();
+        EXPECT_TRUE(m_boxes.boxes()[0].text.endsWith("No ZQ response is available.")) << m_boxes.describe().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CalvoraWindowStoredSchedule, CalvoraWindowStoredSchedule,
+                         ::testing::Values(StopPoint::BeforeTheFirstConstruction, StopPoint::DuringTheFirstConstruction,
+                                           StopPoint::DuringALaterConstruction, StopPoint::AfterTheFirstConstruction),
+                         [](auto const& a_info) { return stopPointName(a_info.param); });
 
 // The platform's directory dialog opens with the options asked for.
 TEST(CalvoraDialogFileChooser, TheDirectoryDialogOpensWithItsOptions) {

@@ -146,11 +146,11 @@ int Dorvan::run() {
     int const signal = base::Interruption::getSignal();
     if (signal != 0) {
         BASE_LOG(dorvan::getLogger(), warning) << "Stopped by " << base::Interruption::getSignalName(signal);
-        std::cerr << "Stopped by " << base::Interruption::getSignalName(signal)
-                  << (m_stoppedRequestStored
-                          ? ": the request in progress stored its best schedule so far"
-                          : ": the request in progress had no complete schedule to store")
-                  << "; later requests were not run." << std::endl;
+        char const* const stored = !m_stoppedRequestStored       ? "had no complete schedule to store"
+                                   : m_arguments.m_onlySummaries ? "stored the summary of its best schedule so far"
+                                                                 : "stored its best schedule so far";
+        std::cerr << "Stopped by " << base::Interruption::getSignalName(signal) << ": the request in progress "
+                  << stored << "; later requests were not run." << std::endl;
         return base::Interruption::getExitCode(signal);
     }
     std::cerr.flush();

@@ -100,7 +100,7 @@ private:
     unsigned m_nmbParameterFiles = 0;
     OutputNames m_outputNames;
     dorvan::FailureList m_failures;
-    // Whether the last request run stored a result: what a stop reports.
+    // Whether the last request run stored a schedule (or its summary): what a stop reports.
     bool m_stoppedRequestStored = false;
 };
 

@@ -60,6 +60,11 @@ bool StoringCallbacks::shouldEmit(scheduler::ResponseType a_type) const {
 void StoringCallbacks::set(scheduler::Response&& a_response) {
     using scheduler::ResponseType;
     ResponseType const type = a_response.m_type;
+    // An improvement of a partial schedule before any construction completed
+    // arrives typed Incomplete: it is neither kept nor written.
+    if (!a_response.holdsSchedule()) {
+        return;
+    }
     if (type == ResponseType::Improved) {
         m_keptResponse = std::move(a_response);
         return;
@@ -71,7 +76,8 @@ void StoringCallbacks::set(scheduler::Response&& a_response) {
         // An update refreshes only the counters of the kept best response.
         m_keptResponse.m_statistics = a_response.m_statistics;
     }
-    if (type == ResponseType::Initial && !m_arguments.m_storeInitialResponse) {
+    // Only a schedule is written: an update before the first kept one is not.
+    if ((type == ResponseType::Initial && !m_arguments.m_storeInitialResponse) || !m_keptResponse.holdsSchedule()) {
         return;
     }
     m_updateMark.store(getElapsedMilliseconds());

@@ -18,8 +18,10 @@ namespace dorvan {
 class Arguments;
 
 // Callbacks of one scheduling call of the batch runner: stop at the time
-// limit or when the run is interrupted (base::Interruption), keep the best response and write it (or its summary) to time-stamped
-// files, each on a task of its own.
+// limit or when the run is interrupted (base::Interruption), keep the best
+// response that holds a schedule and write it (or its summary) to
+// time-stamped files, each on a task of its own. No file is written before a
+// schedule is kept.
 class StoringCallbacks : public scheduler::Callbacks {
 public:
     // The time limit and the update period are measured on the monotonic

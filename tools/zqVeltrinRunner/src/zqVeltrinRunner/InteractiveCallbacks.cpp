@@ -40,6 +40,11 @@ void InteractiveCallbacks::set(scheduler::Response&& a_response) {
         m_continue.store(false);
         return;
     }
+    // An improvement of a partial schedule before any construction completed
+    // arrives typed Incomplete: nothing to keep or save.
+    if (!a_response.holdsSchedule()) {
+        return;
+    }
     BASE_ASSERT(a_response.m_type == scheduler::ResponseType::Initial ||
                 a_response.m_type == scheduler::ResponseType::Improved);
     // Rated before the response is moved into the kept one.

@@ -16,7 +16,7 @@ namespace zqVeltrinRunner {
 
 // The runner's callbacks: reads and translates the site data, stops at the
 // configured solving duration, keeps the latest Initial or Improved response
-// and writes it through the adapter (at once for the first, otherwise on save).
+// that holds a schedule and writes it through the adapter (at once for the first, otherwise on save).
 class InteractiveCallbacks : public scheduler::Callbacks {
 public:
     // Reads the site data; the time spent reading counts against the solving
@@ -33,8 +33,8 @@ public:
     bool shouldContinueComputation() const override;
     // Initial, Improved and Final only.
     bool shouldEmit(scheduler::ResponseType a_type) const override;
-    // Final stops the computation; any other response is kept unsaved, and
-    // the Initial one is saved at once. A failing save stops the computation
+    // Final stops the computation; any other response that holds a schedule
+    // is kept unsaved, and the Initial one is saved at once. A failing save stops the computation
     // and goes to the save-failure handler, not to the engine, which would log
     // it once more; the response stays unsaved, so a later save tries again.
     void set(scheduler::Response&& a_response) override;

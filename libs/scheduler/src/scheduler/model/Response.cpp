@@ -44,6 +44,11 @@ bool Response::operator==(Response const& a_other) const {
            m_targetSatisfactions == a_other.m_targetSatisfactions;
 }
 
+bool Response::holdsSchedule() const {
+    return m_type != ResponseType::Invalid && m_type != ResponseType::Incomplete &&
+           m_statistics.completedConstruction();
+}
+
 void Response::assertValid(Request const& a_request) const {
     if (!base::AssertionChecker::isEnabled()) {
         return;

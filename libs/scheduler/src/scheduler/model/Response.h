@@ -38,6 +38,12 @@ public:
     // statistics, the elapsed time).
     bool operator==(Response const& a_other) const;
 
+    // Whether it holds a complete schedule: one reported once a construction
+    // had completed, neither never filled (Invalid) nor partial or missing
+    // (Incomplete). The empty schedule of a request without jobs is one. Only
+    // such a response is ever stored or exported as a result.
+    bool holdsSchedule() const;
+
     // Consistency of the schedule with the request. Each rule is an assertion:
     // nothing is checked while assertions are switched off, and a failed rule
     // reports through the assertion signal with its expression text. Indices

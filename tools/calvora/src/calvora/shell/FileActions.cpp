@@ -181,17 +181,23 @@ void FileActions::saveTestcaseImpl() {
     MasterModel const& model = m_window.getMasterModel();
     scheduler::Testcase testcase;
     testcase.m_request = model.getRequest();
-    // A test case holds a request with the response computed for it: a
-    // schedule of the request before a change, or of another request, is
-    // left out, so that the file opens again with the request as it is.
+    // A test case holds a request with the schedule computed for it: a
+    // partial schedule (or none), a schedule of the request before a change,
+    // or of another request, is left out, so that the file opens again with
+    // the request as it is.
+    scheduler::Response const& shown = model.getResponse();
     std::optional<std::string> mismatch;
-    if (model.isResponseOutdated()) {
+    if (!shown.holdsSchedule()) {
+        if (!(shown == scheduler::Response())) {
+            mismatch = "it is not a complete schedule";
+        }
+    } else if (model.isResponseOutdated()) {
         mismatch = "it is from before the request was changed";
     } else if (std::optional<std::string> const wrong =
-                   describeResponseMismatch(model.getRequest(), model.getResponse())) {
+                   describeResponseMismatch(model.getRequest(), shown)) {
         mismatch = "it does not fit the request: " + *wrong;
     } else {
-        testcase.m_response = model.getResponse();
+        testcase.m_response = shown;
     }
     // Written whole or not at all.
     onChosenFile("Cannot save", name, [&]() { base::persistence::saveToFile(name.toStdWString(), testcase); });

@@ -23,6 +23,7 @@
 #include "calvora/shell/AboutBox.h"
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/SchedulingWorker.h"
+#include "calvora/shell/workbenchFiles.h"
 #include "cute/GraduationDecorator.h"
 #include "cute/HorizonDecorator.h"
 #include "cute/PannableDecorator.h"
@@ -30,6 +31,7 @@
 #include "cute/ScalableDecorator.h"
 #include "cute/TimelineDecorator.h"
 #include "generator/RandomRequestGenerator.h"
+#include "scheduler/schedule.h"
 #include "ui_MainWindow.h"
 
 // The icons are compiled into this static library: their registration has to
@@ -51,9 +53,6 @@ std::string utf8(QString const& a_text) { return a_text.toUtf8().toStdString(); 
 
 // A run's responses are shown in the Explorer and the chart at most this often.
 qint64 const RESPONSE_SHOW_PERIOD_MS = 250;
-
-// Each run first stores its request here, in the working directory.
-char const* const LAST_REQUEST_FILE = "lastRequest.request.xml";
 
 // Releases from 30 years after 1970 on are shown as dates.
 base::PointInTime const EARLIEST_DATE_DISPLAY(946080000);
@@ -490,6 +489,7 @@ void MainWindow::computationFinishedImpl() {
     std::int64_t const milliSeconds = std::max<std::int64_t>(0, m_timer.elapsedMilliSeconds());
     // The last response (normally the Final one) is shown before the run ends.
     showPendingResponse();
+    bool const withoutJobs = m_runScenario->m_jobs.empty();
     m_runScenario.reset();
     m_ui->progressInfoSlider->setEnabled(true);
     m_ui->progressInfoStopRun->setIcon(m_playIcon);
@@ -503,14 +503,24 @@ void MainWindow::computationFinishedImpl() {
         statusBar()->showMessage(text);
         return;
     }
-    QString text =
-        tr("Schedule computation took ") + QString::number(static_cast<std::uint64_t>(milliSeconds)) + tr(" ms.");
+    QString const duration = QString::number(static_cast<std::uint64_t>(milliSeconds)) + tr(" ms.");
+    if (m_computationFailed) {
+        // The box has told why.
+        QString const text = tr("Schedule computation failed after ") + duration;
+        BASE_LOG(calvora::getLogger(), warning) << utf8(text);
+        statusBar()->showMessage(text);
+        return;
+    }
+    QString text = tr("Schedule computation took ") + duration;
     BASE_LOG(calvora::getLogger(), info) << utf8(text);
     // Stopped before a construction completed: the tree shows no Final response.
-    if (!m_completeScheduleShown && !m_computationFailed) {
+    if (!m_completeScheduleShown) {
         QString const missing = tr("No complete schedule was found.");
         BASE_LOG(calvora::getLogger(), warning) << utf8(missing);
         text += QLatin1Char(' ') + missing;
+    } else if (withoutJobs) {
+        // The engine's warning, which the log view shows as well.
+        text += QLatin1Char(' ') + QString::fromUtf8(scheduler::NO_JOB_WARNING);
     }
     statusBar()->showMessage(text);
 }

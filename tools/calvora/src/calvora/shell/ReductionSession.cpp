@@ -28,8 +28,8 @@ ReductionSession::~ReductionSession() {
 bool ReductionSession::hasRemovedJobs() const { return m_model.getRequest().m_scenario.m_jobs.size() != m_nmbJobs; }
 
 void ReductionSession::restoreResponse(ShowResponse const& a_show) const {
-    bool const holdsSchedule = m_response.m_type != scheduler::ResponseType::Invalid || !m_response.m_jobs.empty();
-    if (m_outdatedScenario || !hasRemovedJobs() || !holdsSchedule) {
+    bool const showsResponse = m_response.m_type != scheduler::ResponseType::Invalid || !m_response.m_jobs.empty();
+    if (m_outdatedScenario || !hasRemovedJobs() || !showsResponse) {
         a_show(m_response, m_outdatedScenario);
     } else {
         a_show(m_response, m_scenario);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "calvora/shell/workbenchFiles.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 
@@ -55,7 +56,7 @@ struct ReductionView {
 std::optional<scheduler::Request> reduceFailingRequest(
     scheduler::Request const& a_request, ReductionView const& a_view,
     std::chrono::milliseconds a_timeLimit = std::chrono::milliseconds(1000),
-    std::wstring const& a_file = L"reducedRequest.request.xml");
+    std::wstring const& a_file = wideFileName(REDUCED_REQUEST_FILE));
 
 // Drops the resources no operation demands and renumbers the demands.
 scheduler::Request removeUnreferencedResources(scheduler::Request a_request);

@@ -2,13 +2,16 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QStringList>
 
 #include "calvora/Logging.h"
 #include "calvora/shell/MainWindow.h"
+#include "calvora/shell/workbenchFiles.h"
 
 namespace calvora {
 
@@ -36,12 +39,31 @@ bool saveState(MainWindow const& a_window, std::wstring const& a_fileName) {
     return false;
 }
 
+// A log sink left out because it could write one of the workbench's own
+// files is told in a box too, before the window comes up: standard error,
+// where it is reported, is seldom seen.
+void tellLogSinksLeftOut(std::vector<std::string> const& a_reports) {
+    if (a_reports.empty()) {
+        return;
+    }
+    QString text;
+    for (std::string const& report : a_reports) {
+        text += QString::fromStdString(report) + QLatin1Char('\n');
+    }
+    text += QApplication::tr("A sink left out writes nothing; the workbench goes on. No log file may be one of "
+                             "its own files: ") +
+            QStringList{STATE_FILE, LAST_REQUEST_FILE, REDUCED_REQUEST_FILE}.join(QStringLiteral(", ")) +
+            QLatin1Char('.');
+    QMessageBox::warning(nullptr, QApplication::tr("Log settings"), text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
 }  // namespace
 
 int startWorkbench(std::function<void(MainWindow&)> const& a_onShown) {
     try {
+        tellLogSinksLeftOut(checkLogFiles());
         MainWindow window;
-        std::wstring const stateFile = L"calvora.state.xml";
+        std::wstring const stateFile = wideFileName(STATE_FILE);
         window.show();
         window.restoreCalvoraState(stateFile);
         if (a_onShown) {

@@ -6,7 +6,9 @@ namespace calvora {
 
 class MainWindow;
 
-// Runs the workbench in the running CalvoraApp: builds and shows the main
+// Runs the workbench in the running CalvoraApp: checks the text file sinks
+// of the log settings against its own files (checkLogFiles; a sink left out
+// is also told in a warning box "Log settings"), builds and shows the main
 // window, restores "calvora.state.xml" from the working directory, runs the
 // event loop until the window is closed, saves the state and returns the
 // event loop's result. a_onShown, when set, is called once the state is

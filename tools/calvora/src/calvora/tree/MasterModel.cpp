@@ -21,7 +21,7 @@ MasterModel::~MasterModel() {
 }
 
 void MasterModel::setRequest(scheduler::Request a_request) {
-    bool const outdates = holdsSchedule() && !isResponseOutdated();
+    bool const outdates = showsResponse() && !isResponseOutdated();
     removeTopRow(*m_requestItem);
     if (outdates) {
         // The scenario the response was computed for goes with it.
@@ -46,7 +46,7 @@ scheduler::Scenario const& MasterModel::getResponseScenario() const {
     return m_responseScenario ? *m_responseScenario : m_request.m_scenario;
 }
 
-bool MasterModel::holdsSchedule() const {
+bool MasterModel::showsResponse() const {
     return m_response.m_type != scheduler::ResponseType::Invalid || !m_response.m_jobs.empty();
 }
 
@@ -76,7 +76,7 @@ bool MasterModel::editRequest(QModelIndex const& a_index, Edit&& a_edit) {
     }
     bool const inScenario = isInScenario(a_index);
     std::shared_ptr<scheduler::Scenario const> before;
-    if (inScenario && holdsSchedule() && !isResponseOutdated()) {
+    if (inScenario && showsResponse() && !isResponseOutdated()) {
         before = std::make_shared<scheduler::Scenario const>(m_request.m_scenario);
     }
     bool const changed = std::forward<Edit>(a_edit)();

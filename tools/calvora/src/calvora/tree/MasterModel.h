@@ -80,8 +80,8 @@ signals:
 
 private:
     void removeTopRow(MasterModelItem const& a_heading);
-    // The response is not the default one.
-    bool holdsSchedule() const;
+    // The response is not the default one (a partial schedule counts).
+    bool showsResponse() const;
     // The row lies in the request's subtree, or in its "Scenario" subtree.
     bool isInRequest(QModelIndex const& a_index) const;
     bool isInScenario(QModelIndex const& a_index) const;
