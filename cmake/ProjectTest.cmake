@@ -38,3 +38,12 @@ function(add_project_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
 endfunction()
+
+# add_file_failure_test(<name> ...): as add_project_test, for tests that make
+# the program's own file calls fail (testSupport::FileFailures): its main runs
+# the program with the file-call shim preloaded.
+function(add_file_failure_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_project_test(${name} ${ARG_UNPARSED_ARGUMENTS}
+    SOURCES ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/libs/testSupport/main/fileFailureTestMain.cpp)
+endfunction()

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "base/fileAccess.h"
 #include "base/regularFile.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Request.h"
@@ -14,17 +14,20 @@
 namespace bench {
 
 // The requests of an instance or request file that a reader takes. A file
-// that cannot be opened is refused with the reason, one that no reader takes
-// or that holds no request as such.
+// that cannot be opened or read is refused with the system's reason
+// (base/fileAccess.h), one that no reader takes or that holds no request as
+// such.
 inline std::vector<scheduler::Request> readRequests(std::string const& a_file) {
     int error = 0;
     bool isDirectory = false;
     int const descriptor = base::openRegularFile(a_file.c_str(), error, isDirectory);
     if (descriptor < 0) {
+        if (error != 0) {
+            base::raiseCannotOpen(a_file, error);
+        }
         throw std::runtime_error("Cannot read '" + a_file + "': " +
                                  (isDirectory ? std::string("a directory, not a file")
-                                  : error != 0 ? std::string(std::strerror(error))
-                                               : std::string("not a regular file")));
+                                              : std::string("not a regular file")));
     }
     ::close(descriptor);
     std::vector<scheduler::Request> requests = importer::Collection::instance().getRequests(a_file);

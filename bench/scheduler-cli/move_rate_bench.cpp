@@ -31,12 +31,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <exception>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -51,6 +48,7 @@
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
+#include "base/regularFile.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
@@ -160,10 +158,7 @@ std::ostream& operator<<(std::ostream& a_stream, Result const& a_result) {
 using Recorded = std::map<std::pair<std::string, unsigned>, Result>;
 
 Recorded readRecorded(std::string const& a_file) {
-    std::ifstream file(a_file);
-    if (!file) {
-        throw std::runtime_error("cannot read '" + a_file + "': " + std::strerror(errno));
-    }
+    std::istringstream file(base::readRegularFile(a_file));
     Recorded recorded;
     for (std::string line; std::getline(file, line);) {
         if (line.empty() || line[0] == '#') {

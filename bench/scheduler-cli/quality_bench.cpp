@@ -34,13 +34,10 @@
 // error, reported in one line (--help prints the usage).
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -53,6 +50,8 @@
 
 #include "base/Logging.h"
 #include "base/commandLineNumbers.h"
+#include "base/fileAccess.h"
+#include "base/regularFile.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
 #include "common/requireOperationsToMove.h"
@@ -153,6 +152,7 @@ std::vector<Instance> load(std::string const& a_path) {
     if (path.extension() == ".cfg") {
         // The site's paths count from the working directory: read it from its own folder.
         fs::path const file = fs::absolute(path);
+        base::statusOf(file);  // a folder on the way that may not be searched is named as such
         fs::path const workingDirectory = fs::current_path();
         fs::current_path(file.parent_path());
         zqVeltrinAdapter::Transformation transformation;
@@ -165,7 +165,7 @@ std::vector<Instance> load(std::string const& a_path) {
         fs::current_path(workingDirectory);
         return {Instance{"veltrin:" + name, transformation.getSchedulerRequest()}};
     }
-    if (fs::is_directory(path)) {
+    if (fs::is_directory(base::statusOf(path))) {
         zqAdapter::Transformation transformation;
         transformation.setRequest(zqAdapter::Parameters(), zqAdapter::read(path));
         return {Instance{"zq:" + name, transformation.getSchedulerRequest()}};
@@ -263,10 +263,7 @@ struct Means {
 };
 
 Means readMeans(std::string const& a_file) {
-    std::ifstream stream(a_file);
-    if (!stream) {
-        throw std::runtime_error("cannot read '" + a_file + "': " + std::strerror(errno));
-    }
+    std::istringstream stream(base::readRegularFile(a_file));
     Means means;
     std::string line;
     std::getline(stream, line);

@@ -38,12 +38,9 @@
 // an error.
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <exception>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -59,6 +56,7 @@
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
+#include "base/regularFile.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
@@ -154,10 +152,7 @@ struct Bounds {
 };
 
 std::map<std::string, Bounds> readBounds(std::string const& a_file) {
-    std::ifstream file(a_file);
-    if (!file) {
-        throw std::runtime_error("cannot read '" + a_file + "': " + std::strerror(errno));
-    }
+    std::istringstream file(base::readRegularFile(a_file));
     std::map<std::string, Bounds> bounds;
     unsigned lineNumber = 0;
     for (std::string line; std::getline(file, line);) {
@@ -324,10 +319,7 @@ int summarize(std::vector<std::string> const& a_files) {
     std::vector<std::string> checkpoints;
     std::vector<Run> runs;
     for (std::string const& fileName : a_files) {
-        std::ifstream file(fileName);
-        if (!file) {
-            throw std::runtime_error("cannot read '" + fileName + "': " + std::strerror(errno));
-        }
+        std::istringstream file(base::readRegularFile(fileName));
         unsigned lineNumber = 0;
         for (std::string line; std::getline(file, line);) {
             ++lineNumber;

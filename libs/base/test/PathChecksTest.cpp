@@ -78,11 +78,24 @@ TEST_F(PathChecks, CharactersWithoutNarrowFormBecomeQuestionMarks) {
     EXPECT_STREQ(base::FilesystemException(L"a\u00e9b", "is broken.").what(), "a?b is broken.");
 }
 
-TEST_F(PathChecks, PathThatCannotBeExaminedThrowsTheFileSystemError) {
+// Named with the system's reason in one line, without the file-system
+// library's words.
+TEST_F(PathChecks, PathThatCannotBeExaminedIsNamedWithTheReason) {
     fs::create_symlink("loopB", m_directory / "loopA");
     fs::create_symlink("loopA", m_directory / "loopB");
-    EXPECT_THROW(base::assertExists(m_directory / "loopA"), fs::filesystem_error);
-    EXPECT_THROW(base::assertExistsNot(m_directory / "loopA"), fs::filesystem_error);
+    std::string const refusal = "Cannot access \"" + (m_directory / "loopA").string() +
+                                "\": Too many levels of symbolic links";
+    for (auto const check : {&base::assertExists, &base::assertExistsNot, &base::assertIsDirectory,
+                             &base::assertDirectoryIsEmpty}) {
+        try {
+            check(m_directory / "loopA");
+            ADD_FAILURE() << "no exception";
+        } catch (base::FilesystemException const& exception) {
+            ADD_FAILURE() << exception.what();
+        } catch (base::Exception const& exception) {
+            EXPECT_EQ(refusal, exception.what());
+        }
+    }
 }
 
 }  // namespace

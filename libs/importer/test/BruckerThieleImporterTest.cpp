@@ -52,9 +52,10 @@ TEST(BruckerThieleImporter, AcceptsDatFilesWithTwoBlanksInTheFirstLine) {
     EXPECT_TRUE(reader.canRead(dataPath("bruckerthiele/crlf.dat")));
     for (char const* name : {"bruckerthiele/two-jobs.DAT", "bruckerthiele/three-blanks.dat",
                              "bruckerthiele/trailing-blank.dat", "bruckerthiele/tab.dat",
-                             "bruckerthiele/empty-first-line.dat", "bruckerthiele/missing.dat"}) {
+                             "bruckerthiele/empty-first-line.dat"}) {
         EXPECT_FALSE(reader.canRead(dataPath(name))) << name;
     }
+    EXPECT_TRUE(refusesUnopenedFile(reader, dataPath("bruckerthiele/missing.dat")));
 }
 
 TEST(BruckerThieleImporter, Errors) {

@@ -142,7 +142,11 @@ TEST(Collection, IdentifiesAFileByItsFirstBytes) {
     EXPECT_TRUE(Collection::instance().getRequests(folder.path() / "long.txt").empty());
     writeFile(folder.path() / "crlf.txt", "first\r\nsecond\r\n");
     EXPECT_EQ("first", readFirstLine(folder.path() / "crlf.txt").value());
-    EXPECT_FALSE(readFirstLine(folder.path() / "missing.txt"));
+    // A file that cannot be opened is no file of any kind: it is refused.
+    fs::path const missing = folder.path() / "missing.txt";
+    std::string const refusal = "Cannot open \"" + missing.string() + "\": No such file or directory";
+    EXPECT_EQ(refusal, messageOf<base::Exception>([&] { readFirstLine(missing); }));
+    EXPECT_EQ(refusal, messageOf<base::Exception>([&] { Collection::instance().takes(missing); }));
 }
 
 TEST(Collection, ReadsAStoredRequestFromASubfolder) {
@@ -164,8 +168,9 @@ TEST(Collection, ReadsAStoredRequestFromASubfolder) {
 TEST(Collection, AcceptedFileThatDoesNotOpenIsAnError) {
     testSupport::LogCapture records;
     fs::path const path = dataPath("registry/missing.fjs");
-    EXPECT_EQ("Error in line 0: The input cannot be read",
-              messageOf<LineParser::Exception>([&] { Collection::instance().getRequests(path); }));
+    // Refused by the registry with the system's reason, not read as empty.
+    EXPECT_EQ("Cannot open \"" + path.string() + "\": No such file or directory",
+              messageOf<base::Exception>([&] { Collection::instance().getRequests(path); }));
     std::vector<std::string> const lines = records.lines();
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "error importer: Error while reading " + path.string()));
     // The registry stays usable.

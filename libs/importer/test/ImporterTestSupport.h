@@ -9,6 +9,7 @@
 #include <boost/filesystem/path.hpp>
 #include <gtest/gtest.h>
 
+#include "base/Exception.h"
 #include "importer/Interface.h"
 #include "scheduler/model/Request.h"
 #include "testSupport/LogCapture.h"
@@ -57,6 +58,13 @@ std::string messageOf(std::function<void()> const& a_call) {
     }
     ADD_FAILURE() << "nothing thrown";
     return std::string();
+}
+
+// Whether the reader's look at the file raises that it cannot be opened, as a
+// missing file cannot: it is no file of any kind, and no file of no kind.
+inline bool refusesUnopenedFile(Interface const& a_reader, boost::filesystem::path const& a_path) {
+    return messageOf<base::Exception>([&] { a_reader.canRead(a_path); }) ==
+           "Cannot open \"" + a_path.string() + "\": No such file or directory";
 }
 
 }  // namespace importer::test

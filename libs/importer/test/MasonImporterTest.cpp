@@ -140,10 +140,11 @@ TEST(MasonImporter, AcceptsDatFilesThatBeginWithTheJobSet) {
     EXPECT_EQ("*.dat", reader.getFileFilter());
     EXPECT_TRUE(reader.canRead(dataPath("mason/two-jobs.dat")));
     EXPECT_TRUE(reader.canRead(dataPath("mason/crlf.dat")));
-    for (char const* name : {"mason/two-jobs.DAT", "mason/param-first.dat", "mason/no-blank.dat", "mason/missing.dat",
+    for (char const* name : {"mason/two-jobs.DAT", "mason/param-first.dat", "mason/no-blank.dat",
                              "bruckerthiele/two-jobs.dat"}) {
         EXPECT_FALSE(reader.canRead(dataPath(name))) << name;
     }
+    EXPECT_TRUE(refusesUnopenedFile(reader, dataPath("mason/missing.dat")));
 }
 
 TEST(MasonImporter, Errors) {

@@ -111,10 +111,10 @@ TEST(MoenchImporter, AcceptsTxtFilesWithSevenFields) {
     EXPECT_TRUE(reader.canRead(dataPath("moench/test_data_100.txt")));
     EXPECT_TRUE(reader.canRead(dataPath("moench/test_data_3.txt")));
     EXPECT_TRUE(reader.canRead(dataPath("moench/other-name-100.txt")));
-    for (char const* name : {"moench/test_data_7.txt", "moench/test_data_100.TXT", "moench/missing.txt",
-                             "taillard/two-by-two.txt"}) {
+    for (char const* name : {"moench/test_data_7.txt", "moench/test_data_100.TXT", "taillard/two-by-two.txt"}) {
         EXPECT_FALSE(reader.canRead(dataPath(name))) << name;
     }
+    EXPECT_TRUE(refusesUnopenedFile(reader, dataPath("moench/missing.txt")));
     // Accepted by its content, rejected by its name.
     EXPECT_EQ("Filename is expected to start with 'test_data_'",
               messageOf<std::logic_error>(

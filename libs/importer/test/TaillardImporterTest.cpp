@@ -86,7 +86,7 @@ TEST(TaillardImporter, AcceptsOnlyFilesStartingWithTheHeaderLine) {
     EXPECT_TRUE(reader.canRead(dataPath("taillard/crlf.txt")));
     EXPECT_FALSE(reader.canRead(dataPath("taillard/header-with-blank.txt")));
     EXPECT_FALSE(reader.canRead(dataPath("taillard/standard-layout.txt")));
-    EXPECT_FALSE(reader.canRead(dataPath("taillard/missing.txt")));
+    EXPECT_TRUE(refusesUnopenedFile(reader, dataPath("taillard/missing.txt")));
     EXPECT_FALSE(reader.canRead(dataPath("taillard/two-by-two.TXT")));
 }
 

@@ -16,7 +16,17 @@
 //                       to a file whose path contains the text takes that
 //                       much longer, as on a slow disk, and writes at most
 //                       that many bytes (a short write) when they are given.
+//   FILE_CALL_FAIL      rules "<call>:<text>:<error>[:<offset>]", separated
+//                       by ";": each such call on a path that contains the
+//                       text fails with the error (EACCES, EIO, EPERM,
+//                       ENOENT, ENOSPC, EROFS or a number), as for a file the
+//                       user may not read or a failing disk. Calls: open
+//                       (open, openat and their 64-bit forms), read (reads of
+//                       the opened file, only those from the byte offset on
+//                       when one is given), opendir, readdir (listing an
+//                       opened directory) and mkdir.
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -27,6 +37,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -175,11 +186,76 @@ void pathOf(int a_descriptor, char (&a_path)[PATH_MAX]) {
     a_path[length > 0 ? length : 0] = '\0';
 }
 
+int errorNamed(char const* a_name, size_t a_length) {
+    static struct {
+        char const* name;
+        int error;
+    } const errors[] = {{"EACCES", EACCES}, {"EIO", EIO},       {"EPERM", EPERM},
+                        {"ENOENT", ENOENT}, {"ENOSPC", ENOSPC}, {"EROFS", EROFS}};
+    for (auto const& entry : errors) {
+        if (strlen(entry.name) == a_length && strncmp(entry.name, a_name, a_length) == 0) {
+            return entry.error;
+        }
+    }
+    return static_cast<int>(strtol(a_name, nullptr, 10));
+}
+
+// The error FILE_CALL_FAIL asks the call on the path to fail with, 0 for none.
+// a_offset is the file's offset for reads (0 for other calls).
+int failureOf(char const* a_call, char const* a_path, long a_offset = 0) {
+    char const* rule = getenv("FILE_CALL_FAIL");
+    if (rule == nullptr || a_path == nullptr) {
+        return 0;
+    }
+    size_t const callLength = strlen(a_call);
+    while (*rule != '\0') {
+        char const* const end = strchrnul(rule, ';');
+        // "<call>:<text>:<error>[:<offset>]"
+        char const* const text = rule + callLength + 1;
+        char const* const textEnd = static_cast<char const*>(memchr(text, ':', text < end ? end - text : 0));
+        if (rule + callLength < end && strncmp(rule, a_call, callLength) == 0 && rule[callLength] == ':' &&
+            textEnd != nullptr) {
+            char const* const error = textEnd + 1;
+            char const* const errorEnd = static_cast<char const*>(memchr(error, ':', end - error));
+            long const offset = errorEnd != nullptr ? strtol(errorEnd + 1, nullptr, 10) : 0;
+            char wanted[PATH_MAX];
+            snprintf(wanted, sizeof wanted, "%.*s", static_cast<int>(textEnd - text), text);
+            if (strstr(a_path, wanted) != nullptr && a_offset >= offset) {
+                return errorNamed(error, static_cast<size_t>((errorEnd != nullptr ? errorEnd : end) - error));
+            }
+        }
+        rule = *end == ';' ? end + 1 : end;
+    }
+    return 0;
+}
+
+// Whether FILE_CALL_FAIL holds a rule for the call (so that a call need not
+// look up its path otherwise).
+bool failsSome(char const* a_call) {
+    char const* const rules = getenv("FILE_CALL_FAIL");
+    if (rules == nullptr) {
+        return false;
+    }
+    size_t const callLength = strlen(a_call);
+    for (char const* rule = rules; *rule != '\0';) {
+        if (strncmp(rule, a_call, callLength) == 0 && rule[callLength] == ':') {
+            return true;
+        }
+        char const* const end = strchrnul(rule, ';');
+        rule = *end == ';' ? end + 1 : end;
+    }
+    return false;
+}
+
 mode_t modeOf(int a_flags, va_list a_arguments) {
     return (a_flags & O_CREAT) != 0 || (a_flags & O_TMPFILE) == O_TMPFILE ? va_arg(a_arguments, mode_t) : 0;
 }
 
 int openHeld(Open a_open, char const* a_path, int a_flags, mode_t a_mode) {
+    if (int const error = failureOf("open", a_path); error != 0) {
+        errno = error;
+        return -1;
+    }
     int const result = a_open(a_path, a_flags, a_mode);
     int const error = errno;
     holdIfAsked("open", a_path);
@@ -206,6 +282,93 @@ extern "C" int open64(char const* a_path, int a_flags, ...) {
     va_end(arguments);
     return openHeld(realOpen, a_path, a_flags, mode);
 }
+
+using OpenAt = int (*)(int, char const*, int, ...);
+
+int openAtFailing(OpenAt a_open, int a_directory, char const* a_path, int a_flags, mode_t a_mode) {
+    if (int const error = failureOf("open", a_path); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return a_open(a_directory, a_path, a_flags, a_mode);
+}
+
+extern "C" int openat(int a_directory, char const* a_path, int a_flags, ...) {
+    static auto const realOpenAt = real<OpenAt>("openat");
+    va_list arguments;
+    va_start(arguments, a_flags);
+    mode_t const mode = modeOf(a_flags, arguments);
+    va_end(arguments);
+    return openAtFailing(realOpenAt, a_directory, a_path, a_flags, mode);
+}
+
+extern "C" int openat64(int a_directory, char const* a_path, int a_flags, ...) {
+    static auto const realOpenAt = real<OpenAt>("openat64");
+    va_list arguments;
+    va_start(arguments, a_flags);
+    mode_t const mode = modeOf(a_flags, arguments);
+    va_end(arguments);
+    return openAtFailing(realOpenAt, a_directory, a_path, a_flags, mode);
+}
+
+extern "C" ssize_t read(int a_descriptor, void* a_data, size_t a_size) {
+    static auto const realRead = real<ssize_t (*)(int, void*, size_t)>("read");
+    if (failsSome("read")) {
+        char path[PATH_MAX];
+        pathOf(a_descriptor, path);
+        if (int const error = failureOf("read", path, static_cast<long>(lseek(a_descriptor, 0, SEEK_CUR)));
+            error != 0) {
+            errno = error;
+            return -1;
+        }
+    }
+    return realRead(a_descriptor, a_data, a_size);
+}
+
+extern "C" DIR* opendir(char const* a_path) {
+    static auto const realOpendir = real<DIR* (*)(char const*)>("opendir");
+    if (int const error = failureOf("opendir", a_path); error != 0) {
+        errno = error;
+        return nullptr;
+    }
+    return realOpendir(a_path);
+}
+
+// Whether a rule asks the listing of the opened directory to fail (errno set).
+static bool failsListing(DIR* a_directory) {
+    if (!failsSome("readdir") || a_directory == nullptr) {
+        return false;
+    }
+    char path[PATH_MAX];
+    pathOf(dirfd(a_directory), path);
+    if (int const error = failureOf("readdir", path); error != 0) {
+        errno = error;
+        return true;
+    }
+    return false;
+}
+
+extern "C" struct dirent* readdir(DIR* a_directory) {
+    static auto const realReaddir = real<struct dirent* (*)(DIR*)>("readdir");
+    return failsListing(a_directory) ? nullptr : realReaddir(a_directory);
+}
+
+extern "C" struct dirent64* readdir64(DIR* a_directory) {
+    static auto const realReaddir = real<struct dirent64* (*)(DIR*)>("readdir64");
+    return failsListing(a_directory) ? nullptr : realReaddir(a_directory);
+}
+
+extern "C" int mkdir(char const* a_path, mode_t a_mode) {
+    static auto const realMkdir = real<int (*)(char const*, mode_t)>("mkdir");
+    if (int const error = failureOf("mkdir", a_path); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return realMkdir(a_path, a_mode);
+}
+
+// Tells a test program that the shim is preloaded into it.
+extern "C" int fileCallShimIsLoaded() { return 1; }
 
 extern "C" int fsync(int a_descriptor) {
     static auto const realFsync = real<int (*)(int)>("fsync");

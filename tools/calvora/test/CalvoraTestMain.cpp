@@ -9,7 +9,15 @@
 
 using calvora::CalvoraApp;
 
+#ifdef CALVORA_FILE_FAILURE_TESTS
+#include "testSupport/FileFailures.h"
+#endif
+
 int main(int argc, char** argv) {
+#ifdef CALVORA_FILE_FAILURE_TESTS
+    // Tests that make the workbench's own file calls fail run it with the file-call shim.
+    testSupport::preloadFileCallShim(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     static int appArgc = 1;
     static char name[] = "calvora_tests";

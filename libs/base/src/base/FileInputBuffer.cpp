@@ -12,15 +12,6 @@ namespace base {
 
 namespace {
 constexpr std::size_t BLOCK_SIZE = 64 * 1024;
-
-// One read, repeated when a signal interrupts it; -1 with errno on failure.
-ssize_t readSome(int a_descriptor, char* a_data, std::size_t a_size) {
-    ssize_t read = 0;
-    do {
-        read = ::read(a_descriptor, a_data, a_size);
-    } while (read < 0 && errno == EINTR);
-    return read;
-}
 }  // namespace
 
 FileInputBuffer::FileInputBuffer() : m_buffer(BLOCK_SIZE) {}
@@ -38,11 +29,12 @@ bool FileInputBuffer::open(std::string const& a_path, std::string& a_reason) {
     close();
     setg(nullptr, nullptr, nullptr);
     m_readError = 0;
-    int error = 0;
     bool isDirectory = false;
-    m_descriptor = openRegularFile(a_path.c_str(), error, isDirectory);
+    m_descriptor = openRegularFile(a_path.c_str(), m_openError, isDirectory);
     if (m_descriptor < 0) {
-        a_reason = error != 0 ? std::strerror(error) : isDirectory ? std::strerror(EISDIR) : "not a regular file";
+        a_reason = m_openError != 0 ? std::strerror(m_openError)
+                   : isDirectory    ? std::strerror(EISDIR)
+                                    : "not a regular file";
         return false;
     }
     return true;
@@ -67,7 +59,8 @@ bool FileInputBuffer::readAll(boost::container::vector<char>& a_contents, std::s
         if (read <= 0) {
             a_contents.resize(size);
             if (read < 0) {
-                a_reason = std::strerror(errno);
+                m_readError = errno;
+                a_reason = std::strerror(m_readError);
             }
             return read == 0;
         }

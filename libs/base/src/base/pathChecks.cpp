@@ -6,6 +6,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "base/FilesystemException.h"
+#include "base/fileAccess.h"
 
 namespace base {
 
@@ -50,28 +51,28 @@ std::wstring toWide(boost::filesystem::path const& a_path) {
 }  // namespace
 
 void assertExists(boost::filesystem::path const& a_path) {
-    if (!boost::filesystem::exists(boost::filesystem::status(a_path))) {
+    if (!boost::filesystem::exists(statusOf(a_path))) {
         fail(a_path, "does not exist.");
     }
 }
 
 void assertExistsNot(boost::filesystem::path const& a_path) {
-    if (boost::filesystem::exists(boost::filesystem::status(a_path))) {
+    if (boost::filesystem::exists(statusOf(a_path))) {
         fail(a_path, "already exists.");
     }
 }
 
 void assertIsDirectory(boost::filesystem::path const& a_path) {
-    if (!boost::filesystem::is_directory(boost::filesystem::status(a_path))) {
+    if (!boost::filesystem::is_directory(statusOf(a_path))) {
         fail(a_path, "is not a directory.");
     }
 }
 
 void assertDirectoryIsEmpty(boost::filesystem::path const& a_path) {
-    if (!boost::filesystem::is_directory(boost::filesystem::status(a_path))) {
+    if (!boost::filesystem::is_directory(statusOf(a_path))) {
         fail(a_path, "is not a directory.");
     }
-    if (boost::filesystem::directory_iterator(a_path) != boost::filesystem::directory_iterator()) {
+    if (!listDirectory(a_path, 1).empty()) {
         fail(a_path, "is not an empty directory.");
     }
 }

@@ -269,6 +269,8 @@ void loadFromFile(std::wstring const& a_path, T& a_object) {
         throw;
     }
     detail::setLoadingFile(outerFile);
+    // A read that failed after the document's end still fails the load.
+    detail::checkRead(a_path, buffer);
 }
 
 }  // namespace base::persistence

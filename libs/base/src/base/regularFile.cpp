@@ -5,20 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
+#include "base/fileAccess.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
 
 namespace base {
 
 namespace fs = boost::filesystem;
-
-namespace {
-
-std::string systemReason(int a_error) { return std::generic_category().message(a_error); }
-
-}  // namespace
 
 int openRegularFile(char const* a_path, int& a_error, bool& a_isDirectory) {
     a_error = 0;
@@ -44,17 +38,22 @@ int openRegularFile(char const* a_path, int& a_error, bool& a_isDirectory) {
     return -1;
 }
 
+ssize_t readSome(int a_descriptor, char* a_data, std::size_t a_size) {
+    ssize_t read = 0;
+    do {
+        read = ::read(a_descriptor, a_data, a_size);
+    } while (read < 0 && errno == EINTR);
+    return read;
+}
+
 int readToEnd(int a_descriptor, std::string& a_contents, std::size_t a_limit) {
     char buffer[65536];
     for (;;) {
-        ssize_t const nmbRead = ::read(a_descriptor, buffer, sizeof buffer);
+        ssize_t const nmbRead = readSome(a_descriptor, buffer, sizeof buffer);
         if (nmbRead == 0) {
             return 0;
         }
         if (nmbRead < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return errno;
         }
         a_contents.append(buffer, static_cast<std::size_t>(nmbRead));
@@ -69,8 +68,10 @@ std::string readRegularFile(fs::path const& a_file) {
     bool isDirectory = false;
     int const descriptor = openRegularFile(a_file.c_str(), error, isDirectory);
     if (descriptor < 0) {
-        raise<Exception>(error != 0 ? stringtools::concat("Cannot open ", a_file, ": ", systemReason(error))
-                                    : stringtools::concat("Cannot read ", a_file, ": not a regular file"));
+        if (error != 0) {
+            raiseCannotOpen(a_file, error);
+        }
+        raise<Exception>(stringtools::concat("Cannot read ", a_file, ": not a regular file"));
     }
     struct Closer {
         int m_descriptor;
@@ -78,7 +79,7 @@ std::string readRegularFile(fs::path const& a_file) {
     } const closer{descriptor};
     std::string contents;
     if (int const readError = readToEnd(descriptor, contents); readError != 0) {
-        raise<Exception>(stringtools::concat("Cannot read ", a_file, ": ", systemReason(readError)));
+        raiseCannotRead(a_file, readError);
     }
     return contents;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 #include <boost/filesystem/operations.hpp>
 
 namespace base {
@@ -13,6 +15,10 @@ namespace base {
 // file (a_isDirectory tells a directory).
 int openRegularFile(char const* a_path, int& a_error, bool& a_isDirectory);
 
+// One read(2), repeated when a signal interrupts it: the number of bytes read,
+// 0 at the end of the file, or -1 with errno set.
+ssize_t readSome(int a_descriptor, char* a_data, std::size_t a_size);
+
 // Appends what is left to read from a_descriptor to a_contents. Returns 0 at
 // the end of the file, EFBIG as soon as a_contents holds more than a_limit
 // bytes, or the system's errno of a failed read.
@@ -21,7 +27,7 @@ int readToEnd(int a_descriptor, std::string& a_contents, std::size_t a_limit = s
 // The whole contents of a regular file (links followed). The file is opened
 // without waiting, so a FIFO put in its place cannot block the program.
 // Raises base::Exception naming the file and the reason ("not a regular file",
-// or the system's).
+// or the system's: base/fileAccess.h).
 std::string readRegularFile(boost::filesystem::path const& a_file);
 
 // Why an entry of the given type is no regular file, for messages:

@@ -64,20 +64,26 @@ std::vector<scheduler::Request> Collection::getRequests(boost::filesystem::path 
         }
         // Read once, by the chosen reader, as text in which every line end reads
         // as LF (a stored request, an XML document, keeps a CR alone). A file
-        // that cannot be opened reaches the reader as a failed stream; one that
-        // is no regular file (a FIFO would block) is refused here.
+        // that cannot be opened or read is refused here with the system's
+        // reason, and so is one that is no regular file (a FIFO would block).
         bool const isDocument = dynamic_cast<RequestImporter const*>(chosen) != nullptr;
         TextFileStreambuf file(isDocument ? TextFileStreambuf::LineEnds::CrLf : TextFileStreambuf::LineEnds::Any);
-        bool const opened = file.open(a_path);
-        if (!opened && file.isNotRegularFile()) {
+        if (!file.openOrRaise(a_path)) {
             base::raise<std::runtime_error>(
                 base::stringtools::concat("Cannot read ", a_path.string(), ": not a regular file"));
         }
         std::istream stream(&file);
-        if (!opened) {
-            stream.setstate(std::ios::failbit);
+        std::vector<scheduler::Request> requests;
+        try {
+            requests = chosen->getRequests(stream, a_path.filename().string());
+        } catch (...) {
+            // A read error ended the input early: that is the failure, not
+            // what the reader made of the rest.
+            file.assertReadWhole(a_path);
+            throw;
         }
-        return chosen->getRequests(stream, a_path.filename().string());
+        file.assertReadWhole(a_path);
+        return requests;
     } catch (std::exception const& exception) {
         // A caller that defers the log of the failure logs it once, with its place.
         if (!base::DeferredExceptionLog::defers(exception)) {

@@ -28,13 +28,17 @@ public:
 
     // The requests of the file, read by the one reader that accepts it. No reader:
     // a debug record "skipped file <path>" and no requests. Two readers:
-    // std::logic_error "Could not uniquely identify an importer". Any exception is
-    // logged as "Error while reading <path>" and passed on.
+    // std::logic_error "Could not uniquely identify an importer". A file that
+    // cannot be opened or read (also one whose first line a reader looks at)
+    // raises base::Exception naming it and the system's reason
+    // (base/fileAccess.h), whatever the reader made of what it got. Any
+    // exception is logged as "Error while reading <path>" and passed on.
     std::vector<scheduler::Request> getRequests(boost::filesystem::path const& a_path) const;
 
     // Whether a reader accepts the file (by its name and, for some formats,
     // its first line), so that a file without requests can be told from one
-    // that no reader takes.
+    // that no reader takes. A file whose first line cannot be read raises as
+    // in getRequests.
     bool takes(boost::filesystem::path const& a_path) const;
 
     // The readers' file-name patterns, sorted, without repetitions.

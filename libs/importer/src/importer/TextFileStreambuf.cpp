@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include <unistd.h>
 
+#include "base/fileAccess.h"
 #include "base/regularFile.h"
 
 namespace importer {
@@ -31,24 +31,40 @@ bool TextFileStreambuf::open(boost::filesystem::path const& a_path) {
     m_pendingCarriageReturn = false;
     m_afterCarriageReturn = false;
     m_notRegularFile = false;
+    m_readError = 0;
     m_openError.clear();
 
-    int error = 0;
     bool isDirectory = false;
-    m_descriptor = base::openRegularFile(a_path.c_str(), error, isDirectory);
+    m_descriptor = base::openRegularFile(a_path.c_str(), m_openErrno, isDirectory);
     if (m_descriptor < 0) {
-        m_notRegularFile = error == 0;
-        m_openError = m_notRegularFile ? "not a regular file" : std::generic_category().message(error);
+        m_notRegularFile = m_openErrno == 0;
+        m_openError = m_notRegularFile ? "not a regular file" : base::systemReason(m_openErrno);
         return false;
     }
     return true;
+}
+
+bool TextFileStreambuf::openOrRaise(boost::filesystem::path const& a_path) {
+    if (open(a_path)) {
+        return true;
+    }
+    if (m_openErrno != 0) {
+        base::raiseCannotOpen(a_path, m_openErrno);
+    }
+    return false;
+}
+
+void TextFileStreambuf::assertReadWhole(boost::filesystem::path const& a_path) const {
+    if (m_readError != 0) {
+        base::raiseCannotRead(a_path, m_readError);
+    }
 }
 
 TextFileStreambuf::int_type TextFileStreambuf::underflow() {
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
     }
-    if (m_descriptor < 0) {
+    if (m_descriptor < 0 || m_readError != 0) {
         return traits_type::eof();
     }
     char* const data = m_buffer.data();
@@ -58,11 +74,12 @@ TextFileStreambuf::int_type TextFileStreambuf::underflow() {
             data[length++] = '\r';
             m_pendingCarriageReturn = false;
         }
-        ssize_t read = 0;
-        do {
-            read = ::read(m_descriptor, data + length, BLOCK_SIZE);
-        } while (read < 0 && errno == EINTR);
-        // A read error ends the input as the end of the file does.
+        ssize_t const read = base::readSome(m_descriptor, data + length, BLOCK_SIZE);
+        // A read error ends the input as the end of the file does; it is kept
+        // for the reader's caller to tell.
+        if (read < 0) {
+            m_readError = errno;
+        }
         bool const atEnd = read <= 0;
         if (!atEnd) {
             length += static_cast<std::size_t>(read);

@@ -30,10 +30,21 @@ public:
     // False when the file cannot be opened or is not a regular file;
     // getOpenError then tells why.
     bool open(boost::filesystem::path const& a_path);
+    // As open, but a file that cannot be opened for a reason of the system
+    // raises base::Exception naming it and the reason (base/fileAccess.h);
+    // false only when the path is no regular file.
+    bool openOrRaise(boost::filesystem::path const& a_path);
+    // Raises base::Exception "Cannot read" naming the file and the system's
+    // reason when a read of it failed.
+    void assertReadWhole(boost::filesystem::path const& a_path) const;
     // True when the last open failed because the path is no regular file.
     bool isNotRegularFile() const { return m_notRegularFile; }
     // The reason the last open failed, empty after a successful one.
     std::string const& getOpenError() const { return m_openError; }
+    // The errno of a read that failed, which ends the input as the end of the
+    // file does: a reader must not take what it got for the whole file. 0
+    // when none did.
+    int getReadError() const { return m_readError; }
 
 protected:
     int_type underflow() override;
@@ -49,6 +60,8 @@ private:
     // The last character was a CR read as LF: an LF right after it is dropped.
     bool m_afterCarriageReturn = false;
     bool m_notRegularFile = false;
+    int m_openErrno = 0;
+    int m_readError = 0;
     std::string m_openError;
 };
 

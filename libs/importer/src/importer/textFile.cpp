@@ -6,7 +6,7 @@ namespace importer {
 
 boost::optional<std::string> readFirstLine(boost::filesystem::path const& a_path) {
     TextFileStreambuf file;
-    if (!file.open(a_path)) {
+    if (!file.openOrRaise(a_path)) {
         return boost::none;
     }
     std::string line;
@@ -15,6 +15,7 @@ boost::optional<std::string> readFirstLine(boost::filesystem::path const& a_path
         line.push_back(static_cast<char>(c));
         c = file.sbumpc();
     }
+    file.assertReadWhole(a_path);
     return line;
 }
 

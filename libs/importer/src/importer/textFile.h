@@ -13,8 +13,9 @@ namespace importer {
 constexpr std::size_t MAX_FIRST_LINE_LENGTH = 64 * 1024;
 
 // The file's first line without its line end (LF, CR LF or CR), at most
-// MAX_FIRST_LINE_LENGTH characters of it; none when the file cannot be opened
-// or is not a regular file.
+// MAX_FIRST_LINE_LENGTH characters of it; none when the path is no regular
+// file. A file that cannot be opened or read is no file of any kind: it
+// raises base::Exception naming it and the system's reason.
 boost::optional<std::string> readFirstLine(boost::filesystem::path const& a_path);
 
 }  // namespace importer

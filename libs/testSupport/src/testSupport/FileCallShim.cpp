@@ -1,10 +1,14 @@
 #include "testSupport/FileCallShim.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
+#include "testSupport/FileFailures.h"
 #include "testSupport/asanOptionsForPreload.h"
 
 namespace testSupport {
@@ -41,6 +45,20 @@ std::vector<std::string> FileCallShim::getCalls() const {
         calls.push_back(line);
     }
     return calls;
+}
+
+void preloadFileCallShim(int, char** a_argv) {
+    if (FileFailures::failHere()) {
+        return;
+    }
+    std::string const asanOptions = asanOptionsForPreload();
+    if (::setenv("LD_PRELOAD", FILE_CALL_SHIM, 1) != 0 || ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1) != 0) {
+        std::perror("preloadFileCallShim");
+        std::exit(1);
+    }
+    ::execv("/proc/self/exe", a_argv);
+    std::perror("preloadFileCallShim: execv");
+    std::exit(1);
 }
 
 }  // namespace testSupport

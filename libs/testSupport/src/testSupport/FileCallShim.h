@@ -17,7 +17,7 @@ namespace testSupport {
 // "write:<text>:<milliseconds>:<bytes>" for writes of at most that many bytes
 // each) every write to a file whose path holds the text takes that much
 // longer. Only writes through the C library's write() are seen (not those of
-// stdio).
+// stdio). Calls that fail as for a file the user may not read: FileFailures.
 class FileCallShim {
 public:
     explicit FileCallShim(std::string const& a_hold = "", std::string const& a_delay = "");

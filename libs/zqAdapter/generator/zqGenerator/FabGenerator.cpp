@@ -12,6 +12,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "base/TemporaryFile.h"
+#include "base/fileAccess.h"
 #include "base/XmlEscapingStream.h"
 
 namespace zqGenerator {
@@ -106,7 +107,7 @@ void FabGenerator::generate(boost::filesystem::path const& a_directory, Settings
                                     std::to_string(a_settings.nmbLots) + " lots of " +
                                     std::to_string(a_settings.nmbSteps) + " steps.");
     }
-    boost::filesystem::create_directories(a_directory);
+    base::createDirectories(a_directory);
     std::mt19937 random(a_settings.seed);
     auto const uniform = [&random](unsigned a_min, unsigned a_max) {
         return std::uniform_int_distribution<unsigned>(a_min, a_max)(random);

@@ -1,6 +1,7 @@
 #include "zqAdapter/read.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "base/DeferredExceptionLog.h"
 #include "base/FileInputBuffer.h"
+#include "base/fileAccess.h"
 #include "base/XmlScanner.h"
 #include "base/Logging.h"
 #include "base/raise.h"
@@ -369,34 +371,34 @@ bool readList(ListFile& a_file, std::string const& a_name, std::size_t a_nmbReco
 // ---- files ----
 
 // Why an entry that is no regular file and no directory is skipped.
-std::string kindOf(fs::file_status const& a_status, boost::system::error_code const& a_error) {
+std::string kindOf(fs::file_status const& a_status) {
     switch (a_status.type()) {
         case fs::file_not_found: return "a link to nothing";
         case fs::fifo_file: return "a FIFO";
         case fs::block_file:
         case fs::character_file: return "a device";
         case fs::socket_file: return "a socket";
-        default: return a_error ? a_error.message() : "of an unknown kind";
+        case fs::status_error: return base::systemReason(ELOOP);  // a link loop
+        default: return "of an unknown kind";
     }
 }
 
 // The list files of the directory in name order: regular files (links
 // followed) whose extension is exactly ".xml". Other entries so named but
-// directories are skipped with a warning naming them.
+// directories are skipped with a warning naming them. A directory that cannot
+// be listed, or an entry whose kind cannot be told, raises naming it and the
+// system's reason.
 std::vector<fs::path> listFiles(fs::path const& a_directory) {
     std::vector<fs::path> files;
-    for (fs::directory_iterator it(a_directory), end; it != end; ++it) {
-        fs::path const& path = it->path();
+    for (fs::path const& path : base::listDirectory(a_directory)) {
         if (path.extension() != ".xml") {
             continue;
         }
-        boost::system::error_code error;
-        fs::file_status const status = fs::status(path, error);
+        fs::file_status const status = base::entryStatus(path);
         if (fs::is_regular_file(status)) {
             files.push_back(path);
         } else if (!fs::is_directory(status)) {
-            BASE_LOG(getLogger(), warning)
-                << "Skipped " << path << ": not a regular file but " << kindOf(status, error);
+            BASE_LOG(getLogger(), warning) << "Skipped " << path << ": not a regular file but " << kindOf(status);
         }
     }
     // By name, so that every machine reads (and reports) the files in one order.
@@ -405,22 +407,22 @@ std::vector<fs::path> listFiles(fs::path const& a_directory) {
 }
 
 // The whole file, opened without waiting; false, after a warning, when it is
-// no regular file (any more).
+// no regular file (any more). A file that cannot be opened or read raises
+// naming it and the system's reason.
 bool contentsOf(fs::path const& a_file, boost::container::vector<char>& a_contents) {
     base::FileInputBuffer file;
     std::string reason;
     if (!file.open(a_file.string(), reason)) {
-        if (reason == "not a regular file") {
+        if (file.getOpenError() == 0) {
             BASE_LOG(getLogger(), warning) << "Skipped " << a_file << ": " << reason;
             return false;
         }
-    } else if (file.readAll(a_contents, reason)) {
-        return true;
+        base::raiseCannotOpen(a_file, file.getOpenError());
     }
-    boost::property_tree::xml_parser::xml_parser_error const error("cannot read the file: " + reason,
-                                                                   a_file.string(), 0);
-    base::log::writeExceptionRecord(getLogger(), error);
-    throw error;
+    if (!file.readAll(a_contents, reason)) {
+        base::raiseCannotRead(a_file, file.getReadError());
+    }
+    return true;
 }
 
 // Raises the XML error of a list file: the file and the line as the
@@ -458,7 +460,7 @@ void readFile(fs::path const& a_file, Request& a_request) {
 }  // namespace
 
 Request read(fs::path const& a_directory) {
-    fs::file_status const status = fs::status(a_directory);
+    fs::file_status const status = base::statusOf(a_directory);
     if (!fs::exists(status)) {
         base::raise<Exception>(concat("Directory ", a_directory, " does not exist."));
     }

@@ -17,7 +17,9 @@ namespace zqAdapter {
 // with a warning naming the file, line, column, record and attribute (see
 // attributes.h). Raises zqAdapter::Exception for a missing directory, a list
 // file without exactly one root element, a list given twice with records, a
-// foreign node in a list and a directory without lots; the XML errors
+// foreign node in a list and a directory without lots; a directory or list
+// file that cannot be listed, opened or read raises base::Exception naming it
+// and the system's reason (base/fileAccess.h); the XML errors
 // (boost::property_tree::xml_parser_error naming file, line and column; also
 // nesting deeper than base::xml::MAX_NESTING_DEPTH), the refusals of the
 // records' attributes (of the property-tree library's error types, in plain

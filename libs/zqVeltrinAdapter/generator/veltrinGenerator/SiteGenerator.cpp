@@ -11,6 +11,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "base/TemporaryFile.h"
+#include "base/fileAccess.h"
 
 namespace veltrinGenerator {
 
@@ -80,8 +81,8 @@ void SiteGenerator::generate(fs::path const& a_directory, Settings const& a_sett
     }
     fs::path const input = fs::absolute(a_directory / "input");
     fs::path const output = fs::absolute(a_directory / "output");
-    fs::create_directories(input);
-    fs::create_directories(output);
+    base::createDirectories(input);
+    base::createDirectories(output);
 
     std::mt19937 random(a_settings.seed);
     std::uniform_int_distribution<unsigned> anyTool(0, a_settings.nmbTools - 1);

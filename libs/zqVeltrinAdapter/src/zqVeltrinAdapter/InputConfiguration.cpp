@@ -10,6 +10,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "base/fileAccess.h"
 #include "base/raise.h"
 #include "base/storableText.h"
 #include "base/stringtools.h"
@@ -155,10 +156,11 @@ void readDirectory(Settings const& a_settings, std::string const& a_key, std::st
                                               : rowLocation::ofMissingKey(a_settings.path(), a_key);
     // The path as its line gives it, shown as the line's value is.
     std::string const shownPath = base::toStorableText(concat(a_path));
-    if (!fs::exists(a_path)) {
+    fs::file_status const status = base::statusOf(a_path);
+    if (!fs::exists(status)) {
         base::raise<Exception>(concat(a_name, " directory ", shownPath, " does not exist.", where));
     }
-    if (!fs::is_directory(a_path)) {
+    if (!fs::is_directory(status)) {
         base::raise<Exception>(concat(shownPath, " is not a directory.", where));
     }
 }
@@ -305,10 +307,11 @@ boost::optional<std::pair<std::string, std::string>> splitSetting(std::string co
 
 InputConfiguration::InputConfiguration(fs::path const& a_path) {
     BASE_LOG(getLogger(), trace) << "Start Reading  configuration file";
-    if (!fs::exists(a_path)) {
+    fs::file_status const status = base::statusOf(a_path);
+    if (!fs::exists(status)) {
         base::raise<Exception>(concat("Configuration file ", a_path, " does not exist."));
     }
-    if (!fs::is_regular_file(a_path)) {
+    if (!fs::is_regular_file(status)) {
         base::raise<Exception>(concat(a_path, " is not a file."));
     }
     Settings const settings(a_path);

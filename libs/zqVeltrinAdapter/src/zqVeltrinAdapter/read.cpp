@@ -1,6 +1,7 @@
 #include "zqVeltrinAdapter/read.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "base/DeferredExceptionLog.h"
+#include "base/fileAccess.h"
 #include "base/persistence.h"
 #include "base/raise.h"
 #include "base/regularFile.h"
@@ -356,20 +358,10 @@ void skipRepeatedLots(Request& a_request) {
     }
 }
 
-// The entries of a directory, sorted by name. A subdirectory that cannot be
-// listed raises the error of a recursive walk with its path.
-std::vector<fs::path> listDirectory(fs::path const& a_directory, bool a_isSubdirectory) {
-    std::vector<fs::path> entries;
-    boost::system::error_code error;
-    fs::directory_iterator entry(a_directory, error);
-    for (fs::directory_iterator const end; !error && entry != end; entry.increment(error)) {
-        entries.push_back(entry->path());
-    }
-    if (error) {
-        throw fs::filesystem_error(a_isSubdirectory ? "filesystem::recursive_directory_iterator directory error"
-                                                    : "boost::filesystem::directory_iterator::construct",
-                                   a_directory, error);
-    }
+// The entries of a directory, sorted by name; one that cannot be listed
+// raises naming it and the system's reason.
+std::vector<fs::path> listDirectory(fs::path const& a_directory) {
+    std::vector<fs::path> entries = base::listDirectory(a_directory);
     std::sort(entries.begin(), entries.end(),
               [](fs::path const& a_lhs, fs::path const& a_rhs) { return a_lhs.filename() < a_rhs.filename(); });
     return entries;
@@ -379,24 +371,25 @@ std::vector<fs::path> listDirectory(fs::path const& a_directory, bool a_isSubdir
 // of a kind does not depend on the file system's listing order. Directories
 // reached through a symbolic link are not entered. Regular files are read
 // (links followed); FIFOs, devices, sockets, link loops and dangling links
-// are skipped with a warning naming them.
-void readDirectory(fs::path const& a_directory, Request& a_request, bool a_isSubdirectory, SiteNotes& a_notes) {
-    for (fs::path const& entry : listDirectory(a_directory, a_isSubdirectory)) {
-        boost::system::error_code error;
-        fs::file_status const linkStatus = fs::symlink_status(entry, error);
+// are skipped with a warning naming them. An entry whose kind cannot be told
+// (no rights to search its directory) raises naming it and the reason.
+void readDirectory(fs::path const& a_directory, Request& a_request, SiteNotes& a_notes) {
+    for (fs::path const& entry : listDirectory(a_directory)) {
+        fs::file_status const linkStatus = base::linkStatusOf(entry);
         if (fs::is_directory(linkStatus)) {
-            readDirectory(entry, a_request, true, a_notes);
+            readDirectory(entry, a_request, a_notes);
             continue;
         }
-        fs::file_status const status = fs::status(entry, error);
+        fs::file_status const status = base::entryStatus(entry);
         if (fs::is_regular_file(status)) {
             readFile(entry, a_request, a_notes);
-        } else if (error || !fs::is_directory(status)) {
+        } else if (!fs::is_directory(status)) {
             BASE_LOG(getLogger(), warning)
                 << "Skipped " << entry << ": "
                 << (fs::is_symlink(linkStatus) && status.type() == fs::file_not_found
                         ? std::string("a link to nothing")
-                        : error ? error.message() : std::string(base::describeFileType(status.type())));
+                    : status.type() == fs::status_error ? base::systemReason(ELOOP)
+                                                         : std::string(base::describeFileType(status.type())));
         }
     }
 }
@@ -428,7 +421,7 @@ Request readSite(fs::path const& a_configurationFile, InputConfiguration a_confi
     request.m_configuration = std::move(a_configuration);
     request.m_origins.m_configurationFile = a_configurationFile;
     SiteNotes notes;
-    readDirectory(request.m_configuration.m_inputDataPath, request, false, notes);
+    readDirectory(request.m_configuration.m_inputDataPath, request, notes);
     skipRepeatedLots(request);
     loadSchedulerParameters(request);
     auto const assertFound = [&](bool a_found, char const* a_kind, char const* a_message) {

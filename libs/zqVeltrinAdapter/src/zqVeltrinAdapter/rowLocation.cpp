@@ -19,12 +19,16 @@ void writeField(std::ostringstream& a_text, CSVParser const& a_parser, unsigned 
 }
 
 // Calls a_use with a parser standing on the row's line of its file, read
-// again; not at all when the file no longer holds that line.
+// again; not at all when the file no longer holds that line or can no longer
+// be read.
 template <typename Use>
 void onRowLine(RowOrigins const& a_origins, std::size_t a_row, Use&& a_use) {
     std::uint32_t const line = a_origins.m_lines[a_row];
-    std::istringstream contents = openText(a_origins.m_file);
-    CSVParser parser(contents, ';');
+    boost::optional<std::istringstream> contents = reopenText(a_origins.m_file);
+    if (!contents) {
+        return;
+    }
+    CSVParser parser(*contents, ';');
     parser.readHeader();
     while (parser && parser.getLineNumber() < line) {
         parser.getLine();

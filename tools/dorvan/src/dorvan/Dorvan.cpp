@@ -28,6 +28,7 @@
 #include "dorvan/Arguments.h"
 #include "base/Interruption.h"
 #include "base/Progress.h"
+#include "base/fileAccess.h"
 #include "base/regularFile.h"
 #include "dorvan/Logging.h"
 #include "dorvan/StoringCallbacks.h"
@@ -71,43 +72,32 @@ bool anyDirectory(fs::path const&) { return true; }
 template <typename Visitor, typename OnError, typename Descends = bool (*)(fs::path const&)>
 void walk(fs::path const& a_root, fs::path const& a_skippedDirectory, Visitor&& a_visitor, OnError&& a_onError,
           Descends&& a_descends = anyDirectory) {
-    std::vector<fs::directory_iterator> stack;
-    auto const enter = [&](fs::path const& a_directory) {
-        boost::system::error_code error;
-        fs::directory_iterator it(a_directory, error);
-        if (error) {
-            a_onError(a_directory, error.message());
-        } else {
-            stack.push_back(std::move(it));
-        }
-    };
-    enter(a_root);
-    while (!stack.empty() && !base::Interruption::isRequested()) {
-        fs::directory_iterator& it = stack.back();
-        if (it == fs::directory_iterator()) {
-            stack.pop_back();
-            continue;
-        }
-        fs::path const path = it->path();
-        boost::system::error_code error;
-        fs::file_status const linkStatus = it->symlink_status(error);
-        it.increment(error);
-        if (error) {
-            a_onError(path.parent_path(), error.message());
-            stack.pop_back();
-        }
-        if (linkStatus.type() == fs::directory_file) {
-            boost::system::error_code ignored;
-            if (!a_skippedDirectory.empty() && fs::equivalent(path, a_skippedDirectory, ignored)) {
-                continue;
+    std::string reason;
+    bool const listed = base::visitDirectory(
+        a_root,
+        [&](fs::path const& a_entry) {
+            if (base::Interruption::isRequested()) {
+                return false;
             }
-            a_visitor(path, linkStatus);
-            if (a_descends(path)) {
-                enter(path);
+            boost::system::error_code error;
+            fs::file_status const linkStatus = fs::symlink_status(a_entry, error);
+            if (linkStatus.type() == fs::directory_file) {
+                boost::system::error_code ignored;
+                if (!a_skippedDirectory.empty() && fs::equivalent(a_entry, a_skippedDirectory, ignored)) {
+                    return true;
+                }
+                a_visitor(a_entry, linkStatus);
+                if (a_descends(a_entry)) {
+                    walk(a_entry, a_skippedDirectory, a_visitor, a_onError, a_descends);
+                }
+            } else {
+                a_visitor(a_entry, linkStatus);
             }
-        } else {
-            a_visitor(path, linkStatus);
-        }
+            return true;
+        },
+        reason);
+    if (!listed) {
+        a_onError(a_root, reason);
     }
 }
 
@@ -274,22 +264,24 @@ void Dorvan::forEachRequest(RequestCallback const& a_callback) {
 
 void Dorvan::forEachRequestInFile(fs::path const& a_root, fs::path const& a_file, RequestCallback const& a_callback) {
     importer::Collection& collection = importer::Collection::instance();
-    if (!collection.takes(a_file)) {
-        std::string const name = base::stringtools::concat(a_file);
-        if (m_input.m_notTakenNames.insert(name).second) {
-            m_input.m_notTaken.push_back(name);
-        }
-        return;
-    }
-    ++m_input.m_nmbTakenFiles;
     std::string const fileSubject = base::stringtools::concat(a_file);
     std::vector<scheduler::Request> requests;
     fs::path directory;
     try {
         base::DeferredExceptionLog const deferred(ALL_EXCEPTIONS);
+        // A file whose first line cannot be read is a failed input, not one
+        // that no reader takes.
+        if (!collection.takes(a_file)) {
+            if (m_input.m_notTakenNames.insert(fileSubject).second) {
+                m_input.m_notTaken.push_back(fileSubject);
+            }
+            return;
+        }
+        ++m_input.m_nmbTakenFiles;
         directory = getPathSuffix(a_root, a_file.parent_path());
         requests = collection.getRequests(a_file);
     } catch (std::exception const& exception) {
+        m_input.m_failed = true;
         fail(fileSubject, exception.what());
         return;
     }
@@ -347,9 +339,7 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
             << "Output name " << a_outputPath << " is used already; writing to " << outputPath << " instead";
     }
     fs::path const resultsDirectory = m_arguments.m_out / outputPath.parent_path();
-    if (!fs::is_directory(resultsDirectory)) {
-        fs::create_directories(resultsDirectory);
-    }
+    base::createDirectories(resultsDirectory);
     fs::path const requestFileName = OutputNames::getRequestFileName(outputPath);
     if (m_arguments.m_storeRequest) {
         std::ostringstream document;

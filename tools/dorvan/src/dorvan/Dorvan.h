@@ -89,7 +89,8 @@ private:
         bool m_isDirectory = false;
         boost::filesystem::path m_missingDirectory;  // the prefix's directory, when it is none
         std::size_t m_nmbTakenFiles = 0;
-        // An entry was skipped or a directory could not be listed: failures of their own.
+        // An entry was skipped or could not be read, or a directory could not be
+        // listed: failures of their own.
         bool m_failed = false;
         std::vector<std::string> m_notTaken;  // in the order first met
         std::unordered_set<std::string> m_notTakenNames;

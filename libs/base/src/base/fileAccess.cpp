@@ -1,0 +1,105 @@
+#include "base/fileAccess.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "base/Exception.h"
+#include "base/raise.h"
+#include "base/stringtools.h"
+
+namespace base {
+
+namespace fs = boost::filesystem;
+
+using stringtools::concat;
+
+std::string systemReason(int a_error) { return std::generic_category().message(a_error); }
+
+void raiseCannotAccess(fs::path const& a_path, std::string const& a_reason) {
+    raise<Exception>(concat("Cannot access ", a_path, ": ", a_reason));
+}
+
+void raiseCannotOpen(fs::path const& a_path, int a_error) {
+    raise<Exception>(concat("Cannot open ", a_path, ": ", systemReason(a_error)));
+}
+
+void raiseCannotRead(fs::path const& a_path, int a_error) {
+    raise<Exception>(concat("Cannot read ", a_path, ": ", systemReason(a_error)));
+}
+
+namespace {
+
+// The query's status; its error, unless the path does not exist (the
+// library sets one then too) or, with a_takesLoops, is a link loop, raises.
+template <typename Query>
+fs::file_status queried(fs::path const& a_path, Query a_query, bool a_takesLoops) {
+    boost::system::error_code error;
+    fs::file_status const status = a_query(a_path, error);
+    if (error && status.type() != fs::file_not_found && !(a_takesLoops && error.value() == ELOOP)) {
+        raiseCannotAccess(a_path, error.message());
+    }
+    return status;
+}
+
+fs::file_status followed(fs::path const& a_path, boost::system::error_code& a_error) {
+    return fs::status(a_path, a_error);
+}
+
+fs::file_status ofLink(fs::path const& a_path, boost::system::error_code& a_error) {
+    return fs::symlink_status(a_path, a_error);
+}
+
+}  // namespace
+
+fs::file_status statusOf(fs::path const& a_path) { return queried(a_path, followed, false); }
+
+fs::file_status linkStatusOf(fs::path const& a_path) { return queried(a_path, ofLink, false); }
+
+fs::file_status entryStatus(fs::path const& a_entry) { return queried(a_entry, followed, true); }
+
+bool visitDirectory(fs::path const& a_directory, std::function<bool(fs::path const&)> const& a_visit,
+                    std::string& a_reason) {
+    boost::system::error_code error;
+    fs::directory_iterator entry(a_directory, error);
+    for (fs::directory_iterator const end; !error && entry != end; entry.increment(error)) {
+        if (!a_visit(entry->path())) {
+            return true;
+        }
+    }
+    if (error) {
+        a_reason = error.message();
+        return false;
+    }
+    return true;
+}
+
+std::vector<fs::path> listDirectory(fs::path const& a_directory, std::size_t a_most) {
+    std::vector<fs::path> entries;
+    std::string reason;
+    if (a_most > 0 && !visitDirectory(
+                          a_directory,
+                          [&entries, a_most](fs::path const& a_entry) {
+                              entries.push_back(a_entry);
+                              return entries.size() < a_most;
+                          },
+                          reason)) {
+        raise<Exception>(concat("Cannot list the directory ", a_directory, ": ", reason));
+    }
+    return entries;
+}
+
+void createDirectories(fs::path const& a_directory) {
+    // Parents first, so that the message names the one that failed.
+    boost::system::error_code error;
+    if (a_directory.empty() || fs::is_directory(a_directory, error)) {
+        return;
+    }
+    if (a_directory.has_parent_path()) {
+        createDirectories(a_directory.parent_path());
+    }
+    if (!fs::create_directory(a_directory, error) && error) {
+        raise<Exception>(concat("Cannot create the directory ", a_directory, ": ", error.message()));
+    }
+}
+
+}  // namespace base
