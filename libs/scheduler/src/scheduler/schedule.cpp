@@ -35,6 +35,9 @@ private:
 }  // namespace
 
 Response schedule(Request const& a_request, Callbacks& a_callbacks) {
+    // The calling thread's processor time (preprocessing, a worker run in
+    // this thread) shows that the call goes on (base::Progress).
+    base::Progress::Activity const activity("");
     BASE_LOG(getLogger(), info) << "schedule() was called.";
     a_request.assertValid();
     WindingDownCallbacks callbacks(a_callbacks);
