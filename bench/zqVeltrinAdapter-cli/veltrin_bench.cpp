@@ -150,6 +150,7 @@ int run(int a_argc, char** a_argv) {
             throw std::runtime_error("No response to save.");
         }
         bench::measurePhase("save", [&] { transformation.writeResponse(); });
+        base::Interruption::noteResultSaved();
     }
     if (!response.m_statistics.completedConstruction()) {
         throw std::runtime_error("No complete schedule within the time budget.");
