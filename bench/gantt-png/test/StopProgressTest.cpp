@@ -24,6 +24,7 @@
 #include "testSupport/LoadedCore.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/countOccurrences.h"
 
 namespace {
 
@@ -161,6 +162,115 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
             EXPECT_GT(c->seconds, 5.0) << "the save outlasted the grace period";
         } else {
             EXPECT_EQ(nmbMatches(run.err, said), 1u) << run.err;
+            EXPECT_GE(c->seconds, 5.0);
+            EXPECT_LT(c->seconds, 9.0);
+        }
+    }
+}
+
+// A first SIGTERM in each phase of a run (stopProbe): the engine's worker in
+// its construction or its search, or the main thread once the result is
+// saved, then computes for a while without asking whether to stop (as a long
+// step of that phase does), or stands still; the program's other threads
+// wait. With a processor of its own or on a loaded one, where the 120 ms the
+// thread computes outlast the grace period, a program whose thread computes
+// stores its result whole and exits with 143; one whose threads all stand
+// still is ended about 5 s after the signal, saying once whether its result
+// was saved. The cases run side by side.
+TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheResultWasSaved) {
+    struct Case {
+        std::string phase;
+        bool computes;
+        bool loaded;
+        std::unique_ptr<testSupport::TemporaryDirectory> directory;
+        std::unique_ptr<programTest::Process> process;
+        bool held = false;
+        std::chrono::steady_clock::time_point signalled;
+        double seconds = 0;  // from the signal to the end
+    };
+    std::vector<std::unique_ptr<Case>> cases;
+    for (char const* const phase : {"construction", "search", "afterSave"}) {
+        for (bool const computes : {true, false}) {
+            for (bool const loaded : {false, true}) {
+#if defined(__SANITIZE_THREAD__)
+                // Instrumented, a program on a loaded core needs far more than
+                // the grace period to say that it ends and to end.
+                if (loaded) {
+                    continue;
+                }
+#endif
+                auto c = std::make_unique<Case>();
+                c->phase = phase;
+                c->computes = computes;
+                c->loaded = loaded;
+                c->directory = std::make_unique<testSupport::TemporaryDirectory>("stop-phase-");
+                c->process = std::make_unique<programTest::Process>(
+                    c->directory->path(),
+                    std::string(STOP_PROBE) + " " + phase + (computes ? " computes" : " standsStill") + " result.xml",
+                    c->directory->path());
+                cases.push_back(std::move(c));
+            }
+        }
+    }
+    testSupport::LoadedCore const core;
+    for (std::unique_ptr<Case> const& c : cases) {
+        auto const deadline = std::chrono::steady_clock::now() + 60s;
+        while (!(c->held = fs::exists(c->directory->path() / "stoppable")) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(c->held) << c->phase;
+        if (!c->held) {
+            continue;
+        }
+        if (c->loaded) {
+            core.take(c->process->id());
+        }
+        c->process->signal(SIGTERM);
+        c->signalled = std::chrono::steady_clock::now();
+    }
+    auto const deadline = std::chrono::steady_clock::now() + 90s;
+    for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(10ms);
+        running = false;
+        for (std::unique_ptr<Case> const& c : cases) {
+            if (c->held && c->seconds == 0) {
+                if (c->process->hasEnded()) {
+                    c->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c->signalled).count();
+                } else {
+                    running = true;
+                }
+            }
+        }
+    }
+    for (std::unique_ptr<Case> const& c : cases) {
+        if (!c->held) {
+            continue;
+        }
+        SCOPED_TRACE(c->phase + (c->computes ? ", computes" : ", stands still") +
+                     (c->loaded ? ", loaded" : ", a core of its own"));
+        programTest::Run const run = c->process->wait(1.0);
+        EXPECT_EQ(run.signal, SIGTERM) << "exit code " << run.exitCode << "\n" << run.err;
+        fs::path const result = c->directory->path() / "result.xml";
+        bool const saved = c->computes || c->phase == "afterSave";
+        ASSERT_EQ(fs::exists(result), saved) << run.err;
+        if (saved) {
+            EXPECT_NE(testSupport::SiteCopy::read(result).find("</Response>"), std::string::npos);
+        }
+        for (std::string const& file : regularFiles(c->directory->path())) {
+            EXPECT_NE(fs::path(file).extension(), ".tmp") << file;
+        }
+        if (c->computes) {
+            EXPECT_EQ(run.err.find("made no progress"), std::string::npos) << run.err;
+            if (c->loaded) {
+                EXPECT_GT(c->seconds, 5.0) << "the work outlasted the grace period";
+            }
+        } else {
+            std::string const said =
+                c->phase == "afterSave"
+                    ? "Stopped by SIGTERM: the program made no progress for 5 s; the result was saved."
+                    : "Stopped by SIGTERM: scheduling 'probe' made no progress for 5 s; the result was not saved.";
+            EXPECT_EQ(testSupport::countOccurrences(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
             EXPECT_LT(c->seconds, 9.0);
         }
