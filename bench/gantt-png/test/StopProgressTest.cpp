@@ -253,8 +253,8 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
         EXPECT_EQ(run.signal, SIGTERM) << "exit code " << run.exitCode << "\n" << run.err;
         fs::path const result = c->directory->path() / "result.xml";
         bool const saved = c->computes || c->phase == "afterSave";
-        ASSERT_EQ(fs::exists(result), saved) << run.err;
-        if (saved) {
+        EXPECT_EQ(fs::exists(result), saved) << run.err;
+        if (saved && fs::exists(result)) {
             EXPECT_NE(testSupport::SiteCopy::read(result).find("</Response>"), std::string::npos);
         }
         for (std::string const& file : regularFiles(c->directory->path())) {
