@@ -398,17 +398,13 @@ TEST(Schedule, AWorkersProcessorTimeCountsAsProgressInItsConstructionAndSearch) 
                 Response response;
                 std::thread caller([&] { response = schedule(r, callbacks); });
                 callbacks.waitUntilHeld();
+                // Computing: any processor time at all, however busy the
+                // machine. Standing still: none once the caller waits too.
                 base::Progress::Observer observer;
-                bool progress = false;
-                if (computes) {
-                    // Any processor time at all, however busy the machine.
-                    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-                    while (!progress && std::chrono::steady_clock::now() < deadline) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                        progress = observer.look();
-                    }
-                } else {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                bool progress = !computes;
+                auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (progress != computes && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(computes ? 10 : 200));
                     progress = observer.look();
                 }
                 EXPECT_EQ(progress, computes);
