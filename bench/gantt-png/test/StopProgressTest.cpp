@@ -48,20 +48,54 @@ std::size_t nmbMatches(std::string const& a_text, std::regex const& a_pattern) {
         std::distance(std::sregex_iterator(a_text.begin(), a_text.end(), a_pattern), std::sregex_iterator()));
 }
 
+// How a program that the test stops with a first SIGTERM, once it is held
+// where the test wants it, fares.
+struct Stopped {
+    bool loaded = false;
+    bool held = false;
+    std::chrono::steady_clock::time_point signalled;
+    double seconds = 0;  // from the signal to the end
+};
+
+// Signals the program, taken onto the loaded core first where asked.
+void signal(Stopped& a_stopped, programTest::Process const& a_process, testSupport::LoadedCore const& a_core) {
+    if (a_stopped.loaded) {
+        a_core.take(a_process.id());
+    }
+    a_process.signal(SIGTERM);
+    a_stopped.signalled = std::chrono::steady_clock::now();
+}
+
+// Waits up to 90 s for every held program (Case::process) to end, noting
+// when each did.
+template <class Case>
+void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases) {
+    auto const deadline = std::chrono::steady_clock::now() + 90s;
+    for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(10ms);
+        running = false;
+        for (std::unique_ptr<Case> const& c : a_cases) {
+            if (c->held && c->seconds == 0) {
+                if (c->process->hasEnded()) {
+                    c->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c->signalled).count();
+                } else {
+                    running = true;
+                }
+            }
+        }
+    }
+}
+
 TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGracePeriodOnAnyLoad) {
-    struct Case {
+    struct Case : Stopped {
         std::string name;
         programTest::WorkingProgram program;
         programTest::StoppingWork work;
-        bool loaded;
         bool working;
         std::unique_ptr<testSupport::SiteCopy> site;
         std::unique_ptr<testSupport::TemporaryDirectory> output;
         std::unique_ptr<testSupport::FileCallShim> shim;
         std::unique_ptr<programTest::Process> process;
-        bool held = false;
-        std::chrono::steady_clock::time_point signalled;
-        double seconds = 0;  // from the signal to the end
     };
     // Each shim and site copy changes the environment or the working
     // directory while it lives: they end in the reverse order.
@@ -115,29 +149,12 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         if (!c->held) {
             continue;
         }
-        if (c->loaded) {
-            core.take(c->process->id());
-        }
-        c->process->signal(SIGTERM);
-        c->signalled = std::chrono::steady_clock::now();
+        signal(*c, *c->process, core);
         if (c->working) {
             c->shim->release();
         }
     }
-    auto const deadline = std::chrono::steady_clock::now() + 90s;
-    for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(10ms);
-        running = false;
-        for (std::unique_ptr<Case> const& c : all.items) {
-            if (c->held && c->seconds == 0) {
-                if (c->process->hasEnded()) {
-                    c->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c->signalled).count();
-                } else {
-                    running = true;
-                }
-            }
-        }
-    }
+    waitForTheEnds(all.items);
     for (std::unique_ptr<Case> const& c : all.items) {
         if (!c->held) {
             continue;
@@ -178,15 +195,11 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
 // still is ended about 5 s after the signal, saying once whether its result
 // was saved. The cases run side by side.
 TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheResultWasSaved) {
-    struct Case {
+    struct Case : Stopped {
         std::string phase;
         bool computes;
-        bool loaded;
         std::unique_ptr<testSupport::TemporaryDirectory> directory;
         std::unique_ptr<programTest::Process> process;
-        bool held = false;
-        std::chrono::steady_clock::time_point signalled;
-        double seconds = 0;  // from the signal to the end
     };
     std::vector<std::unique_ptr<Case>> cases;
     for (char const* const phase : {"construction", "search", "afterSave"}) {
@@ -223,26 +236,9 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
         if (!c->held) {
             continue;
         }
-        if (c->loaded) {
-            core.take(c->process->id());
-        }
-        c->process->signal(SIGTERM);
-        c->signalled = std::chrono::steady_clock::now();
+        signal(*c, *c->process, core);
     }
-    auto const deadline = std::chrono::steady_clock::now() + 90s;
-    for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(10ms);
-        running = false;
-        for (std::unique_ptr<Case> const& c : cases) {
-            if (c->held && c->seconds == 0) {
-                if (c->process->hasEnded()) {
-                    c->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c->signalled).count();
-                } else {
-                    running = true;
-                }
-            }
-        }
-    }
+    waitForTheEnds(cases);
     for (std::unique_ptr<Case> const& c : cases) {
         if (!c->held) {
             continue;
