@@ -45,6 +45,7 @@
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/Progress.h"
 #include "base/commandLineNumbers.h"
 #include "base/runReportingErrors.h"
 #include "calvora/shell/MainWindow.h"
@@ -378,6 +379,8 @@ int exitCode(bool a_ok) {
 
 int main(int argc, char** argv) {
     base::Interruption::installHandlers();
+    // The main thread works for the run until the end (base::Progress).
+    base::Progress::Activity const activity("");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -92,6 +92,7 @@ inline void chooseOffscreenPlatform(bool a_show) {
 inline bool savePng(QImage const& a_image, std::string const& a_output) {
     try {
         cute::savePng(a_image, a_output);
+        base::Interruption::noteResultSaved();
         return true;
     } catch (std::exception const& exception) {
         base::reportFailure(exception.what());

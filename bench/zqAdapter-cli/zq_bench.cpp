@@ -168,6 +168,7 @@ int run(int a_argc, char** a_argv) {
             throw std::runtime_error("No response to write to " + out.string() + ".");
         }
         bench::measurePhase("write", [&] { zqAdapter::write(transformation.getResponse(), out); });
+        base::Interruption::noteResultSaved();
         std::cout << "fileBytes=" << fs::file_size(out) << "\n";
     }
     if (!response.holdsSchedule()) {

@@ -150,6 +150,7 @@ int run(int a_argc, char** a_argv) {
             throw std::runtime_error("No response to save.");
         }
         bench::measurePhase("save", [&] { transformation.writeResponse(); });
+        base::Interruption::noteResultSaved();
     }
     if (!response.holdsSchedule()) {
         throw std::runtime_error("No complete schedule within the time budget.");

@@ -95,6 +95,9 @@ int run(int a_argc, char** a_argv) {
         throw std::runtime_error("No solution within the time budget.");
     }
     measureSave("firstSave", *callbacks, response, scheduler::ResponseType::Initial);
+    if (callbacks->hasWritten()) {
+        base::Interruption::noteResultSaved();  // the later save writes the same again
+    }
     measureSave("laterSave", *callbacks, response, scheduler::ResponseType::Improved);
     std::cout << "written=" << callbacks->hasWritten() << std::endl;
     return 0;

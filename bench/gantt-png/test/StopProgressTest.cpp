@@ -24,6 +24,7 @@
 #include "testSupport/LoadedCore.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/countOccurrences.h"
 
 namespace {
 
@@ -47,20 +48,54 @@ std::size_t nmbMatches(std::string const& a_text, std::regex const& a_pattern) {
         std::distance(std::sregex_iterator(a_text.begin(), a_text.end(), a_pattern), std::sregex_iterator()));
 }
 
+// How a program that the test stops with a first SIGTERM, once it is held
+// where the test wants it, fares.
+struct Stopped {
+    bool loaded = false;
+    bool held = false;
+    std::chrono::steady_clock::time_point signalled;
+    double seconds = 0;  // from the signal to the end
+};
+
+// Signals the program, taken onto the loaded core first where asked.
+void signal(Stopped& a_stopped, programTest::Process const& a_process, testSupport::LoadedCore const& a_core) {
+    if (a_stopped.loaded) {
+        a_core.take(a_process.id());
+    }
+    a_process.signal(SIGTERM);
+    a_stopped.signalled = std::chrono::steady_clock::now();
+}
+
+// Waits up to 90 s for every held program (Case::process) to end, noting
+// when each did.
+template <class Case>
+void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases) {
+    auto const deadline = std::chrono::steady_clock::now() + 90s;
+    for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(10ms);
+        running = false;
+        for (std::unique_ptr<Case> const& c : a_cases) {
+            if (c->held && c->seconds == 0) {
+                if (c->process->hasEnded()) {
+                    c->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c->signalled).count();
+                } else {
+                    running = true;
+                }
+            }
+        }
+    }
+}
+
 TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGracePeriodOnAnyLoad) {
-    struct Case {
+    struct Case : Stopped {
         std::string name;
         programTest::WorkingProgram program;
         programTest::StoppingWork work;
-        bool loaded;
         bool working;
         std::unique_ptr<testSupport::SiteCopy> site;
         std::unique_ptr<testSupport::TemporaryDirectory> output;
         std::unique_ptr<testSupport::FileCallShim> shim;
         std::unique_ptr<programTest::Process> process;
-        bool held = false;
-        std::chrono::steady_clock::time_point signalled;
-        double seconds = 0;  // from the signal to the end
     };
     // Each shim and site copy changes the environment or the working
     // directory while it lives: they end in the reverse order.
@@ -114,29 +149,12 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         if (!c->held) {
             continue;
         }
-        if (c->loaded) {
-            core.take(c->process->id());
-        }
-        c->process->signal(SIGTERM);
-        c->signalled = std::chrono::steady_clock::now();
+        signal(*c, *c->process, core);
         if (c->working) {
             c->shim->release();
         }
     }
-    auto const deadline = std::chrono::steady_clock::now() + 90s;
-    for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(10ms);
-        running = false;
-        for (std::unique_ptr<Case> const& c : all.items) {
-            if (c->held && c->seconds == 0) {
-                if (c->process->hasEnded()) {
-                    c->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c->signalled).count();
-                } else {
-                    running = true;
-                }
-            }
-        }
-    }
+    waitForTheEnds(all.items);
     for (std::unique_ptr<Case> const& c : all.items) {
         if (!c->held) {
             continue;
@@ -161,6 +179,94 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
             EXPECT_GT(c->seconds, 5.0) << "the save outlasted the grace period";
         } else {
             EXPECT_EQ(nmbMatches(run.err, said), 1u) << run.err;
+            EXPECT_GE(c->seconds, 5.0);
+            EXPECT_LT(c->seconds, 9.0);
+        }
+    }
+}
+
+// A first SIGTERM in each phase of a run (stopProbe): the engine's worker in
+// its construction or its search, or the main thread once the result is
+// saved, then computes for a while without asking whether to stop (as a long
+// step of that phase does), or stands still; the program's other threads
+// wait. With a processor of its own or on a loaded one, where the 120 ms the
+// thread computes outlast the grace period, a program whose thread computes
+// stores its result whole and exits with 143; one whose threads all stand
+// still is ended about 5 s after the signal, saying once whether its result
+// was saved. The cases run side by side.
+TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheResultWasSaved) {
+    struct Case : Stopped {
+        std::string phase;
+        bool computes;
+        std::unique_ptr<testSupport::TemporaryDirectory> directory;
+        std::unique_ptr<programTest::Process> process;
+    };
+    std::vector<std::unique_ptr<Case>> cases;
+    for (char const* const phase : {"construction", "search", "afterSave"}) {
+        for (bool const computes : {true, false}) {
+            for (bool const loaded : {false, true}) {
+#if defined(__SANITIZE_THREAD__)
+                // Instrumented, a program on a loaded core needs far more than
+                // the grace period to say that it ends and to end.
+                if (loaded) {
+                    continue;
+                }
+#endif
+                auto c = std::make_unique<Case>();
+                c->phase = phase;
+                c->computes = computes;
+                c->loaded = loaded;
+                c->directory = std::make_unique<testSupport::TemporaryDirectory>("stop-phase-");
+                c->process = std::make_unique<programTest::Process>(
+                    c->directory->path(),
+                    std::string(STOP_PROBE) + " " + phase + (computes ? " computes" : " standsStill") + " result.xml",
+                    c->directory->path());
+                cases.push_back(std::move(c));
+            }
+        }
+    }
+    testSupport::LoadedCore const core;
+    for (std::unique_ptr<Case> const& c : cases) {
+        auto const deadline = std::chrono::steady_clock::now() + 60s;
+        while (!(c->held = fs::exists(c->directory->path() / "stoppable")) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(c->held) << c->phase;
+        if (!c->held) {
+            continue;
+        }
+        signal(*c, *c->process, core);
+    }
+    waitForTheEnds(cases);
+    for (std::unique_ptr<Case> const& c : cases) {
+        if (!c->held) {
+            continue;
+        }
+        SCOPED_TRACE(c->phase + (c->computes ? ", computes" : ", stands still") +
+                     (c->loaded ? ", loaded" : ", a core of its own"));
+        programTest::Run const run = c->process->wait(1.0);
+        EXPECT_EQ(run.signal, SIGTERM) << "exit code " << run.exitCode << "\n" << run.err;
+        fs::path const result = c->directory->path() / "result.xml";
+        bool const saved = c->computes || c->phase == "afterSave";
+        EXPECT_EQ(fs::exists(result), saved) << run.err;
+        if (saved && fs::exists(result)) {
+            EXPECT_NE(testSupport::SiteCopy::read(result).find("</Response>"), std::string::npos);
+        }
+        for (std::string const& file : regularFiles(c->directory->path())) {
+            EXPECT_NE(fs::path(file).extension(), ".tmp") << file;
+        }
+        if (c->computes) {
+            EXPECT_EQ(run.err.find("made no progress"), std::string::npos) << run.err;
+            if (c->loaded) {
+                EXPECT_GT(c->seconds, 5.0) << "the work outlasted the grace period";
+            }
+        } else {
+            std::string const said =
+                c->phase == "afterSave"
+                    ? "Stopped by SIGTERM: the program made no progress for 5 s; the result was saved."
+                    : "Stopped by SIGTERM: scheduling 'probe' made no progress for 5 s; the result was not saved.";
+            EXPECT_EQ(testSupport::countOccurrences(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
             EXPECT_LT(c->seconds, 9.0);
         }

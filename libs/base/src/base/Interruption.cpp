@@ -27,6 +27,7 @@ namespace {
 
 std::atomic<int> g_signal{0};
 std::atomic<int> g_nmbStoppable{0};
+std::atomic<bool> g_resultSaved{false};
 
 sigset_t stopSignals() {
     sigset_t signals;
@@ -92,7 +93,7 @@ void sayStopped(int a_signal) {
         std::string("Stopped by ") + Interruption::getSignalName(a_signal) + ": " +
         (activity.empty() ? std::string("the program") : activity) + " made no progress for " +
         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(GRACE_PERIOD).count()) +
-        " s; the result was not saved.");
+        (g_resultSaved.load() ? " s; the result was saved." : " s; the result was not saved."));
     auto const said = std::make_shared<std::atomic<bool>>(false);
     try {
         std::thread([text, said] {
@@ -181,7 +182,13 @@ void Interruption::request(int a_signal) {
 
 void Interruption::reset() { g_signal.store(0); }
 
-Interruption::Stoppable::Stoppable() : m_activity("") { g_nmbStoppable.fetch_add(1); }
+void Interruption::noteResultSaved() { g_resultSaved.store(true); }
+
+Interruption::Stoppable::Stoppable() : m_activity("") {
+    if (g_nmbStoppable.fetch_add(1) == 0) {
+        g_resultSaved.store(false);
+    }
+}
 
 Interruption::Stoppable::~Stoppable() { g_nmbStoppable.fetch_sub(1); }
 

@@ -24,7 +24,8 @@ namespace base {
 // network file system), it is ended as by a second signal, with the first
 // signal, after saying so once (an error record, and a line on standard
 // error where the log does not go there): "Stopped by SIGTERM: <what it was
-// doing> made no progress for 5 s; the result was not saved."
+// doing> made no progress for 5 s; the result was not saved." (or "...; the
+// result was saved." once the program has noted that it stored its result).
 //
 // The signals are held back in every thread and taken by one thread of their
 // own, so that none interrupts a thread in the middle of a save.
@@ -47,6 +48,12 @@ public:
     // What a signal does, for callers and tests that stop without a signal.
     static void request(int a_signal);
     static void reset();
+
+    // Tells that the program has stored the result of its stoppable phase
+    // (all of it): a program ended afterwards for making no progress says
+    // that its result was saved. A new stoppable phase (the first Stoppable
+    // made while none lives) has no result stored yet.
+    static void noteResultSaved();
 
     // While one lives (on any thread; they nest), the program looks for a
     // request to stop (isRequested) and stores its result: a first SIGINT or

@@ -31,7 +31,9 @@ public:
     // "writing the response to 'response.xml'" (or work it does not name, with
     // ""): the processor time that thread gets counts as progress. They nest,
     // also across threads; the one begun last that names its work names what
-    // the program does. Made and destroyed on one thread.
+    // the program does. Made and destroyed on one thread. Every thread that
+    // works for a run does its work inside one, never a thread that only
+    // polls or waits.
     class Activity {
     public:
         explicit Activity(std::string a_description);

@@ -7,6 +7,7 @@
 #include "base/DeferredExceptionLog.h"
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/Progress.h"
 
 namespace base {
 
@@ -28,7 +29,13 @@ int runBody(std::function<int()> const& a_body) {
 }  // namespace
 
 int runReportingErrors(std::function<int()> const& a_body) {
-    int const exitCode = runBody(a_body);
+    // The main thread works for the run throughout: its processor time shows
+    // progress (base::Progress) also once the result is stored, while the
+    // program frees what it made.
+    int const exitCode = [&a_body] {
+        Progress::Activity const activity("");
+        return runBody(a_body);
+    }();
     int const signal = Interruption::getSignal();
     return signal != 0 ? Interruption::getExitCode(signal) : exitCode;
 }

@@ -12,7 +12,8 @@ namespace base {
 // runs are not logged where they are raised (base::DeferredExceptionLog), so
 // that no record with a stack trace comes before the report. A run that
 // SIGINT or SIGTERM asked to stop (base::Interruption) ends with 128 plus the
-// signal's number, also when the body failed afterwards.
+// signal's number, also when the body failed afterwards. The body runs as an
+// activity of the calling thread (base::Progress).
 int runReportingErrors(std::function<int()> const& a_body);
 
 // Reports a failure that ends or spoils a run, once: its text as one line

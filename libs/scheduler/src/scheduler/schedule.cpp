@@ -37,6 +37,9 @@ private:
 char const* const NO_JOB_WARNING = "The request has no job: its schedule is the empty one.";
 
 Response schedule(Request const& a_request, Callbacks& a_callbacks) {
+    // The calling thread's processor time (preprocessing, a worker run in
+    // this thread) shows that the call goes on (base::Progress).
+    base::Progress::Activity const activity("");
     BASE_LOG(getLogger(), info) << "schedule() was called.";
     a_request.assertValid();
     if (a_request.m_scenario.m_jobs.empty()) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/EngineFixtures.h"
+#include "base/Progress.h"
 #include "EngineLogRecorder.h"
 #include "RecordingCallbacks.h"
 #include "scheduler/model/Exception.h"
@@ -340,6 +342,107 @@ TEST(Schedule, InvalidRequestCallsNoCallbacks) {
     test::RecordingCallbacks callbacks(allTypes);
     EXPECT_THROW(schedule(r, callbacks), InvalidRequestException);
     EXPECT_TRUE(callbacks.getResponses().empty());
+}
+
+// Holds the worker at its first step of the construction (a question whether
+// to emit an incomplete schedule) or of the search (a question whether to go
+// on once the first schedule is set), where it computes or stands still
+// until released.
+class HoldingCallbacks : public Callbacks {
+public:
+    HoldingCallbacks(bool a_inSearch, bool a_computes) : m_inSearch(a_inSearch), m_computes(a_computes) {}
+
+    bool shouldContinueComputation() const override {
+        if (m_inSearch && m_constructed.load()) {
+            hold();
+        }
+        return true;
+    }
+    bool shouldEmit(ResponseType a_type) const override {
+        if (!m_inSearch && a_type == ResponseType::Incomplete) {
+            hold();
+        }
+        return a_type == ResponseType::Initial;
+    }
+    void set(Response&&) override { m_constructed.store(true); }
+
+    void waitUntilHeld() const {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_held; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    void hold() const {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_held) {
+            return;
+        }
+        m_held = true;
+        m_changed.notify_all();
+        if (!m_computes) {
+            m_changed.wait(lock, [this] { return m_released; });
+            return;
+        }
+        lock.unlock();
+        volatile double sum = 0;
+        for (;;) {
+            for (int i = 0; i < 1000; ++i) {
+                sum = sum + i * 0.5;
+            }
+            lock.lock();
+            if (m_released) {
+                return;
+            }
+            lock.unlock();
+        }
+    }
+
+    bool const m_inSearch;
+    bool const m_computes;
+    std::atomic<bool> m_constructed{false};
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    mutable bool m_held = false;
+    bool m_released = false;
+};
+
+// The processor time of the worker counts as progress (base::Progress) in its
+// construction and its search, on a thread of its own or in the caller's
+// (which does no activity of its own here), between two questions whether
+// to go on; a worker that stands still shows none.
+TEST(Schedule, AWorkersProcessorTimeCountsAsProgressInItsConstructionAndSearch) {
+    for (unsigned const threads : {1u, 2u}) {
+        for (bool const inSearch : {false, true}) {
+            for (bool const computes : {true, false}) {
+                SCOPED_TRACE(std::to_string(threads) + (threads == 1 ? " thread" : " threads") +
+                             (inSearch ? ", search" : ", construction") + (computes ? ", computes" : ", stands still"));
+                Request r = jobShop(1, threads);
+                r.m_parameters.m_performHillClimbing = inSearch;
+                HoldingCallbacks callbacks(inSearch, computes);
+                Response response;
+                std::thread caller([&] { response = schedule(r, callbacks); });
+                callbacks.waitUntilHeld();
+                // Computing: any processor time at all, however busy the
+                // machine. Standing still: none once the caller waits too.
+                base::Progress::Observer observer;
+                bool progress = !computes;
+                auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (progress != computes && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(computes ? 10 : 200));
+                    progress = observer.look();
+                }
+                EXPECT_EQ(progress, computes);
+                callbacks.release();
+                caller.join();
+                EXPECT_EQ(ResponseType::Final, response.m_type);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -107,10 +107,14 @@ boost::filesystem::path StoringCallbacks::saveResponse(WallClock::time_point a_t
     } else {
         base::persistence::saveToStream(a_response, document);
     }
-    return dorvan::writeNewFile(
+    boost::filesystem::path const written = dorvan::writeNewFile(
         m_resultsBase.parent_path(),
         [this, a_time](unsigned a_number) { return getResultFileName(a_time, a_number).filename().string(); },
         document.str());
+    if (a_response.m_type == scheduler::ResponseType::Final) {
+        base::Interruption::noteResultSaved();
+    }
+    return written;
 }
 
 void StoringCallbacks::waitForWrites() noexcept {

@@ -169,6 +169,9 @@ int ZqVeltrinRunner::compute() {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         save();
+        if (!saveFailed && callbacks.hasWritten()) {
+            base::Interruption::noteResultSaved();
+        }
     }
     if (saveFailed || callbacks.hasFailedToSave()) {
         return 1;

@@ -5,6 +5,7 @@
 #include <future>
 #include <vector>
 
+#include "base/Progress.h"
 #include "scheduler/construction/GreedyJobInserter.h"
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/model/Logging.h"
@@ -55,6 +56,10 @@ Response SchedulingAlgorithm::schedule() {
 }
 
 void SchedulingAlgorithm::work(std::atomic<std::uint32_t>& a_runCounter) {
+    // The worker's processor time shows that the computation goes on
+    // (base::Progress), also between two polls of a long construction or
+    // search step, on whichever thread it runs.
+    base::Progress::Activity const activity("");
     while (m_solutionTemplate.shouldContinueComputation()) {
         std::uint32_t const runNumber = a_runCounter.fetch_add(1);
         if (runNumber >= m_request.m_parameters.m_nmbInitialSolutions) {
