@@ -28,6 +28,8 @@ namespace {
 std::atomic<int> g_signal{0};
 std::atomic<int> g_nmbStoppable{0};
 std::atomic<bool> g_resultSaved{false};
+// Set once the program is being ended by a signal.
+std::atomic<bool> g_endingBySignal{false};
 
 sigset_t stopSignals() {
     sigset_t signals;
@@ -39,6 +41,7 @@ sigset_t stopSignals() {
 }
 
 [[noreturn]] void endBySignal(int a_signal) {
+    g_endingBySignal.store(true);
     TemporaryFile::removeAllOnSignal();
     keyboard::restoreTerminal();
     struct sigaction defaultAction {};
@@ -52,6 +55,15 @@ sigset_t stopSignals() {
     // Held back everywhere else: delivered to this thread, with the default action.
     ::raise(a_signal);
     std::_Exit(Interruption::getExitCode(a_signal));
+}
+
+// An exit that comes while the program is ended by a signal (its main
+// thread returning once the save it waited for is complete) waits for that
+// end, so that the program always ends by the signal it was sent.
+void awaitAnEndBySignal() {
+    while (g_endingBySignal.load()) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
 }
 
 using Clock = std::chrono::steady_clock;
@@ -158,6 +170,7 @@ void Interruption::installHandlers() {
         std::signal(SIGXFSZ, SIG_IGN);
         sigset_t const signals = stopSignals();
         ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        std::atexit(awaitAnEndBySignal);
         std::thread(receiveSignals, signals).detach();
     });
 }
