@@ -4,10 +4,11 @@
 # (the next file of a rotation is a directory) is dropped. The run ends as it
 # should, and the other sink gets the records.
 #
-#   logSettingsTest.sh <workbench_run_bench binary> <instance>
+#   logSettingsTest.sh <workbench_run_bench binary> <instance> [<seconds of the run>]
 set -euo pipefail
 bench=$1
 instance=$2
+seconds=${3:-1}
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 
@@ -36,7 +37,7 @@ RotationSize=1
 INI
 
 status=0
-timeout -s KILL 60 "$bench" --instance "$instance" --seconds 1 > out 2> err || status=$?
+timeout -s KILL 60 "$bench" --instance "$instance" --seconds "$seconds" > out 2> err || status=$?
 cat out err
 [ "$status" -eq 0 ] || fail "exit code $status"
 grep -qxF "Error reading log.ini: sink [Sinks.Fifo] left out: Cannot save 'fifo.log': not a regular file but a FIFO" err ||

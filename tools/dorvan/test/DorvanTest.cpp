@@ -24,6 +24,7 @@
 #include "scheduler/model/Response.h"
 #include "testSupport/ClockStepShim.h"
 #include "testSupport/FileCallShim.h"
+#include "testSupport/instrumentedBuild.h"
 #include "testSupport/PathSpelling.h"
 #include "testSupport/WorkingDirectory.h"
 
@@ -206,9 +207,9 @@ TEST_F(DorvanRun, OnlySummariesAreWrittenWhenAsked) {
 }
 
 TEST_F(DorvanRun, TimeLimitEndsALargeRunAndUpdatesStoreTheKeptBest) {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "one construction of the large instance outlasts the limit in instrumented builds";
-#endif
+    if (testSupport::INSTRUMENTED_BUILD) {
+        GTEST_SKIP() << "one construction of the large instance outlasts the limit in instrumented builds";
+    }
     fs::copy_file(fs::path(TEST_DATA_DIR) / "large" / "ta72.txt", m_in / "ta72.txt");
     // More constructions than fit into the limit: only the limit ends the run.
     writeParameters(m_parameters / "many.parameters.xml", listSchedulingParameters(1000000));

@@ -23,6 +23,7 @@
 #include "testSupport/ClockStepShim.h"
 #include "testSupport/countOccurrences.h"
 #include "testSupport/FileCallShim.h"
+#include "testSupport/instrumentedBuild.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/makeSocket.h"
 #include "testSupport/TerminalProcess.h"
@@ -575,7 +576,8 @@ public:
     }
     // The wait status, or -1 when it did not end in time.
     int waitForEnd(int a_seconds = 60) {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(a_seconds);
+        auto const deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(a_seconds * testSupport::INSTRUMENTED_SLOWDOWN);
         int status = 0;
         while (::waitpid(m_pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
@@ -617,7 +619,8 @@ bool holdsTemporaryFile() {
 // Waits until the output directory holds a file being saved; false when none
 // appeared in time.
 bool waitForSaveInProgress() {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto const deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(60 * testSupport::INSTRUMENTED_SLOWDOWN);
     while (!holdsTemporaryFile()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

@@ -25,6 +25,7 @@
 #include "scheduler/preprocessing/Preprocessor.h"
 #include "scheduler/search/BoostRandomNumberProvider.h"
 #include "scheduler/search/performRandomMove.h"
+#include "testSupport/instrumentedBuild.h"
 
 namespace scheduler {
 namespace {
@@ -156,7 +157,11 @@ struct Case {
     Request (*m_make)(unsigned);
     // Some operations start only at infinity, behind a resource that went down for good.
     bool m_reachesInfinity = false;
+    // Of a thousand jobs or more: fewer seeds in an instrumented build.
+    bool m_large = false;
 };
+
+unsigned nmbSeeds(Case const& a_case) { return a_case.m_large && testSupport::INSTRUMENTED_BUILD ? 2 : 12; }
 
 void PrintTo(Case const& a_case, std::ostream* a_stream) { *a_stream << a_case.m_name; }
 
@@ -192,7 +197,7 @@ class IncrementalDates : public ::testing::TestWithParam<Case> {};
 
 TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
     unsigned nmbAtInfinity = 0;
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= nmbSeeds(GetParam()); ++seed) {
         Request const request = GetParam().m_make(seed);
         Preprocessor const preprocessor(request);
         ConjunctiveGraph cg(preprocessor);
@@ -243,7 +248,7 @@ TEST_P(IncrementalDates, EqualAFullPassAfterEveryDispatchMoveAndUndo) {
 // copy so that the graph's own rating is not brought up to date, equals one
 // built anew from every term.
 TEST_P(IncrementalDates, RatingOfRatedAndUndoneTrialsEqualsOneBuiltAnew) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= nmbSeeds(GetParam()); ++seed) {
         Request const request = GetParam().m_make(seed);
         Preprocessor const preprocessor(request);
         ConjunctiveGraph cg(preprocessor);
@@ -338,7 +343,7 @@ TEST(IncrementalDates, BatchWithTwoSuccessorsTakesTheFullPass) {
 
 INSTANTIATE_TEST_SUITE_P(RandomRequests, IncrementalDates,
                          ::testing::Values(Case{"neighbourhood", &neighbourhood}, Case{"setups", &setups},
-                                           Case{"jobShop", &jobShop}, Case{"manyJobs", &manyJobs},
+                                           Case{"jobShop", &jobShop}, Case{"manyJobs", &manyJobs, false, true},
                                            Case{"ratedNeighbourhood", &ratedNeighbourhood},
                                            Case{"ratedSetups", &ratedSetups}, Case{"ratedJobShop", &ratedJobShop},
                                            Case{"downForGood", &downForGood, true},

@@ -20,6 +20,7 @@
 
 #include "base/Logging.h"
 #include "calvora/shell/startWorkbench.h"
+#include "testSupport/instrumentedBuild.h"
 
 namespace calvora::test {
 
@@ -88,7 +89,7 @@ int runWorkbench(std::function<void(MainWindow&)> const& a_script, int a_limitMs
         dismissAll();
         QCoreApplication::exit(99);
     });
-    watchdog.start(a_limitMs);
+    watchdog.start(a_limitMs * testSupport::INSTRUMENTED_SLOWDOWN);
     return calvora::startWorkbench([&a_script](MainWindow& a_window) {
         QTimer::singleShot(0, &a_window, [&a_script, &a_window] {
             a_script(a_window);
@@ -100,7 +101,9 @@ int runWorkbench(std::function<void(MainWindow&)> const& a_script, int a_limitMs
     });
 }
 
-bool waitUntil(std::function<bool()> const& a_done, int a_limitMs) { return QTest::qWaitFor(a_done, a_limitMs); }
+bool waitUntil(std::function<bool()> const& a_done, int a_limitMs) {
+    return QTest::qWaitFor(a_done, a_limitMs * testSupport::INSTRUMENTED_SLOWDOWN);
+}
 
 bool waitForIdle(MainWindow& a_window, int a_limitMs) {
     return waitUntil(

@@ -56,11 +56,12 @@ private:
 // working directory, then startWorkbench) and a_script inside its event loop;
 // once the script returns, every box and popup still open is dismissed and the
 // main window closed, unless the script closed it. Returns startWorkbench's
-// result. A run longer than a_limitMs fails the test and ends every event loop.
+// result. A run longer than a_limitMs (times testSupport::INSTRUMENTED_SLOWDOWN)
+// fails the test and ends every event loop.
 int runWorkbench(std::function<void(MainWindow&)> const& a_script, int a_limitMs = 180000);
 
-// Lets events through until a_done() holds; false after a_limitMs. The limit
-// only guards against hangs.
+// Lets events through until a_done() holds; false after a_limitMs (times
+// testSupport::INSTRUMENTED_SLOWDOWN). The limit only guards against hangs.
 bool waitUntil(std::function<bool()> const& a_done, int a_limitMs = 60000);
 
 // Waits until no computation runs and the chart shows its last response; false after the limit.
