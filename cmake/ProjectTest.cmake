@@ -3,12 +3,29 @@
 # Builds one GoogleTest executable and registers each of its tests with CTest,
 # running in the directory of the test sources so fixtures resolve as data/...,
 # with TZ=UTC and the ENVIRONMENT variable set (one: the test discovery passes
-# on no list of them), each test stopped after TIMEOUT seconds if given. A
-# main() among the sources takes the place of GoogleTest's.
+# on no list of them), each test stopped after TIMEOUT seconds if given (grown
+# in an instrumented build). A main() among the sources takes the place of
+# GoogleTest's.
 # GoogleTest and the PRECOMPILE headers (written <dir/header.h>) are compiled
 # once into a precompiled header for all of the program's sources (programs of
 # more than one source).
 include(GoogleTest)
+
+# Instrumented (sanitizer) builds run several times slower: a time limit that
+# only guards against a hang grows by INSTRUMENTED_SLOWDOWN there, as the
+# tests' own waits do (testSupport/instrumentedBuild.h).
+if(SANITIZE STREQUAL "")
+  set(INSTRUMENTED_SLOWDOWN 1)
+else()
+  set(INSTRUMENTED_SLOWDOWN 5)
+endif()
+
+# set_test_timeout(<seconds> <tests...>): the limit of each test, grown in an
+# instrumented build.
+function(set_test_timeout seconds)
+  math(EXPR scaled "${seconds} * ${INSTRUMENTED_SLOWDOWN}")
+  set_tests_properties(${ARGN} PROPERTIES TIMEOUT ${scaled})
+endfunction()
 
 function(add_project_test name)
   if(NOT BUILD_TESTING)
@@ -31,7 +48,8 @@ function(add_project_test name)
     list(APPEND properties ENVIRONMENT_MODIFICATION "${modification}")
   endif()
   if(ARG_TIMEOUT)
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+    math(EXPR timeout "${ARG_TIMEOUT} * ${INSTRUMENTED_SLOWDOWN}")
+    list(APPEND properties TIMEOUT ${timeout})
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
