@@ -17,6 +17,7 @@
 #include "CaseDirectory.h"
 #include "ProgramRun.h"
 #include "testSupport/PathSpelling.h"
+#include "testSupport/instrumentedBuild.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 
@@ -44,11 +45,11 @@ struct RunFilesCase {
 
 std::vector<RunFilesCase> cases() {
     std::string const gantt = std::string(GANTT_PNG) + " ";
-    std::string const zq = std::string(ZQ_BENCH) + " --seconds 1 ";
-    std::string const veltrin = std::string(VELTRIN_BENCH) + " --seconds 1 ";
-    std::string const runnerBench = std::string(RUNNER_BENCH) + " --seconds 1 ";
+    std::string const zq = std::string(ZQ_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
+    std::string const veltrin = std::string(VELTRIN_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
+    std::string const runnerBench = std::string(RUNNER_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
     std::string const runner = std::string(ZQVELTRINRUNNER) + " -i ";
-    std::string const dorvan = std::string(DORVAN) + " --maxTime 200 ";
+    std::string const dorvan = std::string(DORVAN) + " --maxTime " + testSupport::scheduleTime(200) + " ";
     auto const link = [](char const* a_target, char const* a_link) {
         return [a_target, a_link] { fs::create_symlink(a_target, a_link); };
     };
@@ -170,8 +171,8 @@ struct SpeltCase {
 };
 
 std::vector<SpeltCase> speltCases() {
-    std::string const zq = std::string(ZQ_BENCH) + " --seconds 1 ";
-    std::string const dorvan = std::string(DORVAN) + " --maxTime 200 ";
+    std::string const zq = std::string(ZQ_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
+    std::string const dorvan = std::string(DORVAN) + " --maxTime " + testSupport::scheduleTime(200) + " ";
     // The site of c.cfg: INPUT_DATA_PATH input, OUTPUT_DATA_PATH spelt.
     auto const site = [](std::string const& a_program) {
         return [a_program](std::string const& a_spelt) {

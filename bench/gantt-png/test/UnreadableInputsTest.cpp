@@ -21,6 +21,7 @@
 #include "ProgramRun.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/FileFailures.h"
+#include "testSupport/instrumentedBuild.h"
 #include "testSupport/SiteCopy.h"
 
 namespace {
@@ -52,12 +53,15 @@ std::vector<Case> cases() {
     std::string const zq = std::string(ZQ_BENCH);
     std::string const veltrin = std::string(VELTRIN_BENCH);
     std::string const runner = std::string(ZQVELTRINRUNNER) + " -i site.cfg";
-    std::string const runnerBench = std::string(RUNNER_BENCH) + " --in site.cfg --seconds 1";
-    std::string const dorvan = std::string(DORVAN) + " --in in --out results --maxTime 200";
+    std::string const seconds = testSupport::scheduleTime(1);
+    std::string const runnerBench = std::string(RUNNER_BENCH) + " --in site.cfg --seconds " + seconds;
+    std::string const dorvan =
+        std::string(DORVAN) + " --in in --out results --maxTime " + testSupport::scheduleTime(200);
     std::string const gantt = std::string(GANTT_PNG) + " req.xml resp.xml pic.png";
     std::string const engine = std::string(ENGINE_BENCH) + " --file in/ta01.txt";
     std::string const moveRate = std::string(MOVE_RATE_BENCH) + " --parameters params.xml --budget 10 in/ta01.txt";
-    std::string const workbench = std::string(WORKBENCH_RUN_BENCH) + " --seconds 1 --instance in/ta01.txt";
+    std::string const workbench =
+        std::string(WORKBENCH_RUN_BENCH) + " --seconds " + seconds + " --instance in/ta01.txt";
     auto const cannotOpen = [](char const* a_path) {
         return "Cannot open \"" + std::string(a_path) + "\": Permission denied";
     };

@@ -338,8 +338,9 @@ TEST_F(DorvanRun, EverySpellingOfTheInputAndOutputIsThatPath) {
             std::string const out = "results" + std::to_string(++number);
             fs::create_directory(out);
             std::string const what = std::string("--in ") + in + " and --out spelt " + spelling.name;
-            RunResult const run = runDorvan(
-                {"--in", spelling.spell(in), "--out", spelling.spell(out), "--maxTime", "100"}, m_directory.path());
+            RunResult const run = runDorvan({"--in", spelling.spell(in), "--out", spelling.spell(out), "--maxTime",
+                                             testSupport::scheduleTime(100)},
+                                            m_directory.path());
             EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
             auto const results = resultsByBase(m_directory.path() / out, ".response.xml");
             EXPECT_EQ(results.size(), 1u) << what;
@@ -439,7 +440,8 @@ TEST_F(DorvanRun, ErrorsNameTheFileAndTheRequestAndTheRunGoesOn) {
     save(m_in / "t.request.xml", many);
 
     RunResult const result =
-        runDorvan({"--in", m_in.string(), "--out", m_out.string(), "--maxTime", "500"}, m_directory.path());
+        runDorvan({"--in", m_in.string(), "--out", m_out.string(), "--maxTime", testSupport::scheduleTime(500)},
+                  m_directory.path());
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     auto const results = resultsByBase(m_out, ".response.xml");
     EXPECT_EQ(results.size(), 2u) << result.out << result.err;
@@ -480,7 +482,8 @@ TEST_F(DorvanRun, BrokenDocumentsNameTheirPlace) {
     };
 
     RunResult const result = runDorvan(
-        {"--in", m_in.string(), "--out", m_out.string(), "--parameters", m_parameters.string(), "--maxTime", "500"},
+        {"--in", m_in.string(), "--out", m_out.string(), "--parameters", m_parameters.string(), "--maxTime",
+         testSupport::scheduleTime(500)},
         m_directory.path());
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_EQ(resultsByBase(m_out, ".response.xml").size(), 1u) << result.out << result.err;
