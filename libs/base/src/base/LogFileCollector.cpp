@@ -9,6 +9,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "base/fileAccess.h"
 #include "base/logFileOperations.h"
 
 namespace base {
@@ -89,16 +90,20 @@ void LogFileCollector::makeRoomFor(std::uintmax_t a_size) {
 
 unsigned LogFileCollector::findNextCounter(LogFileNamePattern const& a_names) const {
     unsigned next = 0;
-    boost::system::error_code error;
-    for (fs::directory_iterator entry(m_folder, error), end; !error && entry != end; entry.increment(error)) {
-        boost::system::error_code ignored;
-        if (fs::is_regular_file(entry->path(), ignored)) {
-            if (auto const counter = a_names.readCounter(entry->path().filename().string());
-                counter && *counter >= next && *counter < std::numeric_limits<unsigned>::max()) {
-                next = *counter + 1;
+    std::string unlisted;  // a folder that cannot be listed holds no counter to go on after
+    visitDirectory(
+        m_folder,
+        [&a_names, &next](fs::path const& a_entry) {
+            boost::system::error_code ignored;
+            if (fs::is_regular_file(a_entry, ignored)) {
+                if (auto const counter = a_names.readCounter(a_entry.filename().string());
+                    counter && *counter >= next && *counter < std::numeric_limits<unsigned>::max()) {
+                    next = *counter + 1;
+                }
             }
-        }
-    }
+            return true;
+        },
+        unlisted);
     return next;
 }
 

@@ -27,6 +27,10 @@ void raiseCannotRead(fs::path const& a_path, int a_error) {
     raise<Exception>(concat("Cannot read ", a_path, ": ", systemReason(a_error)));
 }
 
+void raiseNotRegularFile(fs::path const& a_path) {
+    raise<Exception>(concat("Cannot read ", a_path, ": not a regular file"));
+}
+
 namespace {
 
 // The query's status; its error, unless the path does not exist (the

@@ -17,6 +17,7 @@ namespace base {
 //   Cannot access "<path>": <reason>                 its status cannot be queried
 //   Cannot open "<path>": <reason>                   it cannot be opened
 //   Cannot read "<path>": <reason>                   reading it failed
+//   Cannot read "<path>": not a regular file         a FIFO, device, socket or directory
 //   Cannot list the directory "<path>": <reason>     its entries cannot be listed
 //   Cannot create the directory "<path>": <reason>
 
@@ -26,6 +27,7 @@ std::string systemReason(int a_error);
 [[noreturn]] void raiseCannotAccess(boost::filesystem::path const& a_path, std::string const& a_reason);
 [[noreturn]] void raiseCannotOpen(boost::filesystem::path const& a_path, int a_error);
 [[noreturn]] void raiseCannotRead(boost::filesystem::path const& a_path, int a_error);
+[[noreturn]] void raiseNotRegularFile(boost::filesystem::path const& a_path);
 
 // The status of the path, links followed; a path that does not exist (a
 // dangling link included) has the type file_not_found. Any other failure of

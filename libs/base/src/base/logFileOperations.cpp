@@ -51,10 +51,7 @@ bool copyAndRemove(fs::path const& a_from, fs::path const& a_to) {
     }
     char buffer[65536];
     for (;;) {
-        ssize_t const nmbRead = ::read(from, buffer, sizeof buffer);
-        if (nmbRead < 0 && errno == EINTR) {
-            continue;
-        }
+        ssize_t const nmbRead = readSome(from, buffer, sizeof buffer);
         error = nmbRead < 0 ? errno : nmbRead == 0 ? 0 : writeAll(to, buffer, static_cast<std::size_t>(nmbRead));
         if (nmbRead <= 0 || error != 0) {
             break;

@@ -7,8 +7,6 @@
 #include <cerrno>
 
 #include "base/fileAccess.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
 
 namespace base {
 
@@ -71,7 +69,7 @@ std::string readRegularFile(fs::path const& a_file) {
         if (error != 0) {
             raiseCannotOpen(a_file, error);
         }
-        raise<Exception>(stringtools::concat("Cannot read ", a_file, ": not a regular file"));
+        raiseNotRegularFile(a_file);
     }
     struct Closer {
         int m_descriptor;

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/fileAccess.h"
 #include "importer/TextFileStreambuf.h"
 
 namespace zqVeltrinAdapter {
@@ -25,7 +24,7 @@ std::string readAll(importer::TextFileStreambuf& a_file) {
 std::istringstream openText(boost::filesystem::path const& a_path) {
     importer::TextFileStreambuf file;
     if (!file.openOrRaise(a_path)) {
-        base::raise<base::Exception>(base::stringtools::concat("Cannot read ", a_path, ": not a regular file"));
+        base::raiseNotRegularFile(a_path);
     }
     std::string text = readAll(file);
     file.assertReadWhole(a_path);
