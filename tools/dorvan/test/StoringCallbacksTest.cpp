@@ -228,6 +228,28 @@ TEST_F(StoringCallbacksTest, SummariesHoldTheRequestSideAndTheRating) {
     EXPECT_EQ(loaded.m_statistics.m_nmbEvaluatedMoves, 9u);
 }
 
+// What a stop reports: the best schedule is stored only when the last write
+// succeeded; an earlier file does not make a failed last one good.
+TEST_F(StoringCallbacksTest, TellsWhetherTheLatestKeptResponseIsStored) {
+    auto const arguments = makeArguments({"-r"});
+    boost::filesystem::path const folder = m_results.path() / "d";
+    boost::filesystem::create_directory(folder);
+    StoringCallbacks callbacks(m_request, folder / "r", *arguments);
+    callbacks.waitForWrites();
+    EXPECT_FALSE(callbacks.hasStoredTheLatest()) << "without a write";
+
+    callbacks.set(response(ResponseType::Initial, 1));
+    callbacks.waitForWrites();
+    EXPECT_TRUE(callbacks.hasStoredTheLatest());
+
+    boost::filesystem::remove_all(folder);
+    callbacks.set(response(ResponseType::Final, 2));
+    callbacks.waitForWrites();
+    EXPECT_EQ(callbacks.getNmbWrittenFiles(), 1u);
+    EXPECT_EQ(callbacks.getFailedWrites().size(), 1u);
+    EXPECT_FALSE(callbacks.hasStoredTheLatest()) << "the final write failed after the initial one";
+}
+
 TEST_F(StoringCallbacksTest, AFailedWriteIsReportedWithItsFileName) {
     auto const arguments = makeArguments({});
     StoringCallbacks callbacks(m_request, m_results.path() / "missing" / "r", *arguments);

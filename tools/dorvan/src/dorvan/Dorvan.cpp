@@ -147,9 +147,12 @@ int Dorvan::run() {
     int const signal = base::Interruption::getSignal();
     if (signal != 0) {
         BASE_LOG(dorvan::getLogger(), warning) << "Stopped by " << base::Interruption::getSignalName(signal);
-        char const* const stored = !m_stoppedRequestStored       ? "had no complete schedule to store"
-                                   : m_arguments.m_onlySummaries ? "stored the summary of its best schedule so far"
-                                                                 : "stored its best schedule so far";
+        std::string const what = m_arguments.m_onlySummaries ? "the summary of " : "";
+        std::string const stored =
+            m_stoppedRequestStored == Stored::nothing ? "had no complete schedule to store"
+            : m_stoppedRequestStored == Stored::itsBestSchedule
+                ? "stored " + what + "its best schedule so far"
+                : "stored " + what + "an earlier schedule only, as the store of its best one failed";
         std::cerr << "Stopped by " << base::Interruption::getSignalName(signal) << ": the request in progress "
                   << stored << "; later requests were not run." << std::endl;
         return base::Interruption::getExitCode(signal);
@@ -370,7 +373,9 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
                                         << response.m_statistics.m_nmbEvaluatedMoves << " moves in "
                                         << m_arguments.m_maxTime.count() << "ms.";
     callbacks.waitForWrites();
-    m_stoppedRequestStored = callbacks.getNmbWrittenFiles() > 0;
+    m_stoppedRequestStored = callbacks.hasStoredTheLatest()       ? Stored::itsBestSchedule
+                             : callbacks.getNmbWrittenFiles() > 0 ? Stored::anEarlierSchedule
+                                                                  : Stored::nothing;
     // Logged by the callbacks already.
     for (StoringCallbacks::FailedWrite const& failed : callbacks.getFailedWrites()) {
         m_failures.add(a_subject, "Results not written: " + failed.m_reason);

@@ -101,8 +101,9 @@ private:
     unsigned m_nmbParameterFiles = 0;
     OutputNames m_outputNames;
     dorvan::FailureList m_failures;
-    // Whether the last request run stored a schedule (or its summary): what a stop reports.
-    bool m_stoppedRequestStored = false;
+    // What the last request run stored: what a stop reports.
+    enum class Stored { nothing, anEarlierSchedule, itsBestSchedule };
+    Stored m_stoppedRequestStored = Stored::nothing;
 };
 
 }  // namespace dorvan

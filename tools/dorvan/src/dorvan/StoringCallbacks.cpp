@@ -122,7 +122,9 @@ void StoringCallbacks::waitForWrites() noexcept {
         try {
             write.m_future.get();
             ++m_nmbWrittenFiles;
+            m_latestStored = true;
         } catch (std::exception const& exception) {
+            m_latestStored = false;
             try {
                 m_failedWrites.push_back({write.m_fileName, exception.what()});
                 BASE_LOG(dorvan::getLogger(), error) << "An exception ocurred when storing results for "
@@ -130,6 +132,7 @@ void StoringCallbacks::waitForWrites() noexcept {
             } catch (...) {
             }
         } catch (...) {
+            m_latestStored = false;
             try {
                 m_failedWrites.push_back({write.m_fileName, "unknown error"});
             } catch (...) {

@@ -54,6 +54,9 @@ public:
     // and reason. Call only when the engine no longer calls this object.
     void waitForWrites() noexcept;
     unsigned getNmbWrittenFiles() const { return m_nmbWrittenFiles; }
+    // Whether the last write started succeeded, so that the newest response
+    // kept (the best one) is stored; false without a write.
+    bool hasStoredTheLatest() const { return m_latestStored; }
 
     struct FailedWrite {
         boost::filesystem::path m_file;
@@ -80,6 +83,7 @@ private:
     };
     std::vector<PendingWrite> m_pendingWrites;
     unsigned m_nmbWrittenFiles = 0;
+    bool m_latestStored = false;
     std::vector<FailedWrite> m_failedWrites;
 };
 
