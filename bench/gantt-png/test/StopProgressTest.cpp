@@ -25,12 +25,18 @@
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/countOccurrences.h"
+#include "testSupport/instrumentedBuild.h"
 
 namespace {
 
 namespace fs = boost::filesystem;
 using namespace std::chrono_literals;
 using programTest::regularFiles;
+
+// A program that makes no progress is ended by the grace period of 5 s, within
+// this many seconds of the signal; an instrumented one on a busy machine takes
+// longer to say so and to end.
+double const LATEST_END_SECONDS = 5.0 + 4.0 * testSupport::INSTRUMENTED_SLOWDOWN;
 
 // Whether the recorded calls commit a file whose temporary path holds the text.
 bool commits(std::vector<std::string> const& a_calls, std::string const& a_temporary) {
@@ -180,7 +186,7 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         } else {
             EXPECT_EQ(nmbMatches(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
-            EXPECT_LT(c->seconds, 9.0);
+            EXPECT_LT(c->seconds, LATEST_END_SECONDS);
         }
     }
 }
@@ -268,7 +274,7 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
                     : "Stopped by SIGTERM: scheduling 'probe' made no progress for 5 s; the result was not saved.";
             EXPECT_EQ(testSupport::countOccurrences(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
-            EXPECT_LT(c->seconds, 9.0);
+            EXPECT_LT(c->seconds, LATEST_END_SECONDS);
         }
     }
 }
