@@ -5,6 +5,7 @@
 
 #include "base/Exception.h"
 #include "base/raise.h"
+#include "base/regularFile.h"
 #include "base/stringtools.h"
 
 namespace base {
@@ -29,6 +30,10 @@ void raiseCannotRead(fs::path const& a_path, int a_error) {
 
 void raiseNotRegularFile(fs::path const& a_path) {
     raise<Exception>(concat("Cannot read ", a_path, ": not a regular file"));
+}
+
+void raiseNotRegularFile(fs::path const& a_path, fs::file_type a_type) {
+    raise<Exception>(concat("Cannot read ", a_path, ": ", describeFileType(a_type)));
 }
 
 namespace {
@@ -60,6 +65,21 @@ fs::file_status statusOf(fs::path const& a_path) { return queried(a_path, follow
 fs::file_status linkStatusOf(fs::path const& a_path) { return queried(a_path, ofLink, false); }
 
 fs::file_status entryStatus(fs::path const& a_entry) { return queried(a_entry, followed, true); }
+
+bool isDataFileGiven(fs::path const& a_file) {
+    if (!fs::exists(linkStatusOf(a_file))) {
+        return false;
+    }
+    boost::system::error_code error;
+    fs::file_status const status = fs::status(a_file, error);
+    if (error) {
+        raiseCannotOpen(a_file, error.value());  // as opening it would say
+    }
+    if (!fs::is_regular_file(status)) {
+        raiseNotRegularFile(a_file, status.type());
+    }
+    return true;
+}
 
 bool visitDirectory(fs::path const& a_directory, std::function<bool(fs::path const&)> const& a_visit,
                     std::string& a_reason) {
