@@ -1,6 +1,5 @@
 #include "base/fileAccess.h"
 
-#include <cerrno>
 #include <system_error>
 
 #include "base/Exception.h"
@@ -39,12 +38,12 @@ void raiseNotRegularFile(fs::path const& a_path, fs::file_type a_type) {
 namespace {
 
 // The query's status; its error, unless the path does not exist (the
-// library sets one then too) or, with a_takesLoops, is a link loop, raises.
+// library sets one then too), raises.
 template <typename Query>
-fs::file_status queried(fs::path const& a_path, Query a_query, bool a_takesLoops) {
+fs::file_status queried(fs::path const& a_path, Query a_query) {
     boost::system::error_code error;
     fs::file_status const status = a_query(a_path, error);
-    if (error && status.type() != fs::file_not_found && !(a_takesLoops && error.value() == ELOOP)) {
+    if (error && status.type() != fs::file_not_found) {
         raiseCannotAccess(a_path, error.message());
     }
     return status;
@@ -60,11 +59,9 @@ fs::file_status ofLink(fs::path const& a_path, boost::system::error_code& a_erro
 
 }  // namespace
 
-fs::file_status statusOf(fs::path const& a_path) { return queried(a_path, followed, false); }
+fs::file_status statusOf(fs::path const& a_path) { return queried(a_path, followed); }
 
-fs::file_status linkStatusOf(fs::path const& a_path) { return queried(a_path, ofLink, false); }
-
-fs::file_status entryStatus(fs::path const& a_entry) { return queried(a_entry, followed, true); }
+fs::file_status linkStatusOf(fs::path const& a_path) { return queried(a_path, ofLink); }
 
 bool isDataFileGiven(fs::path const& a_file) {
     if (!fs::exists(linkStatusOf(a_file))) {

@@ -49,10 +49,6 @@ boost::filesystem::file_status linkStatusOf(boost::filesystem::path const& a_pat
 // "Cannot read "<path>": not a regular file but a FIFO" (... a device, ...).
 bool isDataFileGiven(boost::filesystem::path const& a_file);
 
-// The status of an entry that a walk found, links followed: as statusOf, but
-// a link loop, which is no file to read, has the type status_error.
-boost::filesystem::file_status entryStatus(boost::filesystem::path const& a_entry);
-
 // Calls a_visit with the path of each entry of the directory, in the order
 // the system lists them, until it returns false. False when the directory
 // cannot be opened or listed, with the system's reason in a_reason (entries
