@@ -5,13 +5,16 @@
 // reader takes, and writes no result. The calls fail through the file-call
 // shim, since root, who runs the tests, reads every file; where the machine
 // allows it, the cases of missing rights run once more as another user, on
-// files and folders of mode 000.
+// files and folders of mode 000. A data file of a site or fab that is there
+// but is no regular file (a link to nothing, a FIFO, a link to a device, a
+// folder) is refused alike; only one that is absent is not given.
 #include <cstdlib>
 #include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/filesystem/operations.hpp>
@@ -248,5 +251,112 @@ TEST_P(UnreadableInputsAsAnotherUser, AreNamedWithTheSystemsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, UnreadableInputsAsAnotherUser, ::testing::ValuesIn(casesOfRights()),
                          [](auto const& a_info) { return std::string(a_info.param.name); });
+
+// --- a data file that is there is read or refused
+
+// What stands under the name of a data file of a site or fab.
+enum class DataEntry { Absent, LinkToNothing, Fifo, LinkToDevice, Folder };
+
+struct DataFileCase {
+    std::string name;
+    std::string command;
+    char const* file;    // relative to the case directory
+    DataEntry entry;
+    char const* result;  // what the run writes when it goes on, or empty
+};
+
+void PrintTo(DataFileCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+std::vector<DataFileCase> dataFileCases() {
+    std::string const seconds = testSupport::scheduleTime(1);
+    struct Reader {
+        char const* name;
+        std::string command;
+        char const* file;
+        char const* result;
+    };
+    std::vector<Reader> readers = {
+        {"ZqBench", std::string(ZQ_BENCH) + " --in fab --seconds " + seconds + " --out response.xml",
+         "fab/changeovers.xml", "response.xml"},
+        {"VeltrinBench", std::string(VELTRIN_BENCH) + " --in site.cfg --seconds " + seconds + " --save",
+         "input/targets.csv", "output/Solution.xml"},
+        {"RunnerBench", std::string(RUNNER_BENCH) + " --in site.cfg --seconds " + seconds, "input/changeovers.csv",
+         "output/Solution.xml"},
+        // The case directory's site.cfg schedules for one second (one more line).
+        {"ZqVeltrinRunner", std::string(ZQVELTRINRUNNER) + " -i site.cfg", "input/toolstatus.csv",
+         "output/Solution.xml"},
+    };
+#ifdef QUALITY_BENCH
+    std::string const quality = std::string(QUALITY_BENCH) + " --seeds 1 --limit 10 --methods list ";
+    readers.push_back({"QualityBenchFab", quality + "fab", "fab/transportTimes.xml", ""});
+    readers.push_back({"QualityBenchSite", quality + "site.cfg", "input/transports.csv", ""});
+#endif
+    std::vector<DataFileCase> cases;
+    for (Reader const& reader : readers) {
+        for (auto const& [entry, name] : {std::make_pair(DataEntry::Absent, "Absent"),
+                                          std::make_pair(DataEntry::LinkToNothing, "LinkToNothing"),
+                                          std::make_pair(DataEntry::Fifo, "Fifo"),
+                                          std::make_pair(DataEntry::LinkToDevice, "LinkToDevZero"),
+                                          std::make_pair(DataEntry::Folder, "Folder")}) {
+            cases.push_back({std::string(reader.name) + name, reader.command, reader.file, entry, reader.result});
+        }
+    }
+    return cases;
+}
+
+// The line that refuses the entry.
+std::string refusalOf(DataFileCase const& a_case) {
+    std::string const file = "\"" + std::string(a_case.file) + "\": ";
+    switch (a_case.entry) {
+        case DataEntry::LinkToNothing: return "Cannot open " + file + "No such file or directory";
+        case DataEntry::Fifo: return "Cannot read " + file + "not a regular file but a FIFO";
+        case DataEntry::LinkToDevice: return "Cannot read " + file + "not a regular file but a device";
+        case DataEntry::Folder: return "Cannot read " + file + "not a regular file but a directory";
+        case DataEntry::Absent: break;
+    }
+    return std::string();
+}
+
+class DataFilesThatAreThere : public ::testing::TestWithParam<DataFileCase> {};
+
+TEST_P(DataFilesThatAreThere, AreReadOrRefusedNeverSkipped) {
+    DataFileCase const& c = GetParam();
+    SiteCopy const directory(fs::path(), "data-file-");
+    programTest::prepare(directory.root());
+    SiteCopy::write("site.cfg", "SOLVING_DURATION_IN_SECONDS=" + testSupport::scheduleTime(1) + "\n", true);
+    fs::path const file = directory.root() / c.file;
+    fs::remove(file);
+    switch (c.entry) {
+        case DataEntry::Absent: break;
+        case DataEntry::LinkToNothing: fs::create_symlink("/nonexistent-share/" + file.filename().string(), file); break;
+        case DataEntry::Fifo: ASSERT_EQ(0, ::mkfifo(file.c_str(), 0600)); break;
+        case DataEntry::LinkToDevice: fs::create_symlink("/dev/zero", file); break;
+        case DataEntry::Folder: fs::create_directory(file); break;
+    }
+    programTest::Run const run = programTest::runIn(directory.root(), c.command, directory.root());
+    if (c.entry == DataEntry::Absent) {
+        // Data not given: the run goes on without them.
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        if (*c.result != '\0') {
+            EXPECT_TRUE(fs::exists(directory.root() / c.result)) << c.result;
+        }
+        return;
+    }
+    std::string const refusal = refusalOf(c);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(refusal), std::string::npos) << refusal << "\n" << run.err;
+    std::vector<std::string> const lines = programTest::linesBesideWarnings(run.err);
+    EXPECT_EQ(lines.size(), 1u) << run.err;
+    for (std::string const& text : {std::string("Exception thrown"), std::string("std::"), std::string("boost::"),
+                                    std::string(".cpp"), "Skipped \"" + std::string(c.file)}) {
+        EXPECT_EQ(run.err.find(text), std::string::npos) << text << "\n" << run.err;
+    }
+    if (*c.result != '\0') {
+        EXPECT_FALSE(fs::exists(directory.root() / c.result)) << c.result;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DataFilesThatAreThere, ::testing::ValuesIn(dataFileCases()),
+                         [](auto const& a_info) { return a_info.param.name; });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -166,33 +167,104 @@ TEST(ZqReader, RepeatedRecordsAreSkippedWithAWarning) {
     EXPECT_NE(std::string::npos, warnings[2].find("record 2 XmlInputTool: its ToolID=\"T\" repeat those of record 1"));
 }
 
-// Only regular files are read (links followed); other entries named like list
-// files are skipped with a warning naming them, and none is opened.
-TEST(ZqReader, SpecialFilesAreSkippedWithAWarning) {
-    TemporaryDirectory const directory;
-    TemporaryDirectory const elsewhere;
-    directory.write("lots.xml", lotsList);
-    elsewhere.write("routes", "<XmlInputRoutesList><XmlInputRoute RouteStepID=\"S10\" NextRouteStepID=\"S20\"/>"
-                              "</XmlInputRoutesList>");
-    fs::create_symlink(elsewhere.path() / "routes", directory.path() / "link.xml");
-    ASSERT_EQ(0, ::mkfifo((directory.path() / "fifo.xml").c_str(), 0600));
-    fs::create_symlink(directory.path() / "loop.xml", directory.path() / "loop.xml");
-    fs::create_symlink(directory.path() / "missing", directory.path() / "dangling.xml");
-    fs::create_symlink("/dev/null", directory.path() / "device.xml");
+// Every entry named ".xml" is a list file: it is read when it is a regular
+// file (links followed), and refused as a file that cannot be read when it is
+// anything else, before any list is read; only a name that does not exist is
+// a list not given. Entries of other names are none of the reader's business.
+struct DataFileCase {
+    char const* name;
+    // Puts the entry in place of the fab's changeovers.xml (removed before),
+    // or beside it.
+    std::function<void(fs::path const& a_fab)> make;
+    // The refusal, "<file>" standing for the quoted changeovers.xml; empty
+    // when the fab is read.
+    char const* refusal;
+    std::size_t nmbChangeovers;  // when the fab is read
+};
+
+void PrintTo(DataFileCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class ZqDataFiles : public testing::TestWithParam<DataFileCase> {};
+
+TEST_P(ZqDataFiles, ThatAreThereAreReadOrRefused) {
+    DataFileCase const& c = GetParam();
+    TemporaryDirectory const fab;
+    for (fs::directory_iterator entry(dataDir / "fab"), end; entry != end; ++entry) {
+        if (entry->path().filename() != "changeovers.xml") {
+            fs::copy_file(entry->path(), fab.path() / entry->path().filename());
+        }
+    }
+    fs::path const changeovers = fab.path() / "changeovers.xml";
+    c.make(fab.path());
     testSupport::LogCapture const log;
-    Request const request = read(directory.path());
-    EXPECT_EQ(1u, request.lots.size());
-    EXPECT_EQ(1u, request.routes.size());
-    std::vector<std::string> warnings = zqTest::warnings(log);
-    std::sort(warnings.begin(), warnings.end());
-    std::vector<std::string> const expected = {
-        "Skipped " + quoted(directory.path() / "dangling.xml") + ": not a regular file but a link to nothing",
-        "Skipped " + quoted(directory.path() / "device.xml") + ": not a regular file but a device",
-        "Skipped " + quoted(directory.path() / "fifo.xml") + ": not a regular file but a FIFO",
-        "Skipped " + quoted(directory.path() / "loop.xml") +
-            ": not a regular file but Too many levels of symbolic links"};
-    EXPECT_EQ(expected, warnings);
+    std::string refusal;
+    std::size_t nmbChangeovers = 0;
+    try {
+        nmbChangeovers = read(fab.path()).changeoverTimes.size();
+    } catch (std::exception const& exception) {
+        refusal = exception.what();
+    }
+    std::string expected = c.refusal;
+    if (std::string::size_type const at = expected.find("<file>"); at != std::string::npos) {
+        expected.replace(at, 6, quoted(changeovers));
+    }
+    EXPECT_EQ(expected, refusal);
+    EXPECT_TRUE(zqTest::warnings(log).empty()) << testing::PrintToString(zqTest::warnings(log));
+    if (expected.empty()) {
+        EXPECT_EQ(c.nmbChangeovers, nmbChangeovers);
+        EXPECT_TRUE(zqTest::messages(log, base::log::Severity::error).empty());
+    } else {
+        // Logged once, as every refusal of the reader.
+        auto const errors = log.entries();
+        EXPECT_EQ(1, std::count_if(errors.begin(), errors.end(), [&expected](auto const& a_entry) {
+                      return a_entry.severity == base::log::Severity::error &&
+                             a_entry.message.find(expected) != std::string::npos;
+                  })) << testing::PrintToString(log.lines());
+    }
 }
+
+fs::path const fixtureChangeovers = dataDir / "fab" / "changeovers.xml";
+
+INSTANTIATE_TEST_SUITE_P(
+    ZqReader, ZqDataFiles,
+    testing::Values(
+        DataFileCase{"RegularFile",
+                     [](fs::path const& a_fab) { fs::copy_file(fixtureChangeovers, a_fab / "changeovers.xml"); }, "",
+                     2},
+        DataFileCase{"LinkToARegularFile",
+                     [](fs::path const& a_fab) { fs::create_symlink(fixtureChangeovers, a_fab / "changeovers.xml"); },
+                     "", 2},
+        DataFileCase{"Absent", [](fs::path const&) {}, "", 0},
+        DataFileCase{"LinkToNothing",
+                     [](fs::path const& a_fab) {
+                         fs::create_symlink("/nonexistent-share/changeovers.xml", a_fab / "changeovers.xml");
+                     },
+                     "Cannot open <file>: No such file or directory", 0},
+        DataFileCase{"LinkLoop",
+                     [](fs::path const& a_fab) { fs::create_symlink("changeovers.xml", a_fab / "changeovers.xml"); },
+                     "Cannot open <file>: Too many levels of symbolic links", 0},
+        DataFileCase{"Fifo",
+                     [](fs::path const& a_fab) { ASSERT_EQ(0, ::mkfifo((a_fab / "changeovers.xml").c_str(), 0600)); },
+                     "Cannot read <file>: not a regular file but a FIFO", 0},
+        DataFileCase{"LinkToDevZero",
+                     [](fs::path const& a_fab) { fs::create_symlink("/dev/zero", a_fab / "changeovers.xml"); },
+                     "Cannot read <file>: not a regular file but a device", 0},
+        DataFileCase{"Directory",
+                     [](fs::path const& a_fab) { fs::create_directory(a_fab / "changeovers.xml"); },
+                     "Cannot read <file>: not a regular file but a directory", 0},
+        DataFileCase{"LinkToADirectory",
+                     [](fs::path const& a_fab) { fs::create_directory_symlink(a_fab, a_fab / "changeovers.xml"); },
+                     "Cannot read <file>: not a regular file but a directory", 0},
+        // Other names: not read, whatever they are.
+        DataFileCase{"FifoOfAnotherName",
+                     [](fs::path const& a_fab) {
+                         fs::copy_file(fixtureChangeovers, a_fab / "changeovers.xml");
+                         ASSERT_EQ(0, ::mkfifo((a_fab / "changeovers.xml.bak").c_str(), 0600));
+                         fs::create_symlink("/nonexistent-share/lots.XML", a_fab / "lots.XML");
+                         fs::create_directory(a_fab / "old");
+                     },
+                     "", 2}),
+    zqTest::CaseName());
 
 // The records are those the property-tree XML reader's trees give, whatever
 // the XML holds besides: references, CDATA, comments, processing

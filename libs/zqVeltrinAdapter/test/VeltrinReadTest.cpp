@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <fstream>
 
@@ -157,29 +158,115 @@ TEST(VeltrinRead, DirectoriesBehindLinksAreNotEntered) {
     fs::create_directory_symlink(site.root() / "input" / "plan", "input/zz");
     testSupport::LogCapture capture;
     EXPECT_EQ(read("site.cfg").m_processabilities.size(), 10u);
-    EXPECT_EQ(withoutSiteDefaults(messages(capture, Severity::warning)), std::vector<std::string>{notesSkipped});
+    EXPECT_EQ(withoutSiteDefaults(messages(capture, Severity::warning)),
+              (std::vector<std::string>{notesSkipped, "Skipped \"input/zz\": a link to a directory is not entered"}));
 }
 
-TEST(VeltrinRead, EntriesThatAreNoRegularFilesAreSkippedWithAWarning) {
+// Every entry below the input directory that is no directory is a data file,
+// whatever its name: read when it is a regular file (links followed), refused
+// as a file that cannot be read when it is anything else. A folder is walked,
+// unless it has an export's name; one behind a link is not entered, with a
+// warning. Only a name that does not exist is data not given.
+struct DataFileCase {
+    char const* name;
+    // Puts the entry in place of the site's input/targets.csv (removed before),
+    // or beside it.
+    std::function<void()> make;
+    char const* refusal;  // empty when the site is read
+    std::size_t nmbTargets;  // when it is read
+    char const* warning;  // besides the fixture's, when it is read; or empty
+};
+
+void PrintTo(DataFileCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class VeltrinDataFiles : public testing::TestWithParam<DataFileCase> {};
+
+TEST_P(VeltrinDataFiles, ThatAreThereAreReadOrRefused) {
+    DataFileCase const& c = GetParam();
     SiteDirectory site;
-    ASSERT_EQ(::mkfifo("input/pipe.csv", 0600), 0);
-    fs::create_symlink("nowhere.csv", "input/dangling.csv");
-    fs::create_symlink("loop.csv", "input/loop.csv");
-    fs::create_symlink("lots.csv", "input/alias.csv");  // a link to a regular file is read
+    fs::rename("input/targets.csv", "targets.csv");
+    c.make();
     testSupport::LogCapture capture;
-    Request const request = read("site.cfg");
-    EXPECT_FALSE(request.m_lots.empty());
-    auto const warnings = withoutSiteDefaults(messages(capture, Severity::warning));
-    for (std::string const expected :
-         {"Skipped \"input/pipe.csv\": not a regular file but a FIFO",
-          "Skipped \"input/dangling.csv\": a link to nothing",
-          "Skipped \"input/loop.csv\": Too many levels of symbolic links"}) {
-        EXPECT_NE(std::find(warnings.begin(), warnings.end(), expected), warnings.end()) << expected;
+    std::string refusal;
+    std::size_t nmbTargets = 0;
+    try {
+        nmbTargets = read("site.cfg").m_productionTargets.size();
+    } catch (std::exception const& exception) {
+        refusal = exception.what();
     }
-    // alias.csv sorts before lots.csv: the lots come from it, and lots.csv is a second lot file.
-    EXPECT_EQ(request.m_origins.m_lots.m_file, "input/alias.csv");
-    EXPECT_EQ(countStartingWith(warnings, "File with header "), 1u);
+    EXPECT_EQ(c.refusal, refusal);
+    std::vector<std::string> warnings = withoutSiteDefaults(messages(capture, Severity::warning));
+    if (*c.refusal == '\0') {
+        EXPECT_EQ(c.nmbTargets, nmbTargets);
+        std::vector<std::string> expected{notesSkipped};
+        if (*c.warning != '\0') {
+            expected.emplace_back(c.warning);
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(warnings.begin(), warnings.end());
+        EXPECT_EQ(expected, warnings);
+        EXPECT_TRUE(messages(capture, Severity::error).empty());
+    } else {
+        // Told once, as a refusal, and never as a file skipped.
+        EXPECT_EQ(countStartingWith(warnings, "Skipped \"input/targets.csv\""), 0u) << testing::PrintToString(warnings);
+        std::vector<std::string> const lines = capture.lines();
+        EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [&c](std::string const& a_line) {
+                      return a_line.rfind("error ", 0) == 0 && a_line.find(c.refusal) != std::string::npos;
+                  })) << testing::PrintToString(lines);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    VeltrinRead, VeltrinDataFiles,
+    testing::Values(
+        DataFileCase{"RegularFile", [] { fs::rename("targets.csv", "input/targets.csv"); }, "", 4, ""},
+        DataFileCase{"LinkToARegularFile", [] { fs::create_symlink("../targets.csv", "input/targets.csv"); }, "", 4,
+                     ""},
+        DataFileCase{"Absent", [] {}, "", 0, ""},
+        DataFileCase{"LinkToNothing",
+                     [] { fs::create_symlink("/nonexistent-share/targets.csv", "input/targets.csv"); },
+                     "Cannot open \"input/targets.csv\": No such file or directory", 0, ""},
+        DataFileCase{"LinkLoop", [] { fs::create_symlink("targets.csv", "input/targets.csv"); },
+                     "Cannot open \"input/targets.csv\": Too many levels of symbolic links", 0, ""},
+        DataFileCase{"Fifo", [] { ASSERT_EQ(::mkfifo("input/targets.csv", 0600), 0); },
+                     "Cannot read \"input/targets.csv\": not a regular file but a FIFO", 0, ""},
+        DataFileCase{"LinkToDevZero", [] { fs::create_symlink("/dev/zero", "input/targets.csv"); },
+                     "Cannot read \"input/targets.csv\": not a regular file but a device", 0, ""},
+        DataFileCase{"Directory",
+                     [] {
+                         fs::create_directory("input/targets.csv");
+                         fs::rename("targets.csv", "input/targets.csv/targets.csv");
+                     },
+                     "Cannot read \"input/targets.csv\": not a regular file but a directory", 0, ""},
+        DataFileCase{"LinkToADirectory",
+                     [] {
+                         fs::create_directory("archive");
+                         fs::rename("targets.csv", "archive/targets.csv");
+                         fs::create_directory_symlink("../archive", "input/targets.csv");
+                     },
+                     "Cannot read \"input/targets.csv\": not a regular file but a directory", 0, ""},
+        // Any name is a data file's.
+        DataFileCase{"FifoOfAnotherName",
+                     [] {
+                         fs::rename("targets.csv", "input/targets.csv");
+                         ASSERT_EQ(::mkfifo("input/plan/pipe", 0600), 0);
+                     },
+                     "Cannot read \"input/plan/pipe\": not a regular file but a FIFO", 0, ""},
+        // Folders of other names: walked, or not entered behind a link.
+        DataFileCase{"DirectoryOfAnotherName",
+                     [] {
+                         fs::create_directory("input/archive");
+                         fs::rename("targets.csv", "input/archive/targets.csv");
+                     },
+                     "", 4, ""},
+        DataFileCase{"LinkToADirectoryOfAnotherName",
+                     [] {
+                         fs::create_directory("archive");
+                         fs::rename("targets.csv", "archive/targets.csv");
+                         fs::create_directory_symlink("../archive", "input/archive");
+                     },
+                     "", 0, "Skipped \"input/archive\": a link to a directory is not entered"}),
+    [](auto const& a_info) { return std::string(a_info.param.name); });
 
 TEST(VeltrinRead, AParameterFileThatCannotBeReadIsLoggedOnce) {
     SiteDirectory site;

@@ -1,10 +1,10 @@
 #include "base/fileAccess.h"
 
-#include <cerrno>
 #include <system_error>
 
 #include "base/Exception.h"
 #include "base/raise.h"
+#include "base/regularFile.h"
 #include "base/stringtools.h"
 
 namespace base {
@@ -31,15 +31,19 @@ void raiseNotRegularFile(fs::path const& a_path) {
     raise<Exception>(concat("Cannot read ", a_path, ": not a regular file"));
 }
 
+void raiseNotRegularFile(fs::path const& a_path, fs::file_type a_type) {
+    raise<Exception>(concat("Cannot read ", a_path, ": ", describeFileType(a_type)));
+}
+
 namespace {
 
 // The query's status; its error, unless the path does not exist (the
-// library sets one then too) or, with a_takesLoops, is a link loop, raises.
+// library sets one then too), raises.
 template <typename Query>
-fs::file_status queried(fs::path const& a_path, Query a_query, bool a_takesLoops) {
+fs::file_status queried(fs::path const& a_path, Query a_query) {
     boost::system::error_code error;
     fs::file_status const status = a_query(a_path, error);
-    if (error && status.type() != fs::file_not_found && !(a_takesLoops && error.value() == ELOOP)) {
+    if (error && status.type() != fs::file_not_found) {
         raiseCannotAccess(a_path, error.message());
     }
     return status;
@@ -55,11 +59,24 @@ fs::file_status ofLink(fs::path const& a_path, boost::system::error_code& a_erro
 
 }  // namespace
 
-fs::file_status statusOf(fs::path const& a_path) { return queried(a_path, followed, false); }
+fs::file_status statusOf(fs::path const& a_path) { return queried(a_path, followed); }
 
-fs::file_status linkStatusOf(fs::path const& a_path) { return queried(a_path, ofLink, false); }
+fs::file_status linkStatusOf(fs::path const& a_path) { return queried(a_path, ofLink); }
 
-fs::file_status entryStatus(fs::path const& a_entry) { return queried(a_entry, followed, true); }
+bool isDataFileGiven(fs::path const& a_file) {
+    if (!fs::exists(linkStatusOf(a_file))) {
+        return false;
+    }
+    boost::system::error_code error;
+    fs::file_status const status = fs::status(a_file, error);
+    if (error) {
+        raiseCannotOpen(a_file, error.value());  // as opening it would say
+    }
+    if (!fs::is_regular_file(status)) {
+        raiseNotRegularFile(a_file, status.type());
+    }
+    return true;
+}
 
 bool visitDirectory(fs::path const& a_directory, std::function<bool(fs::path const&)> const& a_visit,
                     std::string& a_reason) {

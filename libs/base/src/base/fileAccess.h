@@ -17,7 +17,7 @@ namespace base {
 //   Cannot access "<path>": <reason>                 its status cannot be queried
 //   Cannot open "<path>": <reason>                   it cannot be opened
 //   Cannot read "<path>": <reason>                   reading it failed
-//   Cannot read "<path>": not a regular file         a FIFO, device, socket or directory
+//   Cannot read "<path>": not a regular file[ but a FIFO]  a FIFO, device, socket or directory
 //   Cannot list the directory "<path>": <reason>     its entries cannot be listed
 //   Cannot create the directory "<path>": <reason>
 
@@ -28,6 +28,8 @@ std::string systemReason(int a_error);
 [[noreturn]] void raiseCannotOpen(boost::filesystem::path const& a_path, int a_error);
 [[noreturn]] void raiseCannotRead(boost::filesystem::path const& a_path, int a_error);
 [[noreturn]] void raiseNotRegularFile(boost::filesystem::path const& a_path);
+// The same, saying what it is ("not a regular file but a FIFO", base/regularFile.h).
+[[noreturn]] void raiseNotRegularFile(boost::filesystem::path const& a_path, boost::filesystem::file_type a_type);
 
 // The status of the path, links followed; a path that does not exist (a
 // dangling link included) has the type file_not_found. Any other failure of
@@ -38,9 +40,14 @@ boost::filesystem::file_status statusOf(boost::filesystem::path const& a_path);
 // The status of the path itself (a link is not followed), as statusOf.
 boost::filesystem::file_status linkStatusOf(boost::filesystem::path const& a_path);
 
-// The status of an entry that a walk found, links followed: as statusOf, but
-// a link loop, which is no file to read, has the type status_error.
-boost::filesystem::file_status entryStatus(boost::filesystem::path const& a_entry);
+// Whether a data file is given, for a reader that looks for it by its name or
+// finds it in a folder: false when no entry has the name (the data are not
+// given), true when it is a regular file (links followed), which is then
+// read. Anything else under the name is a file that cannot be read and raises
+// as one: a link to nothing or a link loop "Cannot open" with the system's
+// reason ("No such file or directory"), a FIFO, device, socket or directory
+// "Cannot read "<path>": not a regular file but a FIFO" (... a device, ...).
+bool isDataFileGiven(boost::filesystem::path const& a_file);
 
 // Calls a_visit with the path of each entry of the directory, in the order
 // the system lists them, until it returns false. False when the directory

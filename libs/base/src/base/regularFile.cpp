@@ -91,6 +91,8 @@ char const* describeFileType(fs::file_type a_type) {
         case fs::block_file:
         case fs::character_file:
             return "not a regular file but a device";
+        case fs::directory_file:
+            return "not a regular file but a directory";
         default:
             return "not a regular file";
     }

@@ -31,8 +31,8 @@ int readToEnd(int a_descriptor, std::string& a_contents, std::size_t a_limit = s
 std::string readRegularFile(boost::filesystem::path const& a_file);
 
 // Why an entry of the given type is no regular file, for messages:
-// "not a regular file but a FIFO", "... a socket", "... a device", or
-// "not a regular file".
+// "not a regular file but a FIFO", "... a socket", "... a device",
+// "... a directory", or "not a regular file".
 char const* describeFileType(boost::filesystem::file_type a_type);
 
 }  // namespace base

@@ -1,7 +1,6 @@
 #include "zqAdapter/read.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -370,59 +369,41 @@ bool readList(ListFile& a_file, std::string const& a_name, std::size_t a_nmbReco
 
 // ---- files ----
 
-// Why an entry that is no regular file and no directory is skipped.
-std::string kindOf(fs::file_status const& a_status) {
-    switch (a_status.type()) {
-        case fs::file_not_found: return "a link to nothing";
-        case fs::fifo_file: return "a FIFO";
-        case fs::block_file:
-        case fs::character_file: return "a device";
-        case fs::socket_file: return "a socket";
-        case fs::status_error: return base::systemReason(ELOOP);  // a link loop
-        default: return "of an unknown kind";
-    }
-}
-
-// The list files of the directory in name order: regular files (links
-// followed) whose extension is exactly ".xml". Other entries so named but
-// directories are skipped with a warning naming them. A directory that cannot
-// be listed, or an entry whose kind cannot be told, raises naming it and the
-// system's reason.
+// The list files of the directory in name order: every entry whose extension
+// is exactly ".xml" is one, read when it is a regular file (links followed).
+// Anything else so named (a directory, FIFO, device, socket, link to nothing
+// or link loop) is refused as a file that cannot be read, before any file is
+// read; so is a directory that cannot be listed (base/fileAccess.h).
 std::vector<fs::path> listFiles(fs::path const& a_directory) {
     std::vector<fs::path> files;
     for (fs::path const& path : base::listDirectory(a_directory)) {
-        if (path.extension() != ".xml") {
-            continue;
-        }
-        fs::file_status const status = base::entryStatus(path);
-        if (fs::is_regular_file(status)) {
+        if (path.extension() == ".xml") {
             files.push_back(path);
-        } else if (!fs::is_directory(status)) {
-            BASE_LOG(getLogger(), warning) << "Skipped " << path << ": not a regular file but " << kindOf(status);
         }
     }
     // By name, so that every machine reads (and reports) the files in one order.
     std::sort(files.begin(), files.end());
+    // A file gone since the listing is not given.
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](fs::path const& a_file) { return !base::isDataFileGiven(a_file); }),
+                files.end());
     return files;
 }
 
-// The whole file, opened without waiting; false, after a warning, when it is
-// no regular file (any more). A file that cannot be opened or read raises
-// naming it and the system's reason.
-bool contentsOf(fs::path const& a_file, boost::container::vector<char>& a_contents) {
+// The whole file, opened without waiting. A file that cannot be opened or
+// read, or is no regular file any more, raises naming it and the reason.
+void readContents(fs::path const& a_file, boost::container::vector<char>& a_contents) {
     base::FileInputBuffer file;
     std::string reason;
     if (!file.open(a_file.string(), reason)) {
         if (file.getOpenError() == 0) {
-            BASE_LOG(getLogger(), warning) << "Skipped " << a_file << ": " << reason;
-            return false;
+            base::raiseNotRegularFile(a_file);
         }
         base::raiseCannotOpen(a_file, file.getOpenError());
     }
     if (!file.readAll(a_contents, reason)) {
         base::raiseCannotRead(a_file, file.getReadError());
     }
-    return true;
 }
 
 // Raises the XML error of a list file: the file and the line as the
@@ -439,9 +420,7 @@ XmlScanner::Failure xmlError(fs::path const& a_file) {
 
 void readFile(fs::path const& a_file, Request& a_request) {
     boost::container::vector<char> contents;
-    if (!contentsOf(a_file, contents)) {
-        return;
-    }
+    readContents(a_file, contents);
     std::string_view const text(contents.data(), contents.size());
     // First the whole file is checked, then its records are read.
     XmlScanner check(text, xmlError(a_file));

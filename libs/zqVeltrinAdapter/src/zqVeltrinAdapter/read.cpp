@@ -1,7 +1,6 @@
 #include "zqVeltrinAdapter/read.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <iterator>
 #include <map>
 #include <set>
@@ -368,28 +367,31 @@ std::vector<fs::path> listDirectory(fs::path const& a_directory) {
 }
 
 // Depth first, each directory's entries sorted by name so that the first file
-// of a kind does not depend on the file system's listing order. Directories
-// reached through a symbolic link are not entered. Regular files are read
-// (links followed); FIFOs, devices, sockets, link loops and dangling links
-// are skipped with a warning naming them. An entry whose kind cannot be told
+// of a kind does not depend on the file system's listing order. Every entry
+// that is no directory is a data file, whatever its name: read when it is a
+// regular file (links followed), refused otherwise as a file that cannot be
+// read (a FIFO, device, socket, link to nothing or link loop). A directory is
+// walked, unless it has an export's name (".csv"): it is then refused as a
+// directory in place of a data file. One reached through a symbolic link is
+// not entered, with a warning naming it. An entry whose kind cannot be told
 // (no rights to search its directory) raises naming it and the reason.
 void readDirectory(fs::path const& a_directory, Request& a_request, SiteNotes& a_notes) {
     for (fs::path const& entry : listDirectory(a_directory)) {
         fs::file_status const linkStatus = base::linkStatusOf(entry);
-        if (fs::is_directory(linkStatus)) {
+        bool const isExportName = entry.extension() == ".csv";
+        if (fs::is_directory(linkStatus) && !isExportName) {
             readDirectory(entry, a_request, a_notes);
             continue;
         }
-        fs::file_status const status = base::entryStatus(entry);
-        if (fs::is_regular_file(status)) {
+        if (fs::is_symlink(linkStatus) && !isExportName) {
+            boost::system::error_code error;
+            if (fs::is_directory(fs::status(entry, error))) {
+                BASE_LOG(getLogger(), warning) << "Skipped " << entry << ": a link to a directory is not entered";
+                continue;
+            }
+        }
+        if (base::isDataFileGiven(entry)) {
             readFile(entry, a_request, a_notes);
-        } else if (!fs::is_directory(status)) {
-            BASE_LOG(getLogger(), warning)
-                << "Skipped " << entry << ": "
-                << (fs::is_symlink(linkStatus) && status.type() == fs::file_not_found
-                        ? std::string("a link to nothing")
-                    : status.type() == fs::status_error ? base::systemReason(ELOOP)
-                                                         : std::string(base::describeFileType(status.type())));
         }
     }
 }

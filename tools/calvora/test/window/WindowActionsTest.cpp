@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -645,6 +647,66 @@ TEST_F(CalvoraWindowFiles, AZqImportRunsAtOnceAndCanBeExported) {
     EXPECT_EQ(m_window.getFileActions().getXmlDialogDirectory(), QStringLiteral(ZQ_FAB_DIR));
     EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
 }
+
+// The ZQ import reads a fab by the reader's rule for its list files: one that
+// is there is read or refused (a box names it, and the shown request stays);
+// one that is absent is a list not given, and the fab is imported without it.
+struct ZqDataFileCase {
+    char const* name;
+    std::function<void(std::string const& a_file)> make;  // puts an entry at the list file's path
+    char const* refusal;  // "<file>" standing for the list file; empty when the fab is imported
+};
+
+void PrintTo(ZqDataFileCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class CalvoraZqImportDataFiles : public WindowTest, public ::testing::WithParamInterface<ZqDataFileCase> {};
+
+TEST_P(CalvoraZqImportDataFiles, ThatAreThereAreImportedOrRefused) {
+    QDir const fixture(QStringLiteral(ZQ_FAB_DIR));
+    ASSERT_TRUE(QDir(m_directory.path()).mkdir("fab"));
+    for (QString const& name : fixture.entryList(QDir::Files)) {
+        if (name != "changeovers.xml") {
+            ASSERT_TRUE(QFile::copy(fixture.filePath(name), m_directory.filePath("fab/" + name)));
+        }
+    }
+    QString const file = m_directory.filePath("fab/changeovers.xml");
+    GetParam().make(file.toStdString());
+    m_window.setRequest(jobShop(2, 2));
+    ScriptedChooserScope chooser;
+    chooser->answers.push_back(m_directory.filePath("fab"));
+    ui().actionImportXML->trigger();
+    QString const refusal = QString(GetParam().refusal).replace("<file>", file);
+    if (refusal.isEmpty()) {
+        EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+        EXPECT_FALSE(m_window.getMasterModel().getRequest() == jobShop(2, 2));
+        ui().progressInfoStopRun->click();
+        ASSERT_TRUE(waitUntilIdle());
+        return;
+    }
+    ASSERT_EQ(m_boxes.boxes().size(), 1u) << m_boxes.describe().toStdString();
+    EXPECT_EQ(m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_EQ(m_boxes.boxes()[0].text, refusal);
+    EXPECT_EQ(m_window.getMasterModel().getRequest(), jobShop(2, 2));
+    EXPECT_FALSE(m_window.isComputationRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CalvoraWindowFiles, CalvoraZqImportDataFiles,
+    ::testing::Values(
+        ZqDataFileCase{"Absent", [](std::string const&) {}, ""},
+        ZqDataFileCase{"LinkToNothing",
+                       [](std::string const& a_file) {
+                           ASSERT_EQ(0, ::symlink("/nonexistent-share/changeovers.xml", a_file.c_str()));
+                       },
+                       "Cannot open \"<file>\": No such file or directory"},
+        ZqDataFileCase{"Fifo", [](std::string const& a_file) { ASSERT_EQ(0, ::mkfifo(a_file.c_str(), 0600)); },
+                       "Cannot read \"<file>\": not a regular file but a FIFO"},
+        ZqDataFileCase{"LinkToDevZero",
+                       [](std::string const& a_file) { ASSERT_EQ(0, ::symlink("/dev/zero", a_file.c_str())); },
+                       "Cannot read \"<file>\": not a regular file but a device"},
+        ZqDataFileCase{"Folder", [](std::string const& a_file) { ASSERT_EQ(0, ::mkdir(a_file.c_str(), 0700)); },
+                       "Cannot read \"<file>\": not a regular file but a directory"}),
+    [](auto const& a_info) { return std::string(a_info.param.name); });
 
 // A run of an imported fab stopped before, during and after its first
 // construction, and during a later one: Save Testcase writes the shown
