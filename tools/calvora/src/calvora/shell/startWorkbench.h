@@ -6,9 +6,11 @@ namespace calvora {
 
 class MainWindow;
 
-// Runs the workbench in the running CalvoraApp: checks the text file sinks
-// of the log settings against its own files (checkLogFiles; a sink left out
-// is also told in a warning box "Log settings"), builds and shows the main
+// Runs the workbench in the running CalvoraApp: checks its own files and the
+// text file sinks of the log settings against them (checkLogFiles; a sink
+// left out is also told in a warning box "Log settings"; one of its files
+// that is the log settings file is reported once and told in a box "Log
+// settings", and gives 1 before any file is read or written), builds and shows the main
 // window, restores "calvora.state.xml" from the working directory, runs the
 // event loop until the window is closed, saves the state and returns the
 // event loop's result. a_onShown, when set, is called once the state is
