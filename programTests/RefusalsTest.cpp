@@ -140,6 +140,17 @@ std::vector<Refusal> refusals() {
     return cases;
 }
 
+// Runs the refusal's command in its prepared directory.
+programTest::Run runRefusal(Refusal const& a_refusal, fs::path const& a_directory) {
+    // Qt's own note on a missing runtime directory is no refusal.
+    fs::path const runtime = a_directory / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::owner_all);
+    return programTest::runIn(
+        a_directory, "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + runtime.string() + " " + a_refusal.command,
+        a_directory);
+}
+
 TEST(ProgramRefusals, EachIsOnePlainLineNamingItsPlace) {
     for (Refusal const& c : refusals()) {
         std::string const name = std::string(c.program) + ", " + c.kind;
@@ -147,13 +158,7 @@ TEST(ProgramRefusals, EachIsOnePlainLineNamingItsPlace) {
         programTest::prepare(directory.root());
         c.make();
 
-        // Qt's own note on a missing runtime directory is no refusal.
-        fs::path const runtime = directory.root() / "runtime";
-        fs::create_directory(runtime);
-        fs::permissions(runtime, fs::owner_all);
-        programTest::Run const run = programTest::runIn(
-            directory.root(), "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + runtime.string() + " " + c.command,
-            directory.root());
+        programTest::Run const run = runRefusal(c, directory.root());
         EXPECT_EQ(run.exitCode, 1) << name << ": " << run.err;
         std::vector<std::string> const refusal = programTest::linesBesideWarnings(run.err);
         EXPECT_EQ(refusal.size(), 1u) << name << ": " << run.err;
@@ -161,6 +166,39 @@ TEST(ProgramRefusals, EachIsOnePlainLineNamingItsPlace) {
         for (char const* const text : {"Exception thrown", "std::", "boost::", ".cpp", ".h:", "Assertion"}) {
             EXPECT_EQ(run.err.find(text), std::string::npos) << name << ": " << run.err;
         }
+    }
+}
+
+// With a console sink beside a file sink in log.ini, a refusal is said once
+// on each: its plain line once on standard error (the console sink leaves
+// its record out) and one error record, the same text, in the file, which
+// gets it also when the program ends before it checks its files. (The
+// record went to the console only, and the file got none.)
+TEST(ProgramRefusals, EachIsOneLineOnTheConsoleAndOneRecordInTheFile) {
+    for (Refusal const& c : refusals()) {
+        std::string const name = std::string(c.program) + ", " + c.kind;
+        SiteCopy const directory(fs::path(), "refusals-");
+        programTest::prepare(directory.root());
+        c.make();
+        SiteCopy::write(directory.root() / "log.ini",
+                        "[Core]\nFilter=\"%Severity% >= warning\"\n"
+                        "[Sinks.Console]\nDestination=Console\nFormat=\"[console] [%Severity%] %Message%\"\n"
+                        "AutoFlush=true\n"
+                        "[Sinks.File]\nDestination=TextFile\nFileName=\"run.log\"\nFormat=\"%Severity%|%Message%\"\n");
+
+        programTest::Run const run = runRefusal(c, directory.root());
+        EXPECT_EQ(run.exitCode, 1) << name << ": " << run.err;
+        std::vector<std::string> const refusal = programTest::linesBesideWarnings(run.err);
+        ASSERT_EQ(refusal.size(), 1u) << name << ": " << run.err;
+        EXPECT_NE(refusal.front().find(c.named), std::string::npos) << name << ": " << run.err;
+        std::vector<std::string> errorRecords;
+        std::istringstream log(SiteCopy::read(directory.root() / "run.log"));
+        for (std::string line; std::getline(log, line);) {
+            if (line.rfind("error|", 0) == 0) {
+                errorRecords.push_back(line);
+            }
+        }
+        EXPECT_EQ(errorRecords, std::vector<std::string>{"error|" + refusal.front()}) << name << ": " << run.err;
     }
 }
 

@@ -2,6 +2,7 @@
 // the main window.
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
@@ -21,10 +22,10 @@ int main(int argc, char** argv) {
         calvora::CalvoraApp application(argc, argv);
         return calvora::startWorkbench();
     } catch (std::exception const& exception) {
-        BASE_LOG(calvora::getLogger(), error) << "calvora ends after an error: " << exception.what();
+        base::log::writeReportRecord(calvora::getLogger(), std::string("calvora ends after an error: ") + exception.what());
         std::cerr << exception.what() << '\n';
     } catch (...) {
-        BASE_LOG(calvora::getLogger(), error) << "calvora ends after an unknown error.";
+        base::log::writeReportRecord(calvora::getLogger(), "calvora ends after an unknown error.");
         std::cerr << "Unknown error.\n";
     }
     return 1;

@@ -165,6 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
              "FileName '<dir>/resp.xml' is written by the run (--out)", {}},
         Case{"FileNameIsAnOutputNotMadeYet", noFiles, runFiles, "FileName=\"<dir>/resp.xml\"\n",
              "FileName '<dir>/resp.xml' is written by the run (--out)", {}},
+        // A file the run will make is the run's as much as one that is
+        // there: a sink that would make it (or a folder in its place) first
+        // is left out.
+        Case{"TargetFileNameIsAnOutputNotMadeYet", noFiles, runFiles,
+             "FileName=\"<dir>/run.log\"\nTargetFileName=\"<dir>/resp.xml\"\nRotationSize=1\n",
+             "TargetFileName '<dir>/resp.xml' is written by the run (--out)", {}},
+        Case{"TargetIsAnOutputNotMadeYet", noFiles, runFiles,
+             "FileName=\"<dir>/app_%N.log\"\nRotationSize=20000\nTarget=\"<dir>/resp.xml\"\n",
+             "Target '<dir>/resp.xml' is written by the run (--out)", {}},
+        Case{"FileNameHoldsAnOutputNotMadeYet", noFiles,
+             [](fs::path const& a_dir, base::RunFiles& a_files) { a_files.addOutput("--out", a_dir / "new" / "r.xml"); },
+             "FileName=\"<dir>/new\"\n",
+             "FileName '<dir>/new' holds a file the run writes (--out '<dir>/new/r.xml')", {}},
         Case{"FileNameIsALinkToAnInput",
              [](fs::path const& a_dir) {
                  makeRun(a_dir);

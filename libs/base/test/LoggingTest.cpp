@@ -21,6 +21,7 @@
 #include "base/Exception.h"
 #include "base/Logging.h"
 #include "base/RunFiles.h"
+#include "base/runReportingErrors.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/ScopedEnvironmentVariable.h"
 #include "testSupport/WorkingDirectory.h"
@@ -243,6 +244,24 @@ INSTANTIATE_TEST_SUITE_P(
         // Two sinks would write over each other's records in one file.
         LogFileCase{"FileOfAnotherSink", [](fs::path const&) {}, "FileName=\"<dir>/kept.log\"\n",
                     "Cannot save '<dir>/kept.log': the file is written by sink [Sinks.Kept] already", ""},
+        LogFileCase{"HardLinkToTheFileOfAnotherSink",
+                    [](fs::path const& a_dir) {
+                        makeFile(a_dir / "kept.log");
+                        fs::create_hard_link(a_dir / "kept.log", a_dir / "same.log");
+                    },
+                    "FileName=\"<dir>/same.log\"\n",
+                    "Cannot save '<dir>/same.log': the file is written by sink [Sinks.Kept] already", ""},
+        LogFileCase{"TargetFileNameIsAHardLinkToTheFileOfAnotherSink",
+                    [](fs::path const& a_dir) {
+                        makeFile(a_dir / "kept.log");
+                        fs::create_hard_link(a_dir / "kept.log", a_dir / "same.log");
+                    },
+                    "FileName=\"<dir>/run.log\"\nTargetFileName=\"<dir>/same.log\"\n",
+                    "Cannot save '<dir>/same.log': the file is written by sink [Sinks.Kept] already", ""},
+        // The collector would make a folder where the other sink writes its file.
+        LogFileCase{"TargetIsTheFileOfAnotherSink", [](fs::path const&) {},
+                    "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\nTarget=\"<dir>/kept.log\"\n",
+                    "Target '<dir>/kept.log' is written by sink [Sinks.Kept] already", ""},
         LogFileCase{"FileOfAnotherSinkFromADoubleSlash", [](fs::path const&) {}, "FileName=\"/<dir>/kept.log\"\n",
                     "Cannot save '/<dir>/kept.log': the file is written by sink [Sinks.Kept] already", ""},
         LogFileCase{"LinkToTheFileOfAnotherSink",
@@ -401,6 +420,10 @@ TEST_F(LogSetup, BrokenSettingsAreReportedAndTheBuiltInSettingsHold) {
         {"deep-section.ini", traceCore + "[Sinks" + dottedPath + "]\n",
          "line 4 is longer than 4096 bytes"},
         {"long-key.ini", traceCore + std::string(4097, 'a') + "=1\n", "line 4 is longer than 4096 bytes"},
+        // The console sinks are this system's own; they read their keys as
+        // the logging library does.
+        {"console-flag.ini", traceCore + "[Sinks.Console]\nDestination=Console\nAutoFlush=maybe\n",
+         "AutoFlush must be true or false, not \"maybe\""},
         {"link-loop.ini", "", "Too many levels of symbolic links", "link-loop.ini"},
         {"dangling-link.ini", "", "No such file or directory", "missing/log.ini"},
     };
@@ -474,6 +497,72 @@ TEST_F(LogSetup, DisabledLoggingWritesNothing) {
     BASE_LOG(base::getLogger(), fatal) << "nothing";
     EXPECT_TRUE(capture.entries().empty());
 }
+
+struct ReportCase {
+    std::string name;
+    std::string sinks;  // of log.ini, with "<dir>" for the directory; no log.ini when empty
+    // What each file sink's file holds then (records "<severity>|<message>").
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+void PrintTo(ReportCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class FailureReport : public LogSetup, public ::testing::WithParamInterface<ReportCase> {};
+
+// A failure is reported once on each destination: its line once on standard
+// error, never a second time by a console sink, and its record (without a
+// stack trace) in every other sink whose filter takes it, never one left
+// without it. Other records reach the console sinks as before.
+TEST_P(FailureReport, IsSaidOnceOnEachDestination) {
+    ReportCase const& c = GetParam();
+    testSupport::TemporaryDirectory const dir("log-report-");
+    fs::path const settings = dir.path() / "log.ini";
+    if (!c.sinks.empty()) {
+        dir.write("log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n" + replaced(c.sinks, "<dir>", dir.path().string()));
+    }
+    testing::internal::CaptureStderr();
+    base::log::setup(settings.wstring());
+    base::log::checkFiles(base::RunFiles());
+    BASE_LOG(base::getLogger(), warning) << "a warning";
+    base::reportFailure("Cannot read 'a.xml':\nline 3");
+    boost::log::core::get()->flush();
+    std::string const console = testing::internal::GetCapturedStderr();
+    testSupport::resetLoggingCore();
+
+    std::string const line = "Cannot read 'a.xml': line 3\n";
+    EXPECT_EQ(console.substr(console.size() - std::min(console.size(), line.size())), line) << console;
+    EXPECT_EQ(console.find("Cannot read"), console.rfind("Cannot read")) << console;
+    bool const onConsole =
+        c.sinks.find("[Sinks.") == std::string::npos || c.sinks.find("Destination=Console") != std::string::npos;
+    EXPECT_EQ(console.find("a warning") != std::string::npos, onConsole) << console;
+    for (auto const& [file, records] : c.files) {
+        EXPECT_EQ(readFile(dir.path() / file), records) << file;
+    }
+}
+
+std::string const FILE_SINK = "[Sinks.File]\nDestination=TextFile\nFileName=\"<dir>/run.log\"\n"
+                              "Format=\"%Severity%|%Message%\"\n";
+std::string const CONSOLE_SINK = "[Sinks.Console]\nDestination=Console\nFormat=\"%Severity%|%Message%\"\nAutoFlush=true\n";
+std::string const REPORTED = "warning|a warning\nerror|Cannot read 'a.xml': line 3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    LogSetup, FailureReport,
+    ::testing::Values(ReportCase{"NoSettings", "", {}},
+                      ReportCase{"ConsoleSink", CONSOLE_SINK, {}},
+                      ReportCase{"NoSink", "# records on standard error\n", {}},
+                      ReportCase{"FileSink", FILE_SINK, {{"run.log", REPORTED}}},
+                      ReportCase{"ConsoleAndFileSinks", CONSOLE_SINK + FILE_SINK, {{"run.log", REPORTED}}},
+                      ReportCase{"FileAndConsoleSinks", FILE_SINK + CONSOLE_SINK, {{"run.log", REPORTED}}},
+                      ReportCase{"ConsoleAndTwoFileSinks",
+                                 CONSOLE_SINK + FILE_SINK +
+                                     "[Sinks.Errors]\nDestination=TextFile\nFileName=\"<dir>/errors.log\"\n"
+                                     "Filter=\"%Severity% >= error\"\nFormat=\"%Message%\"\n"
+                                     "[Sinks.Warnings]\nDestination=TextFile\nFileName=\"<dir>/warnings.log\"\n"
+                                     "Filter=\"%Severity% < error\"\nFormat=\"%Message%\"\n",
+                                 {{"run.log", REPORTED},
+                                  {"errors.log", "Cannot read 'a.xml': line 3\n"},
+                                  {"warnings.log", "a warning\n"}}}),
+    [](::testing::TestParamInfo<ReportCase> const& a_info) { return a_info.param.name; });
 
 class CountingNotifier : public base::AccumulatingLogBackend::FlushNotifier {
 public:

@@ -8,6 +8,8 @@
 
 #include "base/Exception.h"
 #include "base/LogSinkFiles.h"
+#include "base/Logging.h"
+#include "testSupport/LogCapture.h"
 #include "base/RunFiles.h"
 #include "testSupport/PathSpelling.h"
 #include "testSupport/TemporaryDirectory.h"
@@ -117,6 +119,84 @@ TEST_F(RunFilesTest, AnOutputThatIsAnInputOrAnotherOutputIsRefusedNamingBoth) {
     }
 }
 
+// The log settings file is an input of every run, whether it exists or not:
+// no output may be it, in any form, nor lie in it; an output directory that
+// holds it (a generator's) is refused like one holding any input. Reading it
+// is no conflict. Checked with and without the sinks.
+TEST_F(RunFilesTest, TheLogSettingsFileIsAnInputOfEveryRun) {
+    using base::RunFiles;
+    struct Case {
+        char const* what;
+        bool exists;  // log.ini is there
+        std::function<void(RunFiles&)> add;
+        bool refused;
+    };
+    std::vector<Case> const cases = {
+        {"the same path", true, [](RunFiles& f) { f.addOutput("--out", "log.ini"); }, true},
+        {"a .. form", true, [](RunFiles& f) { f.addOutput("--out", "in/../log.ini"); }, true},
+        {"a link to it", true,
+         [](RunFiles& f) {
+             fs::create_symlink("../log.ini", "out/Solution.xml");
+             f.addOutput("--out", "out/Solution.xml");
+         },
+         true},
+        {"a hard link of it", true,
+         [](RunFiles& f) {
+             fs::create_hard_link("log.ini", "picture.png");
+             f.addOutput("--out", "picture.png");
+         },
+         true},
+        {"the path when it does not exist", false, [](RunFiles& f) { f.addOutput("--out", "./log.ini"); }, true},
+        {"a link to it when it does not exist", false,
+         [](RunFiles& f) {
+             fs::create_symlink("../log.ini", "out/request.xml");
+             f.addOutput("--request", "out/request.xml");
+         },
+         true},
+        {"an output directory holding it", true, [](RunFiles& f) { f.addOutputDirectory("--generate", "."); }, true},
+        {"an output directory of registered files holding it", true,
+         [](RunFiles& f) {
+             f.addOutputDirectory("OUTPUT_DATA_PATH", ".", true);
+             f.addOutput("OUTPUT_DATA_PATH (Solution.xml)", "Solution.xml");
+         },
+         false},
+        {"read", true, [](RunFiles& f) { f.addInput("argument 1 (request)", "log.ini"); }, false},
+        {"another file", true, [](RunFiles& f) { f.addOutput("--out", "log.ini.xml"); }, false},
+    };
+    for (bool const withSinks : {true, false}) {
+        for (Case const& c : cases) {
+            std::string const what = std::string(c.what) + (withSinks ? "" : ", without the sinks");
+            testSupport::TemporaryDirectory const directory("runFiles-", fs::current_path());
+            testSupport::WorkingDirectory const working(directory.path());
+            fs::create_directory("in");
+            fs::create_directory("out");
+            if (c.exists) {
+                std::ofstream("log.ini") << "[Core]\nFilter=\"%Severity% >= error\"\n";
+            }
+            base::log::setup(L"log.ini");
+            RunFiles files;
+            c.add(files);
+            try {
+                if (withSinks) {
+                    files.check();
+                } else {
+                    files.checkWithoutSinks();
+                }
+                EXPECT_FALSE(c.refused) << what << ": not refused";
+            } catch (base::Exception const& refusal) {
+                std::string const text = refusal.what();
+                EXPECT_TRUE(c.refused) << what << ": " << text;
+                EXPECT_NE(text.find(" input log settings \"" + (fs::current_path() / "log.ini").string() + "\": "),
+                          std::string::npos)
+                    << what << ": " << text;
+                EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+            }
+            EXPECT_EQ(fs::exists("log.ini"), c.exists) << what;
+            testSupport::resetLoggingCore();
+        }
+    }
+}
+
 // One check of the run's files with one of its paths spelt otherwise.
 struct SpeltCase {
     char const* check;
@@ -214,6 +294,33 @@ TEST_F(RunFilesTest, LogSinkFilesTakeEverySpellingOfAPathAsThatPath) {
              f.addInputDirectory("--in", "in");
          },
          "lies in a folder the run reads (--in 'in')"},
+        // The collector would make the folder first, and the run's save fail.
+        {"Target of a new output", "new.xml", false,
+         [](LogSinkFiles& k, RunFiles& f, std::string const& s) {
+             k.fileName = "run_%N.log";
+             k.target = s;
+             f.addOutput("--out", "new.xml");
+         },
+         "is written by the run (--out)"},
+        {"Target below a new output", "new.xml/old", false,
+         [](LogSinkFiles& k, RunFiles& f, std::string const& s) {
+             k.fileName = "run_%N.log";
+             k.target = s;
+             f.addOutput("--out", "new.xml");
+         },
+         "lies below a file the run writes (--out 'new.xml')"},
+        {"FileName below an input", "p.xml/run.log", false,
+         [](LogSinkFiles& k, RunFiles& f, std::string const& s) {
+             k.fileName = s;
+             f.addInput("--parameters", "p.xml");
+         },
+         "lies below a file the run reads (--parameters 'p.xml')"},
+        {"FileName holding a new output", "new", false,
+         [](LogSinkFiles& k, RunFiles& f, std::string const& s) {
+             k.fileName = s;
+             f.addOutput("--out", "new/r.xml");
+         },
+         "holds a file the run writes (--out 'new/r.xml')"},
     };
     for (testSupport::PathSpelling const& spelling : testSupport::pathSpellings("out")) {
         for (Case const& c : cases) {
@@ -226,6 +333,50 @@ TEST_F(RunFilesTest, LogSinkFilesTakeEverySpellingOfAPathAsThatPath) {
             EXPECT_NE(keys.findConflict(files).find(c.reason), std::string::npos)
                 << c.key << ", spelt " << spelling.name << ": " << keys.findConflict(files);
         }
+    }
+}
+
+// A sink is checked against the sinks kept before it as against the run's
+// files (LogSinkFiles::addTo): two sinks never write one file, also through a
+// hard link, nor one the other's folder; one pattern spelt twice is one.
+TEST_F(RunFilesTest, TheFilesOfTheSinksBeforeAreFilesOfTheRun) {
+    using base::log::LogSinkFiles;
+    struct Case {
+        char const* what;
+        LogSinkFiles before;
+        LogSinkFiles tried;
+        std::string reason;  // empty: kept
+    };
+    fs::create_hard_link("p.xml", "hard.log");
+    std::vector<Case> const cases = {
+        {"one file, a hard link", {"p.xml", boost::none, boost::none}, {"hard.log", boost::none, boost::none},
+         "Cannot save 'hard.log': the file is written by sink [Sinks.Before] already"},
+        {"one new file, a .. form", {"new.log", boost::none, boost::none}, {"in/../new.log", boost::none, boost::none},
+         "Cannot save 'in/../new.log': the file is written by sink [Sinks.Before] already"},
+        {"TargetFileName, the file of the other", {"new.log", boost::none, boost::none},
+         {"run.log", std::string("./new.log"), boost::none},
+         "Cannot save './new.log': the file is written by sink [Sinks.Before] already"},
+        {"one pattern, two spellings", {"run_%N.log", boost::none, boost::none},
+         {"./run_%N.log", boost::none, boost::none},
+         "Cannot save './run_%N.log': the file is written by sink [Sinks.Before] already"},
+        {"a pattern that makes the other's file", {"run_3.log", boost::none, boost::none},
+         {"run_%N.log", boost::none, boost::none},
+         "Cannot save 'run_%N.log': the file is written by sink [Sinks.Before] already"},
+        {"Target, the file of the other", {"new.log", boost::none, boost::none},
+         {"run_%N.log", boost::none, std::string("new.log")},
+         "Target 'new.log' is written by sink [Sinks.Before] already"},
+        {"FileName, the Target folder of the other", {"run_%N.log", boost::none, std::string("old")},
+         {"old", boost::none, boost::none}, "FileName 'old' is the Target folder of sink [Sinks.Before]"},
+        {"one Target folder", {"a_%N.log", boost::none, std::string("old")},
+         {"b_%N.log", boost::none, std::string("./old")}, ""},
+        {"distinct files", {"a.log", boost::none, boost::none}, {"b_%N.log", std::string("c.log"), boost::none}, ""},
+    };
+    for (Case const& c : cases) {
+        base::RunFiles files;
+        c.before.addTo(files, "Before");
+        std::string const reason = c.tried.findConflict(files);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+        EXPECT_EQ(reason.empty(), c.reason.empty()) << c.what << ": " << reason;
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/RunFiles.h"
 #include "base/TemporaryFile.h"
 #include "cute/savePng.h"
 
@@ -57,18 +58,18 @@ int main(int argc, char** argv) {
     }
     base::log::setup(L"log.ini");
     QGuiApplication application(argc, argv);
-    int const fontId = QFontDatabase::addApplicationFont(QString::fromLocal8Bit(argv[1]));
-    if (fontId < 0) {
-        std::fprintf(stderr, "cannot load the font %s\n", argv[1]);
-        return 1;
-    }
-    QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
-    font.setPixelSize(48);
     QDir const output(QString::fromLocal8Bit(argv[2]));
     auto const fileOf = [&output](Icon const& a_icon) {
         return output.filePath(QString::fromLatin1(a_icon.name) + QStringLiteral(".png")).toLocal8Bit().toStdString();
     };
     try {
+        // No icon is the font or the log settings file (base::RunFiles).
+        base::RunFiles files;
+        files.addInput("argument 1 (font)", argv[1]);
+        for (Icon const& icon : ICONS) {
+            files.addOutput(std::string("argument 2 (") + icon.name + ".png)", fileOf(icon));
+        }
+        files.check();
         for (Icon const& icon : ICONS) {
             base::TemporaryFile::checkTarget(fileOf(icon));
         }
@@ -76,6 +77,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", exception.what());
         return 1;
     }
+    int const fontId = QFontDatabase::addApplicationFont(QString::fromLocal8Bit(argv[1]));
+    if (fontId < 0) {
+        std::fprintf(stderr, "cannot load the font %s\n", argv[1]);
+        return 1;
+    }
+    QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
+    font.setPixelSize(48);
     for (Icon const& icon : ICONS) {
         QImage image(48, 48, QImage::Format_ARGB32);
         image.fill(Qt::transparent);

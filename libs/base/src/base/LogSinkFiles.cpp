@@ -11,45 +11,89 @@ namespace base::log {
 
 namespace {
 
-enum class Relation { none, file, folder, inInputFolder };
+namespace fs = boost::filesystem;
 
-// How a path relates to a file or folder of a run: it is that file or
-// folder, or lies in that input folder (at any depth).
-Relation relate(boost::filesystem::path const& a_path, RunFiles::Entry const& a_entry) {
+char const SINK_ENTRY_PREFIX[] = "sink [Sinks.";
+
+bool isSinkEntry(RunFiles::Entry const& a_entry) { return a_entry.name.rfind(SINK_ENTRY_PREFIX, 0) == 0; }
+
+bool isSettingsFile(RunFiles::Entry const& a_entry) {
+    return a_entry.name == LogSinkFiles::SETTINGS_FILE && !a_entry.isOutput && !a_entry.isDirectory;
+}
+
+enum class Relation { none, file, folder, inInputFolder, belowFile, holds };
+
+// How a path relates to a file or folder of a run, as base::RunFiles
+// compares paths: it is that file or folder, lies in that input folder (at
+// any depth), lies below that file (a path the run takes for a file, which
+// therefore has nothing below it) or, with a_mayHold, holds it.
+Relation relate(fs::path const& a_path, RunFiles::Entry const& a_entry, bool a_mayHold) {
     RunFiles same;
     same.addInput(a_entry.name, a_entry.path);
     if (!same.findName(a_path).empty()) {
         return a_entry.isDirectory ? Relation::folder : Relation::file;
     }
-    if (a_entry.isDirectory && !a_entry.isOutput) {
-        RunFiles folder;
-        folder.add(a_entry);
-        if (!folder.findName(a_path).empty()) {
+    RunFiles::Entry around = a_entry;
+    around.isDirectory = true;
+    RunFiles below;
+    below.add(around);
+    if (!below.findName(a_path).empty()) {
+        if (!a_entry.isDirectory) {
+            return Relation::belowFile;
+        }
+        if (!a_entry.isOutput) {
             return Relation::inInputFolder;
+        }
+    }
+    if (a_mayHold) {
+        RunFiles holder;
+        holder.addInputDirectory(a_entry.name, a_path);
+        if (!holder.findName(a_entry.path).empty()) {
+            return Relation::holds;
         }
     }
     return Relation::none;
 }
 
 // "<key> '<value>'" and what a_path (the value itself, a file it names or a
-// folder) has to do with the entry (or that it is the settings file).
-std::string describeConflict(std::string const& a_key, std::string const& a_value,
-                             boost::filesystem::path const& a_path, RunFiles::Entry const& a_entry,
-                             Relation a_relation) {
+// folder) has to do with the entry: a file or folder of the run, the
+// settings file, or a file or folder of a sink before it.
+std::string describeConflict(std::string const& a_key, std::string const& a_value, fs::path const& a_path,
+                             RunFiles::Entry const& a_entry, Relation a_relation) {
     std::string text = a_key + " '" + a_value + "'";
     if (a_path.string() != a_value) {
         text += ": '" + a_path.string() + "'";
     }
-    if (a_entry.name == LogSinkFiles::SETTINGS_FILE && !a_entry.isOutput && !a_entry.isDirectory) {
-        return text + " is the logging settings file";
-    }
+    bool const isSink = isSinkEntry(a_entry);
+    // Who reads or writes the entry, and the entry with its path.
+    std::string const doer = isSink ? a_entry.name : std::string("the run");
+    std::string const verb = a_entry.isOutput ? " writes" : " reads";
+    std::string const reference =
+        (isSink ? std::string() : a_entry.name + " ") + "'" + a_entry.path.string() + "'";
     switch (a_relation) {
         case Relation::file:
+            if (isSettingsFile(a_entry)) {
+                return text + " is the logging settings file";
+            }
+            if (isSink) {
+                return a_key == "Target" ? text + " is written by " + a_entry.name + " already"
+                                         : "Cannot save '" + a_value + "': the file is written by " + a_entry.name +
+                                               " already";
+            }
             return text + " is " + (a_entry.isOutput ? "written" : "read") + " by the run (" + a_entry.name + ")";
         case Relation::folder:
-            return text + " is a folder of the run (" + a_entry.name + ")";
-        default:
+            return isSink ? text + " is the Target folder of " + a_entry.name
+                          : text + " is a folder of the run (" + a_entry.name + ")";
+        case Relation::inInputFolder:
             return text + " lies in a folder the run reads (" + a_entry.name + " '" + a_entry.path.string() + "')";
+        case Relation::belowFile:
+            if (isSettingsFile(a_entry)) {
+                return text + " lies below the logging settings file";
+            }
+            return text + " lies below a file " + doer + verb + " (" + reference + ")";
+        default:
+            return text + " holds a " + (a_entry.isDirectory ? "folder " : "file ") + doer + verb + " (" +
+                   reference + ")";
     }
 }
 
@@ -66,50 +110,76 @@ bool isNameOf(LogFileNamePattern const& a_pattern, std::string const& a_name, bo
 }
 
 // The regular files in the folder (links followed), none when it is no folder.
-std::vector<boost::filesystem::path> regularFilesIn(boost::filesystem::path const& a_folder) {
-    std::vector<boost::filesystem::path> files;
+std::vector<fs::path> regularFilesIn(fs::path const& a_folder) {
+    std::vector<fs::path> files;
     boost::system::error_code error;
-    for (boost::filesystem::directory_iterator entry(a_folder, error), end; !error && entry != end;
-         entry.increment(error)) {
+    for (fs::directory_iterator entry(a_folder, error), end; !error && entry != end; entry.increment(error)) {
         boost::system::error_code ignored;
-        if (boost::filesystem::is_regular_file(entry->path(), ignored)) {
+        if (fs::is_regular_file(entry->path(), ignored)) {
             files.push_back(entry->path());
         }
     }
     return files;
 }
 
+// The file a name without placeholders writes: as given, or with "%%" as
+// made; none for a pattern.
+boost::optional<fs::path> fixedName(LogFileNamePattern const& a_pattern, std::string const& a_value) {
+    if (a_pattern.hasPlaceholders()) {
+        return boost::none;
+    }
+    fs::path const name(a_value);
+    return name.filename().string().find('%') == std::string::npos ? name : a_pattern.makeName(0);
+}
+
 // Why the files a key lets a sink write, rename into or delete include a
-// file of the run, or an empty text: a_fixed, a name without placeholders;
-// else the files in a_folder that the pattern names, those there now and
-// those the run names, and the folder itself in an input folder.
+// file of the run, or an empty text. a_fixed: the name the key writes when
+// it has no placeholders (none for a pattern and for Target); a_folder: the
+// folder in which the key's files are made (Target: the folder itself, which
+// the collector creates); a_names: the names made there, compared with the
+// run's files in that folder, those the run names and those there now.
 std::string findKeyConflict(std::string const& a_key, std::string const& a_value,
-                         boost::optional<boost::filesystem::path> const& a_fixed,
-                         boost::filesystem::path const& a_folder, LogFileNamePattern const& a_names,
-                         bool a_withTakenCounter, RunFiles const& a_runFiles) {
+                            boost::optional<fs::path> const& a_fixed, fs::path const& a_folder,
+                            LogFileNamePattern const& a_names, bool a_withTakenCounter, RunFiles const& a_runFiles) {
+    bool const isTarget = a_key == "Target";
     std::vector<RunFiles::Entry> const& entries = a_runFiles.getEntries();
     for (RunFiles::Entry const& entry : entries) {
         if (a_fixed) {
-            if (Relation const relation = relate(*a_fixed, entry); relation != Relation::none) {
+            if (Relation const relation = relate(*a_fixed, entry, true); relation != Relation::none) {
                 return describeConflict(a_key, a_value, *a_fixed, entry, relation);
             }
+        } else if (!isTarget && !entry.isDirectory && isSinkEntry(entry) &&
+                   relate(a_value, entry, false) == Relation::file) {
+            return describeConflict(a_key, a_value, a_value, entry, Relation::file);  // one pattern, two sinks
         }
-        if (Relation const relation = relate(a_folder, entry);
-            relation == Relation::inInputFolder || (relation == Relation::folder && !entry.isOutput)) {
-            return describeConflict(a_key, a_value, a_folder, entry, Relation::inInputFolder);
+        // The folder is made where the run needs a file, or lies in a folder
+        // the run reads. (A folder the run writes into may take log files.)
+        switch (Relation const relation = relate(a_folder, entry, false)) {
+            case Relation::file:
+            case Relation::belowFile:
+            case Relation::inInputFolder:
+                return describeConflict(a_key, a_value, a_folder, entry, relation);
+            case Relation::folder:
+                if (!entry.isOutput) {
+                    return describeConflict(a_key, a_value, a_folder, entry, Relation::inInputFolder);
+                }
+                break;
+            default:
+                break;
         }
-        boost::filesystem::path const path = RunFiles::systemForm(entry.path);
+        fs::path const path = RunFiles::systemForm(entry.path);
         if (!entry.isDirectory && isNameOf(a_names, path.filename().string(), a_withTakenCounter)) {
-            boost::filesystem::path const parent = path.has_parent_path() ? path.parent_path() : ".";
-            if (relate(parent, RunFiles::Entry{"folder", a_folder, false, false}) != Relation::none) {
+            fs::path const parent = path.has_parent_path() ? path.parent_path() : ".";
+            if (relate(parent, RunFiles::Entry{"folder", a_folder, false, false}, false) == Relation::file) {
                 return describeConflict(a_key, a_value, entry.path, entry, Relation::file);
             }
         }
     }
-    for (boost::filesystem::path const& file : regularFilesIn(a_folder)) {
+    for (fs::path const& file : regularFilesIn(a_folder)) {
         if (isNameOf(a_names, file.filename().string(), a_withTakenCounter)) {
             for (RunFiles::Entry const& entry : entries) {
-                if (Relation const relation = relate(file, entry); relation != Relation::none) {
+                if (Relation const relation = relate(file, entry, false);
+                    relation == Relation::file || relation == Relation::folder) {
                     return describeConflict(a_key, a_value, file, entry, relation);
                 }
             }
@@ -120,34 +190,41 @@ std::string findKeyConflict(std::string const& a_key, std::string const& a_value
 
 }  // namespace
 
-// Why a text file sink may not be kept with the files of the run (or the
-// settings file), or an empty text: its FileName or TargetFileName, or the
-// files of its Target folder it may rotate into or delete, is one of them
-// or lies in an input folder. The keys have been checked as names.
+std::string LogSinkFiles::entryName(std::string const& a_sinkName) { return SINK_ENTRY_PREFIX + a_sinkName + "]"; }
+
+void LogSinkFiles::addTo(RunFiles& a_files, std::string const& a_sinkName) const {
+    std::string const name = entryName(a_sinkName);
+    auto const add = [&a_files, &name](std::string const& a_value) {
+        try {
+            a_files.addOutput(name, fixedName(LogFileNamePattern(a_value), a_value).value_or(a_value));
+        } catch (std::exception const&) {
+            a_files.addOutput(name, a_value);  // a pattern that cannot be used: its sink is never made
+        }
+    };
+    add(fileName);
+    if (targetFileName) {
+        add(*targetFileName);
+    }
+    if (target) {
+        a_files.addOutputDirectory(name, *target);
+    }
+}
+
 std::string LogSinkFiles::findConflict(RunFiles const& a_runFiles) const {
     try {
         LogFileNamePattern const fileNames(fileName);
-        // A name without placeholders as given, or with "%%" as made.
-        auto const fixed = [](LogFileNamePattern const& a_pattern,
-                              std::string const& a_value) -> boost::optional<boost::filesystem::path> {
-            if (a_pattern.hasPlaceholders()) {
-                return boost::none;
-            }
-            boost::filesystem::path const name(a_value);
-            return name.filename().string().find('%') == std::string::npos ? name : a_pattern.makeName(0);
-        };
-        std::string reason = findKeyConflict("FileName", fileName, fixed(fileNames, fileName),
+        std::string reason = findKeyConflict("FileName", fileName, fixedName(fileNames, fileName),
                                              fileNames.getFolder(), fileNames, false, a_runFiles);
         boost::optional<LogFileNamePattern> targetFileNames;
         if (targetFileName && reason.empty()) {
             targetFileNames.emplace(*targetFileName);
-            reason = findKeyConflict("TargetFileName", *targetFileName, fixed(*targetFileNames, *targetFileName),
+            reason = findKeyConflict("TargetFileName", *targetFileName, fixedName(*targetFileNames, *targetFileName),
                                      targetFileNames->getFolder(), *targetFileNames, true, a_runFiles);
         }
         if (target && reason.empty()) {
             // The collector moves the rotated files there under the last part
             // of their name.
-            reason = findKeyConflict("Target", *target, boost::none, boost::filesystem::path(*target),
+            reason = findKeyConflict("Target", *target, boost::none, fs::path(*target),
                                      targetFileNames ? *targetFileNames : fileNames, true, a_runFiles);
         }
         return reason;

@@ -15,16 +15,31 @@ namespace base::log {
 class LogSinkFiles {
 public:
     // The name of the settings file as an entry of base::RunFiles.
-    static constexpr char const* SETTINGS_FILE = "log.ini";
+    static constexpr char const* SETTINGS_FILE = "log settings";
 
     std::string fileName;
     boost::optional<std::string> targetFileName;
     boost::optional<std::string> target;
 
-    // Why the sink may not be kept with the files of the run (or the
-    // settings file), or an empty text: its FileName or TargetFileName, or
-    // the files of its Target folder it may rotate into or delete, is one of
-    // them or lies in an input folder. The keys have been checked as names.
+    // The name of a sink's files as entries of base::RunFiles: "sink
+    // [Sinks.<name>]".
+    static std::string entryName(std::string const& a_sinkName);
+
+    // Adds what the sink writes to the files of a run, as outputs named
+    // entryName(a_sinkName): FileName and TargetFileName (a pattern stands as
+    // its text) and the Target folder, so that the sinks after it are
+    // checked against them (findConflict).
+    void addTo(RunFiles& a_files, std::string const& a_sinkName) const;
+
+    // Why the sink may not be kept with the files of the run (the settings
+    // file and the sinks before it included), or an empty text; each is
+    // compared as base::RunFiles compares paths, whether it exists yet or
+    // not. A conflict: its FileName or TargetFileName (or a name its pattern
+    // makes) is one of them, lies in an input folder, lies below a file of
+    // them or holds one of them; its Target folder is a file of them, lies
+    // below one or in an input folder, or holds (or would take the name of)
+    // one of them; its pattern is that of a sink before it. The keys have
+    // been checked as names.
     std::string findConflict(RunFiles const& a_runFiles) const;
 };
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -16,6 +15,7 @@
 #include <boost/core/null_deleter.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/filesystem/operations.hpp>
+#include <boost/log/attributes/constant.hpp>
 #include <boost/log/attributes/current_thread_id.hpp>
 #include <boost/log/core/core.hpp>
 #include <boost/log/expressions/attr.hpp>
@@ -30,6 +30,7 @@
 #include <boost/log/utility/setup/settings_parser.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
+#include "base/ConsoleSinkFactory.h"
 #include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
 #include "base/LogFileNamePattern.h"
@@ -84,6 +85,7 @@ void addConsoleSink() {
     backend->auto_flush(true);
     auto sink = boost::make_shared<ConsoleSink>(backend);
     sink->set_formatter(&formatConsoleRecord);
+    sink->set_filter(ConsoleSinkFactory::leaveOutReports(boost::log::filter()));
     boost::log::core::get()->add_sink(sink);
     consoleSink() = sink;
 }
@@ -102,12 +104,14 @@ void useConsoleInPlaceOfLeftOutSinks() {
     if (!consoleSink()) {
         addConsoleSink();
     }
-    consoleSink()->set_filter(boost::log::expressions::attr<Severity>("Severity") >= Severity::warning);
+    consoleSink()->set_filter(ConsoleSinkFactory::leaveOutReports(
+        boost::log::expressions::attr<Severity>("Severity") >= Severity::warning));
 }
 
 // What the settings set up, for base::log::checkFiles: the settings file's
-// name as given (for reports) and its path, the factory of the text file
-// sinks, and the number of sinks the settings have in the core.
+// name as given (for reports) and its absolute path (whether it exists or
+// not, empty without a name), the factory of the text file sinks, and the
+// number of sinks the settings have in the core.
 struct SetUp {
     std::string settingsName;
     boost::filesystem::path settingsFile;
@@ -272,24 +276,25 @@ std::string checkLogTarget(boost::filesystem::path const& a_target) {
 // Takes the text file sinks whose files cannot be written out of the
 // settings, each reported as "Error reading <file>: " with the sink and the
 // reason: the other sinks and the core's settings are applied without them.
-// True when a sink was left out.
+// Besides its keys as names, each sink's files are checked against the
+// settings file and the files of the sinks kept before it
+// (LogSinkFiles::findConflict): two sinks writing one file would each write
+// over the other's records. True when a sink was left out.
 bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string const& a_settingsName,
                                boost::filesystem::path const& a_settingsFile) {
     auto sinks = a_settings.property_tree().get_child_optional("Sinks");
     if (!sinks) {
         return false;
     }
-    RunFiles settingsFile;
-    settingsFile.addInput(LogSinkFiles::SETTINGS_FILE, a_settingsFile);
+    RunFiles taken;
+    taken.addInput(LogSinkFiles::SETTINGS_FILE, a_settingsFile);
     bool leftOut = false;
-    // The file names (or patterns) taken by the sinks kept so far: two sinks
-    // writing one file would each write over the other's records.
-    std::map<std::string, std::string> takenNames;
     for (auto sink = sinks->begin(); sink != sinks->end();) {
         auto const& parameters = sink->second;
         std::string reason;
-        std::string fileName;
-        if (parameters.get_optional<std::string>("Destination") == std::string("TextFile")) {
+        LogSinkFiles keys;
+        bool const isFileSink = parameters.get_optional<std::string>("Destination") == std::string("TextFile");
+        if (isFileSink) {
             for (char const* const key : {"FileName", "TargetFileName"}) {
                 if (auto const name = parameters.get_optional<std::string>(key); name && reason.empty()) {
                     if (std::string const fault = LogFileNamePattern::findFault(*name); !fault.empty()) {
@@ -305,24 +310,16 @@ bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
             if (auto const target = parameters.get_optional<std::string>("Target"); target && reason.empty()) {
                 reason = checkLogTarget(*target);
             }
-            if (auto const name = parameters.get_optional<std::string>("FileName"); name && reason.empty()) {
-                fileName = RunFiles::resolve(*name).string();
-                if (auto const taken = takenNames.find(fileName); taken != takenNames.end()) {
-                    reason = "Cannot save '" + *name + "': the file is written by sink [Sinks." + taken->second +
-                             "] already";
-                }
-            }
-            LogSinkFiles keys;
             keys.fileName = parameters.get<std::string>("FileName", "");
             keys.targetFileName = parameters.get_optional<std::string>("TargetFileName");
             keys.target = parameters.get_optional<std::string>("Target");
             if (reason.empty() && !keys.fileName.empty()) {
-                reason = keys.findConflict(settingsFile);
+                reason = keys.findConflict(taken);
             }
         }
         if (reason.empty()) {
-            if (!fileName.empty()) {
-                takenNames.emplace(fileName, sink->first);
+            if (isFileSink && !keys.fileName.empty()) {
+                keys.addTo(taken, sink->first);
             }
             // For base::log::checkFiles' reports.
             sink->second.put("SinkName", sink->first);
@@ -418,10 +415,17 @@ void setup(std::wstring const& a_settingsFile) {
     loggingFailureReported() = false;
     boost::log::register_simple_formatter_factory<Severity, char>("Severity");
     boost::log::register_simple_filter_factory<Severity, char>("Severity");
-    // Text file sinks that never wait for a file.
     setUp().settingsName = filename::toStdString(a_settingsFile);
+    if (!a_settingsFile.empty()) {
+        boost::system::error_code ignored;
+        setUp().settingsFile =
+            boost::filesystem::absolute(filename::toFsString(a_settingsFile), boost::filesystem::current_path(ignored));
+    }
+    // Text file sinks that never wait for a file, and console sinks that
+    // leave report records out.
     setUp().fileSinks = boost::make_shared<TextFileSinkFactory>();
     boost::log::register_sink_factory("TextFile", setUp().fileSinks);
+    boost::log::register_sink_factory("Console", boost::make_shared<ConsoleSinkFactory>());
     removeConsoleSink();
     // Also records made while the settings are applied (an unknown severity
     // is logged when raised) reach standard error, not the logging library's
@@ -438,7 +442,6 @@ void setup(std::wstring const& a_settingsFile) {
         checkSettingsText(text);
         std::istringstream stream(text);
         boost::log::settings settings = boost::log::parse_settings(stream);
-        setUp().settingsFile = boost::filesystem::absolute(filename::toFsString(a_settingsFile));
         bool const leftOut = leaveOutUnusableFileSinks(settings, setUp().settingsName, setUp().settingsFile);
         std::size_t const nmbSinks = settings.has_section("Sinks") ? settings.property_tree().get_child("Sinks").size() : 0;
         boost::log::init_from_settings(settings);
@@ -468,6 +471,36 @@ void setup(std::wstring const& a_settingsFile) {
 bool isSetUp() { return setupReach().load() != 0; }
 
 bool reachesStandardError() { return setupReach().load() == 1; }
+
+void addSettingsFile(RunFiles& a_runFiles) {
+    if (!setUp().settingsFile.empty()) {
+        a_runFiles.addInput(LogSinkFiles::SETTINGS_FILE, setUp().settingsFile);
+    }
+}
+
+void writeReportRecord(Logger& a_logger, std::string const& a_text) {
+    try {
+        // The mark is an attribute of this thread while the record is made,
+        // so that the sinks' filters see it.
+        auto const core = boost::log::core::get();
+        auto const mark = core->add_thread_attribute(REPORT_ATTRIBUTE, boost::log::attributes::constant<bool>(true));
+        struct Unmark {
+            boost::shared_ptr<boost::log::core> core;
+            boost::log::attribute_set::iterator mark;
+            bool added;
+            ~Unmark() {
+                if (added) {
+                    core->remove_thread_attribute(mark);
+                }
+            }
+        } const unmark{core, mark.first, mark.second};
+        BASE_LOG(a_logger, error) << a_text;
+        core->flush();
+    } catch (...) {
+        // A log that cannot be written does not hide the failure: its line
+        // is said all the same.
+    }
+}
 
 void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception) {
     if (DeferredExceptionLog::defers(a_exception) || !boost::log::core::get()->get_logging_enabled()) {

@@ -27,27 +27,46 @@ using Logger = boost::log::sources::severity_channel_logger_mt<Severity, std::st
 // reported on std::cerr as "Error reading <file>: <reason>", and the settings
 // without the file hold. A text file sink that cannot write (a name that is no
 // regular file, nor a link to one, nor absent in a folder; Target no folder), or
-// whose name has an unknown placeholder or two counters, or names the settings
-// file, is left out with such a report naming the key; the rest holds (with no sink
-// left: std::cerr at warning). Text file sinks touch no file before checkFiles;
-// a record that cannot be written is dropped (the first failure is reported):
-// logging never throws into the work. Called before the program adds sinks.
+// whose name has an unknown placeholder or two counters, or whose files conflict
+// with the settings file or the files of a sink kept before it (as with the files
+// of a run: LogSinkFiles::findConflict), is left out with such a report naming
+// the key; the rest holds (with no sink left: std::cerr at warning). Console
+// sinks are base::ConsoleSinkFactory's. Text file sinks touch no file before
+// checkFiles; a record that cannot be written is dropped (the first failure is
+// reported): logging never throws into the work. Called before the program adds
+// sinks.
 void setup(std::wstring const& a_settingsFile);
 
 // Whether setup was called, and whether the records it lets through reach
 // standard error then (the console output used without settings that name a
-// sink, or a sink of the settings whose Destination is Console): for a
-// message said once, in the log and on standard error.
+// sink, or a sink of the settings whose Destination is Console).
 bool isSetUp();
 bool reachesStandardError();
 
+// Adds the settings file that setup was given, whether it exists or not, to
+// the files of a run as an input (RunFiles::check calls it): no run writes
+// over it.
+void addSettingsFile(RunFiles& a_runFiles);
+
 // Lets the text file sinks write, each checked against the run's files first
-// (RunFiles::check calls it; the workbench with its own files): a sink that
+// (RunFiles::check calls it, with the settings file among them): a sink that
 // may write, rename into or delete one, or a file in an input directory, is
 // left out, reported on std::cerr as "Error reading <file>: sink [Sinks.<name>]
 // left out: <reason>"; returns these reports. Never throws.
 // Without it, the sinks write once 8 MiB are held and at exit.
 std::vector<std::string> checkFiles(RunFiles const& a_runFiles);
+
+// The attribute that marks a report record (writeReportRecord).
+inline constexpr char const REPORT_ATTRIBUTE[] = "Report";
+
+// Writes the report of a failure, whose text the caller also writes on
+// standard error as a plain line of its own, as one error record (without a
+// stack trace) for every sink whose filter takes it but those on standard
+// error (the console output and the sinks whose Destination is Console leave
+// records marked with REPORT_ATTRIBUTE out), so that it is said once on each
+// destination; the sinks are flushed. Programs set up their logging first.
+// Never throws.
+void writeReportRecord(Logger& a_logger, std::string const& a_text);
 
 // The exception handler of the logging core and of the text file sinks, for
 // a catch block: the record that failed is dropped, and the first failure of

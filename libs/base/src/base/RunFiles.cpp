@@ -236,14 +236,22 @@ void RunFiles::checkEntries() const {
 
 // The log files are checked also when the run is refused: their sinks write
 // what they hold at the latest when the program ends.
-void RunFiles::check() const {
+std::vector<std::string> RunFiles::check() const {
+    RunFiles files = *this;
+    log::addSettingsFile(files);
     try {
-        checkEntries();
+        files.checkEntries();
     } catch (...) {
-        log::checkFiles(*this);
+        log::checkFiles(files);
         throw;
     }
-    log::checkFiles(*this);
+    return log::checkFiles(files);
+}
+
+void RunFiles::checkWithoutSinks() const {
+    RunFiles files = *this;
+    log::addSettingsFile(files);
+    files.checkEntries();
 }
 
 std::string RunFiles::findName(fs::path const& a_path) const {

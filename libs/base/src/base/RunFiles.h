@@ -47,10 +47,15 @@ public:
                             bool a_onlyRegisteredFiles = false);
 
     // Throws base::Exception naming both names and the path when an output is
-    // an input, lies in an input directory or is another output; then lets
-    // the logging settings check their files against these
-    // (base::log::checkFiles).
-    void check() const;
+    // an input, lies in an input directory or is another output; the log
+    // settings file, whether it exists or not, is an input of every run
+    // (base::log::addSettingsFile). Then lets the logging settings check the
+    // files of their sinks against these (base::log::checkFiles, also when
+    // it throws) and returns the reports of the sinks left out.
+    std::vector<std::string> check() const;
+    // The same check without the sinks, for files chosen once the sinks
+    // write (a save of the workbench): none may be the log settings file.
+    void checkWithoutSinks() const;
 
     // The name of the entry that a_path is (or lies in, for a directory), or
     // an empty text.

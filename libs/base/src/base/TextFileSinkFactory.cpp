@@ -17,13 +17,12 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/log/sinks/async_frontend.hpp>
 #include <boost/log/sinks/sync_frontend.hpp>
-#include <boost/log/utility/setup/filter_parser.hpp>
-#include <boost/log/utility/setup/formatter_parser.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
 #include "base/LogFileCollector.h"
 #include "base/Logging.h"
 #include "base/TextFileLogBackend.h"
+#include "base/logSinkSettings.h"
 #include "base/stringtools.h"
 
 namespace base {
@@ -32,30 +31,11 @@ namespace {
 
 namespace sinks = boost::log::sinks;
 
-using Section = boost::log::sink_factory<char>::settings_section;
-
-boost::optional<std::string> valueOf(Section const& a_settings, char const* a_key) {
-    return a_settings.property_tree().get_optional<std::string>(a_key);
-}
-
-[[noreturn]] void refuse(char const* a_key, std::string const& a_expected, std::string const& a_value) {
-    throw std::invalid_argument(std::string(a_key) + " must be " + a_expected + ", not \"" + a_value + "\"");
-}
-
-bool readFlag(Section const& a_settings, char const* a_key, bool a_default) {
-    boost::optional<std::string> const value = valueOf(a_settings, a_key);
-    if (!value) {
-        return a_default;
-    }
-    std::string const word = boost::algorithm::to_lower_copy(*value);
-    if (word == "true" || word == "1") {
-        return true;
-    }
-    if (word == "false" || word == "0") {
-        return false;
-    }
-    refuse(a_key, "true or false", *value);
-}
+using logSinkSettings::readAutoNewline;
+using logSinkSettings::readFlag;
+using logSinkSettings::refuse;
+using logSinkSettings::Section;
+using logSinkSettings::valueOf;
 
 // A whole number from 0 up to a_maximum, decimal digits only.
 boost::optional<std::uintmax_t> readNumber(Section const& a_settings, char const* a_key,
@@ -126,20 +106,6 @@ std::function<bool()> readTimePoint(std::string const& a_value) {
     refuse(key, expected, a_value);
 }
 
-sinks::auto_newline_mode readAutoNewline(Section const& a_settings) {
-    boost::optional<std::string> const value = valueOf(a_settings, "AutoNewline");
-    if (!value || boost::algorithm::iequals(*value, "InsertIfMissing")) {
-        return sinks::insert_if_missing;
-    }
-    if (boost::algorithm::iequals(*value, "Disabled")) {
-        return sinks::disabled_auto_newline;
-    }
-    if (boost::algorithm::iequals(*value, "AlwaysInsert")) {
-        return sinks::always_insert;
-    }
-    refuse("AutoNewline", "Disabled, AlwaysInsert or InsertIfMissing", *value);
-}
-
 sinks::file::scan_method readScan(Section const& a_settings) {
     boost::optional<std::string> const value = valueOf(a_settings, "ScanForFiles");
     if (!value) {
@@ -191,14 +157,8 @@ boost::shared_ptr<sinks::sink> makeSink(boost::shared_ptr<TextFileLogBackend> co
 boost::shared_ptr<sinks::sink> TextFileSinkFactory::create_sink(settings_section const& a_settings) {
     // Everything is read before the backend touches any file. Without a
     // filter every record passes; without a format the message is written.
-    boost::log::filter filter;
-    if (boost::optional<std::string> const text = valueOf(a_settings, "Filter")) {
-        filter = boost::log::parse_filter(*text);
-    }
-    boost::log::formatter formatter;
-    if (boost::optional<std::string> const text = valueOf(a_settings, "Format")) {
-        formatter = boost::log::parse_formatter(*text);
-    }
+    boost::log::filter const filter = logSinkSettings::readFilter(a_settings);
+    boost::log::formatter const formatter = logSinkSettings::readFormat(a_settings);
     bool const asynchronous = readFlag(a_settings, "Asynchronous", false);
 
     TextFileLogBackend::Settings settings;

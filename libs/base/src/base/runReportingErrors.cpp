@@ -44,13 +44,7 @@ void reportFailure(std::string const& a_text) {
     std::string line = a_text;
     std::replace_if(
         line.begin(), line.end(), [](char a_character) { return a_character == '\n' || a_character == '\r'; }, ' ');
-    if (!log::reachesStandardError()) {
-        try {
-            BASE_LOG(getLogger(), error) << line;
-        } catch (...) {
-            // A log that cannot be written does not hide the failure.
-        }
-    }
+    log::writeReportRecord(getLogger(), line);
     std::cerr << line << std::endl;
 }
 

@@ -16,10 +16,10 @@ namespace base {
 // activity of the calling thread (base::Progress).
 int runReportingErrors(std::function<int()> const& a_body);
 
-// Reports a failure that ends or spoils a run, once: its text as one line
-// (line breaks become blanks) on standard error and, where the log settings
-// send records elsewhere (base::log::reachesStandardError is false), as one
-// error record without a stack trace. Programs set up their logging first.
+// Reports a failure that ends or spoils a run, once on each destination: its
+// text as one line (line breaks become blanks) on standard error and as one
+// error record without a stack trace in every other sink whose filter takes
+// it (base::log::writeReportRecord). Programs set up their logging first.
 void reportFailure(std::string const& a_text);
 
 }  // namespace base

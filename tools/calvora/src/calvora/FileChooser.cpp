@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include "base/RunFiles.h"
+#include "base/filename.h"
+
 namespace calvora {
 
 namespace {
@@ -19,6 +22,17 @@ FileChooser::~FileChooser() = default;
 
 QString FileChooser::chooseFileToSave(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                                       QString const& a_filter) {
+    QString const name = chooseName(a_parent, a_caption, a_directory, a_filter);
+    if (!name.isEmpty()) {
+        base::RunFiles files;
+        files.addOutput(a_caption.toStdString(), base::filename::toFsString(name.toStdWString()));
+        files.checkWithoutSinks();
+    }
+    return name;
+}
+
+QString FileChooser::chooseName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                                QString const& a_filter) {
     static QRegularExpression const pattern(QStringLiteral("\\(\\*(\\.[^ )]+)"));
     QRegularExpressionMatch const extension = pattern.match(a_filter);
     QString directory = a_directory;

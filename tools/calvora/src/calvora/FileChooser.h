@@ -27,7 +27,9 @@ public:
     // without an extension gets the filter's (as in "Request (*.request.xml)"),
     // so that the open dialogs' filters show the file. When the completed
     // name exists, the question the dialog asks of a typed name is asked
-    // (confirmReplace); No opens the dialog again on the completed name.
+    // (confirmReplace); No opens the dialog again on the completed name. The
+    // log settings file, which every run reads, is refused: raises
+    // base::Exception naming the caption (base::RunFiles::checkWithoutSinks).
     QString chooseFileToSave(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                              QString const& a_filter);
 
@@ -39,6 +41,11 @@ public:
     static FileChooser& instance();
     // Replaces the chooser in use and returns the one before; none restores the dialogs.
     static std::shared_ptr<FileChooser> setInstance(std::shared_ptr<FileChooser> a_chooser);
+
+private:
+    // chooseFileToSave before the check.
+    QString chooseName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
+                       QString const& a_filter);
 };
 
 // The platform's modal file dialogs.

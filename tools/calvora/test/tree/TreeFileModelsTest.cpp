@@ -13,6 +13,8 @@
 #include "../ScriptedChooser.h"
 #include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
+#include "base/Exception.h"
+#include "base/Logging.h"
 #include "base/persistence.h"
 #include "calvora/tree/ObjectiveFunctionModel.h"
 #include "calvora/tree/ParametersModel.h"
@@ -179,6 +181,37 @@ TEST_F(TreeFileModels, FailedSaveLeavesNoFile) {
     EXPECT_TRUE(QDir(m_directory.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(model.m_directory, path("missing"));
     EXPECT_TRUE(infoMessages(log).empty());
+}
+
+// Every run reads the log settings file: a save never replaces it, in any
+// spelling of its name, and says so naming the dialog.
+TEST_F(TreeFileModels, ASaveOverTheLogSettingsFileIsRefused) {
+    QByteArray const settings = "[Core]\nFilter=\"%Severity% >= warning\"\n";
+    {
+        QFile file(path("log.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+    ASSERT_TRUE(QDir(m_directory.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(path("log.ini"), path("link.parameters.xml")));
+    base::log::setup(path("log.ini").toStdWString());
+    for (QString const& name : {path("log.ini"), path("sub/../log.ini"), path("link.parameters.xml")}) {
+        ParametersModel model;
+        m_chooser->answers = {name};
+        try {
+            model.saveFile();
+            ADD_FAILURE() << name.toStdString() << ": not refused";
+        } catch (base::Exception const& refusal) {
+            EXPECT_EQ(std::string(refusal.what()),
+                      "Output Save parameters \"" + name.toStdString() + "\" is the file of input log settings \"" +
+                          path("log.ini").toStdString() +
+                          "\": a run never writes over a file it reads, nor two outputs into one file.");
+        }
+        QFile file(path("log.ini"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), settings) << name.toStdString();
+    }
+    testSupport::resetLoggingCore();
 }
 
 TEST(TreeFileChooser, DialogsByDefault) {

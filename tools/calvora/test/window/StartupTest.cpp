@@ -423,6 +423,62 @@ std::vector<LogFileCase> logFileCases() {
 INSTANTIATE_TEST_SUITE_P(CalvoraStartup, CalvoraStartupLogFiles, ::testing::ValuesIn(logFileCases()),
                          [](::testing::TestParamInfo<LogFileCase> const& a_info) { return a_info.param.name; });
 
+// None of the workbench's own files may be the log settings file, which
+// every run reads (a link to it, a hard link, or the place a link to an
+// absent one names): the workbench ends with 1 before it reads or writes any
+// of them, the refusal said once on standard error and in a box, and the
+// settings stay as they were.
+TEST_F(CalvoraStartup, OneOfItsFilesThatIsTheLogSettingsFileEndsItBeforeAnyIsTouched) {
+    struct Case {
+        char const* name;
+        char const* file;
+        bool linkToAnAbsentOne;  // else log.ini is there, and the file is a link (or a hard one)
+        bool hard;
+    };
+    for (Case const& c : {Case{"state, a link", "calvora.state.xml", false, false},
+                          Case{"last request, a hard link", "lastRequest.request.xml", false, true},
+                          Case{"reduced request, a link to an absent one", "reducedRequest.request.xml", true, false}}) {
+        TemporaryWorkingDirectory const directory;
+        QByteArray const settings = "[Core]\nFilter=\"%Severity% >= warning\"\n";
+        if (!c.linkToAnAbsentOne) {
+            QFile file(QStringLiteral("log.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(settings);
+        }
+        if (c.hard) {
+            ASSERT_EQ(::link("log.ini", c.file), 0) << std::strerror(errno);
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral("log.ini"), QString::fromLatin1(c.file)));
+        }
+        testing::internal::CaptureStderr();
+        base::log::setup(L"log.ini");
+        ModalBoxRecorder boxes;
+        bool shown = false;
+        int const result = runWorkbench([&shown](MainWindow&) { shown = true; });
+        testSupport::resetLoggingCore();
+        std::string const error = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(result, 1) << c.name;
+        EXPECT_FALSE(shown) << c.name;
+        std::string const line = std::string("Output ") + c.file + " \"" + c.file +
+                                 "\" is the file of input log settings \"" +
+                                 QDir::current().absoluteFilePath(QStringLiteral("log.ini")).toStdString() +
+                                 "\": a run never writes over a file it reads, nor two outputs into one file.";
+        EXPECT_EQ(error.find(line + "\n"), error.rfind(line)) << c.name << ": " << error;
+        EXPECT_NE(error.find(line + "\n"), std::string::npos) << c.name << ": " << error;
+        ASSERT_EQ(boxes.boxes().size(), 1u) << c.name << ": " << boxes.describe().toStdString();
+        EXPECT_EQ(boxes.boxes()[0].title, "Log settings") << c.name;
+        EXPECT_EQ(boxes.boxes()[0].text.toStdString(), line) << c.name;
+        EXPECT_EQ(readFile(QStringLiteral("log.ini")), c.linkToAnAbsentOne ? QByteArray() : settings) << c.name;
+        EXPECT_EQ(QFile::exists(QStringLiteral("log.ini")), !c.linkToAnAbsentOne) << c.name;
+        for (char const* const other : {"calvora.state.xml", "lastRequest.request.xml", "reducedRequest.request.xml"}) {
+            if (std::string(other) != c.file) {
+                EXPECT_FALSE(QFileInfo::exists(QString::fromLatin1(other))) << c.name << ": " << other;
+            }
+        }
+    }
+}
+
 // --- the state file without the event loop
 
 class CalvoraState : public CalvoraStartup {

@@ -426,14 +426,8 @@ void Dorvan::printNotTaken(std::ostream& a_stream) const {
 }
 
 void Dorvan::fail(std::string const& a_subject, std::string const& a_reason) {
-    // Where the log is the error stream, the list at the end is the report.
-    if (!base::log::reachesStandardError()) {
-        try {
-            BASE_LOG(dorvan::getLogger(), error) << a_subject << ": " << a_reason;
-        } catch (...) {
-            // A failing log never ends the run.
-        }
-    }
+    // On standard error the list at the end is the report.
+    base::log::writeReportRecord(dorvan::getLogger(), a_subject + ": " + a_reason);
     m_failures.add(a_subject, a_reason);
 }
 

@@ -72,7 +72,9 @@ public:
 private:
     void runWithParameters(boost::filesystem::path const& a_outputPrefix, scheduler::Parameters const* a_parameters,
                            boost::filesystem::path const& a_parameterFile);
-    // Logs the failure as an error and records it for the summary.
+    // Records the failure for the summary, which is its report on standard
+    // error, and writes it as a report record for the other sinks
+    // (base::log::writeReportRecord).
     void fail(std::string const& a_subject, std::string const& a_reason);
     // True for a regular file (links followed); otherwise records the entry as
     // skipped with a warning and returns false.

@@ -13,14 +13,7 @@ void FailureReport::report(std::string const& a_text) {
     if (!m_reported.insert(a_text).second) {
         return;
     }
-    // Where the log is the error stream, the line below is the report.
-    if (!base::log::reachesStandardError()) {
-        try {
-            BASE_LOG(getLogger(), error) << a_text;
-        } catch (...) {
-            // A log that cannot be written does not hide the failure.
-        }
-    }
+    base::log::writeReportRecord(getLogger(), a_text);
     m_stream << a_text << std::endl;
 }
 

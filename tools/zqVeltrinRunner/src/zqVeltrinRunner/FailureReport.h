@@ -7,9 +7,9 @@
 
 namespace zqVeltrinRunner {
 
-// The failures that end or spoil a run, each reported once: one error record
-// on the program's channel (unless the log is the error stream) and its text
-// on a line of the error stream. A
+// The failures that end or spoil a run, each reported once on each
+// destination: its text on a line of the error stream and one error record on
+// the program's channel in every other sink (base::log::writeReportRecord). A
 // failure whose text was reported already (a save that fails again when it is
 // tried once more) is not repeated. Safe to call from several threads.
 class FailureReport {

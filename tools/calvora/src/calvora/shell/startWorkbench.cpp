@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "base/runReportingErrors.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/shell/workbenchFiles.h"
@@ -57,11 +58,31 @@ void tellLogSinksLeftOut(std::vector<std::string> const& a_reports) {
     QMessageBox::warning(nullptr, QApplication::tr("Log settings"), text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
+// Checks the workbench's own files and the log sinks (checkLogFiles). One of
+// its files that is the log settings file ends the workbench before any of
+// them is read or written: reported once (base::reportFailure) and told in a
+// box. False then.
+bool checkFiles() {
+    std::vector<std::string> reports;
+    try {
+        reports = checkLogFiles();
+    } catch (std::exception const& refusal) {
+        base::reportFailure(refusal.what());
+        QMessageBox::critical(nullptr, QApplication::tr("Log settings"), QString::fromStdString(refusal.what()),
+                              QMessageBox::Ok, QMessageBox::NoButton);
+        return false;
+    }
+    tellLogSinksLeftOut(reports);
+    return true;
+}
+
 }  // namespace
 
 int startWorkbench(std::function<void(MainWindow&)> const& a_onShown) {
     try {
-        tellLogSinksLeftOut(checkLogFiles());
+        if (!checkFiles()) {
+            return 1;
+        }
         MainWindow window;
         std::wstring const stateFile = wideFileName(STATE_FILE);
         window.show();

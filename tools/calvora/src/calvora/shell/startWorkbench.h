@@ -6,13 +6,16 @@ namespace calvora {
 
 class MainWindow;
 
-// Runs the workbench in the running CalvoraApp: checks the text file sinks
-// of the log settings against its own files (checkLogFiles; a sink left out
-// is also told in a warning box "Log settings"), builds and shows the main
-// window, restores "calvora.state.xml" from the working directory, runs the
-// event loop until the window is closed, saves the state and returns the
-// event loop's result. a_onShown, when set, is called once the state is
-// restored and before the event loop starts (tests drive the window from it).
+// Runs the workbench in the running CalvoraApp: checks its own files and the
+// text file sinks of the log settings against them (checkLogFiles; a sink
+// left out is also told in a warning box "Log settings"; one of its files
+// that is the log settings file is reported once, told in a box "Log
+// settings" and gives 1 before any file is read or written), builds and
+// shows the main window, restores "calvora.state.xml" from the working
+// directory, runs the event loop until the window is closed, saves the state
+// and returns the event loop's result. a_onShown, when set, is called once
+// the state is restored and before the event loop starts (tests drive the
+// window from it).
 // An exception outside event delivery (building the window, saving the
 // state) is logged and gives 1; a state that cannot be saved is also told
 // in a warning box naming the file and the reason.

@@ -1,6 +1,5 @@
 #include "calvora/shell/workbenchFiles.h"
 
-#include "base/Logging.h"
 #include "base/RunFiles.h"
 
 namespace calvora {
@@ -10,7 +9,7 @@ std::vector<std::string> checkLogFiles() {
     for (char const* const name : {STATE_FILE, LAST_REQUEST_FILE, REDUCED_REQUEST_FILE}) {
         files.addOutput(name, name);
     }
-    return base::log::checkFiles(files);
+    return files.check();
 }
 
 }  // namespace calvora

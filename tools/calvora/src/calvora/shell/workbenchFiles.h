@@ -14,10 +14,11 @@ inline constexpr char REDUCED_REQUEST_FILE[] = "reducedRequest.request.xml";
 // The name (ASCII) as the file functions take it.
 inline std::wstring wideFileName(char const* a_name) { return std::wstring(a_name, a_name + std::strlen(a_name)); }
 
-// Checks the text file sinks of the log settings against these files before
-// any of them is read or written (base::log::checkFiles): a sink that could
-// write, rename into or delete one is left out, the others write from now
-// on. Returns the reports of the sinks left out.
+// Checks these files and the text file sinks of the log settings before any
+// of them is read or written (base::RunFiles::check): raises base::Exception
+// when one is the log settings file; a sink that could write, rename into or
+// delete one is left out, the others write from now on. Returns the reports
+// of the sinks left out.
 std::vector<std::string> checkLogFiles();
 
 }  // namespace calvora
