@@ -13,6 +13,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/format.h"
 #include "testSupport/ScopedTimeZone.h"
 #include "testSupport/dateTimeTexts.h"
@@ -22,6 +23,18 @@ namespace {
 using base::Duration;
 using base::PointInTime;
 using namespace base::format;
+
+// What the date-time reading gives: the seconds, "none" for a text that cannot
+// be read, "out of range" for a moment the system cannot hold.
+std::string outcomeOf(std::string const& a_text) {
+    try {
+        base::DeferredExceptionLog const deferred;  // reported here, not logged
+        std::optional<PointInTime> const point = pointInTimeFromIso8601(a_text);
+        return point ? std::to_string(point->getSeconds()) : "none";
+    } catch (PointInTime::OutOfRangeException const&) {
+        return "out of range";
+    }
+}
 
 struct WriteCase {
     const char* zone;
@@ -99,6 +112,9 @@ TEST(Iso8601, ReadsDurations) {
             EXPECT_FALSE(result.has_value()) << c.text;
         }
     }
+    // Moments no count holds are no empty result: the text is a date-time.
+    EXPECT_EQ(outcomeOf("2040-01-01T00:00:00"), "out of range");
+    EXPECT_EQ(outcomeOf("1901-12-13T20:45:51"), "out of range");
 }
 
 TEST(Iso8601, ReadingOverflowingDurationsRaises) {
@@ -124,8 +140,6 @@ TEST(Iso8601, ReadsPointsInTime) {
         {"2023-11-14T22:13:20", 1700000000},
         {"1969-12-31T23:59:59", -1},
         {"2038-01-19T03:14:07", 2147483647},
-        {"2040-01-01T00:00:00", std::nullopt},
-        {"1901-12-13T20:45:51", std::nullopt},
         {"1970-01-01T00:00:00+ab:00", std::nullopt},
         {"1970-01-01T00:00:00+25:00", std::nullopt},
         {"1970-01-01T00:00:00+01:61", std::nullopt},
@@ -163,12 +177,15 @@ TEST(Iso8601, PlainPointsReadAsWithAFraction) {
         texts.emplace_back(text);
     }
     unsigned nmbRead = 0;
+    unsigned nmbOutOfRange = 0;
     for (std::string const& plain : texts) {
-        std::optional<PointInTime> const result = pointInTimeFromIso8601(plain);
-        ASSERT_EQ(result, pointInTimeFromIso8601(plain + ".0")) << plain;
-        nmbRead += result.has_value() ? 1 : 0;
+        std::string const outcome = outcomeOf(plain);
+        ASSERT_EQ(outcome, outcomeOf(plain + ".0")) << plain;
+        nmbRead += outcome != "none" && outcome != "out of range" ? 1 : 0;
+        nmbOutOfRange += outcome == "out of range" ? 1 : 0;
     }
     EXPECT_GT(nmbRead, 5000u);  // enough of them valid dates
+    EXPECT_GT(nmbOutOfRange, 500u);
 }
 
 class Iso8601DateTimeTexts : public testing::TestWithParam<testSupport::DateTimeText> {};
@@ -177,6 +194,16 @@ class Iso8601DateTimeTexts : public testing::TestWithParam<testSupport::DateTime
 // of the day); anything else is no date-time, as a month 13 is.
 TEST_P(Iso8601DateTimeTexts, AreReadOnlyInRange) {
     testSupport::DateTimeText const& text = GetParam();
+    if (text.outOfRange) {
+        try {
+            base::DeferredExceptionLog const deferred;
+            pointInTimeFromIso8601(text.text);
+            FAIL() << "no exception";
+        } catch (PointInTime::OutOfRangeException const& error) {
+            EXPECT_STREQ(error.what(), testSupport::OUT_OF_RANGE);
+        }
+        return;
+    }
     std::optional<PointInTime> const result = pointInTimeFromIso8601(text.text);
     if (text.point) {
         ASSERT_TRUE(result.has_value());
@@ -186,6 +213,16 @@ TEST_P(Iso8601DateTimeTexts, AreReadOnlyInRange) {
         EXPECT_FALSE(result.has_value()) << result->getSeconds();
         EXPECT_FALSE(areISO8601PointsInTimeEqual(text.text, text.text));
     }
+}
+
+// The refusal names the first point and the infinite point as the writer
+// gives them.
+TEST(Iso8601, TheRefusalOutOfRangeNamesTheEndsOfTheRange) {
+    std::string const first = asISO8601(PointInTime(std::numeric_limits<PointInTime::Rep>::min()), ":", "", false);
+    std::string const last = asISO8601(PointInTime::infinity(), ":", "", false);
+    EXPECT_EQ(std::string(PointInTime::OutOfRangeException().what()),
+              "Date-time outside the range the system holds, " + first.substr(0, 19) + " to " + last.substr(0, 19) +
+                  " UTC");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Iso8601DateTimeTexts, testing::ValuesIn(testSupport::dateTimeTexts()),
@@ -213,7 +250,8 @@ std::optional<boost::posix_time::ptime> readByTheTimeLibrary(std::string const& 
 // Texts near the form, with blanks, fields of one digit, other separators,
 // numbers out of range and ends anywhere: the fields found are those the time
 // library's reader adds up, and a text is read exactly when that reader reads
-// it and its time fields are in range. A "-" and two digits where the second
+// it and its time fields are in range; refused as out of range when the moment
+// lies outside the 32-bit count. A "-" and two digits where the second
 // ends the text are an offset of hours alone: the library would read them as
 // the second; the fields end before it, and the offset, of no form read, is
 // ignored as text after the date-time.
@@ -229,7 +267,7 @@ TEST(Iso8601, FieldsAreThoseOfTheTimeLibrarysReader) {
     auto const either = [&](std::string const& a_usual, std::string const& a_other) {
         return draw(0, 7) == 0 ? a_other : a_usual;
     };
-    unsigned nmbRead = 0, nmbRefused = 0, nmbOffsets = 0;
+    unsigned nmbRead = 0, nmbRefused = 0, nmbOutOfRange = 0, nmbBeforeTheCalendar = 0, nmbOffsets = 0;
     for (int i = 0; i < 20000; ++i) {
         std::string const secondSeparator = either(":", "-");
         std::string const second = number(0, 65);
@@ -247,14 +285,23 @@ TEST(Iso8601, FieldsAreThoseOfTheTimeLibrarysReader) {
         std::optional<boost::posix_time::ptime> const expected =
             readByTheTimeLibrary(offsetAtTheEnd ? text.substr(0, text.size() - 3) : text);
         std::optional<Iso8601PointFields> const fields = iso8601PointFields(text);
-        std::optional<PointInTime> const read = pointInTimeFromIso8601(text);
+        std::string const read = outcomeOf(text);
         if (offsetAtTheEnd && fields) {
             EXPECT_EQ(fields->nmbFields, 5u) << '"' << text << '"';
             EXPECT_EQ(fields->end, text.size() - 3) << '"' << text << '"';
-            nmbOffsets += read ? 1 : 0;
+            nmbOffsets += read != "none" ? 1 : 0;
+        }
+        if (fields && fields->year < 1400) {
+            // Before the library's calendar, whose years repeat every 400: a
+            // date-time exactly when the same text 2000 years later is one.
+            std::string later = text;
+            later.replace(text.find_first_not_of(' '), 4, std::to_string(fields->year + 2000));
+            EXPECT_EQ(read, outcomeOf(later) == "none" ? "none" : "out of range") << '"' << text << '"';
+            nmbBeforeTheCalendar += read != "none" ? 1 : 0;
+            continue;
         }
         if (!expected) {
-            EXPECT_FALSE(read.has_value()) << '"' << text << '"';
+            EXPECT_EQ(read, "none") << '"' << text << '"';
             continue;
         }
         ASSERT_TRUE(fields.has_value()) << '"' << text << '"';
@@ -271,17 +318,21 @@ TEST(Iso8601, FieldsAreThoseOfTheTimeLibrarysReader) {
         bool const representable = seconds >= std::numeric_limits<PointInTime::Rep>::min() &&
                                    seconds <= std::numeric_limits<PointInTime::Rep>::max();
         if (inRange && representable) {
-            ASSERT_TRUE(read.has_value()) << '"' << text << '"';
-            EXPECT_EQ(read->getSeconds(), seconds) << '"' << text << '"';
+            EXPECT_EQ(read, std::to_string(seconds)) << '"' << text << '"';
             ++nmbRead;
+        } else if (inRange) {
+            EXPECT_EQ(read, "out of range") << '"' << text << '"';
+            ++nmbOutOfRange;
         } else {
-            EXPECT_FALSE(read.has_value()) << '"' << text << '"';
-            nmbRefused += inRange ? 0 : 1;
+            EXPECT_EQ(read, "none") << '"' << text << '"';
+            ++nmbRefused;
         }
     }
-    // Enough of both kinds.
+    // Enough of each kind.
     EXPECT_GT(nmbRead, 1000u);
     EXPECT_GT(nmbRefused, 1000u);
+    EXPECT_GT(nmbOutOfRange, 500u);
+    EXPECT_GT(nmbBeforeTheCalendar, 10u);
     EXPECT_GT(nmbOffsets, 100u);
 }
 

@@ -2,8 +2,9 @@
 // plainly the value it gives keeps that value with a warning, an optional
 // attribute that cannot be read, empty or blank takes its default with a
 // warning, and a required one that cannot be read is refused saying what was
-// expected; each
-// names the file, line, column (warnings), record, attribute and text.
+// expected; a date-time outside the range the system holds is refused naming
+// that range, also in an optional attribute; each names the file, line,
+// column, record, attribute and text.
 #include <functional>
 #include <sstream>
 #include <string>
@@ -89,6 +90,23 @@ ListOf const processabilities{"processabilities.xml",
                                {"BatchWafersMax", "50"},
                                {"InitialBathTime", "PT20M"},
                                {"ReportRunDateTime", "2017-03-01T12:00:00"}}};
+
+ListOf const controlRuns{"controlRuns.xml",
+                         "XmlInputControlRunsList",
+                         "XmlInputControlRun",
+                         {{"ToolID", "T1"},
+                          {"RecipeID", "R"},
+                          {"RunCountBeforeControlRun", "5"},
+                          {"DefaultCounterValue", "20"},
+                          {"ReportRunDateTime", "2017-03-01T12:00:00"}}};
+ListOf const lotsUnderTimeConstraint{"lotsUnderTimeConstraint.xml",
+                                     "XmlInputLotsUnderTimeConstraintList",
+                                     "XmlInputLotUnderTimeConstraint",
+                                     {{"LotID", "L1"},
+                                      {"GenericTimeConstraintID", "Q1"},
+                                      {"StartRouteStepID", "S10"},
+                                      {"EndRouteStepID", "S20"},
+                                      {"ConstraintStartDateTime", "2017-03-01T10:00:00"}}};
 
 // The list file with its one record, the attribute set to the text.
 std::string listFile(ListOf const& a_list, char const* a_attribute, std::string const& a_text) {
@@ -406,5 +424,65 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BatchWafers", &processabilities, "BatchWafersMax", "50.0",
                     "a whole number from -2147483648 to 2147483647"}),
     zqTest::CaseName());
+
+// ---- date-times outside the range the system holds ----
+
+struct DateTimeAttribute {
+    ListOf const* list;
+    char const* name;
+};
+
+struct OutOfRangeCase {
+    std::string name;
+    DateTimeAttribute attribute;
+    char const* text;
+};
+
+void PrintTo(OutOfRangeCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+// Every date-time attribute, required or optional, with a moment just after
+// the infinite point and one long before the first point the system holds.
+std::vector<OutOfRangeCase> outOfRangeCases() {
+    DateTimeAttribute const dateTimes[] = {
+        {&lots, "StepStartDateTime"},          {&lots, "ProcessStartDateTime"},
+        {&lots, "ReportRunDateTime"},          {&toolStatuses, "InitialBoatStateEndDateTime"},
+        {&toolStatuses, "UnavailabilityDateTime"}, {&toolStatuses, "ReportRunDateTime"},
+        {&productionTargets, "EndDateTime"},   {&productionTargets, "ReportRunDateTime"},
+        {&processabilities, "ReportRunDateTime"}, {&controlRuns, "ReportRunDateTime"},
+        {&lotsUnderTimeConstraint, "ConstraintStartDateTime"},
+    };
+    std::vector<OutOfRangeCase> cases;
+    for (DateTimeAttribute const& attribute : dateTimes) {
+        for (auto const& [name, text] : {std::make_pair("JustAfter", "2038-01-19T03:14:08"),
+                                         std::make_pair("LongBefore", "1900-01-01T00:00:00")}) {
+            cases.push_back({std::string(attribute.list->record) + "_" + attribute.name + "_" + name, attribute, text});
+        }
+    }
+    return cases;
+}
+
+class ZqDateTimesOutOfRange : public testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(ZqDateTimesOutOfRange, AreRefusedNamingTheRangeAndThePlace) {
+    DateTimeAttribute const& attribute = GetParam().attribute;
+    zqTest::TemporaryDirectory const directory;
+    fs::path const file = writeFab(directory, *attribute.list, attribute.name, GetParam().text);
+    std::string const expected =
+        "Date-time outside the range the system holds, 1901-12-13T20:45:52 to 2038-01-19T03:14:07 UTC" +
+        placeOf(file, *attribute.list, attribute.name, GetParam().text);
+    testSupport::LogCapture const log;
+    try {
+        read(directory.path());
+        FAIL() << "no exception";
+    } catch (base::PointInTime::OutOfRangeException const& error) {
+        EXPECT_EQ(expected, error.what());
+    }
+    EXPECT_EQ(std::vector<std::string>(), zqTest::warnings(log));
+    auto const errors = zqTest::messages(log, base::log::Severity::error);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ(0u, errors.front().find("Exception thrown: " + expected + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ZqDateTimesOutOfRange, testing::ValuesIn(outOfRangeCases()), zqTest::CaseName());
 
 }  // namespace

@@ -56,7 +56,8 @@ class ZqValuesDateTimeTexts : public testing::TestWithParam<testSupport::DateTim
 
 // A lot's StepStartDateTime through the directory reader: a time of day out of
 // its range is refused as a month 13 is, naming the file, line and record and
-// what a date-time is; a text read that is not plainly the value it gives
+// what a date-time is, a date-time outside the range the system holds naming
+// that range; a text read that is not plainly the value it gives
 // keeps that value with the warning the Veltrin reader gives for it, naming
 // the file, line, column, record, attribute and text.
 TEST_P(ZqValuesDateTimeTexts, AreReadOnlyInRange) {
@@ -90,16 +91,24 @@ TEST_P(ZqValuesDateTimeTexts, AreReadOnlyInRange) {
         EXPECT_EQ(expected, zqTest::warnings(log));
         return;
     }
+    std::string const place = " (\"" + (directory.path() / "lots.xml").string() + "\" line 3, column " +
+                              std::to_string(column) + ", record 1 XmlInputLot: StepStartDateTime=\"" + text.text +
+                              "\")";
     try {
         read(directory.path());
         FAIL() << "no exception";
+    } catch (base::PointInTime::OutOfRangeException const& error) {
+        EXPECT_TRUE(text.outOfRange) << error.what();
+        EXPECT_EQ(testSupport::OUT_OF_RANGE + place, error.what());
     } catch (std::exception const& error) {
+        EXPECT_FALSE(text.outOfRange) << error.what();
         EXPECT_EQ("Value that cannot be read, expected a date-time YYYY-MM-DDThh:mm:ss with an optional +hh:mm or "
-                  "-hh:mm offset, or a time of day hh:mm:ss (\"" +
-                      (directory.path() / "lots.xml").string() + "\" line 3, column " + std::to_string(column) +
-                      ", record 1 XmlInputLot: StepStartDateTime=\"" + text.text + "\")",
+                  "-hh:mm offset, or a time of day hh:mm:ss" +
+                      place,
                   error.what());
     }
+    // Logged once, with its place.
+    EXPECT_EQ(1u, zqTest::messages(log, base::log::Severity::error).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ZqValuesDateTimeTexts, testing::ValuesIn(testSupport::dateTimeTexts()),

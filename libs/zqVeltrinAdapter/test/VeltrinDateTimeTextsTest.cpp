@@ -1,7 +1,8 @@
 // Date-time texts of the site through the site reader: a tool-status row's end
 // and the origin of the schedule. A time of day out of its range is refused as
 // a month 13 is; a text read that is not of the form YYYY-MM-DDThh:mm:ss draws
-// a warning saying what it is.
+// a warning saying what it is; a date-time outside the range the system holds
+// ends the reading, naming the range and the field or line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,27 @@ protected:
         }
     }
 
+    // True, with the refusal checked, for a date-time outside the range the
+    // system holds: the reading ends naming the range and the place.
+    static bool isRefused(std::string const& a_place) {
+        if (!GetParam().outOfRange) {
+            return false;
+        }
+        testSupport::LogCapture capture;
+        try {
+            read("site.cfg");
+            ADD_FAILURE() << "no exception";
+        } catch (base::PointInTime::OutOfRangeException const& exception) {
+            EXPECT_EQ(std::string(exception.what()), testSupport::OUT_OF_RANGE + a_place);
+        }
+        // Logged once, with its place.
+        auto const& entries = capture.entries();
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](auto const& a_entry) { return a_entry.severity == Severity::error; }),
+                  1);
+        return true;
+    }
+
     SiteDirectory m_site;
 };
 
@@ -60,10 +82,14 @@ TEST_P(VeltrinDateTimeTexts, EndOfAToolStatus) {
     testSupport::DateTimeText const& text = GetParam();
     replaceInSiteFile("input/toolstatus.csv", "T1;0;2020-08-17T07:00:00;2020-08-17T07:30:00",
                       "T1;0;2020-08-17T07:00:00;" + std::string(text.text));
+    std::string const place =
+        " (file \"input/toolstatus.csv\", line 2, column \"EndDateTime\", value \"" + std::string(text.text) + "\")";
+    if (isRefused(place)) {
+        return;
+    }
     testSupport::LogCapture capture;
     Request request = read("site.cfg");
-    expectWarning(capture, " (file \"input/toolstatus.csv\", line 2, column \"EndDateTime\", value \"" +
-                               std::string(text.text) + "\")");
+    expectWarning(capture, place);
     DateTime const end = request.m_toolStatuses.at(0).m_endDateTime;
     if (text.point) {
         EXPECT_EQ(end.get().getSeconds(), *text.point);
@@ -84,10 +110,14 @@ TEST_P(VeltrinDateTimeTexts, OriginOfTheSchedule) {
     testSupport::DateTimeText const& text = GetParam();
     replaceInSiteFile("site.cfg", "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00",
                       "ORIGIN_OF_THE_SCHEDULE=" + std::string(text.text));
+    std::string const place = " (file \"site.cfg\", line 3, key \"ORIGIN_OF_THE_SCHEDULE\", value \"" +
+                              std::string(text.text) + "\")";
+    if (isRefused(place)) {
+        return;
+    }
     testSupport::LogCapture capture;
     Request const request = read("site.cfg");
-    expectWarning(capture, " (file \"site.cfg\", line 3, key \"ORIGIN_OF_THE_SCHEDULE\", value \"" +
-                               std::string(text.text) + "\")");
+    expectWarning(capture, place);
     DateTime const origin = request.m_configuration.m_originOfTheSchedule;
     if (text.point) {
         EXPECT_EQ(origin.get().getSeconds(), *text.point);

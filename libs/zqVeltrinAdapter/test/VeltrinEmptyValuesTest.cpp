@@ -1,5 +1,6 @@
 // Every column the reader uses, in every kind of file of the site, left out
-// of the header, left empty and left blank; and every key of the site
+// of the header, left empty and left blank, a date-time column also set to a
+// date-time outside the range the system holds; and every key of the site
 // configuration that the run uses, left out, left empty, left blank and set
 // out of range. Each is refused or warned about with its place: the file, the
 // line and the column or key, and the text found.
@@ -122,6 +123,7 @@ struct KindColumns {
     std::string file;
     std::vector<std::string> columns;  // every column the reader takes from the file
     std::vector<std::string> keys;     // those that name the row itself: refused when empty or blank
+    std::vector<std::string> dateTimes = {};  // those read as date-times
 };
 
 void PrintTo(KindColumns const& a_kind, std::ostream* a_stream) { *a_stream << a_kind.name; }
@@ -182,6 +184,27 @@ TEST_P(VeltrinEmptyColumns, AMissingColumnIsWarnedAboutWithItsPlace) {
     }
 }
 
+// In the first data line a date-time field is set to a date-time just after
+// the infinite point or long before the first point the system holds: the
+// reading ends naming the range, the file, the line, the column and the text.
+TEST_P(VeltrinEmptyColumns, ADateTimeOutsideTheRangeIsRefusedWithItsPlace) {
+    KindColumns const& kind = GetParam();
+    for (std::string const& column : kind.dateTimes) {
+        for (std::string const text : {"2038-01-19T03:14:08", "1900-01-01T00:00:00"}) {
+            SCOPED_TRACE(column + " = \"" + text + "\"");
+            SiteDirectory site;
+            CsvText csv = CsvText::read(kind.file);
+            csv.lines[1][csv.column(column)] = text;
+            csv.write(kind.file);
+            Outcome const outcome = readSite(false);
+            std::string const refusal = "Date-time outside the range the system holds, 1901-12-13T20:45:52 to "
+                                        "2038-01-19T03:14:07 UTC (file \"" +
+                                        kind.file + "\", line 2, column \"" + column + "\", value \"" + text + "\")";
+            EXPECT_EQ(outcome.failure, refusal);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, VeltrinEmptyColumns,
     testing::Values(
@@ -189,16 +212,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "input/lots.csv",
                     {"LotNumber", "RouteStepID", "WafersCount", "Priority", "PriorityClass", "OperationStartDateTime",
                      "Location", "MaskID", "Status", "ReportRunDateTime"},
-                    {"LotNumber", "RouteStepID"}},
+                    {"LotNumber", "RouteStepID"},
+                    {"OperationStartDateTime", "ReportRunDateTime"}},
         KindColumns{"Masks",
                     "input/masks.csv",
                     {"MaskID", "Status", "Location", "PodIDNew", "ReportRunDateTime"},
-                    {"MaskID"}},
+                    {"MaskID"},
+                    {"ReportRunDateTime"}},
         KindColumns{"Processabilities",
                     "input/plan/processabilities.csv",
                     {"LotNumber", "RouteStepID", "ToolID", "ChangeoverTimeRecipeGroup", "PTime", "CTime",
                      "ReportRunDateTime"},
-                    {}},
+                    {},
+                    {"ReportRunDateTime"}},
         KindColumns{"Tools",
                     "input/tools.csv",
                     {"ToolID", "LotsLoadPortsCount", "MasksLoadPortsCount", "MasksLibrarysize",
@@ -207,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindColumns{"ToolStatus",
                     "input/toolstatus.csv",
                     {"ToolId", "LoadPortIndex", "StartDateTime", "EndDateTime", "ReportRunDateTime"},
-                    {}},
+                    {},
+                    {"StartDateTime", "EndDateTime", "ReportRunDateTime"}},
         KindColumns{"TransportTimes", "input/transports.csv", {"FromTool", "ToTool", "TransportTime"}, {}},
         KindColumns{"ChangeoverTimes",
                     "input/changeovers.csv",
@@ -217,12 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
         KindColumns{"FrozenLots",
                     "input/frozen.csv",
                     {"LotId", "RouteStepId", "ToolId", "inst", "ReportRunDateTime", "Rank"},
-                    {}},
+                    {},
+                    {"inst", "ReportRunDateTime"}},
         KindColumns{"ProductionTargets",
                     "input/targets.csv",
                     {"Type", "ProductionTargetID", "MovesTarget", "MovesDone", "StartDateTime", "EndDateTime",
                      "LotID", "RouteStepID"},
-                    {"ProductionTargetID"}}),
+                    {"ProductionTargetID"},
+                    {"StartDateTime", "EndDateTime"}}),
     [](testing::TestParamInfo<KindColumns> const& a_info) { return std::string(a_info.param.name); });
 
 // The site's configuration with every key the run uses, each on its own line.
@@ -304,7 +333,8 @@ TEST_P(VeltrinEmptySettings, AreRefusedOrWarnedAboutWithTheirPlace) {
 INSTANTIATE_TEST_SUITE_P(
     EveryKey, VeltrinEmptySettings,
     testing::Values(KeyValues{"INPUT_DATA_PATH", {}}, KeyValues{"OUTPUT_DATA_PATH", {}},
-                    KeyValues{"SCHEDULER_PARAMETERS_PATH", {}}, KeyValues{"ORIGIN_OF_THE_SCHEDULE", {}},
+                    KeyValues{"SCHEDULER_PARAMETERS_PATH", {}},
+                    KeyValues{"ORIGIN_OF_THE_SCHEDULE", {"2038-01-19T03:14:08", "1900-01-01T00:00:00"}},
                     KeyValues{"MOVES_WINDOW_IN_HOURS", {"-1"}}, KeyValues{"SOLVING_DURATION_IN_SECONDS", {"-2"}},
                     KeyValues{"WEIGHT_OF_\"MOVES\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", {"-1"}},
                     KeyValues{"WEIGHT_OF_\"CYCLETIME\"_CRITERION_ONLY_USED_IN_MULTICRITERIA_MODE", {"-1"}},

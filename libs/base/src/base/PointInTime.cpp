@@ -9,6 +9,9 @@ namespace base {
 
 PointInTime::OverflowException::OverflowException() : Exception("PointInTime operation caused an overflow") {}
 
+PointInTime::OutOfRangeException::OutOfRangeException()
+    : Exception("Date-time outside the range the system holds, 1901-12-13T20:45:52 to 2038-01-19T03:14:07 UTC") {}
+
 std::string PointInTime::persistence_getRootName() { return "PointInTime"; }
 
 void PointInTime::raiseOverflow() { raise<OverflowException>(); }

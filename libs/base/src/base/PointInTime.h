@@ -26,6 +26,16 @@ public:
         OverflowException();  // "PointInTime operation caused an overflow"
     };
 
+    // A date-time text that reads as a moment no count holds: before
+    // -2147483648 (1901-12-13T20:45:52 UTC) or after the infinite point
+    // (2038-01-19T03:14:07 UTC).
+    class OutOfRangeException : public Exception {
+    public:
+        // "Date-time outside the range the system holds, 1901-12-13T20:45:52
+        // to 2038-01-19T03:14:07 UTC"
+        OutOfRangeException();
+    };
+
     constexpr PointInTime() noexcept = default;
     constexpr explicit PointInTime(Rep a_seconds) noexcept : m_seconds(a_seconds) {}
 

@@ -7,6 +7,8 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include "base/raise.h"
+
 namespace base::format {
 
 namespace {
@@ -379,20 +381,35 @@ std::optional<Iso8601PointFields> iso8601PointFields(std::string const& a_text) 
     return fields;
 }
 
-std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text) {
-    auto const inRange = [](std::int64_t a_seconds) -> std::optional<PointInTime> {
-        if (a_seconds < std::numeric_limits<PointInTime::Rep>::min() ||
-            a_seconds > std::numeric_limits<PointInTime::Rep>::max()) {
-            return std::nullopt;
-        }
-        return PointInTime(static_cast<PointInTime::Rep>(a_seconds));
-    };
+namespace {
+
+// The seconds since the epoch of the moment a date-time text reads as,
+// whatever its range; empty when the text cannot be read.
+std::optional<std::int64_t> secondsFromIso8601(std::string const& a_text) {
     if (std::optional<std::int64_t> const seconds = readPlainPoint(a_text)) {
-        return inRange(*seconds);
+        return seconds;
     }
     std::optional<Iso8601PointFields> const fields = iso8601PointFields(a_text);
     if (!fields) {
         return std::nullopt;
+    }
+    if (fields->year < 1400 || fields->year == 9999) {
+        // The time library's calendar runs from 1400 to 9999 (whose last day
+        // ends in 10000). The Gregorian calendar repeats every 400 years
+        // (146097 days): the same text 2000 years later or earlier reads as
+        // the moment 5 x 146097 days later or earlier.
+        std::int64_t const shift = fields->year < 1400 ? 2000 : -2000;
+        std::size_t yearAt = 0;
+        while (isSpace(a_text[yearAt])) {
+            ++yearAt;
+        }
+        std::string shifted = a_text;
+        shifted.replace(yearAt, 4, std::to_string(fields->year + shift));
+        std::optional<std::int64_t> const seconds = secondsFromIso8601(shifted);
+        if (!seconds) {
+            return std::nullopt;
+        }
+        return *seconds - shift / 400 * 146097 * 86400;
     }
     std::size_t const size = a_text.size();
     // Where an offset ended the fields before the second, the time library
@@ -426,7 +443,20 @@ std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text) {
     if (!offset) {
         return std::nullopt;
     }
-    return inRange((time - startOfEpoch()).total_seconds() - *offset);
+    return (time - startOfEpoch()).total_seconds() - *offset;
+}
+
+}  // namespace
+
+std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text) {
+    std::optional<std::int64_t> const seconds = secondsFromIso8601(a_text);
+    if (!seconds) {
+        return std::nullopt;
+    }
+    if (*seconds < std::numeric_limits<PointInTime::Rep>::min() || *seconds > PointInTime::INFINITE_SECONDS) {
+        raise<PointInTime::OutOfRangeException>();
+    }
+    return PointInTime(static_cast<PointInTime::Rep>(*seconds));
 }
 
 bool areISO8601PointsInTimeEqual(std::string const& a_lhs, std::string const& a_rhs) {

@@ -29,10 +29,13 @@ std::optional<Duration> durationFromIso8601(std::string const& a_text);
 // "+hh:mm"/"-hh:mm" offset ending the text (anything else is taken as UTC);
 // the time may end after the date, the hour or the minute, also before an
 // offset ("2020-08-17T07:00+01:00" is 06:00 UTC, "2020-08-17+01:00" the day's
-// start at +01:00). Empty when the text cannot be read, a time field is out of
-// range (hour 00-23, minute and second 00-59; 24:00:00 is the end of the day,
-// with a fraction of zeros only), its offset is malformed, or the moment lies
-// outside the 32-bit range.
+// start at +01:00). Empty when the text cannot be read: a date not in the
+// calendar, a time field out of range (hour 00-23, minute and second 00-59;
+// 24:00:00 is the end of the day, with a fraction of zeros only), a malformed
+// offset, a year beyond 9999. A text that reads as a moment outside the points
+// a PointInTime holds (1901-12-13T20:45:52 to 2038-01-19T03:14:07 UTC, the
+// infinite point) raises PointInTime::OutOfRangeException: the date-time is
+// well-formed, the system cannot hold it.
 std::optional<PointInTime> pointInTimeFromIso8601(std::string const& a_text);
 
 // True when the text begins, after blanks, with more than four digits: a year
@@ -60,7 +63,8 @@ struct Iso8601PointFields {
 // reader then reads nothing); the calendar is not checked here.
 std::optional<Iso8601PointFields> iso8601PointFields(std::string const& a_text);
 
-// True when both texts can be read and denote the same point.
+// True when both texts can be read and denote the same point; raises as
+// pointInTimeFromIso8601 does.
 bool areISO8601PointsInTimeEqual(std::string const& a_lhs, std::string const& a_rhs);
 
 // The local calendar date "YYYY-MM-DD".

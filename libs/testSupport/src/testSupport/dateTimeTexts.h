@@ -20,13 +20,21 @@ struct DateTimeText {
     // of the warning of the Veltrin site reader and of the ZQ reader, before
     // ", read as".
     char const* irregularity;
+    // A date-time that reads as a moment outside the range the system holds
+    // (point and zqPoint none): refused by every reader with OUT_OF_RANGE.
+    bool outOfRange = false;
 };
+
+// The refusal of a date-time outside the range the system holds.
+inline constexpr char const* OUT_OF_RANGE =
+    "Date-time outside the range the system holds, 1901-12-13T20:45:52 to 2038-01-19T03:14:07 UTC";
 
 inline void PrintTo(DateTimeText const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
 // Times of day out of range beside a month 13, days beyond their month,
 // fields of one digit, offsets after a time that ends early or of another
-// form, years beyond 9999, and the texts in range next to them.
+// form, moments at and beyond the ends of the range the system holds, years
+// beyond 9999, and the texts in range next to them.
 inline std::vector<DateTimeText> const& dateTimeTexts() {
     static std::vector<DateTimeText> const texts = {
         {"InRange", "2020-08-17T10:30:00", 1597660200, 1597660200, ""},
@@ -77,8 +85,33 @@ inline std::vector<DateTimeText> const& dateTimeTexts() {
         {"TextAfterAnOffset", "2020-08-17T07:00:00+01:00x", 1597647600, 1597647600, "Text after the date-time ignored"},
         {"OffsetHour24", "2020-08-17T07:00+24:00", std::nullopt, std::nullopt, ""},
         {"TimeOfDayWithAnOffset", "07:00+01:00", std::nullopt, 21600, ""},
+        // The ends of the range the system holds, the infinite point its last
+        // second, and the moments next to them outside it; far outside it,
+        // also in years the time library's calendar lacks. A text that cannot
+        // be read stays so.
+        {"EarliestPoint", "1901-12-13T20:45:52", -2147483647 - 1, -2147483647 - 1, ""},
+        {"LatestFinitePoint", "2038-01-19T03:14:06", 2147483646, 2147483646, ""},
+        {"InfinitePoint", "2038-01-19T03:14:07", 2147483647, 2147483647, ""},
+        {"InfinitePointWithAnOffset", "2038-01-19T04:14:07+01:00", 2147483647, 2147483647, ""},
+        {"EarliestPointWithAnOffset", "1901-12-13T15:45:52-05:00", -2147483647 - 1, -2147483647 - 1, ""},
+        {"AfterTheInfinitePoint", "2038-01-19T03:14:08", std::nullopt, std::nullopt, "", true},
+        {"AfterTheInfinitePointByItsOffset", "2038-01-19T03:14:07-00:01", std::nullopt, std::nullopt, "", true},
+        {"BeforeTheEarliestPoint", "1901-12-13T20:45:51", std::nullopt, std::nullopt, "", true},
+        {"BeforeTheEarliestPointByItsOffset", "1901-12-13T20:45:52+00:01", std::nullopt, std::nullopt, "", true},
+        {"Year2040", "2040-01-01T00:00:00", std::nullopt, std::nullopt, "", true},
+        {"Year1900", "1900-01-01T00:00:00", std::nullopt, std::nullopt, "", true},
+        {"Year2040DateOnly", "2040-03-01", std::nullopt, std::nullopt, "", true},
+        {"Year2040WithTextAfterIt", "2040-03-01T07:58:38 local", std::nullopt, std::nullopt, "", true},
+        {"Year1399", "1399-12-31T23:59:59", std::nullopt, std::nullopt, "", true},
+        {"Year0", "0000-01-01T00:00:00", std::nullopt, std::nullopt, "", true},
+        {"February29Of1200", "1200-02-29 10:00", std::nullopt, std::nullopt, "", true},
+        {"February29Of1300", "1300-02-29 10:00", std::nullopt, std::nullopt, ""},
+        {"February29Of1900", "1900-02-29T10:00:00", std::nullopt, std::nullopt, ""},
+        {"Month13Of2040", "2040-13-01T00:00:00", std::nullopt, std::nullopt, ""},
+        {"Hour25Of1900", "1900-01-01T25:00:00", std::nullopt, std::nullopt, ""},
         // Years end at 9999; none after it is read, not even as a time of day.
-        {"Year9999", "9999-12-31T23:59:59", std::nullopt, std::nullopt, ""},
+        {"Year9999", "9999-12-31T23:59:59", std::nullopt, std::nullopt, "", true},
+        {"EndOfTheYear9999", "9999-12-31T24:00", std::nullopt, std::nullopt, "", true},
         {"Year10000", "10000-01-01T10:00:03", std::nullopt, std::nullopt, ""},
         {"Year10000DateOnly", "10000-01-01", std::nullopt, std::nullopt, ""},
         {"Year10000WithAnOffset", "10000-01-01T10:00:03+01:00", std::nullopt, std::nullopt, ""},

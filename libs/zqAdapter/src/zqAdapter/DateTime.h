@@ -22,8 +22,9 @@ public:
     // Reads ISO 8601 date-times with any "+hh:mm"/"-hh:mm" offset (none: UTC) and
     // bare times of day (seconds since midnight of 1970-01-01 UTC), hour 00-23,
     // minute and second 00-59 (24:00:00 is the end of the day); a text that
-    // begins with a year beyond 9999 is neither; writes local time with its
-    // offset.
+    // begins with a year beyond 9999 is neither; a date-time outside the range
+    // the system holds raises (see base::format::pointInTimeFromIso8601);
+    // writes local time with its offset.
     class Translator {
     public:
         using internal_type = std::string;

@@ -163,6 +163,15 @@ void refuseText(char const* a_name, std::string const& a_text, std::string const
                                                        : concat(message, " (", found, ")"));
 }
 
+void refuseOutOfRange(char const* a_name, std::string const& a_text,
+                      base::PointInTime::OutOfRangeException const& a_error) {
+    RecordPlace const* const place = RecordPlace::current();
+    std::string const found = shown(a_name, a_text);
+    throw PlacedError<base::PointInTime::OutOfRangeException>(
+        a_error, place != nullptr ? locatedText(a_error.what(), place->describeAttribute(a_name), found)
+                                  : concat(a_error.what(), " (", found, ")"));
+}
+
 std::string text(Tree const& a_attributes, char const* a_name, Empty a_empty, char const* a_whatFollows) {
     boost::optional<Tree const&> const child = find(a_attributes, a_name);
     if (!child) {

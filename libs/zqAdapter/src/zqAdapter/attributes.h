@@ -9,6 +9,7 @@
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "base/PointInTime.h"
 #include "zqAdapter/BoolTranslator.h"
 #include "zqAdapter/DateTime.h"
 #include "zqAdapter/Duration.h"
@@ -160,9 +161,17 @@ template <typename T, typename Translator>
     warn(a_name, a_text, a_irregularity + ", read as " + a_translator.shown(a_value));
 }
 
+// Refuses a date-time outside the range the system holds as refuseText does a
+// text that cannot be read, with the exception's text as the message (a
+// PlacedError of its type).
+[[noreturn]] void refuseOutOfRange(char const* a_name, std::string const& a_text,
+                                   base::PointInTime::OutOfRangeException const& a_error);
+
 // The attribute's text through the translator; an overflow of a time value
-// while reading it raises with the attribute added to the text. A text read
-// that is not plainly the value it gives draws a warning naming the value.
+// while reading it raises with the attribute added to the text, a date-time
+// outside the range the system holds is refused (see refuseOutOfRange),
+// whether the attribute is required or optional. A text read that is not
+// plainly the value it gives draws a warning naming the value.
 template <typename T, typename Translator>
 [[gnu::always_inline]] inline boost::optional<T> translated(Tree const& a_attribute, char const* a_name,
                                                             Translator a_translator) {
@@ -173,6 +182,8 @@ template <typename T, typename Translator>
         std::string irregularity;
         try {
             value = a_translator.read(a_attribute.data(), irregularity);
+        } catch (base::PointInTime::OutOfRangeException const& error) {
+            refuseOutOfRange(a_name, a_attribute.data(), error);
         } catch (...) {
             rethrowWithDetail(shown(a_name, a_attribute.data()));
         }

@@ -18,7 +18,9 @@ public:
         using external_type = DateTime;
 
         // "YYYY-MM-DDThh:mm:ss" in UTC with an optional UTC offset; none when
-        // the text cannot be read or a time field is out of its range.
+        // the text cannot be read or a time field is out of its range. A
+        // date-time outside the range the system holds raises (see
+        // base::format::pointInTimeFromIso8601).
         boost::optional<DateTime> get_value(std::string const& a_text) const;
         // "YYYY-MM-DDThh:mm:ss.000" in UTC, without offset.
         boost::optional<std::string> put_value(DateTime const& a_dateTime) const;

@@ -322,7 +322,10 @@ InputConfiguration::InputConfiguration(fs::path const& a_path) {
         m_schedulerParametersPath = setting->value;
     }
     if (auto const setting = settings.find("ORIGIN_OF_THE_SCHEDULE")) {
-        if (auto const origin = DateTime::Translator().get_value(setting->value)) {
+        // A date-time outside the range the system holds is refused with the line.
+        auto const origin = rowLocation::located([&] { return DateTime::Translator().get_value(setting->value); },
+                                                 [&] { return settings.where("ORIGIN_OF_THE_SCHEDULE", *setting); });
+        if (origin) {
             m_originOfTheSchedule = *origin;
             std::string const irregularity = describeIrregularDateTime(setting->value);
             if (!irregularity.empty()) {

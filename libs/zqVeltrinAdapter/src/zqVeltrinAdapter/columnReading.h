@@ -13,7 +13,8 @@
 // How the row records read the columns of the current line. Mandatory columns
 // are fetched by name ("Unknown key" when the header lacks them, the empty text
 // on a short line); optional ones keep the member's default when the header
-// lacks them, the field is empty or its value cannot be read. A field whose
+// lacks them, the field is empty or its value cannot be read; a date-time
+// outside the range the system holds is refused. A field whose
 // text is not plainly the value it is read as (a count or duration without a
 // number, a negative or too large count, text after the number, the date-time
 // or the word read, an identifier taken whole with blanks at its ends, a value no
