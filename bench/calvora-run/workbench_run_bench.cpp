@@ -281,8 +281,10 @@ bool runCase(TimingApplication& a_application, UnattendedBoxes& a_boxes, Case co
               << " runSeconds=" << millisecondsBetween(start, stopClicked) / 1000
               << " responsesShown=" << responses << " longestTimerGapMs=" << longestGap
               << " gapBudgetMs=200 withinBudget=" << (longestGap <= 200 ? "yes" : "no")
-              << " uiBusyMsPerResponse=" << (responses > 0 ? busyMs / responses : 0)
-              << " handOffMsMean=" << (calls.empty() ? 0 : callTotal / calls.size())
+              << " uiBusyMsPerResponse="
+              << bench::figureIf(responses > 0, [&](std::ostream& a_out) { a_out << busyMs / responses; })
+              << " handOffMsMean="
+              << bench::figureIf(!calls.empty(), [&](std::ostream& a_out) { a_out << callTotal / calls.size(); })
               << " handOffMsMax=" << callMax << " stopLatencyMs="
               << bench::figureIf(stopped,
                                  [&](std::ostream& a_out) { a_out << millisecondsBetween(stopClicked, end); })
