@@ -106,7 +106,7 @@ std::vector<MeasuringProgram> measuringPrograms() {
          },
          {"makespan@0.01s", "gap%@0.01s", "lastImprovement[s]"},
          {},
-         "search_time_bench: 1 of 1 runs completed no construction in the time given",
+         "search_time_bench: large: no construction completed in the time given",
          [] { return std::string(SEARCH_TIME_BENCH) + " --summary results"; },
          {"| 500x20 | 1 | - | - |", "no schedule: large seed 0 at 0.01s", "runs=1 worseLater=0 withoutSchedule=1"}},
 #endif

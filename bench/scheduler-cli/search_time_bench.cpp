@@ -23,8 +23,8 @@
 // checkpoint before the run's first complete schedule has "-" for its makespan
 // and gap (bench::Figure), as has the gap without a bound and the last
 // improvement of a run without a schedule; a run that completed no
-// construction by its last checkpoint is printed so and ends the program with
-// exit code 1 once every run is done.
+// construction by its last checkpoint is printed so, and once every run is
+// done the program ends with exit code 1, naming its instances.
 // --summary reads such lines (of one or more files) and prints a Markdown
 // table of the mean gap and worst gap per class and checkpoint, over the runs
 // with a gap there ("-" without any), then each run and checkpoint without a
@@ -309,24 +309,25 @@ int runAll(Options const& a_options) {
         std::cout << "\tmakespan@" << checkpoint << "s\tgap%@" << checkpoint << 's';
     }
     std::cout << "\tconstructions\tevaluatedMoves\tlastImprovement[s]" << std::endl;
-    unsigned nmbRuns = 0;
-    unsigned nmbWithoutSchedule = 0;
+    // The instances of which a run completed no construction, named once.
+    std::string withoutSchedule;
     for (Named& entry : named) {
         auto const found = bounds.find(entry.m_name);
+        bool scheduled = true;
         for (unsigned k = 0; k < a_options.m_nmbSeeds; ++k) {
             unsigned const seed = a_options.m_firstSeed + k * a_options.m_seedStep;
             entry.m_request.m_parameters = parameters;
             entry.m_request.m_parameters.m_randomSeed = seed;
-            ++nmbRuns;
-            if (!runOnce(a_options, entry.m_request, entry.m_name, found == bounds.end() ? nullptr : &found->second,
-                         seed)) {
-                ++nmbWithoutSchedule;
-            }
+            scheduled = runOnce(a_options, entry.m_request, entry.m_name,
+                                found == bounds.end() ? nullptr : &found->second, seed) &&
+                        scheduled;
+        }
+        if (!scheduled) {
+            withoutSchedule += (withoutSchedule.empty() ? "" : ", ") + entry.m_name;
         }
     }
-    if (nmbWithoutSchedule > 0) {
-        throw std::runtime_error(std::to_string(nmbWithoutSchedule) + " of " + std::to_string(nmbRuns) +
-                                 " runs completed no construction in the time given");
+    if (!withoutSchedule.empty()) {
+        throw std::runtime_error(withoutSchedule + ": no construction completed in the time given");
     }
     return 0;
 }
