@@ -117,7 +117,8 @@ TEST(ProgramSignals, ZqBenchStoppedBeforeItsFirstCompleteScheduleEndsWith143) {
     programTest::Run const run = process.wait(60.0);
     EXPECT_EQ(run.signal, SIGTERM) << "exit code " << run.exitCode << "\n" << run.err;
     EXPECT_NE(run.err.find("No response to write to response.xml."), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find("outputSteps=0\n"), std::string::npos) << run.out;
+    // no schedule: no figure of its output steps
+    EXPECT_NE(run.out.find("outputSteps=-\n"), std::string::npos) << run.out;
     EXPECT_FALSE(fs::exists(directory.path() / "response.xml"));
     for (std::string const& file : regularFiles(directory.path())) {
         EXPECT_NE(fs::path(file).extension(), ".tmp") << file;

@@ -10,12 +10,17 @@
 // the run, then Exit (see runGenerated).
 //
 // Without --instance or --jobs both cases run: ta01 and a generated job shop
-// of 1,000 jobs x 20 machines. Prints one key=value line per case; exits with
-// 1 when a run does not end as it should (no responses, slider and responses
-// out of step, last response not Final), and with 1 on a bad argument: every
-// number is checked before any work (base::commandLine). SIGINT or SIGTERM
-// ends the run in progress as its button would, and the program with 128 plus
-// the signal, leaving no temporary file.
+// of 1,000 jobs x 20 machines. Prints one key=value line per case, with "-"
+// for the makespan when the last response shown holds no schedule
+// (bench::Figure); exits with 1 when a run does not end as it should (no
+// responses, slider and responses out of step, last response not Final), and
+// with 1 on a bad argument: every number is checked before any work
+// (base::commandLine). The program runs unattended: a message box the window
+// shows is closed at once, and a run that fails or does not start (a request
+// the engine refuses) ends its case at once with exit code 1, its refusal told
+// by the window's record (and on standard error where the log settings send
+// records elsewhere). SIGINT or SIGTERM ends the run in progress as its button
+// would, and the program with 128 plus the signal, leaving no temporary file.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +28,7 @@
 #include <stdexcept>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <memory>
@@ -36,6 +42,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -50,6 +58,7 @@
 #include "base/runReportingErrors.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/tree/MasterModel.h"
+#include "common/Figure.h"
 #include "common/JobShop.h"
 #include "common/readRequests.h"
 #include "common/runProgram.h"
@@ -114,6 +123,39 @@ private:
     int m_depth = 0;
 };
 
+// Closes each message box as soon as it is shown and keeps its text: no one
+// is there to close it, and a box waits for its button.
+class UnattendedBoxes : public QObject {
+public:
+    UnattendedBoxes() { qApp->installEventFilter(this); }
+    ~UnattendedBoxes() override { qApp->removeEventFilter(this); }
+    UnattendedBoxes(UnattendedBoxes const&) = delete;
+    UnattendedBoxes& operator=(UnattendedBoxes const&) = delete;
+
+    // The texts of the boxes shown since the last take, in order.
+    std::vector<std::string> take() { return std::exchange(m_texts, {}); }
+
+protected:
+    bool eventFilter(QObject* a_watched, QEvent* a_event) override {
+        if (a_event->type() == QEvent::Show) {
+            if (auto* const box = qobject_cast<QMessageBox*>(a_watched)) {
+                m_texts.push_back(box->text().toStdString());
+                // Closed from the box's own event loop, once it runs.
+                QPointer<QMessageBox> const target(box);
+                QTimer::singleShot(0, box, [target] {
+                    if (target != nullptr) {
+                        target->done(QMessageBox::Ok);
+                    }
+                });
+            }
+        }
+        return QObject::eventFilter(a_watched, a_event);
+    }
+
+private:
+    std::vector<std::string> m_texts;
+};
+
 template <typename T>
 T& child(QObject& a_parent, char const* a_name) {
     T* const found = a_parent.findChild<T*>(QString::fromLatin1(a_name));
@@ -144,7 +186,8 @@ struct Case {
     scheduler::Request m_request;
 };
 
-bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_threads, double a_seconds) {
+bool runCase(TimingApplication& a_application, UnattendedBoxes& a_boxes, Case const& a_case, unsigned a_threads,
+             double a_seconds) {
     scheduler::Request request = a_case.m_request;
     request.m_parameters.m_maxNmbThreads = a_threads;
     // Runs until stopped: a construction and its local search, over and over.
@@ -164,10 +207,12 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
         return false;
     }
     bool finished = false;
-    QObject::connect(window.statusBar(), &QStatusBar::messageChanged, [&finished](QString const& a_text) {
-        finished = finished || a_text.startsWith(QStringLiteral("Schedule computation took ")) ||
-                   a_text.startsWith(QStringLiteral("Schedule computation failed")) ||
-                   a_text.startsWith(QStringLiteral("Schedule computation did not run"));
+    bool failed = false;
+    QObject::connect(window.statusBar(), &QStatusBar::messageChanged, [&finished, &failed](QString const& a_text) {
+        bool const unsuccessful = a_text.startsWith(QStringLiteral("Schedule computation failed")) ||
+                                  a_text.startsWith(QStringLiteral("Schedule computation did not run"));
+        failed = failed || unsuccessful;
+        finished = finished || unsuccessful || a_text.startsWith(QStringLiteral("Schedule computation took "));
     });
     runEventsUntil([] { return false; }, 200);  // first paint and layout
 
@@ -180,6 +225,7 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     a_application.m_callMilliseconds.clear();
     double const busyBefore = a_application.m_busyMilliseconds;
 
+    a_boxes.take();
     Clock::time_point const start = Clock::now();
     ticks.push_back(start);
     ticker.start();
@@ -189,15 +235,19 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
         return false;
     }
     int const limitMs = static_cast<int>(a_seconds * 1000) + 600000;
-    // The run time, and at least one complete schedule, so that stopping gives a Final one.
+    // The run time, and at least one complete schedule, so that stopping gives
+    // a Final one; a run that ends by itself (it failed) is not stopped.
     bool const ran = runEventsUntil(
         [&] {
             return finished || (millisecondsBetween(start, Clock::now()) >= a_seconds * 1000 &&
                                 master->getResponse().holdsSchedule());
         },
         limitMs);
+    bool const stopped = !finished;
     Clock::time_point const stopClicked = Clock::now();
-    stopRun.click();
+    if (stopped) {
+        stopRun.click();
+    }
     bool const ended = runEventsUntil([&finished] { return finished; }, 600000);
     if (base::Interruption::isRequested()) {
         return false;
@@ -219,7 +269,8 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
         callTotal += ms;
         callMax = std::max(callMax, ms);
     }
-    int const responses = slider.maximum();
+    // The slider's range is 1 to 1 also before the first response.
+    int const responses = static_cast<int>(window.getProgressInfo().getNmbResponses());
     scheduler::Response const& last = master->getResponse();
     std::size_t nmbOperations = 0;
     for (scheduler::Job const& job : request.m_scenario.m_jobs) {
@@ -230,11 +281,29 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
               << " runSeconds=" << millisecondsBetween(start, stopClicked) / 1000
               << " responsesShown=" << responses << " longestTimerGapMs=" << longestGap
               << " gapBudgetMs=200 withinBudget=" << (longestGap <= 200 ? "yes" : "no")
-              << " uiBusyMsPerResponse=" << (responses > 0 ? busyMs / responses : 0)
-              << " handOffMsMean=" << (calls.empty() ? 0 : callTotal / calls.size())
-              << " handOffMsMax=" << callMax << " stopLatencyMs=" << millisecondsBetween(stopClicked, end)
-              << " lastType=" << last.m_type << " makespan=" << last.m_indicators.m_makespan << '\n';
+              << " uiBusyMsPerResponse="
+              << bench::figureIf(responses > 0, [&](std::ostream& a_out) { a_out << busyMs / responses; })
+              << " handOffMsMean="
+              << bench::figureIf(!calls.empty(), [&](std::ostream& a_out) { a_out << callTotal / calls.size(); })
+              << " handOffMsMax=" << callMax << " stopLatencyMs="
+              << bench::figureIf(stopped,
+                                 [&](std::ostream& a_out) { a_out << millisecondsBetween(stopClicked, end); })
+              << " lastType=" << last.m_type << " makespan="
+              << bench::scheduleFigure(last, [&last](std::ostream& a_out) { a_out << last.m_indicators.m_makespan; })
+              << '\n';
 
+    std::vector<std::string> const boxes = a_boxes.take();
+    if (failed || !boxes.empty()) {
+        // The window's record told why; standard error has it only where the
+        // log settings send records there.
+        if (!base::log::reachesStandardError()) {
+            for (std::string const& text : boxes) {
+                std::cerr << a_case.m_name << ": " << text << '\n';
+            }
+            std::cerr << a_case.m_name << ": " << window.statusBar()->currentMessage().toStdString() << '\n';
+        }
+        return false;
+    }
     bool ok = true;
     if (!ran || !ended) {
         std::cerr << a_case.m_name << ": the run did not end within the time limit.\n";
@@ -242,6 +311,10 @@ bool runCase(TimingApplication& a_application, Case const& a_case, unsigned a_th
     }
     if (responses < 1 || !slider.isEnabled()) {
         std::cerr << a_case.m_name << ": no response was shown.\n";
+        ok = false;
+    } else if (slider.maximum() != responses) {
+        std::cerr << a_case.m_name << ": the slider reaches " << slider.maximum() << " of " << responses
+                  << " responses.\n";
         ok = false;
     }
     if (last.m_type != scheduler::ResponseType::Final) {
@@ -465,12 +538,14 @@ int main(int argc, char** argv) {
     // A first signal stops the run in progress, so that the directory is removed.
     base::Interruption::Stoppable const stoppable;
     if (generate > 0) {
+        UnattendedBoxes boxes;
         return exitCode(runGenerated(application, generate, threads, seconds));
     }
+    UnattendedBoxes boxes;
     bool ok = true;
     for (Case const& item : cases) {
         if (!base::Interruption::isRequested()) {
-            ok = runCase(application, item, threads, seconds) && ok;
+            ok = runCase(application, boxes, item, threads, seconds) && ok;
         }
     }
     return exitCode(ok);

@@ -15,7 +15,9 @@
 // apart from runs, threads and seed. --runs is the iteration budget
 // (constructions, each followed by the enabled local searches); --time-limit
 // stops the computation through the callbacks; --repeat K makes K calls with
-// the seeds S, S+1, ...
+// the seeds S, S+1, ... A call that completed no construction prints "-" for
+// the makespan, the levels and the time to the best (bench::Figure) and ends
+// the program with exit code 1.
 // Logging is configured from "log.ini" in the working directory.
 // A request without an operation to move is refused before any scheduling
 // (bench::requireOperationsToMove).
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -37,6 +40,7 @@
 
 #include "base/Logging.h"
 #include "base/commandLineNumbers.h"
+#include "common/Figure.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
@@ -258,10 +262,11 @@ public:
     }
     // Called under the engine's lock.
     void set(scheduler::Response&& a_response) override { m_timeToBest = a_response.m_statistics.m_elapsedSeconds; }
-    double getTimeToBest() const { return m_timeToBest; }
+    // None while no complete schedule was found.
+    std::optional<double> const& getTimeToBest() const { return m_timeToBest; }
 
 private:
-    double m_timeToBest = 0.0;
+    std::optional<double> m_timeToBest;
     std::chrono::steady_clock::time_point const m_deadline;
     bool const m_limited;
 };
@@ -281,15 +286,19 @@ bool runOnce(Options const& a_options, scheduler::Request const& a_request, unsi
               << " hillClimbing=" << (parameters.m_performHillClimbing ? "1" : "0")
               << " annealing=" << (parameters.m_performSimulatedAnnealing ? "1" : "0")
               << " runs=" << parameters.m_nmbInitialSolutions << " threads=" << parameters.m_maxNmbThreads
-              << " timeLimit=" << a_options.m_timeLimit << " type=" << response.m_type
-              << " makespan=" << response.m_indicators.m_makespan << " levels=";
-    scheduler::IndicatorComparator::Rating const levels =
-        scheduler::IndicatorComparator(a_request.m_objectiveFunction).getRating(response.m_indicators);
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        std::cout << (i == 0 ? "" : ",") << levels[i];
-    }
-    std::cout << " lowerBound=" << bound << " constructed=" << statistics.m_nmbConstructedSolutions
-              << " timeToBest=" << callbacks.getTimeToBest() << " evaluatedMoves=" << statistics.m_nmbEvaluatedMoves
+              << " timeLimit=" << a_options.m_timeLimit << " type=" << response.m_type << " makespan="
+              << bench::scheduleFigure(response,
+                                       [&response](std::ostream& a_out) { a_out << response.m_indicators.m_makespan; })
+              << " levels=" << bench::scheduleFigure(response, [&](std::ostream& a_out) {
+                     scheduler::IndicatorComparator::Rating const levels =
+                         scheduler::IndicatorComparator(a_request.m_objectiveFunction).getRating(response.m_indicators);
+                     for (std::size_t i = 0; i < levels.size(); ++i) {
+                         a_out << (i == 0 ? "" : ",") << levels[i];
+                     }
+                 })
+              << " lowerBound=" << bound << " constructed=" << statistics.m_nmbConstructedSolutions
+              << " timeToBest=" << bench::figureOf(callbacks.getTimeToBest())
+              << " evaluatedMoves=" << statistics.m_nmbEvaluatedMoves
               << " seconds=" << seconds << " movesPerSecond="
               << (seconds > 0.0 ? static_cast<double>(statistics.m_nmbEvaluatedMoves) / seconds : 0.0) << std::endl;
 

@@ -13,7 +13,8 @@
 // deterministic and a budget of N makes about N moves) or S seconds
 // (--seconds). Output: one line per run (instance, budget, evaluated moves,
 // makespan, objective levels, all ten indicators, seconds, moves per second of
-// the whole call),
+// the whole call; "-" for the makespan, the levels and the indicators of a run
+// that completed no construction, which ends the program with exit code 1),
 // then the mean moves per second over the requests (of each request's best
 // repetition).
 //
@@ -49,6 +50,7 @@
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/regularFile.h"
+#include "common/Figure.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
@@ -203,12 +205,18 @@ double runOnce(Options const& a_options, scheduler::Request const& a_request, Re
            << indicators.m_totalScore << ',' << indicators.m_overallTargetSatisfaction;
     result.m_indicators = values.str();
     double const movesPerSecond = static_cast<double>(result.m_nmbMoves) / seconds;
+    // A response without a schedule has no figures of one (bench::Figure).
+    auto const ofSchedule = [&response](std::string const& a_text) {
+        return bench::scheduleFigure(response, [a_text](std::ostream& a_out) { a_out << a_text; });
+    };
     std::cout << "instance=" << a_request.m_identifier << " budget="
               << (a_options.m_seconds > 0.0 ? std::to_string(a_options.m_seconds) + "s"
                                             : std::to_string(a_options.m_budget))
-              << " evaluatedMoves=" << result.m_nmbMoves << " makespan=" << result.m_makespan
-              << " levels=" << levels.str() << " indicators=" << result.m_indicators << " seconds=" << seconds << " movesPerSecond=" << std::fixed << std::setprecision(0)
-              << movesPerSecond << std::defaultfloat << std::setprecision(6) << std::endl;
+              << " evaluatedMoves=" << result.m_nmbMoves
+              << " makespan=" << ofSchedule(std::to_string(result.m_makespan)) << " levels=" << ofSchedule(levels.str())
+              << " indicators=" << ofSchedule(result.m_indicators) << " seconds=" << seconds
+              << " movesPerSecond=" << std::fixed << std::setprecision(0) << movesPerSecond << std::defaultfloat
+              << std::setprecision(6) << std::endl;
 
     if (!response.holdsSchedule()) {
         throw std::runtime_error(a_request.m_identifier + ": no construction completed within the budget");

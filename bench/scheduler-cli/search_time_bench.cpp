@@ -19,12 +19,19 @@
 //
 // Output: a header and one tab-separated line per run (instance, jobs x
 // machines, seed, best known, then makespan and gap per checkpoint,
-// constructions, evaluated moves, seconds to the last improvement).
+// constructions, evaluated moves, seconds to the last improvement). A
+// checkpoint before the run's first complete schedule has "-" for its makespan
+// and gap (bench::Figure), as has the gap without a bound and the last
+// improvement of a run without a schedule; a run that completed no
+// construction by its last checkpoint is printed so, and once every run is
+// done the program ends with exit code 1, naming its instances.
 // --summary reads such lines (of one or more files) and prints a Markdown
-// table of the mean gap and worst gap per class and checkpoint, then the runs
-// whose makespan got worse from one checkpoint to a later one (never, as a
-// run's best only improves; the check is there for results merged from
-// separate runs). Files without a result line are an error.
+// table of the mean gap and worst gap per class and checkpoint, over the runs
+// with a gap there ("-" without any), then each run and checkpoint without a
+// schedule, and the runs whose makespan got worse from one checkpoint to a
+// later one (never, as a run's best only improves; the check is there for
+// results merged from separate runs). Files without a result line are an
+// error, and so is a field that is neither a number nor "-".
 //
 // Each result is checked: a valid schedule, the makespan at least the
 // engine's lower bound and the known lower bound, the final makespan that of
@@ -45,6 +52,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -57,6 +65,7 @@
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/regularFile.h"
+#include "common/Figure.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
@@ -198,17 +207,21 @@ public:
         m_improvements.emplace_back(seconds, a_response.m_indicators.m_makespan.getSeconds());
     }
 
-    // The best makespan reported up to the given time; 0 where none was.
-    long getBestAt(double a_seconds) const {
-        long best = 0;
+    // The best makespan reported up to the given time; none while no
+    // complete schedule had been reported.
+    std::optional<long> getBestAt(double a_seconds) const {
+        std::optional<long> best;
         for (auto const& [seconds, makespan] : m_improvements) {
-            if (seconds <= a_seconds && (best == 0 || makespan < best)) {
+            if (seconds <= a_seconds && (!best || makespan < *best)) {
                 best = makespan;
             }
         }
         return best;
     }
-    double getLastImprovementTime() const { return m_improvements.empty() ? 0.0 : m_improvements.back().first; }
+    // None without any complete schedule.
+    std::optional<double> getLastImprovementTime() const {
+        return m_improvements.empty() ? std::nullopt : std::optional<double>(m_improvements.back().first);
+    }
 
 private:
     std::chrono::steady_clock::time_point const m_start;
@@ -223,34 +236,40 @@ std::string formatGap(long a_makespan, long a_upperBound) {
     return text.str();
 }
 
-void runOnce(Options const& a_options, scheduler::Request const& a_request, std::string const& a_name,
+// One run: checks its result and prints its line; false when it completed no
+// construction in the time given (its line holds no figure of a schedule).
+bool runOnce(Options const& a_options, scheduler::Request const& a_request, std::string const& a_name,
              Bounds const* a_bounds, unsigned a_seed) {
     TimedCallbacks callbacks(a_options.m_checkpoints.back());
     scheduler::Response const response = scheduler::schedule(a_request, callbacks);
-    if (!response.holdsSchedule()) {
-        throw std::runtime_error(a_name + ": no construction completed in the time given");
-    }
-    bench::assertValidSchedule(response, a_request);
-    long const makespan = response.m_indicators.m_makespan.getSeconds();
-    if (response.m_indicators.m_makespan < response.m_utopiaIndicators.m_makespan ||
-        (a_bounds != nullptr && makespan < a_bounds->m_lower)) {
-        throw std::runtime_error(a_name + ": makespan " + std::to_string(makespan) + " below a lower bound");
-    }
-    if (callbacks.getBestAt(std::numeric_limits<double>::infinity()) != makespan) {
-        throw std::runtime_error(a_name + ": the final makespan " + std::to_string(makespan) +
-                                 " is not that of the last improvement");
+    bool const holdsSchedule = response.holdsSchedule();
+    if (holdsSchedule) {
+        bench::assertValidSchedule(response, a_request);
+        long const makespan = response.m_indicators.m_makespan.getSeconds();
+        if (response.m_indicators.m_makespan < response.m_utopiaIndicators.m_makespan ||
+            (a_bounds != nullptr && makespan < a_bounds->m_lower)) {
+            throw std::runtime_error(a_name + ": makespan " + std::to_string(makespan) + " below a lower bound");
+        }
+        if (callbacks.getBestAt(std::numeric_limits<double>::infinity()) != makespan) {
+            throw std::runtime_error(a_name + ": the final makespan " + std::to_string(makespan) +
+                                     " is not that of the last improvement");
+        }
     }
     std::cout << a_name << '\t' << a_request.m_scenario.m_jobs.size() << 'x'
               << a_request.m_scenario.m_resources.size() << '\t' << a_seed << '\t'
-              << (a_bounds != nullptr ? std::to_string(a_bounds->m_upper) : "-");
+              << (a_bounds != nullptr ? std::to_string(a_bounds->m_upper) : bench::NO_FIGURE);
     for (double const checkpoint : a_options.m_checkpoints) {
-        long const best = callbacks.getBestAt(checkpoint);
-        std::cout << '\t' << best << '\t'
-                  << (a_bounds != nullptr && best != 0 ? formatGap(best, a_bounds->m_upper) : "-");
+        std::optional<long> const best = callbacks.getBestAt(checkpoint);
+        std::cout << '\t' << bench::figureOf(best) << '\t'
+                  << bench::figureIf(best && a_bounds != nullptr, [&](std::ostream& a_out) {
+                         a_out << formatGap(*best, a_bounds->m_upper);
+                     });
     }
+    std::optional<double> const lastImprovement = callbacks.getLastImprovementTime();
     std::cout << '\t' << response.m_statistics.m_nmbConstructedSolutions << '\t'
               << response.m_statistics.m_nmbEvaluatedMoves << '\t' << std::fixed << std::setprecision(2)
-              << callbacks.getLastImprovementTime() << std::defaultfloat << std::endl;
+              << bench::figureOf(lastImprovement) << std::defaultfloat << std::endl;
+    return holdsSchedule;
 }
 
 int runAll(Options const& a_options) {
@@ -290,24 +309,37 @@ int runAll(Options const& a_options) {
         std::cout << "\tmakespan@" << checkpoint << "s\tgap%@" << checkpoint << 's';
     }
     std::cout << "\tconstructions\tevaluatedMoves\tlastImprovement[s]" << std::endl;
+    // The instances of which a run completed no construction, named once.
+    std::string withoutSchedule;
     for (Named& entry : named) {
         auto const found = bounds.find(entry.m_name);
+        bool scheduled = true;
         for (unsigned k = 0; k < a_options.m_nmbSeeds; ++k) {
             unsigned const seed = a_options.m_firstSeed + k * a_options.m_seedStep;
             entry.m_request.m_parameters = parameters;
             entry.m_request.m_parameters.m_randomSeed = seed;
-            runOnce(a_options, entry.m_request, entry.m_name, found == bounds.end() ? nullptr : &found->second, seed);
+            scheduled = runOnce(a_options, entry.m_request, entry.m_name,
+                                found == bounds.end() ? nullptr : &found->second, seed) &&
+                        scheduled;
         }
+        if (!scheduled) {
+            withoutSchedule += (withoutSchedule.empty() ? "" : ", ") + entry.m_name;
+        }
+    }
+    if (!withoutSchedule.empty()) {
+        throw std::runtime_error(withoutSchedule + ": no construction completed in the time given");
     }
     return 0;
 }
 
-// One line of the output: its size, and per checkpoint the makespan and gap.
+// One line of the output: its size and seed, and per checkpoint the makespan
+// (none without a schedule) and the gap (none without a schedule or bound).
 struct Run {
     std::string m_instance;
     std::string m_size;
-    std::vector<long> m_makespans;
-    std::vector<double> m_gaps;
+    std::string m_seed;
+    std::vector<std::optional<double>> m_makespans;
+    std::vector<std::optional<double>> m_gaps;
 };
 
 int summarize(std::vector<std::string> const& a_files) {
@@ -346,15 +378,14 @@ int summarize(std::vector<std::string> const& a_files) {
                 throw std::runtime_error("'" + fileName + "' line " + std::to_string(lineNumber) +
                                          ": not a result line of this program");
             }
-            Run run{fields[0], fields[1], {}, {}};
-            try {
-                for (std::size_t c = 0; c < checkpoints.size(); ++c) {
-                    run.m_makespans.push_back(std::stol(fields[4 + 2 * c]));
-                    run.m_gaps.push_back(std::stod(fields[5 + 2 * c]));
+            Run run{fields[0], fields[1], fields[2], {}, {}};
+            std::string const where = "'" + fileName + "' line " + std::to_string(lineNumber);
+            for (std::size_t c = 0; c < checkpoints.size(); ++c) {
+                run.m_makespans.push_back(bench::readFigure(fields[4 + 2 * c], where + ", makespan@" + checkpoints[c]));
+                run.m_gaps.push_back(bench::readFigure(fields[5 + 2 * c], where + ", gap%@" + checkpoints[c]));
+                if (!run.m_makespans.back() && run.m_gaps.back()) {
+                    throw std::runtime_error(where + ": a gap without a makespan at " + checkpoints[c]);
                 }
-            } catch (std::exception const&) {
-                throw std::runtime_error("'" + fileName + "' line " + std::to_string(lineNumber) +
-                                         ": a makespan or gap is missing");
             }
             runs.push_back(std::move(run));
         }
@@ -381,6 +412,7 @@ int summarize(std::vector<std::string> const& a_files) {
     for (std::string const& size : sizes) {
         std::vector<double> sums(checkpoints.size(), 0.0);
         std::vector<double> worst(checkpoints.size(), -1e300);
+        std::vector<unsigned> nmbGaps(checkpoints.size(), 0);
         unsigned count = 0;
         for (Run const& run : runs) {
             if (run.m_size != size) {
@@ -388,27 +420,40 @@ int summarize(std::vector<std::string> const& a_files) {
             }
             ++count;
             for (std::size_t c = 0; c < checkpoints.size(); ++c) {
-                sums[c] += run.m_gaps[c];
-                worst[c] = std::max(worst[c], run.m_gaps[c]);
+                if (run.m_gaps[c]) {
+                    sums[c] += *run.m_gaps[c];
+                    worst[c] = std::max(worst[c], *run.m_gaps[c]);
+                    ++nmbGaps[c];
+                }
             }
         }
         std::cout << "| " << size << " | " << count << " |";
         for (std::size_t c = 0; c < checkpoints.size(); ++c) {
-            std::cout << ' ' << sums[c] / count << " % | " << worst[c] << " % |";
+            auto const percent = [](double a_value) {
+                return [a_value](std::ostream& a_out) { a_out << a_value << " %"; };
+            };
+            std::cout << ' ' << bench::figureIf(nmbGaps[c] > 0, percent(sums[c] / nmbGaps[c])) << " | "
+                      << bench::figureIf(nmbGaps[c] > 0, percent(worst[c])) << " |";
         }
         std::cout << '\n';
     }
     std::cout << std::defaultfloat;
     unsigned nmbWorse = 0;
+    unsigned nmbWithoutSchedule = 0;
     for (Run const& run : runs) {
-        for (std::size_t c = 1; c < checkpoints.size(); ++c) {
-            if (run.m_makespans[c] > run.m_makespans[c - 1]) {
+        for (std::size_t c = 0; c < checkpoints.size(); ++c) {
+            if (!run.m_makespans[c]) {
+                std::cout << "no schedule: " << run.m_instance << " seed " << run.m_seed << " at " << checkpoints[c]
+                          << '\n';
+                ++nmbWithoutSchedule;
+            } else if (c > 0 && run.m_makespans[c - 1] && *run.m_makespans[c] > *run.m_makespans[c - 1]) {
                 std::cout << "worse later: " << run.m_instance << " at " << checkpoints[c] << '\n';
                 ++nmbWorse;
             }
         }
     }
-    std::cout << "runs=" << runs.size() << " worseLater=" << nmbWorse << std::endl;
+    std::cout << "runs=" << runs.size() << " worseLater=" << nmbWorse << " withoutSchedule=" << nmbWithoutSchedule
+              << std::endl;
     return 0;
 }
 

@@ -7,8 +7,9 @@
 // any other phase, and as a second signal, it ends the program at once without
 // leaving a partial file. Either way the exit code is 128 plus the signal.
 // Every number of the command line is checked before any work
-// (base::commandLine); a run without a complete schedule ends with exit code
-// 1, whether or not --out is given. No output may be an input (a file of
+// (base::commandLine); a run without a complete schedule prints "-" for the
+// figures of a schedule (bench::Figure) and ends with exit code 1, whether or
+// not --out is given. No output may be an input (a file of
 // the --in directory included) or the other output (base::RunFiles).
 #include <chrono>
 #include <iostream>
@@ -26,6 +27,7 @@
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
+#include "common/Figure.h"
 #include "common/InterruptibleTimeLimit.h"
 #include "common/loadParameters.h"
 #include "common/memoryUsage.h"
@@ -158,9 +160,10 @@ int run(int a_argc, char** a_argv) {
     std::cout << "responseType=" << response.m_type << "\n";
     limit.printSearchFigures(std::cout, request, response);
     bench::measurePhase("backTranslate", [&] { transformation.setSchedulerResponse(request, response); });
-    std::size_t const outputSteps =
-        transformation.isResponseAvailable() ? transformation.getResponse().m_outputLotRouteSteps.size() : 0;
-    std::cout << "outputSteps=" << outputSteps << "\n";
+    // No response without a schedule: no steps to count.
+    std::cout << "outputSteps=" << bench::figureIf(transformation.isResponseAvailable(), [&](std::ostream& a_out) {
+        a_out << transformation.getResponse().m_outputLotRouteSteps.size();
+    }) << "\n";
 
     if (arguments.count("out") != 0) {
         fs::path const out = arguments["out"].as<std::string>();

@@ -6,8 +6,9 @@
 // solution is still saved; in any other phase, and as a second signal, it ends
 // the program at once without leaving a partial file. Either way the exit code
 // is 128 plus the signal. Every number of the command line is checked before
-// any work (base::commandLine); a run without a complete schedule ends with
-// exit code 1, whether or not --save is given.
+// any work (base::commandLine); a run without a complete schedule prints "-"
+// for the figures of a schedule (bench::Figure) and ends with exit code 1,
+// whether or not --save is given.
 #include <algorithm>
 #include <cstdint>
 #include <iostream>

@@ -225,7 +225,7 @@ TEST(CJSImporter, AlternativesBeyondTheLimitAreRefusedBeforeTheyAreBuilt) {
     CJSImporter reader;
     EXPECT_EQ("big.cjs.input: The steps of the 1 jobs have 100100 alternative machines, more than the limit of "
               "100000",
-              messageOf<std::length_error>([&] { readText(reader, text, "big.cjs.input"); }));
+              messageOf<base::Exception>([&] { readText(reader, text, "big.cjs.input"); }));
 }
 
 TEST(CJSImporter, TimeConstraintStreamOperators) {

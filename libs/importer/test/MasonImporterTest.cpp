@@ -203,7 +203,7 @@ TEST(MasonImporter, Errors) {
     // limit before any machine is built.
     EXPECT_EQ("instance: 40001 batching machines and 3 recipes need 120003 batch families, more than the limit of "
               "100000",
-              messageOf<std::length_error>(
+              messageOf<base::Exception>(
                   [] { readOne<MasonImporter>(fixtureWith("m_k := 1 3 2 2", "m_k := 1 3 2 40000")); }));
 
     EXPECT_EQ("Invalid Duration: -10 (line 8: a value of p is negative, expected 0 seconds or more)",

@@ -121,7 +121,7 @@ TEST(SeqImporter, MaskChangesBeyondTheLimitAreRefusedBeforeTheyAreBuilt) {
     SeqImporter reader;
     EXPECT_EQ("limits.seq.input: Mask changes between 317 machines need 100489 setup constraints, more than the "
               "limit of 100000",
-              messageOf<std::length_error>([&] { readText(reader, file(317), "limits.seq.input"); }));
+              messageOf<base::Exception>([&] { readText(reader, file(317), "limits.seq.input"); }));
     EXPECT_EQ(316u, readText(reader, file(316)).at(0).m_scenario.m_setupFamilies.size());
 }
 
@@ -177,7 +177,7 @@ TEST(SeqImporter, Errors) {
         EXPECT_EQ(message, messageOf<LineParser::Exception>([&] { readOne<SeqImporter>(text); })) << text;
     }
     EXPECT_EQ("Invalid location for mask 0 (line 5: the mask stands at machine 1, expected a machine below 1)",
-              messageOf<std::logic_error>([&] { readOne<SeqImporter>(file("0 0 0 5 0 0", "1\n0\n")); }));
+              messageOf<base::Exception>([&] { readOne<SeqImporter>(file("0 0 0 5 0 0", "1\n0\n")); }));
     EXPECT_EQ("Invalid Duration: -5 (line 4: the processing duration of a qualification is negative, expected 0 "
               "seconds or more)",
               messageOf<base::Duration::OverflowException>([&] { readOne<SeqImporter>(file("0 0 0 -5 0 0")); }));

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/DeferredExceptionLog.h"
+#include "base/Exception.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
 #include "importer/BruckerThieleImporter.h"
@@ -69,7 +70,7 @@ std::vector<scheduler::Request> Collection::getRequests(boost::filesystem::path 
         bool const isDocument = dynamic_cast<RequestImporter const*>(chosen) != nullptr;
         TextFileStreambuf file(isDocument ? TextFileStreambuf::LineEnds::CrLf : TextFileStreambuf::LineEnds::Any);
         if (!file.openOrRaise(a_path)) {
-            base::raise<std::runtime_error>(
+            base::raise<base::Exception>(
                 base::stringtools::concat("Cannot read ", a_path.string(), ": not a regular file"));
         }
         std::istream stream(&file);

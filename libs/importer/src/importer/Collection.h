@@ -31,7 +31,8 @@ public:
     // std::logic_error "Could not uniquely identify an importer". A file that
     // cannot be opened or read (also one whose first line a reader looks at)
     // raises base::Exception naming it and the system's reason
-    // (base/fileAccess.h), whatever the reader made of what it got. Any
+    // (base/fileAccess.h), whatever the reader made of what it got, and so
+    // does one that is no regular file. Any
     // exception is logged as "Error while reading <path>" and passed on.
     std::vector<scheduler::Request> getRequests(boost::filesystem::path const& a_path) const;
 

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "base/Exception.h"
 #include "base/PointInTime.h"
 #include "base/raise.h"
 #include "base/stringtools.h"
@@ -219,7 +220,7 @@ void SeqImporter::readMasks() {
     for (std::uint32_t mask = 0; mask < m_nmbMasks; ++mask) {
         std::uint32_t const location = m_tokens->read<std::uint32_t>("the location of a mask");
         if (location >= m_nmbMachines) {
-            base::raise<std::logic_error>(base::stringtools::concat(
+            base::raise<base::Exception>(base::stringtools::concat(
                 "Invalid location for mask ", mask,
                 inLine(m_tokens->getLineNumber(), base::stringtools::concat("the mask stands at machine ", location,
                                                                             ", expected a machine below ",

@@ -4,6 +4,7 @@
 
 #include "base/DeferredExceptionLog.h"
 #include "base/Duration.h"
+#include "base/Exception.h"
 #include "base/raise.h"
 #include "base/storableText.h"
 #include "base/stringtools.h"
@@ -32,7 +33,7 @@ void assertWithinLimit(LineParser const& a_parser, std::uint64_t a_count, std::s
 
 void assertWithinLimit(std::string const& a_fileName, std::uint64_t a_count, std::string const& a_description) {
     if (a_count > MAX_ELEMENTS) {
-        base::raise<std::length_error>(
+        base::raise<base::Exception>(
             base::stringtools::concat(a_fileName, ": ", a_description, ", more than the limit of ", MAX_ELEMENTS));
     }
 }

@@ -32,7 +32,7 @@ constexpr std::uint64_t MAX_ELEMENTS = 100000;
 void assertWithinLimit(LineParser const& a_parser, std::uint64_t a_count, std::string const& a_countName);
 
 // The same for a number of elements that no single line gives: raises
-// std::length_error "<file>: <description>, more than the limit of <MAX_ELEMENTS>";
+// base::Exception "<file>: <description>, more than the limit of <MAX_ELEMENTS>";
 // the description names the numbers.
 void assertWithinLimit(std::string const& a_fileName, std::uint64_t a_count, std::string const& a_description);
 

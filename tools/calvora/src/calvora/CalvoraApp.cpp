@@ -11,6 +11,7 @@ namespace calvora {
 
 bool CalvoraApp::notify(QObject* a_receiver, QEvent* a_event) {
     try {
+        base::DeferredExceptionLog const deferred(&isRefusal);
         return QApplication::notify(a_receiver, a_event);
     } catch (...) {
         showException(std::current_exception());
@@ -23,6 +24,9 @@ void CalvoraApp::showException(std::exception_ptr const& a_exception) noexcept {
         try {
             std::rethrow_exception(a_exception);
         } catch (std::exception const& exception) {
+            if (isRefusal(exception)) {
+                logRefusal(exception.what());
+            }
             QMessageBox::warning(nullptr, QApplication::tr("Caught exception"), QString::fromUtf8(exception.what()),
                                  QMessageBox::Ok, QMessageBox::NoButton);
         } catch (std::string const& text) {

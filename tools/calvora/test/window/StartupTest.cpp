@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -238,7 +239,14 @@ TEST_P(CalvoraStartupStateNotSaved, IsToldInABoxNamingFileAndReasonAndGivesOne) 
         if (how == "directory") {
             // it cannot be read either
             EXPECT_TRUE(isDefaultLayout(a_window));
-            EXPECT_TRUE(hasLogMessage(a_window.getLogViewerModel(), "Loading calvora.state.xml failed."));
+            // one warning with the reason
+            std::vector<QString> const messages = logMessages(a_window.getLogViewerModel());
+            EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                    [](QString const& a_message) {
+                                        return a_message.startsWith("Loading calvora.state.xml failed: ") &&
+                                               a_message.contains("Is a directory");
+                                    }),
+                      1);
         } else if (how == "readOnlyFolder") {
             readOnly = std::make_unique<ReadOnlyFolder>(m_directory.path());
             reason = readOnly->reason();
@@ -521,8 +529,9 @@ TEST_F(CalvoraState, AFileCutInsideTheParametersKeepsTheConfigurationAndGivesThe
     EXPECT_TRUE(isDefaultLayout(window));
     std::vector<QString> const messages = logMessages(window.getLogViewerModel());
     ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
-                            [](QString const& a_message) { return a_message.endsWith(" failed."); }));
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](QString const& a_message) {
+        return a_message.startsWith("Loading ") && a_message.contains(" failed: ");
+    }));
 }
 
 TEST_F(CalvoraState, AnEmptyLayoutBlobKeepsTheFormsLayout) {

@@ -13,12 +13,14 @@
 #include <QStatusBar>
 #include <QStringList>
 
+#include "base/Exception.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/raise.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/FileChooser.h"
 #include "calvora/Logging.h"
+#include "calvora/refusals.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/shell/responseFit.h"
 #include "importer/CJSExporter.h"
@@ -38,20 +40,28 @@ boost::filesystem::path fsPath(QString const& a_name) {
     return boost::filesystem::path(base::filename::toFsString(a_name.toStdWString()));
 }
 
-// Runs work on the file or directory the user chose. A failure whose text
-// does not name it is raised again as a_failure, the name and the reason, so
-// that the box tells which file failed and why.
+// Runs work on the file or directory the user chose. A refusal (see
+// refusals.h) whose text does not name it gets a_failure, the name and ": "
+// before its text, so that the box and its record tell which file failed and
+// why: the system's exceptions keep their type, others are raised again as
+// std::runtime_error. An internal error passes unchanged.
 template <typename Work>
 void onChosenFile(char const* a_failure, QString const& a_name, Work&& a_work) {
+    std::string const name = utf8(a_name);
+    std::string const prefix = std::string(a_failure) + " '" + name + "': ";
     try {
         std::forward<Work>(a_work)();
+    } catch (base::Exception& exception) {
+        if (isRefusal(exception) && std::string(exception.what()).find(name) == std::string::npos) {
+            exception.prependToText(prefix);
+        }
+        throw;
     } catch (std::exception const& exception) {
-        std::string const name = utf8(a_name);
         std::string const reason = exception.what();
-        if (reason.find(name) != std::string::npos) {
+        if (!isRefusal(exception) || reason.find(name) != std::string::npos) {
             throw;
         }
-        base::raise<std::runtime_error>(std::string(a_failure) + " '" + name + "': " + reason);
+        base::raise<std::runtime_error>(prefix + reason);
     }
 }
 

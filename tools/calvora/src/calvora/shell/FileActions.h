@@ -22,7 +22,7 @@ class MainWindow;
 // and does nothing while the window is busy. The actions that replace the
 // request ask about a changed one first; saving the request (also in a test
 // case) makes it the unchanged one. Each slot shows what its work
-// throws through CalvoraApp::showException. A failure that does not name the
+// throws through CalvoraApp::showException. A refusal that does not name the
 // chosen file is raised again with the name.
 class FileActions : public QObject {
     Q_OBJECT

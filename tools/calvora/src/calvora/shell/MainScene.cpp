@@ -14,6 +14,8 @@
 #include <QTransform>
 
 #include "base/AssertionChecker.h"
+#include "base/DeferredExceptionLog.h"
+#include "calvora/refusals.h"
 #include "calvora/shell/ColorBrewer.h"
 #include "cute/BarChartItem.h"
 #include "cute/HorizonDecorator.h"
@@ -259,6 +261,8 @@ void MainScene::updateSceneLater(std::shared_ptr<scheduler::Scenario const> a_sc
                     configuration = m_configuration]() {
         Built built{request, {}, nullptr};
         try {
+            // A refusal is logged once, by the guard that shows the failure.
+            base::DeferredExceptionLog const deferred(&isRefusal);
             built.m_chart = makeChart(*scenario, response, configuration);
         } catch (...) {
             built.m_error = std::current_exception();

@@ -77,9 +77,10 @@ public:
                      cute::RowLabelDecorator& a_rowLabelDecorator, cute::HorizonDecorator& a_horizonDecorator);
     // As updateScene, but the chart is built on a thread of its own and shown
     // by a later event of this object's thread, which then calls a_then with
-    // nothing, or with the drawing's exception after emptying the scene. A
-    // newer request or updateScene replaces a request not yet shown. The
-    // decorators must outlive the scene.
+    // nothing, or with the drawing's exception after emptying the scene (a
+    // refusal unlogged, for a_then to report: see refusals.h). A newer
+    // request or updateScene replaces a request not yet shown. The decorators
+    // must outlive the scene.
     void updateSceneLater(std::shared_ptr<scheduler::Scenario const> a_scenario, scheduler::Response a_response,
                           cute::RowLabelDecorator& a_rowLabelDecorator, cute::HorizonDecorator& a_horizonDecorator,
                           std::function<void(std::exception_ptr)> a_then);

@@ -17,9 +17,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include "base/DeferredExceptionLog.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/Logging.h"
+#include "calvora/refusals.h"
 #include "calvora/shell/AboutBox.h"
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/SchedulingWorker.h"
@@ -565,6 +567,8 @@ void MainWindow::createRandomSchedule() {
         QThread* const thread = QThread::create([configuration, outcome]() {
             std::lock_guard<std::mutex> const lock(outcome->m_mutex);
             try {
+                // A refusal is logged once, by the guard below that shows it.
+                base::DeferredExceptionLog const deferred(&isRefusal);
                 outcome->m_request = RandomRequestGenerator::generate(*configuration);
                 outcome->m_runRequest = std::make_shared<scheduler::Request const>(*outcome->m_request);
             } catch (...) {

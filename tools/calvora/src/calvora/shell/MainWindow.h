@@ -72,7 +72,8 @@ public:
                      std::shared_ptr<scheduler::Scenario const> a_outdatedScenario = nullptr);
 
     // Reads the state file; a missing or broken file gives the default dock
-    // layout (each of the file's parts is taken only when read whole). Throws nothing.
+    // layout (each of the file's parts is taken only when read whole) and a
+    // broken one a warning with the reason. Throws nothing.
     void restoreCalvoraState(std::wstring const& a_fileName);
     // Writes the state file atomically.
     void saveCalvoraState(std::wstring const& a_fileName) const;

@@ -13,9 +13,11 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "calvora/Logging.h"
+#include "calvora/refusals.h"
 #include "calvora/shell/MainWindow.h"
 #include "ui_MainWindow.h"
 
@@ -190,9 +192,15 @@ void MainWindow::restoreCalvoraState(std::wstring const& a_fileName) {
         BASE_LOG(calvora::getLogger(), debug) << "File " << name << " does not exist.";
         applyDefaultLayout();
     } else {
+        // A file that cannot be read is told once, in the warning with its
+        // reason; an internal error keeps its record with the stack trace.
         try {
+            base::DeferredExceptionLog const deferred(&isRefusal);
             base::persistence::loadFromFile(a_fileName, *this);
             BASE_LOG(calvora::getLogger(), trace) << "Successfully loaded " << name << ".";
+        } catch (std::exception const& exception) {
+            BASE_LOG(calvora::getLogger(), warning) << "Loading " << name << " failed: " << exception.what();
+            applyDefaultLayout();
         } catch (...) {
             BASE_LOG(calvora::getLogger(), warning) << "Loading " << name << " failed.";
             applyDefaultLayout();

@@ -13,6 +13,7 @@
 
 #include "base/Exception.h"
 #include "calvora/CalvoraApp.h"
+#include "calvora/refusals.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/shell/ReductionSession.h"
 #include "calvora/shell/requestRewriting.h"
@@ -129,6 +130,9 @@ void MainWindow::removeUnselectedOperationsImpl() {
         request = calvora::removeUnselectedOperations(m_masterModel.getRequest(), m_masterModel.getResponse());
     } catch (base::Exception const& exception) {
         // The shown response does not belong to the request: nothing changes.
+        if (isRefusal(exception)) {
+            logRefusal(exception.what());
+        }
         QMessageBox::warning(nullptr, title, QString::fromUtf8(exception.what()), QMessageBox::Ok,
                              QMessageBox::NoButton);
         return;

@@ -3,10 +3,13 @@
 #include <exception>
 #include <string>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
 #include "base/persistence.h"
 #include "calvora/Logging.h"
+#include "calvora/refusals.h"
 #include "calvora/shell/ResponseBuffer.h"
+#include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/Response.h"
 #include "scheduler/schedule.h"
 
@@ -41,17 +44,30 @@ void SchedulingWorker::process() {
         emit exceptionThrown(a_type, a_message);
     };
     try {
+        // A refusal (the request file cannot be written, the engine refuses
+        // the request) is logged once, below, without stack trace; an internal
+        // error keeps the record of its stack trace (see refusals.h).
+        base::DeferredExceptionLog const deferred(&isRefusal);
         if (!m_requestFile.empty()) {
             base::persistence::saveToFile(m_requestFile, *m_request);
         }
         started = true;
         scheduler::schedule(*m_request, *this);
-    } catch (base::Exception const& exception) {
-        fail("Exception", QString::fromStdString(exception.what()));
     } catch (std::exception const& exception) {
-        BASE_LOG(calvora::getLogger(), error)
-            << "Caught std::exception in SchedulingWorker::process(): '" << exception.what() << "'.";
-        fail("std::exception", QString::fromStdString(exception.what()));
+        bool const ofTheSystem = dynamic_cast<base::Exception const*>(&exception) != nullptr;
+        std::string text = exception.what();
+        if (isRefusal(exception)) {
+            if (dynamic_cast<scheduler::InvalidRequestException const*>(&exception) != nullptr) {
+                text = "The scheduler refused the request" +
+                       (m_request->m_identifier.empty() ? std::string() : " '" + m_request->m_identifier + "'") +
+                       ": " + text;
+            }
+            logRefusal(text);
+        } else if (!ofTheSystem) {
+            BASE_LOG(calvora::getLogger(), error)
+                << "Caught std::exception in SchedulingWorker::process(): '" << text << "'.";
+        }
+        fail(ofTheSystem ? "Exception" : "std::exception", QString::fromStdString(text));
     } catch (...) {
         BASE_LOG(calvora::getLogger(), error) << "Caught unknown exception in SchedulingWorker::process().";
         fail("Unknown exception", "...");

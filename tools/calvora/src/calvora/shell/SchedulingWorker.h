@@ -65,6 +65,9 @@ signals:
 
 public slots:
     // Runs the whole computation in the calling thread; emits finished() last.
+    // A refusal (the request file cannot be written, the engine refuses the
+    // request, naming it) is logged as its one record without stack trace and
+    // told through exceptionThrown with the same text (see refusals.h).
     void process();
     // Safe from any thread.
     void stop();
