@@ -85,9 +85,41 @@ private:
     std::thread m_thread;
 };
 
+// A file open for writing, whose growth counts as progress where a save
+// writes it (base::Progress::WrittenFile).
+class File {
+public:
+    explicit File(bool a_written) : m_directory("progress-") {
+        m_descriptor = ::open((m_directory.path() / "file").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (m_descriptor < 0) {
+            throw std::runtime_error("open failed");
+        }
+        if (a_written) {
+            m_written.emplace(m_descriptor);
+        }
+    }
+    ~File() {
+        m_written.reset();
+        ::close(m_descriptor);
+    }
+    File(File const&) = delete;
+    File& operator=(File const&) = delete;
+
+    // As a write the kernel holds does: no mark, but the file grows.
+    void grow() const { [[maybe_unused]] ssize_t const written = ::write(m_descriptor, "grown\n", 6); }
+    // As a write that rewrites what is there.
+    void rewrite() const { [[maybe_unused]] ssize_t const written = ::pwrite(m_descriptor, "x", 1, 0); }
+
+private:
+    testSupport::TemporaryDirectory m_directory;
+    int m_descriptor = -1;
+    std::optional<base::Progress::WrittenFile> m_written;
+};
+
 // Between two looks of an observer, made while the setting lives.
 TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
     std::unique_ptr<base::Progress::Activity> activity;  // of this thread, during one case
+    std::shared_ptr<File> file;                          // of one case
     struct Case {
         char const* name;
         std::function<std::shared_ptr<void>()> setting;  // what lives during both looks
@@ -100,6 +132,15 @@ TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
     auto const nothing = [] { return std::shared_ptr<void>(); };
     auto const begin = [&activity] { activity = std::make_unique<base::Progress::Activity>("a"); };
     auto const end = [&activity] { activity.reset(); };
+    auto const open = [&file](bool a_written) {
+        return [&file, a_written] {
+            file = std::make_shared<File>(a_written);
+            file->grow();  // before the first look
+            return file;
+        };
+    };
+    auto const grow = [&file] { file->grow(); };
+    auto const rewrite = [&file] { file->rewrite(); };
     std::vector<Case> const cases{
         {"nothing", nothing, [] {}, false},
         {"a mark", nothing, [] { base::Progress::mark(); }, true},
@@ -108,6 +149,9 @@ TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
         {"an activity whose thread works", worker(true, true), [] {}, true},
         {"an activity whose thread stands in a read", worker(true, false), [] {}, false},
         {"a thread that works without an activity", worker(false, true), [] {}, false},
+        {"a written file that grows", open(true), grow, true},
+        {"a written file that keeps its size", open(true), rewrite, false},
+        {"a file that grows, written by no save", open(false), grow, false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +161,7 @@ TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(observer.look(), c.progress);
         activity.reset();
+        file.reset();
     }
 }
 
