@@ -1,14 +1,17 @@
 #include "base/Interruption.h"
 
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,9 +75,14 @@ using Clock = std::chrono::steady_clock;
 // progress for this long, it is ended as by a second signal.
 constexpr Clock::duration GRACE_PERIOD = std::chrono::seconds(5);
 constexpr std::chrono::milliseconds SAMPLE_PERIOD{100};
-// The message of a program ended for making no progress is waited for this
-// long at most: its standard error or its log may be what it stands in.
-constexpr std::chrono::milliseconds MESSAGE_PERIOD{1000};
+// The message of a program ended for making no progress is waited for as
+// long as its thread is runnable, however long it waits for a processor; a
+// thread that stands in a call (a full pipe, a hung file, a lock) is given up
+// on once it has done so for this long.
+constexpr Clock::duration MESSAGE_BLOCKED_PERIOD = std::chrono::seconds(1);
+// ... and one that never ends, at the latest after this long.
+constexpr Clock::duration MESSAGE_PERIOD = std::chrono::seconds(30);
+constexpr std::chrono::milliseconds MESSAGE_SAMPLE_PERIOD{20};
 
 // What the watch of a stopping program saw last.
 struct Watched {
@@ -84,9 +92,9 @@ struct Watched {
 
 // Looks at the program; true when the grace period has passed without
 // progress. Progress is what base::Progress sees (marks, activities begun or
-// ended, processor time of a thread doing an activity) or a save that syncs
-// its file (base::TemporaryFile), however little processor time the program
-// gets. A program blocked in a call that does not return (the open of a FIFO,
+// ended, processor time of a thread doing an activity, the growth of a file
+// being written, as while a slow disk holds a write) or a save that syncs its
+// file (base::TemporaryFile), however little processor time the program gets. A program blocked in a call that does not return (the open of a FIFO,
 // a write to a full pipe, a hung network file system) shows none of these.
 bool madeNoProgressTooLong(Watched& a_watched) {
     Clock::time_point const now = Clock::now();
@@ -96,40 +104,125 @@ bool madeNoProgressTooLong(Watched& a_watched) {
     return now - a_watched.lastProgress >= GRACE_PERIOD;
 }
 
+// The line on standard error that says why the program is ended, where the
+// log does not go there.
+void writeStoppedLine(std::string const& a_text) {
+    if (!log::reachesStandardError()) {
+        std::string const line = a_text + "\n";
+        [[maybe_unused]] ssize_t const written = ::write(STDERR_FILENO, line.data(), line.size());
+    }
+}
+
+// The error record that says it.
+void writeStoppedRecord(std::string const& a_text) {
+    try {
+        if (log::isSetUp()) {
+            BASE_LOG(getLogger(), error) << a_text;
+            boost::log::core::get()->flush();
+        }
+    } catch (...) {
+        // Said on standard error all the same.
+    }
+}
+
+// The thread that says why a program is ended for making no progress. It is
+// started with the handlers and sleeps until then: a thread started on a
+// loaded core at a low priority may wait long for its first turn, while a
+// sleeper that is woken runs soon. Never destroyed: it may be asked while the
+// process exits.
+class Messenger {
+public:
+    static Messenger& get() {
+        static Messenger* const instance = new Messenger;
+        return *instance;
+    }
+
+    void start() {
+        try {
+            std::thread([this] { run(); }).detach();
+            m_started = true;
+        } catch (std::exception const&) {
+            // No thread: a program ended for making no progress says nothing.
+        }
+    }
+
+    // Has a_text said, an error record and a line on standard error (once
+    // where the log goes there), and waits for it (see MESSAGE_PERIOD).
+    void say(std::string const& a_text) {
+        if (!m_started) {
+            return;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_text = a_text;
+        m_asked = true;
+        m_changed.notify_all();
+        Clock::time_point const start = Clock::now();
+        Clock::time_point lastRunnable = start;
+        while (!m_changed.wait_for(lock, MESSAGE_SAMPLE_PERIOD, [this] { return m_said; })) {
+            lock.unlock();
+            Clock::time_point const now = Clock::now();
+            if (isRunnable()) {
+                lastRunnable = now;
+            }
+            if (now - lastRunnable >= MESSAGE_BLOCKED_PERIOD || now - start >= MESSAGE_PERIOD) {
+                return;
+            }
+            lock.lock();
+        }
+    }
+
+private:
+    Messenger() = default;
+
+    void run() {
+        m_thread.store(static_cast<pid_t>(::syscall(SYS_gettid)));
+        std::string text;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_asked; });
+            text = m_text;
+        }
+        // The line first: the record may stand in a sink.
+        writeStoppedLine(text);
+        writeStoppedRecord(text);
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        m_said = true;
+        m_changed.notify_all();
+    }
+
+    // Whether the thread runs or waits for a processor (state R), or has not
+    // begun yet; false when it sleeps or stands in a call.
+    bool isRunnable() const {
+        pid_t const thread = m_thread.load();
+        if (thread == 0) {
+            return true;
+        }
+        std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // "<tid> (<name>) <state> ...": the name may hold anything.
+        std::string::size_type const name = line.rfind(')');
+        return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'R';
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;  // asked or said
+    std::string m_text;
+    bool m_started = false;  // set before any signal is taken
+    bool m_asked = false;
+    bool m_said = false;
+    std::atomic<pid_t> m_thread{0};
+};
+
 // Says once, as an error record and on standard error (once where the log
-// goes there), that the program is ended and what it was doing. On a thread
-// of its own, waited for a while at most.
+// goes there), that the program is ended and what it was doing.
 void sayStopped(int a_signal) {
     std::string const activity = Progress::describe();
-    auto const text = std::make_shared<std::string>(
+    Messenger::get().say(
         std::string("Stopped by ") + Interruption::getSignalName(a_signal) + ": " +
         (activity.empty() ? std::string("the program") : activity) + " made no progress for " +
         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(GRACE_PERIOD).count()) +
         (g_resultSaved.load() ? " s; the result was saved." : " s; the result was not saved."));
-    auto const said = std::make_shared<std::atomic<bool>>(false);
-    try {
-        std::thread([text, said] {
-            try {
-                if (log::isSetUp()) {
-                    BASE_LOG(getLogger(), error) << *text;
-                    boost::log::core::get()->flush();
-                }
-            } catch (...) {
-                // Said on standard error all the same.
-            }
-            if (!log::reachesStandardError()) {
-                std::string const line = *text + "\n";
-                [[maybe_unused]] ssize_t const written = ::write(STDERR_FILENO, line.data(), line.size());
-            }
-            said->store(true);
-        }).detach();
-    } catch (std::exception const&) {
-        return;  // no thread: ended without a word
-    }
-    Clock::time_point const deadline = Clock::now() + MESSAGE_PERIOD;
-    while (!said->load() && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 void receiveSignals(sigset_t a_signals) {
@@ -171,6 +264,7 @@ void Interruption::installHandlers() {
         sigset_t const signals = stopSignals();
         ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
         std::atexit(awaitAnEndBySignal);
+        Messenger::get().start();
         std::thread(receiveSignals, signals).detach();
     });
 }
