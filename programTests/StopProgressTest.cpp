@@ -1,10 +1,11 @@
 // A first SIGTERM while a program stores its result, with a processor of its
 // own or on a loaded one (testSupport::LoadedCore: each of its threads gets
 // about 1.5 % of a core): a program whose save makes progress, slowed down
-// to outlast the grace period, stores its result and exits with 143; one that
-// stands still in a write of its result is ended about 5 s after the signal,
-// saying once on standard error what it was doing and that the result was not
-// saved. The cases run side by side.
+// to outlast the grace period (by slow writes, or by a write that the kernel
+// holds for 6 s while the file grows, as on a busy disk), stores its result
+// and exits with 143; one that stands still in a write of its result is ended
+// about 5 s after the signal, saying once on standard error what it was doing
+// and that the result was not saved. The cases run side by side.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -93,6 +94,7 @@ void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases) {
 }
 
 TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGracePeriodOnAnyLoad) {
+    enum class Save { SlowWrites, HeldWrites, Blocked };
     struct Case : Stopped {
         std::string name;
         programTest::WorkingProgram program;
@@ -127,10 +129,13 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
                 continue;
             }
 #endif
-            for (bool const working : {true, false}) {
+            for (Save const save : {Save::SlowWrites, Save::HeldWrites, Save::Blocked}) {
+                bool const working = save != Save::Blocked;
                 auto c = std::make_unique<Case>();
                 c->name = std::string(program.name) + (loaded ? ", loaded" : ", a core of its own") +
-                          (working ? ", working" : ", blocked");
+                          (save == Save::SlowWrites   ? ", slow writes"
+                           : save == Save::HeldWrites ? ", held writes"
+                                                      : ", blocked");
                 c->program = program;
                 c->work = *found;
                 c->loaded = loaded;
@@ -139,10 +144,12 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
                 c->output = std::make_unique<testSupport::TemporaryDirectory>("stop-output-");
                 std::string const command = program.command();
                 // Caught as it opens its result (working) or in a write of it (blocked).
-                c->shim = working ? std::make_unique<testSupport::FileCallShim>(
-                                        std::string("open:") + program.temporary, found->slowWrites)
-                                  : std::make_unique<testSupport::FileCallShim>(std::string("write:") +
-                                                                                program.temporary);
+                std::string const delay = save == Save::SlowWrites ? std::string(found->slowWrites)
+                                          : save == Save::HeldWrites
+                                              ? std::string("pieces:") + program.temporary + ":1000:7"
+                                              : std::string();
+                c->shim = std::make_unique<testSupport::FileCallShim>(
+                    std::string(working ? "open:" : "write:") + program.temporary, delay);
                 c->process = std::make_unique<programTest::Process>(c->site->root(), command, c->output->path());
                 all.items.push_back(std::move(c));
             }
