@@ -207,10 +207,10 @@ std::string readText(fs::path const& a_file) {
 }
 
 // The probe (saveProbe compute or stall) in a directory, its standard error
-// into a file there.
+// into a file there, or into a full pipe that no one reads.
 class Probe {
 public:
-    Probe(fs::path const& a_directory, std::vector<std::string> a_arguments) {
+    Probe(fs::path const& a_directory, std::vector<std::string> a_arguments, bool a_fullPipe = false) {
         a_arguments.insert(a_arguments.begin(), SAVE_PROBE);
         std::vector<char*> argv;
         for (std::string& argument : a_arguments) {
@@ -218,9 +218,13 @@ public:
         }
         argv.push_back(nullptr);
         std::string const error = (a_directory / "stderr.txt").string();
+        if (a_fullPipe) {
+            fillPipe();
+        }
         m_pid = ::fork();
         if (m_pid == 0) {
-            int const file = ::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int const file =
+                a_fullPipe ? m_pipe[1] : ::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (file < 0 || ::chdir(a_directory.c_str()) != 0) {
                 ::_exit(127);
             }
@@ -233,6 +237,11 @@ public:
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
+        }
+        for (int const end : m_pipe) {
+            if (end >= 0) {
+                ::close(end);
+            }
         }
     }
     Probe(Probe const&) = delete;
@@ -250,7 +259,19 @@ public:
     }
 
 private:
+    // A pipe whose buffer is full: a write to it stands still.
+    void fillPipe() {
+        if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        std::string const block(4096, 'x');
+        while (::write(m_pipe[1], block.data(), block.size()) > 0) {
+        }
+        ::fcntl(m_pipe[1], F_SETFL, 0);  // blocking again
+    }
+
     pid_t m_pid = -1;
+    int m_pipe[2] = {-1, -1};
 };
 
 std::string const FILE_LOG =
@@ -264,22 +285,26 @@ std::string const FILE_LOG =
 // thread gets or by marks, saves its result and exits with 143 however long
 // it takes; one that stands still is ended about 5 s after the signal, saying
 // once what it was doing, on standard error and in its log (once on standard
-// error where the log goes there). The probes run side by side.
+// error where the log goes there; in its log also when its standard error is
+// a full pipe, where its line stands still). The probes run side by side.
 TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTimeItGets) {
     struct Case {
         char const* name;
         std::vector<std::string> arguments;  // after the target
         bool loaded;
         bool logFile;
+        bool fullPipe;  // standard error is a full pipe
         bool saved;
     };
     std::vector<Case> const cases{
-        {"activity, a processor of its own", {"compute", "100"}, false, false, true},
-        {"activity, loaded", {"compute", "100"}, true, false, true},
-        {"marks, loaded", {"compute", "100", "marks"}, true, false, true},
-        {"standing still", {"stall"}, false, false, false},
-        {"standing still, loaded", {"stall"}, true, false, false},
-        {"standing still, log file", {"stall"}, false, true, false},
+        {"activity, a processor of its own", {"compute", "100"}, false, false, false, true},
+        {"activity, loaded", {"compute", "100"}, true, false, false, true},
+        {"marks, loaded", {"compute", "100", "marks"}, true, false, false, true},
+        {"standing still", {"stall"}, false, false, false, false},
+        {"standing still, loaded", {"stall"}, true, false, false, false},
+        {"standing still, log file", {"stall"}, false, true, false, false},
+        {"standing still, log file, standard error a full pipe", {"stall"}, false, true, true, false},
+        {"standing still, log file, standard error a full pipe, loaded", {"stall"}, true, true, true, false},
     };
     struct Running {
         Case const* c;
@@ -306,7 +331,7 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
         }
         std::vector<std::string> arguments{c.arguments.front(), target.string()};
         arguments.insert(arguments.end(), c.arguments.begin() + 1, c.arguments.end());
-        run.probe = std::make_unique<Probe>(run.directory->path(), arguments);
+        run.probe = std::make_unique<Probe>(run.directory->path(), arguments, c.fullPipe);
         running.push_back(std::move(run));
     }
     testSupport::LoadedCore const core;
@@ -355,6 +380,11 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
             EXPECT_GE(run.seconds, 5.0);
             EXPECT_LT(run.seconds, 8.0);
             EXPECT_EQ(readText(directory / "target.xml"), "old\n");
+            if (c.fullPipe) {
+                // Its line stands in the pipe: its record is written all the same.
+                EXPECT_EQ(readText(directory / "run.log"), "error|" + said + "\n");
+                continue;
+            }
             EXPECT_EQ(testSupport::countOccurrences(error, said), 1u) << error;
             if (c.logFile) {
                 EXPECT_EQ(error, said + "\n");
