@@ -152,8 +152,9 @@ struct Watched {
 // progress. Progress is what base::Progress sees (marks, activities begun or
 // ended, processor time of a thread doing an activity, the growth of a file
 // being written, as while a slow disk holds a write) or a save that syncs its
-// file (base::TemporaryFile), however little processor time the program gets. A program blocked in a call that does not return (the open of a FIFO,
-// a write to a full pipe, a hung network file system) shows none of these.
+// file (base::TemporaryFile), however little processor time the program gets.
+// A program blocked in a call that does not return (the open of a FIFO, a
+// write to a full pipe, a hung network file system) shows none of these.
 bool madeNoProgressTooLong(Watched& a_watched) {
     Clock::time_point const now = Clock::now();
     if (a_watched.progress.look() || TemporaryFile::isSyncing()) {
