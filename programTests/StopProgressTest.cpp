@@ -1,10 +1,11 @@
 // A first SIGTERM while a program stores its result, with a processor of its
 // own or on a loaded one (testSupport::LoadedCore: each of its threads gets
 // about 1.5 % of a core): a program whose save makes progress, slowed down
-// to outlast the grace period, stores its result and exits with 143; one that
-// stands still in a write of its result is ended about 5 s after the signal,
-// saying once on standard error what it was doing and that the result was not
-// saved. The cases run side by side.
+// to outlast the grace period (by slow writes, or by a write that the kernel
+// holds for 6 s while the file grows, as on a busy disk), stores its result
+// and exits with 143; one that stands still in a write of its result is ended
+// about 5 s after the signal, saying once on standard error what it was doing
+// and that the result was not saved. The cases run side by side.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -34,7 +35,8 @@ using namespace std::chrono_literals;
 using programTest::regularFiles;
 
 // A program that makes no progress is ended by the grace period of 5 s, within
-// this many seconds of the signal; an instrumented one on a busy machine takes
+// this many seconds of the signal (or of the moment it stands still, where it
+// works on its way out first); an instrumented one on a busy machine takes
 // longer to say so and to end.
 double const LATEST_END_SECONDS = 5.0 + 4.0 * testSupport::INSTRUMENTED_SLOWDOWN;
 
@@ -61,6 +63,11 @@ struct Stopped {
     bool held = false;
     std::chrono::steady_clock::time_point signalled;
     double seconds = 0;  // from the signal to the end
+    // A program that works after the signal and then stands still (its
+    // result saved) does so once this file exists, when it is given.
+    fs::path stillOnceExists;
+    std::chrono::steady_clock::time_point still;
+    double stillSeconds = 0;  // from the later of the signal and that moment to the end
 };
 
 // Signals the program, taken onto the loaded core first where asked.
@@ -69,7 +76,7 @@ void signal(Stopped& a_stopped, programTest::Process const& a_process, testSuppo
         a_core.take(a_process.id());
     }
     a_process.signal(SIGTERM);
-    a_stopped.signalled = std::chrono::steady_clock::now();
+    a_stopped.signalled = a_stopped.still = std::chrono::steady_clock::now();
 }
 
 // Waits up to 90 s for every held program (Case::process) to end, noting
@@ -82,9 +89,14 @@ void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases) {
         running = false;
         for (std::unique_ptr<Case> const& c : a_cases) {
             if (c->held && c->seconds == 0) {
+                auto const now = std::chrono::steady_clock::now();
                 if (c->process->hasEnded()) {
-                    c->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c->signalled).count();
+                    c->seconds = std::chrono::duration<double>(now - c->signalled).count();
+                    c->stillSeconds = std::chrono::duration<double>(now - c->still).count();
                 } else {
+                    if (!c->stillOnceExists.empty() && c->still == c->signalled && fs::exists(c->stillOnceExists)) {
+                        c->still = now;
+                    }
                     running = true;
                 }
             }
@@ -93,6 +105,7 @@ void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases) {
 }
 
 TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGracePeriodOnAnyLoad) {
+    enum class Save { SlowWrites, HeldWrites, Blocked };
     struct Case : Stopped {
         std::string name;
         programTest::WorkingProgram program;
@@ -127,10 +140,13 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
                 continue;
             }
 #endif
-            for (bool const working : {true, false}) {
+            for (Save const save : {Save::SlowWrites, Save::HeldWrites, Save::Blocked}) {
+                bool const working = save != Save::Blocked;
                 auto c = std::make_unique<Case>();
                 c->name = std::string(program.name) + (loaded ? ", loaded" : ", a core of its own") +
-                          (working ? ", working" : ", blocked");
+                          (save == Save::SlowWrites   ? ", slow writes"
+                           : save == Save::HeldWrites ? ", held writes"
+                                                      : ", blocked");
                 c->program = program;
                 c->work = *found;
                 c->loaded = loaded;
@@ -139,10 +155,12 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
                 c->output = std::make_unique<testSupport::TemporaryDirectory>("stop-output-");
                 std::string const command = program.command();
                 // Caught as it opens its result (working) or in a write of it (blocked).
-                c->shim = working ? std::make_unique<testSupport::FileCallShim>(
-                                        std::string("open:") + program.temporary, found->slowWrites)
-                                  : std::make_unique<testSupport::FileCallShim>(std::string("write:") +
-                                                                                program.temporary);
+                std::string const delay = save == Save::SlowWrites ? std::string(found->slowWrites)
+                                          : save == Save::HeldWrites
+                                              ? std::string("pieces:") + program.temporary + ":1000:7"
+                                              : std::string();
+                c->shim = std::make_unique<testSupport::FileCallShim>(
+                    std::string(working ? "open:" : "write:") + program.temporary, delay);
                 c->process = std::make_unique<programTest::Process>(c->site->root(), command, c->output->path());
                 all.items.push_back(std::move(c));
             }
@@ -186,7 +204,7 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         } else {
             EXPECT_EQ(nmbMatches(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
-            EXPECT_LT(c->seconds, LATEST_END_SECONDS);
+            EXPECT_LT(c->stillSeconds, LATEST_END_SECONDS);
         }
     }
 }
@@ -198,8 +216,9 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
 // wait. With a processor of its own or on a loaded one, where the 120 ms the
 // thread computes outlast the grace period, a program whose thread computes
 // stores its result whole and exits with 143; one whose threads all stand
-// still is ended about 5 s after the signal, saying once whether its result
-// was saved. The cases run side by side.
+// still is ended about 5 s after the signal (after its result is saved, where
+// it saves it first, however long that takes on a loaded core), saying once
+// whether its result was saved. The cases run side by side.
 TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheResultWasSaved) {
     struct Case : Stopped {
         std::string phase;
@@ -227,6 +246,9 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
                     c->directory->path(),
                     std::string(STOP_PROBE) + " " + phase + (computes ? " computes" : " standsStill") + " result.xml",
                     c->directory->path());
+                if (std::string(phase) == "afterSave" && !computes) {
+                    c->stillOnceExists = c->directory->path() / "result.xml";
+                }
                 cases.push_back(std::move(c));
             }
         }
@@ -274,7 +296,7 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
                     : "Stopped by SIGTERM: scheduling 'probe' made no progress for 5 s; the result was not saved.";
             EXPECT_EQ(testSupport::countOccurrences(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
-            EXPECT_LT(c->seconds, LATEST_END_SECONDS);
+            EXPECT_LT(c->stillSeconds, LATEST_END_SECONDS);
         }
     }
 }

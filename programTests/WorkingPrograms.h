@@ -71,6 +71,8 @@ inline std::vector<WorkingProgram> workingPrograms() {
 // How each working program's save is slowed down so that it outlasts the
 // grace period of a stopping program while it makes progress, and what the
 // program says it was doing when it stands still in a write of its result.
+// (Held writes: "pieces:<temporary>:1000:7", testSupport::FileCallShim, where
+// each write of the first file of its result lasts 6 s as the file grows.)
 struct StoppingWork {
     char const* name;  // as in workingPrograms()
     // Writes of the first file of its result ("write:<text>:<milliseconds>:<bytes>",

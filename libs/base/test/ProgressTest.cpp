@@ -85,9 +85,41 @@ private:
     std::thread m_thread;
 };
 
+// A file open for writing, whose growth counts as progress where a save
+// writes it (base::Progress::WrittenFile).
+class File {
+public:
+    explicit File(bool a_written) : m_directory("progress-") {
+        m_descriptor = ::open((m_directory.path() / "file").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (m_descriptor < 0) {
+            throw std::runtime_error("open failed");
+        }
+        if (a_written) {
+            m_written.emplace(m_descriptor);
+        }
+    }
+    ~File() {
+        m_written.reset();
+        ::close(m_descriptor);
+    }
+    File(File const&) = delete;
+    File& operator=(File const&) = delete;
+
+    // As a write the kernel holds does: no mark, but the file grows.
+    void grow() const { [[maybe_unused]] ssize_t const written = ::write(m_descriptor, "grown\n", 6); }
+    // As a write that rewrites what is there.
+    void rewrite() const { [[maybe_unused]] ssize_t const written = ::pwrite(m_descriptor, "x", 1, 0); }
+
+private:
+    testSupport::TemporaryDirectory m_directory;
+    int m_descriptor = -1;
+    std::optional<base::Progress::WrittenFile> m_written;
+};
+
 // Between two looks of an observer, made while the setting lives.
 TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
     std::unique_ptr<base::Progress::Activity> activity;  // of this thread, during one case
+    std::shared_ptr<File> file;                          // of one case
     struct Case {
         char const* name;
         std::function<std::shared_ptr<void>()> setting;  // what lives during both looks
@@ -100,6 +132,15 @@ TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
     auto const nothing = [] { return std::shared_ptr<void>(); };
     auto const begin = [&activity] { activity = std::make_unique<base::Progress::Activity>("a"); };
     auto const end = [&activity] { activity.reset(); };
+    auto const open = [&file](bool a_written) {
+        return [&file, a_written] {
+            file = std::make_shared<File>(a_written);
+            file->grow();  // before the first look
+            return file;
+        };
+    };
+    auto const grow = [&file] { file->grow(); };
+    auto const rewrite = [&file] { file->rewrite(); };
     std::vector<Case> const cases{
         {"nothing", nothing, [] {}, false},
         {"a mark", nothing, [] { base::Progress::mark(); }, true},
@@ -108,6 +149,9 @@ TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
         {"an activity whose thread works", worker(true, true), [] {}, true},
         {"an activity whose thread stands in a read", worker(true, false), [] {}, false},
         {"a thread that works without an activity", worker(false, true), [] {}, false},
+        {"a written file that grows", open(true), grow, true},
+        {"a written file that keeps its size", open(true), rewrite, false},
+        {"a file that grows, written by no save", open(false), grow, false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +161,7 @@ TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(observer.look(), c.progress);
         activity.reset();
+        file.reset();
     }
 }
 
@@ -162,10 +207,10 @@ std::string readText(fs::path const& a_file) {
 }
 
 // The probe (saveProbe compute or stall) in a directory, its standard error
-// into a file there.
+// into a file there, or into a full pipe that no one reads.
 class Probe {
 public:
-    Probe(fs::path const& a_directory, std::vector<std::string> a_arguments) {
+    Probe(fs::path const& a_directory, std::vector<std::string> a_arguments, bool a_fullPipe = false) {
         a_arguments.insert(a_arguments.begin(), SAVE_PROBE);
         std::vector<char*> argv;
         for (std::string& argument : a_arguments) {
@@ -173,9 +218,13 @@ public:
         }
         argv.push_back(nullptr);
         std::string const error = (a_directory / "stderr.txt").string();
+        if (a_fullPipe) {
+            fillPipe();
+        }
         m_pid = ::fork();
         if (m_pid == 0) {
-            int const file = ::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int const file =
+                a_fullPipe ? m_pipe[1] : ::open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (file < 0 || ::chdir(a_directory.c_str()) != 0) {
                 ::_exit(127);
             }
@@ -188,6 +237,11 @@ public:
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
+        }
+        for (int const end : m_pipe) {
+            if (end >= 0) {
+                ::close(end);
+            }
         }
     }
     Probe(Probe const&) = delete;
@@ -205,7 +259,19 @@ public:
     }
 
 private:
+    // A pipe whose buffer is full: a write to it stands still.
+    void fillPipe() {
+        if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        std::string const block(4096, 'x');
+        while (::write(m_pipe[1], block.data(), block.size()) > 0) {
+        }
+        ::fcntl(m_pipe[1], F_SETFL, 0);  // blocking again
+    }
+
     pid_t m_pid = -1;
+    int m_pipe[2] = {-1, -1};
 };
 
 std::string const FILE_LOG =
@@ -219,22 +285,26 @@ std::string const FILE_LOG =
 // thread gets or by marks, saves its result and exits with 143 however long
 // it takes; one that stands still is ended about 5 s after the signal, saying
 // once what it was doing, on standard error and in its log (once on standard
-// error where the log goes there). The probes run side by side.
+// error where the log goes there; in its log also when its standard error is
+// a full pipe, where its line stands still). The probes run side by side.
 TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTimeItGets) {
     struct Case {
         char const* name;
         std::vector<std::string> arguments;  // after the target
         bool loaded;
         bool logFile;
+        bool fullPipe;  // standard error is a full pipe
         bool saved;
     };
     std::vector<Case> const cases{
-        {"activity, a processor of its own", {"compute", "100"}, false, false, true},
-        {"activity, loaded", {"compute", "100"}, true, false, true},
-        {"marks, loaded", {"compute", "100", "marks"}, true, false, true},
-        {"standing still", {"stall"}, false, false, false},
-        {"standing still, loaded", {"stall"}, true, false, false},
-        {"standing still, log file", {"stall"}, false, true, false},
+        {"activity, a processor of its own", {"compute", "100"}, false, false, false, true},
+        {"activity, loaded", {"compute", "100"}, true, false, false, true},
+        {"marks, loaded", {"compute", "100", "marks"}, true, false, false, true},
+        {"standing still", {"stall"}, false, false, false, false},
+        {"standing still, loaded", {"stall"}, true, false, false, false},
+        {"standing still, log file", {"stall"}, false, true, false, false},
+        {"standing still, log file, standard error a full pipe", {"stall"}, false, true, true, false},
+        {"standing still, log file, standard error a full pipe, loaded", {"stall"}, true, true, true, false},
     };
     struct Running {
         Case const* c;
@@ -261,7 +331,7 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
         }
         std::vector<std::string> arguments{c.arguments.front(), target.string()};
         arguments.insert(arguments.end(), c.arguments.begin() + 1, c.arguments.end());
-        run.probe = std::make_unique<Probe>(run.directory->path(), arguments);
+        run.probe = std::make_unique<Probe>(run.directory->path(), arguments, c.fullPipe);
         running.push_back(std::move(run));
     }
     testSupport::LoadedCore const core;
@@ -310,6 +380,11 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
             EXPECT_GE(run.seconds, 5.0);
             EXPECT_LT(run.seconds, 8.0);
             EXPECT_EQ(readText(directory / "target.xml"), "old\n");
+            if (c.fullPipe) {
+                // Its line stands in the pipe: its record is written all the same.
+                EXPECT_EQ(readText(directory / "run.log"), "error|" + said + "\n");
+                continue;
+            }
             EXPECT_EQ(testSupport::countOccurrences(error, said), 1u) << error;
             if (c.logFile) {
                 EXPECT_EQ(error, said + "\n");

@@ -160,8 +160,8 @@ TEST(TemporaryFile, ANewFileTakesTheFirstFreeName) {
 
 // The probe program with the file-call shim; the test sends it signals. With
 // a file-size limit (bytes) it runs under that limit, SIGXFSZ at its default
-// action; its standard error then goes to a pipe, which the limit does not
-// bound, and output() reads it.
+// action. Its standard error goes to a pipe, which the limit does not bound,
+// and output() reads it.
 class Probe {
 public:
     explicit Probe(std::vector<std::string> a_arguments, rlim_t a_fileSizeLimit = RLIM_INFINITY) {
@@ -172,13 +172,15 @@ public:
         }
         argv.push_back(nullptr);
         int ends[2] = {-1, -1};
-        bool const limited = a_fileSizeLimit != RLIM_INFINITY && ::pipe(ends) == 0;
+        bool const piped = ::pipe(ends) == 0;
         m_pid = ::fork();
         if (m_pid == 0) {
-            if (limited) {
+            if (a_fileSizeLimit != RLIM_INFINITY) {
                 struct rlimit const limit {a_fileSizeLimit, a_fileSizeLimit};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
                 ::signal(SIGXFSZ, SIG_DFL);
+            }
+            if (piped) {
                 ::dup2(ends[1], 2);
                 ::close(ends[0]);
                 ::close(ends[1]);
@@ -186,7 +188,7 @@ public:
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        if (limited) {
+        if (piped) {
             ::close(ends[1]);
             m_error = ends[0];
         }
@@ -212,7 +214,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    // The standard error of a probe run under a file-size limit, to its end.
+    // The standard error of the probe, to its end.
     std::string output() const {
         std::string text;
         char buffer[4096];
@@ -326,28 +328,31 @@ TEST(TemporaryFileSignal, SignalsWhileAFileIsWrittenLeaveNoTemporaryFile) {
     }
 }
 
-// After a first signal a save that writes goes on for as long as it needs
-// (here one block of 1 MiB every 250 ms, 8 s in all, longer than a stopping
-// program is given without work): it completes, and the probe exits with 128
-// plus the signal. A save that stands still in a write (a hung network file
-// system) shows no work: the process is ended as by a second signal within
-// seconds, and the old file stays.
+// After a first signal a save that writes goes on for as long as it needs,
+// longer than a stopping program is given without work: with slow writes
+// (one block of 1 MiB every 250 ms, 8 s in all), or with one write that the
+// kernel holds for 8 s while the file grows, as on a busy disk. It completes,
+// and the probe exits with 128 plus the signal. A save that stands still in a
+// write (a hung network file system) neither returns nor grows: the process
+// is ended as by a second signal within seconds, saying so, and the old file
+// stays.
 TEST(TemporaryFileSignal, AFirstSignalLetsAWorkingSaveFinishAndEndsABlockedOne) {
     struct Case {
         char const* name;
         char const* hold;
         char const* delay;
+        std::size_t size;
         bool saved;
     };
-    std::string const size = std::to_string(32u << 20);
-    for (Case const& c : {Case{"slow writes", "", "write:target.xml.:250", true},
-                          Case{"a write that does not return", "write:target.xml.", "", false}}) {
+    for (Case const& c : {Case{"slow writes", "", "write:target.xml.:250", 32u << 20, true},
+                          Case{"a write held while the file grows", "", "pieces:target.xml.:200:41", 1u << 20, true},
+                          Case{"a write that does not return", "write:target.xml.", "", 32u << 20, false}}) {
         SCOPED_TRACE(c.name);
         testSupport::TemporaryDirectory const directory("working-", fs::current_path());
         fs::path const target = directory.path() / "target.xml";
         writeText(target, "old\n");
         testSupport::FileCallShim const shim(c.hold, c.delay);
-        Probe probe({"replace", target.string(), size});
+        Probe probe({"replace", target.string(), std::to_string(c.size)});
         // Signalled once the save has begun: its temporary file exists.
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (directory.nmbEntries() < 2 && std::chrono::steady_clock::now() < deadline) {
@@ -355,16 +360,23 @@ TEST(TemporaryFileSignal, AFirstSignalLetsAWorkingSaveFinishAndEndsABlockedOne) 
         }
         ASSERT_EQ(directory.nmbEntries(), 2u);
         probe.signal(SIGTERM);
+        auto const signalled = std::chrono::steady_clock::now();
         int const status = probe.wait();
+        double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
         shim.release();
+        std::string const error = probe.output();
         if (c.saved) {
-            ASSERT_TRUE(WIFEXITED(status)) << status;
+            ASSERT_TRUE(WIFEXITED(status)) << status << ": " << error;
             EXPECT_EQ(WEXITSTATUS(status), 143);
-            EXPECT_EQ(fs::file_size(target), std::stoul(size));
+            EXPECT_EQ(fs::file_size(target), c.size);
+            EXPECT_EQ(error, "");
+            EXPECT_GT(seconds, 6.0) << "the save outlasted the grace period";
         } else {
             ASSERT_TRUE(WIFSIGNALED(status)) << status;
             EXPECT_EQ(WTERMSIG(status), SIGTERM);
             EXPECT_EQ(readText(target), "old\n");
+            EXPECT_EQ(error, "Stopped by SIGTERM: writing '" + target.string() +
+                                 "' made no progress for 5 s; the result was not saved.\n");
         }
         EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"target.xml"});
     }

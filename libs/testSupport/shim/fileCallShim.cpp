@@ -16,6 +16,13 @@
 //                       to a file whose path contains the text takes that
 //                       much longer, as on a slow disk, and writes at most
 //                       that many bytes (a short write) when they are given.
+//                       Or "pieces:<text>:<milliseconds>:<pieces>": every
+//                       write to such a file is made as that many writes of
+//                       its bytes in order, one every that many milliseconds,
+//                       and returns only once all are made, as a write that
+//                       the kernel holds while a busy disk catches up: the
+//                       file grows meanwhile (a thread of the shim writes it)
+//                       while the calling thread uses no processor time.
 //   FILE_CALL_FAIL      rules "<call>:<text>:<error>[:<offset>]", separated
 //                       by ";": each such call on a path that contains the
 //                       text fails with the error (EACCES, EIO, EPERM,
@@ -32,6 +39,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -176,6 +184,87 @@ Delay writeDelay(char const* a_path) {
         delay.maxBytes = 0;
     }
     return delay;
+}
+
+// What a FILE_CALL_DELAY of "pieces:..." asks for writes to a path: the
+// number of pieces (0 for a write made at once) and the pause after each.
+struct Pieces {
+    long nmb = 0;
+    long milliseconds = 0;
+};
+
+Pieces writePieces(char const* a_path) {
+    Pieces pieces;
+    char const* const setting = getenv("FILE_CALL_DELAY");
+    if (setting == nullptr || strncmp(setting, "pieces:", 7) != 0) {
+        return pieces;
+    }
+    // "<text>:<milliseconds>:<pieces>"
+    char wanted[PATH_MAX];
+    snprintf(wanted, sizeof wanted, "%s", setting + 7);
+    char* const last = strrchr(wanted, ':');
+    if (last == nullptr) {
+        return pieces;
+    }
+    *last = '\0';
+    char* const previous = strrchr(wanted, ':');
+    if (previous == nullptr) {
+        return pieces;
+    }
+    *previous = '\0';
+    if (strstr(a_path, wanted) != nullptr) {
+        pieces.nmb = strtol(last + 1, nullptr, 10);
+        pieces.milliseconds = strtol(previous + 1, nullptr, 10);
+    }
+    return pieces;
+}
+
+// A write made in pieces by a thread of the shim.
+struct PieceWrite {
+    int descriptor;
+    char const* data;
+    size_t size;
+    Pieces pieces;
+    ssize_t result;
+    int error;
+};
+
+void* writePieceByPiece(void* a_write) {
+    PieceWrite& write = *static_cast<PieceWrite*>(a_write);
+    size_t const piece =
+        (write.size + static_cast<size_t>(write.pieces.nmb) - 1) / static_cast<size_t>(write.pieces.nmb);
+    size_t done = 0;
+    write.result = 0;
+    while (done < write.size) {
+        ssize_t const written =
+            writeOwn(write.descriptor, write.data + done, piece < write.size - done ? piece : write.size - done);
+        if (written <= 0) {
+            write.error = errno;
+            write.result = done > 0 ? static_cast<ssize_t>(done) : written;
+            return nullptr;
+        }
+        done += static_cast<size_t>(written);
+        write.result = static_cast<ssize_t>(done);
+        if (done < write.size) {
+            usleep(static_cast<useconds_t>(write.pieces.milliseconds * 1000));
+        }
+    }
+    return nullptr;
+}
+
+// Writes the bytes as that many writes, pausing after each but the last, on
+// a thread of the shim while the calling thread waits without using the
+// processor, as one held in the kernel; returns what a write returns.
+ssize_t writeInPieces(int a_descriptor, char const* a_data, size_t a_size, Pieces const& a_pieces) {
+    PieceWrite write{a_descriptor, a_data, a_size, a_pieces, -1, 0};
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, writePieceByPiece, &write) != 0) {
+        writePieceByPiece(&write);
+    } else {
+        pthread_join(thread, nullptr);
+    }
+    errno = write.error;
+    return write.result;
 }
 
 // The path of an open descriptor, or "" when it has none.
@@ -411,6 +500,13 @@ extern "C" ssize_t write(int a_descriptor, void const* a_data, size_t a_size) {
     }
     char path[PATH_MAX];
     pathOf(a_descriptor, path);
+    if (Pieces const pieces = delays ? writePieces(path) : Pieces(); pieces.nmb > 0 && a_size > 0) {
+        ssize_t const result = writeInPieces(a_descriptor, static_cast<char const*>(a_data), a_size, pieces);
+        int const error = errno;
+        holdIfAsked("write", path);
+        errno = error;
+        return result;
+    }
     Delay const delay = delays ? writeDelay(path) : Delay();
     ssize_t const result =
         writeOwn(a_descriptor, a_data, delay.maxBytes > 0 && a_size > delay.maxBytes ? delay.maxBytes : a_size);

@@ -17,13 +17,16 @@ namespace base {
 //
 // A program asked to stop is watched until it ends: as long as it makes
 // progress on its way out (base::Progress: a search winding down, a schedule
-// translated back, a save writing or syncing its file), it is given the time
-// it needs, however little processor time it gets on a loaded machine. Once
-// it has made no progress for 5 seconds (it stands in a call that does not
-// return, such as the write to a full pipe or the open of a file on a hung
-// network file system), it is ended as by a second signal, with the first
-// signal, after saying so once (an error record, and a line on standard
-// error where the log does not go there): "Stopped by SIGTERM: <what it was
+// translated back, a save writing or syncing its file, or a file that grows
+// while a slow disk holds its write), it is given the time it needs, however
+// little processor time it gets on a loaded machine. Once it has made no
+// progress for 5 seconds (it stands in a call that does not return, such as
+// the write to a full pipe or the open of a file on a hung network file
+// system), it is ended as by a second signal, with the first signal, after
+// saying so once (an error record, and a line on standard error where the
+// log does not go there; a thread of its own for each says it, waited for as
+// long as it runs or waits for a processor, so that one standing in a call
+// does not silence the other): "Stopped by SIGTERM: <what it was
 // doing> made no progress for 5 s; the result was not saved." (or "...; the
 // result was saved." once the program has noted that it stored its result).
 //

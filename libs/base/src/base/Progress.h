@@ -18,9 +18,10 @@ inline std::atomic<std::uint64_t> g_nmbProgressMarks{0};
 // a program asked to stop, and ends one that shows none for a while.
 //
 // Progress is a mark (a coarse step done: a block written, a job translated
-// back, a poll of a search that winds down), an activity begun or ended, or
-// processor time used by a thread while it does an activity. A thread that
-// stands in a call that does not return shows none of these.
+// back, a poll of a search that winds down), an activity begun or ended,
+// processor time used by a thread while it does an activity, or the growth of
+// a file being written. A thread that stands in a call that does not return
+// shows none of these.
 class Progress {
 public:
     // A relaxed increment of one counter: cheap, but meant for coarse steps,
@@ -51,6 +52,25 @@ public:
         Activity* m_next;
     };
 
+    // While one lives, the growth of the file open on the descriptor counts
+    // as progress: a write that the kernel holds while a slow disk catches up
+    // returns no mark for a long time, but the file grows meanwhile. Made once
+    // the file is open and destroyed before its descriptor is closed.
+    class WrittenFile {
+    public:
+        explicit WrittenFile(int a_descriptor);
+        ~WrittenFile();
+        WrittenFile(WrittenFile const&) = delete;
+        WrittenFile& operator=(WrittenFile const&) = delete;
+
+    private:
+        friend class Progress;
+        int m_descriptor;
+        std::uint64_t m_serial;
+        WrittenFile* m_previous;  // the living ones, newest first
+        WrittenFile* m_next;
+    };
+
     // What the program does: the description of the activity begun last of
     // those that live and name their work, or "" when none does.
     static std::string describe();
@@ -62,9 +82,14 @@ public:
         bool look();
 
     private:
+        using Readings = std::vector<std::pair<std::uint64_t, std::int64_t>>;
         std::uint64_t m_nmbMarks;
-        std::vector<std::pair<std::uint64_t, std::int64_t>> m_times;  // activity serial, processor time (ns)
+        Readings m_times;  // activity serial, processor time (ns)
+        Readings m_sizes;  // written file serial, size (bytes)
     };
+
+private:
+    struct Lists;  // of the living activities and written files
 };
 
 }  // namespace base

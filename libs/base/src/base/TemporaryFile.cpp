@@ -125,10 +125,13 @@ fs::path directoryOf(fs::path const& a_file) {
 
 }  // namespace
 
-// Writes to the descriptor in large blocks; remembers the first error.
+// Writes to the descriptor in large blocks; remembers the first error. Each
+// write that returns is a progress mark, and the file's growth is progress
+// while one stands in the kernel (base::Progress).
 class TemporaryFile::Buffer : public std::streambuf {
 public:
-    explicit Buffer(int a_descriptor) : m_descriptor(a_descriptor), m_data(1u << 20) {
+    explicit Buffer(int a_descriptor)
+        : m_descriptor(a_descriptor), m_written(std::make_unique<Progress::WrittenFile>(a_descriptor)), m_data(1u << 20) {
         setp(m_data.data(), m_data.data() + m_data.size());
     }
 
@@ -142,6 +145,7 @@ public:
         if (flushed && m_error == 0 && syncCounted(m_descriptor) != 0) {
             m_error = errno;  // a full disk may show only here
         }
+        m_written.reset();
         int const closed = ::close(m_descriptor);
         m_descriptor = -1;
         if (closed != 0 && m_error == 0) {
@@ -151,6 +155,7 @@ public:
     }
 
     ~Buffer() override {
+        m_written.reset();
         if (m_descriptor >= 0) {
             ::close(m_descriptor);
         }
@@ -212,6 +217,7 @@ private:
     }
 
     int m_descriptor;
+    std::unique_ptr<Progress::WrittenFile> m_written;  // while the descriptor is open
     int m_error = 0;
     std::vector<char> m_data;
 };

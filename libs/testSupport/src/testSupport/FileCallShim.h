@@ -16,7 +16,11 @@ namespace testSupport {
 // processor time. With a delay ("write:<text>:<milliseconds>", or
 // "write:<text>:<milliseconds>:<bytes>" for writes of at most that many bytes
 // each) every write to a file whose path holds the text takes that much
-// longer. Only writes through the C library's write() are seen (not those of
+// longer; with "pieces:<text>:<milliseconds>:<pieces>" every such write is
+// made in that many pieces, one every that many milliseconds, and returns
+// only once the last is written, as a write that the kernel holds while a
+// busy disk catches up (the file grows meanwhile; the calling thread uses no
+// processor time). Only writes through the C library's write() are seen (not those of
 // stdio). Calls that fail as for a file the user may not read: FileFailures.
 class FileCallShim {
 public:

@@ -1,10 +1,15 @@
 #include "testSupport/LoadedCore.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -19,17 +24,45 @@ cpu_set_t only(int a_core) {
     return set;
 }
 
+// Opens the lock file of the core and takes its lock if it is free: the open
+// file, or -1.
+int lockCore(int a_core) {
+    boost::filesystem::path const file =
+        boost::filesystem::temp_directory_path() / ("loaded-core-" + std::to_string(a_core) + ".lock");
+    int const descriptor = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
 }  // namespace
 
 LoadedCore::LoadedCore() {
-    // The last core this process may use.
+    // The cores this process may use, the last first.
+    std::vector<int> cores;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        for (int core = 0; core < CPU_SETSIZE; ++core) {
+        for (int core = CPU_SETSIZE - 1; core >= 0; --core) {
             if (CPU_ISSET(core, &allowed)) {
-                m_core = core;
+                cores.push_back(core);
             }
+        }
+    }
+    if (cores.empty()) {
+        cores.push_back(0);
+    }
+    while (m_lock < 0) {
+        for (int const core : cores) {
+            if ((m_lock = lockCore(core)) >= 0) {
+                m_core = core;
+                break;
+            }
+        }
+        if (m_lock < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
     m_busy = std::thread([this] {
@@ -45,6 +78,7 @@ LoadedCore::LoadedCore() {
 LoadedCore::~LoadedCore() {
     m_done.store(true);
     m_busy.join();
+    ::close(m_lock);
 }
 
 void LoadedCore::take(pid_t a_process) const {

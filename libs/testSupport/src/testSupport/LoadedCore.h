@@ -12,6 +12,11 @@ namespace testSupport {
 // priority (nice 19): each of its threads gets about 1.5 % of the core, as on
 // a machine whose cores are all busy, while its threads that stand in a call
 // stay as they are (no signal wakes them).
+//
+// Each core is loaded by one test at a time, across the test programs that
+// run side by side: a lock per core (a file in the temporary folder) is held
+// while it lives. It takes a free one of the cores the process may use, the
+// last first, and waits for one when none is free.
 class LoadedCore {
 public:
     LoadedCore();
@@ -25,6 +30,7 @@ public:
 
 private:
     int m_core = 0;
+    int m_lock = -1;  // the open lock file of the core
     std::atomic<bool> m_done{false};
     std::thread m_busy;
 };
