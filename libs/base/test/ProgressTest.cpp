@@ -277,6 +277,8 @@ private:
 std::string const FILE_LOG =
     "[Core]\nFilter=\"%Severity% >= warning\"\n[Sinks.File]\nDestination=TextFile\nFileName=\"run.log\"\n"
     "Format=\"%Severity%|%Message%\"\nAutoFlush=true\n";
+// The same with a console sink beside the file: each still has the message once.
+std::string const CONSOLE_AND_FILE_LOG = FILE_LOG + "[Sinks.Console]\nDestination=Console\nFormat=\"console|%Message%\"\n";
 
 // After a first SIGTERM the probe computes for 100 ms of processor time on
 // its way out (or stands still), with a processor of its own or on a loaded
@@ -285,26 +287,28 @@ std::string const FILE_LOG =
 // thread gets or by marks, saves its result and exits with 143 however long
 // it takes; one that stands still is ended about 5 s after the signal, saying
 // once what it was doing, on standard error and in its log (once on standard
-// error where the log goes there; in its log also when its standard error is
-// a full pipe, where its line stands still). The probes run side by side.
+// error also where the log has a console sink; in its log also when its
+// standard error is a full pipe, where its line stands still). The probes run
+// side by side.
 TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTimeItGets) {
     struct Case {
         char const* name;
         std::vector<std::string> arguments;  // after the target
         bool loaded;
-        bool logFile;
+        std::string const* logIni;  // none: the built-in settings
         bool fullPipe;  // standard error is a full pipe
         bool saved;
     };
     std::vector<Case> const cases{
-        {"activity, a processor of its own", {"compute", "100"}, false, false, false, true},
-        {"activity, loaded", {"compute", "100"}, true, false, false, true},
-        {"marks, loaded", {"compute", "100", "marks"}, true, false, false, true},
-        {"standing still", {"stall"}, false, false, false, false},
-        {"standing still, loaded", {"stall"}, true, false, false, false},
-        {"standing still, log file", {"stall"}, false, true, false, false},
-        {"standing still, log file, standard error a full pipe", {"stall"}, false, true, true, false},
-        {"standing still, log file, standard error a full pipe, loaded", {"stall"}, true, true, true, false},
+        {"activity, a processor of its own", {"compute", "100"}, false, nullptr, false, true},
+        {"activity, loaded", {"compute", "100"}, true, nullptr, false, true},
+        {"marks, loaded", {"compute", "100", "marks"}, true, nullptr, false, true},
+        {"standing still", {"stall"}, false, nullptr, false, false},
+        {"standing still, loaded", {"stall"}, true, nullptr, false, false},
+        {"standing still, log file", {"stall"}, false, &FILE_LOG, false, false},
+        {"standing still, log file and console", {"stall"}, false, &CONSOLE_AND_FILE_LOG, false, false},
+        {"standing still, log file, standard error a full pipe", {"stall"}, false, &FILE_LOG, true, false},
+        {"standing still, log file, standard error a full pipe, loaded", {"stall"}, true, &FILE_LOG, true, false},
     };
     struct Running {
         Case const* c;
@@ -326,8 +330,8 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
         Running run{&c, std::make_unique<testSupport::TemporaryDirectory>("watch-"), nullptr, {}, {}};
         fs::path const target = run.directory->path() / "target.xml";
         run.directory->write("target.xml", "old\n");
-        if (c.logFile) {
-            run.directory->write("log.ini", FILE_LOG);
+        if (c.logIni != nullptr) {
+            run.directory->write("log.ini", *c.logIni);
         }
         std::vector<std::string> arguments{c.arguments.front(), target.string()};
         arguments.insert(arguments.end(), c.arguments.begin() + 1, c.arguments.end());
@@ -386,7 +390,7 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
                 continue;
             }
             EXPECT_EQ(testSupport::countOccurrences(error, said), 1u) << error;
-            if (c.logFile) {
+            if (c.logIni != nullptr) {
                 EXPECT_EQ(error, said + "\n");
                 EXPECT_EQ(readText(directory / "run.log"), "error|" + said + "\n");
             }

@@ -260,24 +260,17 @@ private:
     std::atomic<pid_t> m_thread{0};
 };
 
-// The line on standard error that says why the program is ended, where the
-// log does not go there.
+// The line on standard error that says why the program is ended.
 void writeStoppedLine(std::string const& a_text) {
-    if (!log::reachesStandardError()) {
-        std::string const line = a_text + "\n";
-        [[maybe_unused]] ssize_t const written = ::write(STDERR_FILENO, line.data(), line.size());
-    }
+    std::string const line = a_text + "\n";
+    [[maybe_unused]] ssize_t const written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
-// The error record that says it.
+// The error record that says it, in every sink but those on standard error
+// (base::log::writeReportRecord), which have the line.
 void writeStoppedRecord(std::string const& a_text) {
-    try {
-        if (log::isSetUp()) {
-            BASE_LOG(getLogger(), error) << a_text;
-            boost::log::core::get()->flush();
-        }
-    } catch (...) {
-        // Said on standard error all the same.
+    if (log::isSetUp()) {
+        log::writeReportRecord(getLogger(), a_text);
     }
 }
 
@@ -304,8 +297,9 @@ void saidWhyItEnds() {
     }
 }
 
-// Says once, as an error record and on standard error (once where the log
-// goes there), that the program is ended and what it was doing, and ends it.
+// Says once on each destination, as a line on standard error and as an error
+// record in the log's other sinks, that the program is ended and what it was
+// doing, and ends it.
 [[noreturn]] void endForNoProgress(int a_signal) {
     std::string const activity = Progress::describe();
     std::string const text =

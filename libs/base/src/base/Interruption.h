@@ -23,10 +23,11 @@ namespace base {
 // progress for 5 seconds (it stands in a call that does not return, such as
 // the write to a full pipe or the open of a file on a hung network file
 // system), it is ended as by a second signal, with the first signal, after
-// saying so once (an error record, and a line on standard error where the
-// log does not go there; a thread of its own for each says it, waited for as
-// long as it runs or waits for a processor, so that one standing in a call
-// does not silence the other): "Stopped by SIGTERM: <what it was
+// saying so once on each destination (a line on standard error, and an error
+// record in the log's other sinks: base::log::writeReportRecord; a thread of
+// its own for each says it, waited for as long as it runs or waits for a
+// processor, so that one standing in a call does not silence the other):
+// "Stopped by SIGTERM: <what it was
 // doing> made no progress for 5 s; the result was not saved." (or "...; the
 // result was saved." once the program has noted that it stored its result).
 //
