@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "testSupport/SiteCopy.h"
+#include "testSupport/instrumentedBuild.h"
 
 namespace programTest {
 
@@ -43,6 +45,26 @@ inline void prepare(boost::filesystem::path const& a_root) {
     boost::filesystem::copy_file(CASE_DATA + "request.xml", a_root / "in" / "a.request.xml");
     boost::filesystem::create_directories(a_root / "results");
     boost::filesystem::create_directories(a_root / "sub");
+}
+
+// Each program's command up to its own arguments, for a run in a case
+// directory, with a short schedule where it schedules; each ends in a space.
+struct CaseCommands {
+    std::string zq = std::string(ZQ_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
+    std::string veltrin = std::string(VELTRIN_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
+    std::string runnerBench = std::string(RUNNER_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
+    std::string runner = std::string(ZQVELTRINRUNNER) + " -i ";
+    std::string gantt = std::string(GANTT_PNG) + " ";
+    std::string chart = std::string(CHART_PNG) + " ";
+    std::string dorvan = std::string(DORVAN) + " --maxTime " + testSupport::scheduleTime(200) + " ";
+};
+
+// Set-ups of a case: a symbolic link, or a hard link, at a_link to a_target.
+inline std::function<void()> symbolicLink(char const* a_target, char const* a_link) {
+    return [a_target, a_link] { boost::filesystem::create_symlink(a_target, a_link); };
+}
+inline std::function<void()> hardLink(char const* a_target, char const* a_link) {
+    return [a_target, a_link] { boost::filesystem::create_hard_link(a_target, a_link); };
 }
 
 // Every entry below the directory: its kind and contents (a link's target).

@@ -49,19 +49,11 @@ struct SettingsCase {
 };
 
 std::vector<SettingsCase> settingsCases() {
-    std::string const zq = std::string(ZQ_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
-    std::string const veltrin = std::string(VELTRIN_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
-    std::string const runnerBench = std::string(RUNNER_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
-    std::string const runner = std::string(ZQVELTRINRUNNER) + " -i ";
-    std::string const gantt = std::string(GANTT_PNG) + " req.xml resp.xml ";
-    std::string const chart = std::string(CHART_PNG) + " ";
-    std::string const dorvan = std::string(DORVAN) + " --maxTime " + testSupport::scheduleTime(200) + " ";
-    auto const link = [](char const* a_target, char const* a_link) {
-        return [a_target, a_link] { fs::create_symlink(a_target, a_link); };
-    };
-    auto const hardLink = [](char const* a_target, char const* a_link) {
-        return [a_target, a_link] { fs::create_hard_link(a_target, a_link); };
-    };
+    programTest::CaseCommands const commands;
+    auto const& [zq, veltrin, runnerBench, runner, program, chart, dorvan] = commands;
+    std::string const gantt = program + "req.xml resp.xml ";
+    auto const link = programTest::symbolicLink;
+    auto const hardLink = programTest::hardLink;
     std::function<void()> const nothing = [] {};
     char const* const solution = "OUTPUT_DATA_PATH (Solution.xml)";
     return {

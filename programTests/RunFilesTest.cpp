@@ -44,18 +44,9 @@ struct RunFilesCase {
 };
 
 std::vector<RunFilesCase> cases() {
-    std::string const gantt = std::string(GANTT_PNG) + " ";
-    std::string const zq = std::string(ZQ_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
-    std::string const veltrin = std::string(VELTRIN_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
-    std::string const runnerBench = std::string(RUNNER_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
-    std::string const runner = std::string(ZQVELTRINRUNNER) + " -i ";
-    std::string const dorvan = std::string(DORVAN) + " --maxTime " + testSupport::scheduleTime(200) + " ";
-    auto const link = [](char const* a_target, char const* a_link) {
-        return [a_target, a_link] { fs::create_symlink(a_target, a_link); };
-    };
-    auto const hardLink = [](char const* a_target, char const* a_link) {
-        return [a_target, a_link] { fs::create_hard_link(a_target, a_link); };
-    };
+    auto const [zq, veltrin, runnerBench, runner, gantt, chart, dorvan] = programTest::CaseCommands();
+    auto const link = programTest::symbolicLink;
+    auto const hardLink = programTest::hardLink;
     std::function<void()> const nothing = [] {};
     std::string const insideInput = "INPUT_DATA_PATH=input\nOUTPUT_DATA_PATH=input/out";
     std::string const sameDirectory = "INPUT_DATA_PATH=input\nOUTPUT_DATA_PATH=input";
@@ -171,8 +162,9 @@ struct SpeltCase {
 };
 
 std::vector<SpeltCase> speltCases() {
-    std::string const zq = std::string(ZQ_BENCH) + " --seconds " + testSupport::scheduleTime(1) + " ";
-    std::string const dorvan = std::string(DORVAN) + " --maxTime " + testSupport::scheduleTime(200) + " ";
+    programTest::CaseCommands const commands;
+    std::string const zq = commands.zq;
+    std::string const dorvan = commands.dorvan;
     // The site of c.cfg: INPUT_DATA_PATH input, OUTPUT_DATA_PATH spelt.
     auto const site = [](std::string const& a_program) {
         return [a_program](std::string const& a_spelt) {

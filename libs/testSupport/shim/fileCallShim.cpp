@@ -150,8 +150,42 @@ bool holdsCall(char const* a_call) {
            strncmp(hold, a_call, callLength) == 0 && hold[callLength] == ':';
 }
 
-// What FILE_CALL_DELAY asks for writes to a path: the delay in milliseconds
-// (0 for none) and the most bytes one write writes (0 for no limit).
+// The numbers that FILE_CALL_DELAY gives for writes to a path where it is of
+// the kind ("write:" or "pieces:") and its text is part of the path:
+// "<kind><text>:<first>" or "<kind><text>:<first>:<second>". Returns how many
+// it gives, 0 where it asks nothing of the path.
+int delayNumbers(char const* a_kind, char const* a_path, long (&a_numbers)[2]) {
+    char const* const setting = getenv("FILE_CALL_DELAY");
+    size_t const kindLength = strlen(a_kind);
+    if (setting == nullptr || strncmp(setting, a_kind, kindLength) != 0) {
+        return 0;
+    }
+    char wanted[PATH_MAX];
+    snprintf(wanted, sizeof wanted, "%s", setting + kindLength);
+    char* last = strrchr(wanted, ':');
+    if (last == nullptr) {
+        return 0;
+    }
+    *last = '\0';
+    int nmb = 1;
+    char* const previous = strrchr(wanted, ':');
+    char* end = nullptr;
+    if (previous != nullptr && strtol(previous + 1, &end, 10) >= 0 && end != previous + 1 && *end == '\0') {
+        *previous = '\0';
+        a_numbers[1] = strtol(last + 1, nullptr, 10);
+        last = previous;
+        nmb = 2;
+    }
+    if (strstr(a_path, wanted) == nullptr) {
+        return 0;
+    }
+    a_numbers[0] = strtol(last + 1, nullptr, 10);
+    return nmb;
+}
+
+// What a FILE_CALL_DELAY of "write:..." asks for writes to a path: the delay
+// in milliseconds (0 for none) and the most bytes one write writes (0 for no
+// limit).
 struct Delay {
     long milliseconds = 0;
     size_t maxBytes = 0;
@@ -159,35 +193,17 @@ struct Delay {
 
 Delay writeDelay(char const* a_path) {
     Delay delay;
-    char const* const setting = getenv("FILE_CALL_DELAY");
-    if (setting == nullptr || strncmp(setting, "write:", 6) != 0) {
-        return delay;
-    }
-    // "<text>:<milliseconds>" or "<text>:<milliseconds>:<bytes>"
-    char wanted[PATH_MAX];
-    snprintf(wanted, sizeof wanted, "%s", setting + 6);
-    char* last = strrchr(wanted, ':');
-    if (last == nullptr) {
-        return delay;
-    }
-    *last = '\0';
-    char* const previous = strrchr(wanted, ':');
-    char* end = nullptr;
-    if (previous != nullptr && strtol(previous + 1, &end, 10) >= 0 && end != previous + 1 && *end == '\0') {
-        *previous = '\0';
-        delay.maxBytes = strtoul(last + 1, nullptr, 10);
-        last = previous;
-    }
-    if (strstr(a_path, wanted) != nullptr) {
-        delay.milliseconds = strtol(last + 1, nullptr, 10);
-    } else {
-        delay.maxBytes = 0;
+    long numbers[2] = {0, 0};
+    if (int const nmb = delayNumbers("write:", a_path, numbers); nmb > 0) {
+        delay.milliseconds = numbers[0];
+        delay.maxBytes = nmb == 2 ? static_cast<size_t>(numbers[1]) : 0;
     }
     return delay;
 }
 
-// What a FILE_CALL_DELAY of "pieces:..." asks for writes to a path: the
-// number of pieces (0 for a write made at once) and the pause after each.
+// What a FILE_CALL_DELAY of "pieces:<text>:<milliseconds>:<pieces>" asks for
+// writes to a path: the number of pieces (0 for a write made at once) and
+// the pause after each.
 struct Pieces {
     long nmb = 0;
     long milliseconds = 0;
@@ -195,26 +211,10 @@ struct Pieces {
 
 Pieces writePieces(char const* a_path) {
     Pieces pieces;
-    char const* const setting = getenv("FILE_CALL_DELAY");
-    if (setting == nullptr || strncmp(setting, "pieces:", 7) != 0) {
-        return pieces;
-    }
-    // "<text>:<milliseconds>:<pieces>"
-    char wanted[PATH_MAX];
-    snprintf(wanted, sizeof wanted, "%s", setting + 7);
-    char* const last = strrchr(wanted, ':');
-    if (last == nullptr) {
-        return pieces;
-    }
-    *last = '\0';
-    char* const previous = strrchr(wanted, ':');
-    if (previous == nullptr) {
-        return pieces;
-    }
-    *previous = '\0';
-    if (strstr(a_path, wanted) != nullptr) {
-        pieces.nmb = strtol(last + 1, nullptr, 10);
-        pieces.milliseconds = strtol(previous + 1, nullptr, 10);
+    long numbers[2] = {0, 0};
+    if (delayNumbers("pieces:", a_path, numbers) == 2) {
+        pieces.milliseconds = numbers[0];
+        pieces.nmb = numbers[1];
     }
     return pieces;
 }
