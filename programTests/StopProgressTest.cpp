@@ -4,8 +4,9 @@
 // to outlast the grace period (by slow writes, or by a write that the kernel
 // holds for 6 s while the file grows, as on a busy disk), stores its result
 // and exits with 143; one that stands still in a write of its result is ended
-// about 5 s after the signal, saying once on standard error what it was doing
-// and that the result was not saved. The cases run side by side.
+// about 5 s after the signal (its end takes longer on a loaded core that
+// other work shares), saying once on standard error what it was doing and
+// that the result was not saved. The cases run side by side.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -36,9 +37,10 @@ using programTest::regularFiles;
 
 // A program that makes no progress is ended by the grace period of 5 s, within
 // this many seconds of the signal (or of the moment it stands still, where it
-// works on its way out first); an instrumented one on a busy machine takes
-// longer to say so and to end.
-double const LATEST_END_SECONDS = 5.0 + 4.0 * testSupport::INSTRUMENTED_SLOWDOWN;
+// works on its way out first); an instrumented one takes longer to say so and
+// to end, and so does one on a loaded core that other work of the machine
+// shares (testSupport::LoadedCore::slowdownSince).
+double latestEndSeconds(double a_slowdown) { return 5.0 + 4.0 * testSupport::INSTRUMENTED_SLOWDOWN * a_slowdown; }
 
 // Whether the recorded calls commit a file whose temporary path holds the text.
 bool commits(std::vector<std::string> const& a_calls, std::string const& a_temporary) {
@@ -68,6 +70,8 @@ struct Stopped {
     fs::path stillOnceExists;
     std::chrono::steady_clock::time_point still;
     double stillSeconds = 0;  // from the later of the signal and that moment to the end
+    testSupport::LoadedCore::Reading load{};  // at that moment
+    double slowdown = 1;                      // from then to the end, on a loaded core
 };
 
 // Signals the program, taken onto the loaded core first where asked.
@@ -77,12 +81,13 @@ void signal(Stopped& a_stopped, programTest::Process const& a_process, testSuppo
     }
     a_process.signal(SIGTERM);
     a_stopped.signalled = a_stopped.still = std::chrono::steady_clock::now();
+    a_stopped.load = a_core.loadNow();
 }
 
 // Waits up to 90 s for every held program (Case::process) to end, noting
 // when each did.
 template <class Case>
-void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases) {
+void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases, testSupport::LoadedCore const& a_core) {
     auto const deadline = std::chrono::steady_clock::now() + 90s;
     for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
         std::this_thread::sleep_for(10ms);
@@ -93,9 +98,11 @@ void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases) {
                 if (c->process->hasEnded()) {
                     c->seconds = std::chrono::duration<double>(now - c->signalled).count();
                     c->stillSeconds = std::chrono::duration<double>(now - c->still).count();
+                    c->slowdown = c->loaded ? a_core.slowdownSince(c->load) : 1.0;
                 } else {
                     if (!c->stillOnceExists.empty() && c->still == c->signalled && fs::exists(c->stillOnceExists)) {
                         c->still = now;
+                        c->load = a_core.loadNow();
                     }
                     running = true;
                 }
@@ -178,7 +185,7 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
             c->shim->release();
         }
     }
-    waitForTheEnds(all.items);
+    waitForTheEnds(all.items, core);
     for (std::unique_ptr<Case> const& c : all.items) {
         if (!c->held) {
             continue;
@@ -204,7 +211,7 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         } else {
             EXPECT_EQ(nmbMatches(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
-            EXPECT_LT(c->stillSeconds, LATEST_END_SECONDS);
+            EXPECT_LT(c->stillSeconds, latestEndSeconds(c->slowdown)) << "slowed down " << c->slowdown << " times";
         }
     }
 }
@@ -266,7 +273,7 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
         }
         signal(*c, *c->process, core);
     }
-    waitForTheEnds(cases);
+    waitForTheEnds(cases, core);
     for (std::unique_ptr<Case> const& c : cases) {
         if (!c->held) {
             continue;
@@ -296,7 +303,7 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
                     : "Stopped by SIGTERM: scheduling 'probe' made no progress for 5 s; the result was not saved.";
             EXPECT_EQ(testSupport::countOccurrences(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
-            EXPECT_LT(c->stillSeconds, LATEST_END_SECONDS);
+            EXPECT_LT(c->stillSeconds, latestEndSeconds(c->slowdown)) << "slowed down " << c->slowdown << " times";
         }
     }
 }

@@ -285,8 +285,9 @@ std::string const CONSOLE_AND_FILE_LOG = FILE_LOG + "[Sinks.Console]\nDestinatio
 // one, where its threads get about 1.5 % of the core and 100 ms last several
 // seconds: a probe that makes progress, by the processor time its activity's
 // thread gets or by marks, saves its result and exits with 143 however long
-// it takes; one that stands still is ended about 5 s after the signal, saying
-// once what it was doing, on standard error and in its log (once on standard
+// it takes; one that stands still is ended about 5 s after the signal (its
+// end takes longer on a loaded core that other work shares), saying once
+// what it was doing, on standard error and in its log (once on standard
 // error also where the log has a console sink; in its log also when its
 // standard error is a full pipe, where its line stands still). The probes run
 // side by side.
@@ -317,6 +318,8 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
         std::chrono::steady_clock::time_point signalled;
         std::optional<int> status;
         double seconds = 0;  // from the signal to the end
+        testSupport::LoadedCore::Reading load{};  // at the signal
+        double slowdown = 1;  // from the signal to the end, where other work shares the loaded core
     };
     std::vector<Running> running;
     for (Case const& c : cases) {
@@ -350,6 +353,7 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
         }
         ::kill(run.probe->pid(), SIGTERM);
         run.signalled = std::chrono::steady_clock::now();
+        run.load = core.loadNow();
     }
     auto const deadline = std::chrono::steady_clock::now() + 60s;
     for (std::size_t nmbEnded = 0; nmbEnded < running.size() && std::chrono::steady_clock::now() < deadline;) {
@@ -357,6 +361,7 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
         for (Running& run : running) {
             if (!run.status && (run.status = run.probe->ended())) {
                 run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.signalled).count();
+                run.slowdown = run.c->loaded ? core.slowdownSince(run.load) : 1.0;
                 ++nmbEnded;
             }
         }
@@ -382,7 +387,7 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
             ASSERT_TRUE(WIFSIGNALED(status)) << status << ": " << error;
             EXPECT_EQ(WTERMSIG(status), SIGTERM);
             EXPECT_GE(run.seconds, 5.0);
-            EXPECT_LT(run.seconds, 8.0);
+            EXPECT_LT(run.seconds, 5.0 + 3.0 * run.slowdown) << "slowed down " << run.slowdown << " times";
             EXPECT_EQ(readText(directory / "target.xml"), "old\n");
             if (c.fullPipe) {
                 // Its line stands in the pipe: its record is written all the same.

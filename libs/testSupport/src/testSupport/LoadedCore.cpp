@@ -7,6 +7,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -73,6 +76,7 @@ LoadedCore::LoadedCore() {
             sum = sum + 1;
         }
     });
+    m_hasBusyClock = ::pthread_getcpuclockid(m_busy.native_handle(), &m_busyClock) == 0;
 }
 
 LoadedCore::~LoadedCore() {
@@ -94,6 +98,22 @@ void LoadedCore::take(pid_t a_process) const {
             ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), 19);
         }
     }
+}
+
+LoadedCore::Reading LoadedCore::loadNow() const {
+    Reading reading{std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(), 0.0};
+    timespec time{};
+    if (m_hasBusyClock && ::clock_gettime(m_busyClock, &time) == 0) {
+        reading.busySeconds = static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+    }
+    return reading;
+}
+
+double LoadedCore::slowdownSince(Reading const& a_before) const {
+    Reading const now = loadNow();
+    double const busy = now.busySeconds - a_before.busySeconds;
+    double const wall = now.wallSeconds - a_before.wallSeconds;
+    return busy > 0 && wall > 0 ? std::max(1.0, wall / busy) : 1.0;
 }
 
 }  // namespace testSupport

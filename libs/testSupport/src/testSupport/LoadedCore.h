@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <atomic>
 #include <thread>
@@ -28,11 +29,25 @@ public:
     // the threads it starts later inherit both.
     void take(pid_t a_process) const;
 
+    // Where other work shares the core (busy loops of the machine beside the
+    // tests), the busy thread gets part of it only, and a taken thread as
+    // much less than its 1.5 %: slowdownSince() tells how many times slower
+    // than with the core to themselves its threads ran since loadNow() was
+    // read (1 at the least), from the processor time the busy thread got.
+    struct Reading {
+        double wallSeconds;
+        double busySeconds;
+    };
+    Reading loadNow() const;
+    double slowdownSince(Reading const& a_before) const;
+
 private:
     int m_core = 0;
     int m_lock = -1;  // the open lock file of the core
     std::atomic<bool> m_done{false};
     std::thread m_busy;
+    clockid_t m_busyClock{};  // its processor time
+    bool m_hasBusyClock = false;
 };
 
 }  // namespace testSupport
