@@ -28,12 +28,19 @@ cpu_set_t only(int a_core) {
 }
 
 // Opens the lock file of the core and takes its lock if it is free: the open
-// file, or -1.
+// file, -1 while another holds it, NO_LOCK_FILE where there can be no lock
+// file (the core is taken without one).
+constexpr int NO_LOCK_FILE = -2;
+
 int lockCore(int a_core) {
+    boost::system::error_code error;
     boost::filesystem::path const file =
-        boost::filesystem::temp_directory_path() / ("loaded-core-" + std::to_string(a_core) + ".lock");
-    int const descriptor = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        boost::filesystem::temp_directory_path(error) / ("loaded-core-" + std::to_string(a_core) + ".lock");
+    int const descriptor = error ? -1 : ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return NO_LOCK_FILE;
+    }
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         ::close(descriptor);
         return -1;
     }
@@ -57,14 +64,14 @@ LoadedCore::LoadedCore() {
     if (cores.empty()) {
         cores.push_back(0);
     }
-    while (m_lock < 0) {
+    while (m_lock == -1) {
         for (int const core : cores) {
-            if ((m_lock = lockCore(core)) >= 0) {
+            if ((m_lock = lockCore(core)) != -1) {
                 m_core = core;
                 break;
             }
         }
-        if (m_lock < 0) {
+        if (m_lock == -1) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
@@ -82,7 +89,9 @@ LoadedCore::LoadedCore() {
 LoadedCore::~LoadedCore() {
     m_done.store(true);
     m_busy.join();
-    ::close(m_lock);
+    if (m_lock >= 0) {
+        ::close(m_lock);
+    }
 }
 
 void LoadedCore::take(pid_t a_process) const {

@@ -43,7 +43,7 @@ public:
 
 private:
     int m_core = 0;
-    int m_lock = -1;  // the open lock file of the core
+    int m_lock = -1;  // the open lock file of the core; negative where there is none
     std::atomic<bool> m_done{false};
     std::thread m_busy;
     clockid_t m_busyClock{};  // its processor time
