@@ -1,6 +1,5 @@
 #include "base/runReportingErrors.h"
 
-#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -8,6 +7,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/Progress.h"
+#include "base/stringtools.h"
 
 namespace base {
 
@@ -41,9 +41,7 @@ int runReportingErrors(std::function<int()> const& a_body) {
 }
 
 void reportFailure(std::string const& a_text) {
-    std::string line = a_text;
-    std::replace_if(
-        line.begin(), line.end(), [](char a_character) { return a_character == '\n' || a_character == '\r'; }, ' ');
+    std::string const line = stringtools::oneLine(a_text);
     log::writeReportRecord(getLogger(), line);
     std::cerr << line << std::endl;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -50,6 +51,14 @@ inline std::optional<std::uint64_t> readDecimal(std::string_view a_text, std::ui
         value = value * 10 + digit;
     }
     return value;
+}
+
+// The text as one line: each line feed and carriage return becomes a blank.
+inline std::string oneLine(std::string a_text) {
+    std::replace_if(
+        a_text.begin(), a_text.end(), [](char a_character) { return a_character == '\n' || a_character == '\r'; },
+        ' ');
+    return a_text;
 }
 
 }  // namespace base::stringtools

@@ -1,9 +1,9 @@
 #include "calvora/refusals.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "base/AssertionFailedException.h"
+#include "base/stringtools.h"
 #include "calvora/Logging.h"
 
 namespace calvora {
@@ -14,10 +14,7 @@ bool isRefusal(std::exception const& a_exception) noexcept {
 }
 
 void logRefusal(std::string const& a_text) {
-    std::string line = a_text;
-    std::replace_if(
-        line.begin(), line.end(), [](char a_character) { return a_character == '\n' || a_character == '\r'; }, ' ');
-    BASE_LOG(getLogger(), error) << line;
+    BASE_LOG(getLogger(), error) << base::stringtools::oneLine(a_text);
 }
 
 }  // namespace calvora

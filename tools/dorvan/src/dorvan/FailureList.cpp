@@ -1,21 +1,10 @@
 #include "dorvan/FailureList.h"
 
-#include <algorithm>
 #include <ostream>
 
+#include "base/stringtools.h"
+
 namespace dorvan {
-
-namespace {
-
-// One line per failure: line breaks inside a reason become blanks.
-std::string oneLine(std::string a_text) {
-    std::replace_if(
-        a_text.begin(), a_text.end(), [](char a_character) { return a_character == '\n' || a_character == '\r'; },
-        ' ');
-    return a_text;
-}
-
-}  // namespace
 
 void FailureList::add(std::string const& a_subject, std::string const& a_reason) {
     auto const inserted = m_index.emplace(a_subject, m_entries.size());
@@ -23,7 +12,8 @@ void FailureList::add(std::string const& a_subject, std::string const& a_reason)
         ++m_entries[inserted.first->second].m_nmbMore;
         return;
     }
-    m_entries.push_back({a_subject, oneLine(a_reason), 0});
+    // One line per failure: line breaks inside a reason become blanks.
+    m_entries.push_back({a_subject, base::stringtools::oneLine(a_reason), 0});
 }
 
 void FailureList::print(std::ostream& a_stream) const {
