@@ -3,6 +3,7 @@
 // without the file.
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 #include "ProgramRun.h"
 #include "WorkingPrograms.h"
+#include "testSupport/FileCallShim.h"
+#include "testSupport/FileFailures.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 
@@ -41,13 +44,16 @@ std::vector<Program> programs() {
 }
 
 // A Filter nested 60,000 parentheses deep overflowed the stack of the
-// settings parser; a link loop named log.ini was ignored without a word.
+// settings parser; a link loop named log.ini was ignored without a word. A
+// log.ini that is there but is no readable regular file is reported alike.
 TEST(ProgramLogSettings, AnUnusableLogIniIsReportedAndTheProgramRunsAsWithoutIt) {
     struct Case {
         char const* name;
         std::function<void(fs::path const&)> make;
         std::string reason;
+        std::string failure = "";  // testSupport::FileFailures while the program runs
     };
+    std::string const settings = "[Core]\nFilter=\"%Severity% >= trace\"\n";
     std::vector<Case> const cases{
         {"filter nested 60,000 deep",
          [](fs::path const& a_file) {
@@ -57,6 +63,17 @@ TEST(ProgramLogSettings, AnUnusableLogIniIsReportedAndTheProgramRunsAsWithoutIt)
          "line 2, column 41: brackets nested deeper than 32 levels"},
         {"link loop", [](fs::path const& a_file) { fs::create_symlink(a_file.filename(), a_file); },
          "Too many levels of symbolic links"},
+        {"link to nothing", [](fs::path const& a_file) { fs::create_symlink("nowhere.ini", a_file); },
+         "No such file or directory"},
+        {"FIFO", [](fs::path const& a_file) { ASSERT_EQ(::mkfifo(a_file.c_str(), 0600), 0); },
+         "not a regular file but a FIFO"},
+        {"directory", [](fs::path const& a_file) { fs::create_directory(a_file); },
+         "not a regular file but a directory"},
+        {"link to /dev/zero", [](fs::path const& a_file) { fs::create_symlink("/dev/zero", a_file); },
+         "not a regular file but a device"},
+        {"without read rights",
+         [&settings](fs::path const& a_file) { testSupport::SiteCopy::write(a_file, settings); },
+         "Permission denied", "open:log.ini:EACCES"},
     };
     for (Program const& program : programs()) {
         testSupport::TemporaryDirectory const plain("log-ini-");
@@ -66,6 +83,12 @@ TEST(ProgramLogSettings, AnUnusableLogIniIsReportedAndTheProgramRunsAsWithoutIt)
             std::string const name = std::string(program.name) + ", " + c.name;
             testSupport::TemporaryDirectory const directory("log-ini-");
             c.make(directory.path() / "log.ini");
+            std::optional<testSupport::FileCallShim> shim;
+            std::optional<testSupport::FileFailures> failures;
+            if (!c.failure.empty()) {
+                shim.emplace();
+                failures.emplace(c.failure);
+            }
             programTest::Run const run = programTest::runIn(directory.path(), program.command, directory.path());
             EXPECT_EQ(run.signal, 0) << name << ": " << run.err;
             EXPECT_EQ(run.exitCode, expected.exitCode) << name << ": " << run.err;
