@@ -28,6 +28,7 @@
 #include "base/Progress.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/LoadedCore.h"
+#include "testSupport/instrumentedBuild.h"
 #include "testSupport/countOccurrences.h"
 
 namespace progressTest {
@@ -387,7 +388,9 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
             ASSERT_TRUE(WIFSIGNALED(status)) << status << ": " << error;
             EXPECT_EQ(WTERMSIG(status), SIGTERM);
             EXPECT_GE(run.seconds, 5.0);
-            EXPECT_LT(run.seconds, 5.0 + 3.0 * run.slowdown) << "slowed down " << run.slowdown << " times";
+            // An instrumented probe takes longer to say so and to end.
+            EXPECT_LT(run.seconds, 5.0 + 3.0 * testSupport::INSTRUMENTED_SLOWDOWN * run.slowdown)
+                << "slowed down " << run.slowdown << " times";
             EXPECT_EQ(readText(directory / "target.xml"), "old\n");
             if (c.fullPipe) {
                 // Its line stands in the pipe: its record is written all the same.
