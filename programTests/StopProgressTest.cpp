@@ -24,6 +24,7 @@
 #include "WorkingPrograms.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/LoadedCore.h"
+#include "testSupport/NoLeakCheckAtExit.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/countOccurrences.h"
@@ -120,6 +121,7 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         bool working;
         std::unique_ptr<testSupport::SiteCopy> site;
         std::unique_ptr<testSupport::TemporaryDirectory> output;
+        std::unique_ptr<testSupport::NoLeakCheckAtExit> noLeakCheck;  // loaded
         std::unique_ptr<testSupport::FileCallShim> shim;
         std::unique_ptr<programTest::Process> process;
     };
@@ -160,6 +162,9 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
                 c->working = working;
                 c->site = std::make_unique<testSupport::SiteCopy>(VELTRIN_SITE_DIR, "stop-");
                 c->output = std::make_unique<testSupport::TemporaryDirectory>("stop-output-");
+                if (loaded) {
+                    c->noLeakCheck = std::make_unique<testSupport::NoLeakCheckAtExit>();
+                }
                 std::string const command = program.command();
                 // Caught as it opens its result (working) or in a write of it (blocked).
                 std::string const delay = save == Save::SlowWrites ? std::string(found->slowWrites)
@@ -176,8 +181,10 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
     testSupport::LoadedCore const core;
     for (std::unique_ptr<Case> const& c : all.items) {
         c->held = c->shim->waitUntilHeld();
-        EXPECT_TRUE(c->held) << c->name;
         if (!c->held) {
+            programTest::Run const run = c->process->wait(1.0);
+            ADD_FAILURE() << c->name << ": not held; exit code " << run.exitCode << ", signal " << run.signal << "\n"
+                          << run.err;
             continue;
         }
         signal(*c, *c->process, core);
@@ -249,6 +256,8 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
                 c->computes = computes;
                 c->loaded = loaded;
                 c->directory = std::make_unique<testSupport::TemporaryDirectory>("stop-phase-");
+                std::unique_ptr<testSupport::NoLeakCheckAtExit> const noLeakCheck =
+                    loaded ? std::make_unique<testSupport::NoLeakCheckAtExit>() : nullptr;
                 c->process = std::make_unique<programTest::Process>(
                     c->directory->path(),
                     std::string(STOP_PROBE) + " " + phase + (computes ? " computes" : " standsStill") + " result.xml",

@@ -6,6 +6,8 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "testSupport/instrumentedBuild.h"
+
 namespace programTest {
 
 // A program that does its work on small inputs and writes its result there.
@@ -26,12 +28,16 @@ struct WorkingProgram {
 inline std::string const DRAWING_DATA = std::string(GANTT_PNG_DATA_DIR) + "/twoJobs.";
 
 // The request of the drawing fixture as the only instance of dorvan's input
-// directory "in", with the empty output directory "results".
+// directory "in", with the empty output directory "results". Without search
+// parameters dorvan only constructs a schedule, which takes milliseconds; its
+// time limit only bounds a construction that dozens of programs starting
+// side by side, instrumented, may slow down.
 inline std::string dorvanCommand(std::string const& a_options) {
     boost::filesystem::create_directory("in");
     boost::filesystem::create_directory("results");
     boost::filesystem::copy_file(DRAWING_DATA + "request.xml", "in/twoJobs.request.xml");
-    return std::string(DORVAN) + " --in in --out results --maxTime 200 " + a_options;
+    return std::string(DORVAN) + " --in in --out results --maxTime " + testSupport::scheduleTime(2000) + " " +
+           a_options;
 }
 
 // Every program that writes a file, with a first signal stopping the work

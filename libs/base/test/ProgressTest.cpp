@@ -28,6 +28,7 @@
 #include "base/Progress.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/LoadedCore.h"
+#include "testSupport/NoLeakCheckAtExit.h"
 #include "testSupport/instrumentedBuild.h"
 #include "testSupport/countOccurrences.h"
 
@@ -339,6 +340,8 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
         }
         std::vector<std::string> arguments{c.arguments.front(), target.string()};
         arguments.insert(arguments.end(), c.arguments.begin() + 1, c.arguments.end());
+        std::unique_ptr<testSupport::NoLeakCheckAtExit> const noLeakCheck =
+            c.loaded ? std::make_unique<testSupport::NoLeakCheckAtExit>() : nullptr;
         run.probe = std::make_unique<Probe>(run.directory->path(), arguments, c.fullPipe);
         running.push_back(std::move(run));
     }
@@ -404,6 +407,38 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
             }
         }
     }
+}
+
+// A probe that saves its result after a first SIGTERM and whose exit then
+// stands still, after its log is closed: it is ended about 5 s later, saying
+// so once on standard error; the record that its log would have had is left
+// out, with no object of the closed log touched.
+TEST(InterruptionWatch, AnExitThatStandsStillOnceTheLogIsClosedIsEndedWithItsLineAlone) {
+    testSupport::TemporaryDirectory const directory("watch-exit-");
+    directory.write("target.xml", "old\n");
+    directory.write("log.ini", FILE_LOG);
+    Probe probe(directory.path(), {"compute", (directory.path() / "target.xml").string(), "100", "exitStandsStill"});
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(directory.path() / "stoppable") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ::kill(probe.pid(), SIGTERM);
+    auto const signalled = std::chrono::steady_clock::now();
+    std::optional<int> status;
+    deadline = signalled + 60s;
+    while (!(status = probe.ended()) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    ASSERT_TRUE(status) << "still running after a minute";
+    std::string const error = readText(directory.path() / "stderr.txt");
+    ASSERT_TRUE(WIFSIGNALED(*status)) << *status << ": " << error;
+    EXPECT_EQ(WTERMSIG(*status), SIGTERM);
+    EXPECT_GE(seconds, 5.0);
+    EXPECT_LT(seconds, 5.0 + 3.0 * testSupport::INSTRUMENTED_SLOWDOWN);
+    EXPECT_EQ(readText(directory.path() / "target.xml"), "new\n");
+    EXPECT_EQ(error, "Stopped by SIGTERM: the program made no progress for 5 s; the result was saved.\n");
+    EXPECT_EQ(readText(directory.path() / "run.log"), "");
 }
 
 }  // namespace

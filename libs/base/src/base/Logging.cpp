@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -358,7 +359,24 @@ bool namesConsoleSink(boost::log::settings const& a_settings) {
     return false;
 }
 
+// The log is closed as the program exits, before the core and the loggers
+// made before it are destroyed: a report record that another thread writes
+// then (the stop message of a program whose exit stands still) is left out
+// instead of reaching destroyed objects, and one being written is waited for.
+// Never destroyed.
+struct ExitGate {
+    std::mutex mutex;
+    bool closed = false;
+};
+
+ExitGate& exitGate() {
+    static ExitGate* const gate = new ExitGate;
+    return *gate;
+}
+
 void flushAtExit() {
+    std::lock_guard<std::mutex> const lock(exitGate().mutex);
+    exitGate().closed = true;
     try {
         boost::log::core::get()->flush();
         // A program that never checked its files: what its text file sinks
@@ -407,9 +425,12 @@ void setup(std::wstring const& a_settingsFile) {
     // Records still queued by asynchronous sinks are written before the
     // program ends (after a stop by a signal too), not dropped with the sink.
     // Registered once the logging core exists, so that it runs before the
-    // core is destroyed.
-    // (After the state it uses, which therefore outlives it.)
+    // core is destroyed; after the state it uses and the logger of the stop
+    // message (which another thread may use as the program exits), which
+    // therefore outlive it.
     setUp() = SetUp();
+    static_cast<void>(getLogger());
+    exitGate();
     static bool const flushedAtExit = std::atexit(&flushAtExit) == 0;
     static_cast<void>(flushedAtExit);
     loggingFailureReported() = false;
@@ -479,6 +500,10 @@ void addSettingsFile(RunFiles& a_runFiles) {
 }
 
 void writeReportRecord(Logger& a_logger, std::string const& a_text) {
+    std::lock_guard<std::mutex> const lock(exitGate().mutex);
+    if (exitGate().closed) {
+        return;
+    }
     try {
         // The mark is an attribute of this thread while the record is made,
         // so that the sinks' filters see it.

@@ -65,7 +65,8 @@ inline constexpr char const REPORT_ATTRIBUTE[] = "Report";
 // error (the console output and the sinks whose Destination is Console leave
 // records marked with REPORT_ATTRIBUTE out), so that it is said once on each
 // destination; the sinks are flushed. Programs set up their logging first.
-// Never throws.
+// Once the program exits, the log is closed and the record left out. Never
+// throws.
 void writeReportRecord(Logger& a_logger, std::string const& a_text);
 
 // The exception handler of the logging core and of the text file sinks, for

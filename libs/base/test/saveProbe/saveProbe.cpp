@@ -9,7 +9,7 @@
 //                                         as a generator writes its files
 //   saveProbe pair <first> <second>       replaces both with "new\n" together,
 //                                         in a stoppable phase
-//   saveProbe compute <target> <ms> [marks]
+//   saveProbe compute <target> <ms> [marks|exitStandsStill]
 //                                         in a stoppable phase, waits for a
 //                                         stop, then uses that many
 //                                         milliseconds of processor time as
@@ -17,7 +17,9 @@
 //                                         result" (with "marks": as no
 //                                         activity, marking progress each
 //                                         millisecond) and replaces the target
-//                                         with "new\n"
+//                                         with "new\n" (with "exitStandsStill":
+//                                         then its exit stands still for a
+//                                         minute once its log is closed)
 //   saveProbe stall <target>              the same, standing still in a read
 //                                         that does not return instead
 //                                         (both make the file "stoppable" in
@@ -95,23 +97,33 @@ int computeOnTheWayOut(std::string const& a_mode, char const* a_target, double a
         }
     }
     base::persistence::replaceFile(base::filename::fromFsString(a_target), std::string("new\n"));
+    base::Interruption::noteResultSaved();
     return base::Interruption::getExitCode(base::Interruption::getSignal());
 }
+
+// Registered before the log is set up, it runs at exit after the log is
+// closed and its core destroyed.
+void standStill() { std::this_thread::sleep_for(std::chrono::minutes(1)); }
 
 }  // namespace
 
 int main(int a_argc, char* a_argv[]) {
-    base::Interruption::installHandlers();
     std::string const mode = a_argc > 2 ? a_argv[1] : "";
-    if ((mode == "compute" && (a_argc == 4 || (a_argc == 5 && std::string(a_argv[4]) == "marks"))) ||
+    std::string const option = a_argc == 5 ? a_argv[4] : "";
+    if (option == "exitStandsStill") {
+        std::atexit(standStill);
+    }
+    base::Interruption::installHandlers();
+    if ((mode == "compute" && (a_argc == 4 || option == "marks" || option == "exitStandsStill")) ||
         (mode == "stall" && a_argc == 3)) {
-        return computeOnTheWayOut(mode, a_argv[2], a_argc > 3 ? std::strtod(a_argv[3], nullptr) : 0, a_argc == 5);
+        return computeOnTheWayOut(mode, a_argv[2], a_argc > 3 ? std::strtod(a_argv[3], nullptr) : 0,
+                                  option == "marks");
     }
     bool const single = (mode == "replace" || mode == "write") && (a_argc == 3 || a_argc == 4);
     if (!single && !(mode == "pair" && a_argc == 4)) {
         std::fprintf(stderr,
                      "usage: saveProbe replace|write <target> [<bytes>] | pair <first> <second> | "
-                     "compute <target> <ms> [marks] | stall <target>\n");
+                     "compute <target> <ms> [marks|exitStandsStill] | stall <target>\n");
         return 2;
     }
     // Threads that do not save, like the engine's.
