@@ -208,6 +208,14 @@ std::string readText(fs::path const& a_file) {
     return text.str();
 }
 
+// Waits (up to 30 s) until the probe in the directory waits for the stop.
+void awaitStoppable(fs::path const& a_directory) {
+    auto const deadline = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(a_directory / "stoppable") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
 // The probe (saveProbe compute or stall) in a directory, its standard error
 // into a file there, or into a full pipe that no one reads.
 class Probe {
@@ -348,10 +356,7 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
     testSupport::LoadedCore const core;
     for (Running& run : running) {
         // Signalled in its stoppable phase, waiting for the stop.
-        auto const deadline = std::chrono::steady_clock::now() + 30s;
-        while (!fs::exists(run.directory->path() / "stoppable") && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
+        awaitStoppable(run.directory->path());
         if (run.c->loaded) {
             core.take(run.probe->pid());
         }
@@ -418,14 +423,11 @@ TEST(InterruptionWatch, AnExitThatStandsStillOnceTheLogIsClosedIsEndedWithItsLin
     directory.write("target.xml", "old\n");
     directory.write("log.ini", FILE_LOG);
     Probe probe(directory.path(), {"compute", (directory.path() / "target.xml").string(), "100", "exitStandsStill"});
-    auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!fs::exists(directory.path() / "stoppable") && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    awaitStoppable(directory.path());
     ::kill(probe.pid(), SIGTERM);
     auto const signalled = std::chrono::steady_clock::now();
     std::optional<int> status;
-    deadline = signalled + 60s;
+    auto const deadline = signalled + 60s;
     while (!(status = probe.ended()) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
     }

@@ -430,7 +430,6 @@ void setup(std::wstring const& a_settingsFile) {
     // therefore outlive it.
     setUp() = SetUp();
     static_cast<void>(getLogger());
-    exitGate();
     static bool const flushedAtExit = std::atexit(&flushAtExit) == 0;
     static_cast<void>(flushedAtExit);
     loggingFailureReported() = false;
