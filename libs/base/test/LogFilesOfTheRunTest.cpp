@@ -212,6 +212,27 @@ INSTANTIATE_TEST_SUITE_P(
              },
              runFiles, "FileName=\"<dir>/run_%Y.log\"\n",
              "FileName '<dir>/run_%Y.log': '<dir>/run_2026.log' is read by the run (--request)", {}},
+        // A file the run reads through a folder counts by what it is.
+        Case{"FileNameIsAHardLinkOfAFileOfAnInputFolder",
+             [](fs::path const& a_dir) {
+                 makeRun(a_dir);
+                 fs::create_hard_link(a_dir / "fab" / "lots.xml", a_dir / "hl.log");
+             },
+             runFiles, "FileName=\"<dir>/hl.log\"\n",
+             "FileName '<dir>/hl.log' is a file the run reads in --in '<dir>/fab'", {}},
+        Case{"FileNamePatternMakesAHardLinkOfAFileOfAnInputFolder",
+             [](fs::path const& a_dir) {
+                 makeRun(a_dir);
+                 fs::create_hard_link(a_dir / "fab" / "lots.xml", a_dir / "hl0.log");
+             },
+             runFiles, "FileName=\"<dir>/hl%N.log\"\n",
+             "FileName '<dir>/hl%N.log': '<dir>/hl0.log' is a file the run reads in --in '<dir>/fab'", {}},
+        Case{"FileNamePatternBeginsWithAnInputPrefix", makeRun,
+             [](fs::path const& a_dir, base::RunFiles& a_files) { a_files.addInputPrefix("--in", a_dir / "fab" / "lo"); },
+             "FileName=\"<dir>/fab/lox_%N.log\"\n",
+             "FileName '<dir>/fab/lox_%N.log' lies in a folder the run reads (--in '<dir>/fab/lo')", {}},
+        Case{"FileNamePatternMakesTheFileOfTheSinkBefore", noFiles, noRunFiles, "FileName=\"<dir>/k%b.log\"\n",
+             "Cannot save '<dir>/k%b.log': the file is written by sink [Sinks.Kept] already", {}},
         Case{"TargetFileNameIsAnOutput", makeRun, runFiles,
              "FileName=\"<dir>/run.log\"\nTargetFileName=\"<dir>/resp.xml\"\nRotationSize=1\n",
              "TargetFileName '<dir>/resp.xml' is written by the run (--out)", {}},

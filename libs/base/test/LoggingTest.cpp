@@ -21,6 +21,7 @@
 #include "base/Exception.h"
 #include "base/Logging.h"
 #include "base/RunFiles.h"
+#include "base/TextFileLogBackend.h"
 #include "base/runReportingErrors.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/ScopedEnvironmentVariable.h"
@@ -343,13 +344,18 @@ TEST_F(LogSetup, ARecordThatCannotBeWrittenIsDropped) {
 // exception, and the failure is reported once.
 TEST_F(LogSetup, RecordsOfAFileThatBecameUnwritableAreDroppedOnEveryThread) {
     testSupport::TemporaryDirectory const dir("log-test-");
-    fs::path const logFile = dir.path() / "run.log";
+    // Each record goes to a file of its own; the sink makes the first one
+    // when the run's files are checked, and every later one is a folder.
     testing::internal::CaptureStderr();
-    base::log::setup(dir.write("log.ini", "[Sinks.File]\nDestination=TextFile\nFileName=\"" + logFile.string() +
-                                              "\"\nAutoFlush=true\n")
+    base::log::setup(dir.write("log.ini", "[Sinks.File]\nDestination=TextFile\nFileName=\"" +
+                                              (dir.path() / "run_%N.log").string() +
+                                              "\"\nAutoFlush=true\nRotationSize=1\n")
                          .wstring());
     base::log::checkFiles(base::RunFiles());
-    fs::create_directory(logFile);
+    for (int k = 1; k <= 200; ++k) {
+        fs::create_directory(dir.path() / ("run_" + std::to_string(k) + ".log"));
+    }
+    fs::path const logFile = dir.path() / "run_200.log";
     std::atomic<int> nmbThrown{0};
     std::vector<std::thread> threads;
     for (int k = 0; k < 4; ++k) {
@@ -371,6 +377,66 @@ TEST_F(LogSetup, RecordsOfAFileThatBecameUnwritableAreDroppedOnEveryThread) {
     EXPECT_EQ(error.rfind("Cannot write a log record: ", 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
     EXPECT_TRUE(fs::is_directory(logFile));
+}
+
+// A text file sink touches no file before the run's files are checked: one
+// never checked (a program that ends before) writes nothing when it ends,
+// not even into its Target folder. One that passes makes its file at once,
+// before any record; records beyond what a sink holds until then are dropped
+// and counted in a warning.
+TEST_F(LogSetup, ATextFileSinkWritesOnlyOnceTheRunsFilesAreChecked) {
+    std::string const keys = "[Core]\nFilter=\"%Severity% >= info\"\n[Sinks.File]\nDestination=TextFile\n"
+                             "Format=\"%Message%\"\nTarget=\"logs\"\nFileName=\"";
+    {
+        testSupport::TemporaryDirectory const dir("log-test-");
+        testSupport::WorkingDirectory const working(dir.path());
+        dir.write("input.xml", "an input\n");
+        base::log::setup(dir.write("log.ini", keys + "input.xml\"\n").wstring());
+        BASE_LOG(base::getLogger(), error) << "a refusal before the check";
+        testSupport::resetLoggingCore();  // the sink ends
+        EXPECT_EQ(readFile(dir.path() / "input.xml"), "an input\n");
+        EXPECT_FALSE(fs::exists(dir.path() / "logs"));
+    }
+    {
+        testSupport::TemporaryDirectory const dir("log-test-");
+        testSupport::WorkingDirectory const working(dir.path());
+        base::log::setup(dir.write("log.ini", keys + "run.log\"\nFilter=\"%Severity% >= error\"\n").wstring());
+        EXPECT_FALSE(fs::exists(dir.path() / "run.log"));
+        base::log::checkFiles(base::RunFiles());
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / "run.log"));
+        EXPECT_EQ(fs::file_size(dir.path() / "run.log"), 0u);
+        testSupport::resetLoggingCore();
+    }
+    {
+        testSupport::TemporaryDirectory const dir("log-test-");
+        testSupport::WorkingDirectory const working(dir.path());
+        base::log::setup(dir.write("log.ini", keys + "run.log\"\nEnableFinalRotation=false\n").wstring());
+        std::string const record(1023, 'r');  // 1 KiB with its line break
+        std::size_t const nmbHeld = base::TextFileLogBackend::MAX_HELD_SIZE / record.size();
+        for (std::size_t k = 0; k < nmbHeld + 10; ++k) {
+            BASE_LOG(base::getLogger(), info) << record;
+        }
+        EXPECT_FALSE(fs::exists(dir.path() / "run.log"));
+        base::log::checkFiles(base::RunFiles());
+        testSupport::resetLoggingCore();
+        std::istringstream log(readFile(dir.path() / "run.log"));
+        std::vector<std::string> others;
+        std::size_t nmbRecords = 0;
+        for (std::string line; std::getline(log, line);) {
+            if (line == record) {
+                ++nmbRecords;
+            } else {
+                others.push_back(line);
+            }
+        }
+        EXPECT_EQ(nmbRecords, nmbHeld);
+        ASSERT_EQ(others.size(), 1u);
+        EXPECT_EQ(others.front().rfind("Sink [Sinks.File] dropped 10 records made before the files of the run were "
+                                       "checked",
+                                       0),
+                  0u)
+            << others.front();
+    }
 }
 
 TEST_F(LogSetup, UnparsableSettingsAreReportedAndIgnored) {

@@ -1,7 +1,12 @@
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <boost/filesystem.hpp>
@@ -93,6 +98,19 @@ TEST_F(RunFilesTest, AnOutputThatIsAnInputOrAnotherOutputIsRefusedNamingBoth) {
          [](RunFiles& f) { f.addInputPrefix("-a", "in/s"); f.addOutput("-b", "in/sub/new.xml"); }, {"-a", "-b"}},
         {"a file whose path begins with an input prefix that is a link",
          [](RunFiles& f) { f.addInputPrefix("-a", "link.xml"); f.addOutput("-b", "link.xml.d/new.xml"); }, {"-a", "-b"}},
+        {"a hard link of a file that an input prefix reads",
+         [](RunFiles& f) { f.addInputPrefix("-a", "in/a"); f.addOutput("-b", "hard.xml"); }, {"-a", "-b"}},
+        {"a hard link of a file in a folder that an input prefix reads",
+         [](RunFiles& f) { f.addInputPrefix("-a", "i"); f.addOutput("-b", "hard.xml"); }, {"-a", "-b"}},
+        // An input that is not there (log settings a user has not written)
+        // is made only by an output of its path.
+        {"an output directory that could hold an input not there",
+         [](RunFiles& f) { f.addInput("-a", "out/absent.ini"); f.addOutputDirectory("-b", "out"); }, {}},
+        {"an output directory that would take the name of an input not there",
+         [](RunFiles& f) { f.addInput("-a", "absent.ini"); f.addOutputDirectory("-b", "./absent.ini"); },
+         {"-a", "-b"}},
+        {"an output that is an input not there",
+         [](RunFiles& f) { f.addInput("-a", "absent.ini"); f.addOutput("-b", "out/../absent.ini"); }, {"-a", "-b"}},
         {"a file beside an input prefix that its path does not begin with",
          [](RunFiles& f) { f.addInputPrefix("-a", "in/s"); f.addOutput("-b", "in/new.xml"); }, {}},
         {"distinct files",
@@ -358,7 +376,26 @@ TEST_F(RunFilesTest, TheFilesOfTheSinksBeforeAreFilesOfTheRun) {
          "Cannot save './new.log': the file is written by sink [Sinks.Before] already"},
         {"one pattern, two spellings", {"run_%N.log", boost::none, boost::none},
          {"./run_%N.log", boost::none, boost::none},
-         "Cannot save './run_%N.log': the file is written by sink [Sinks.Before] already"},
+         "FileName './run_%N.log' makes a name that sink [Sinks.Before] makes too ('run_%N.log')"},
+        {"a name the pattern before makes", {"a_%Y.log", boost::none, boost::none},
+         {"a_2026.log", boost::none, boost::none},
+         "FileName 'a_2026.log' makes a name that sink [Sinks.Before] makes too ('a_%Y.log')"},
+        {"two counters of other widths", {"x_%N.log", boost::none, boost::none},
+         {"x_%1N.log", boost::none, boost::none},
+         "FileName 'x_%1N.log' makes a name that sink [Sinks.Before] makes too ('x_%N.log')"},
+        {"a name the rotated names before take", {"t.log", std::string("t_%N.log"), boost::none},
+         {"t_5.log", boost::none, boost::none},
+         "FileName 't_5.log' makes a name that sink [Sinks.Before] makes too ('t_%N.log')"},
+        {"a taken name's counter", {"t.log", std::string("t_%N.log"), boost::none},
+         {"t_5.log.00001", boost::none, boost::none},
+         "FileName 't_5.log.00001' makes a name that sink [Sinks.Before] makes too ('t_%N.log')"},
+        {"a time and a date", {"a_%H%M.log", boost::none, boost::none},
+         {"a_%T.log", boost::none, boost::none}, ""},
+        {"wider counters that meet", {"x_%3N.log", boost::none, boost::none},
+         {"x_1%N.log", boost::none, boost::none},
+         "FileName 'x_1%N.log' makes a name that sink [Sinks.Before] makes too ('x_%3N.log')"},
+        {"patterns that never meet", {"a_%N.log", boost::none, boost::none},
+         {"a_%b.log", boost::none, boost::none}, ""},
         {"a pattern that makes the other's file", {"run_3.log", boost::none, boost::none},
          {"run_%N.log", boost::none, boost::none},
          "Cannot save 'run_%N.log': the file is written by sink [Sinks.Before] already"},
@@ -377,6 +414,112 @@ TEST_F(RunFilesTest, TheFilesOfTheSinksBeforeAreFilesOfTheRun) {
         std::string const reason = c.tried.findConflict(files);
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
         EXPECT_EQ(reason.empty(), c.reason.empty()) << c.what << ": " << reason;
+    }
+}
+
+// Standard output, and standard error where asked, on a file (appended)
+// while it lives.
+class StandardStreamsOnFile {
+public:
+    StandardStreamsOnFile(fs::path const& a_file, bool a_alsoError) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        int const file = ::open(a_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        m_out = ::dup(1);
+        ::dup2(file, 1);
+        if (a_alsoError) {
+            m_err = ::dup(2);
+            ::dup2(file, 2);
+        }
+        ::close(file);
+    }
+    ~StandardStreamsOnFile() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(m_out, 1);
+        ::close(m_out);
+        if (m_err >= 0) {
+            ::dup2(m_err, 2);
+            ::close(m_err);
+        }
+    }
+    StandardStreamsOnFile(StandardStreamsOnFile const&) = delete;
+    StandardStreamsOnFile& operator=(StandardStreamsOnFile const&) = delete;
+
+private:
+    int m_out = -1;
+    int m_err = -1;
+};
+
+// Standard output and standard error on files are written by every run:
+// no output, input or sink may be one of them; both on one file are one.
+TEST_F(RunFilesTest, StandardStreamsOnFilesAreOutputsOfTheRun) {
+    struct Case {
+        char const* what;
+        bool alsoError;
+        std::function<void(base::RunFiles&)> add;
+        char const* named;  // none: the files pass
+    };
+    std::vector<Case> const cases{
+        {"an output", false, [](base::RunFiles& f) { f.addOutput("--out", "stream.txt"); }, "--out"},
+        {"an output through a link", false,
+         [](base::RunFiles& f) {
+             fs::create_symlink("stream.txt", "streamLink.txt");
+             f.addOutput("--out", "streamLink.txt");
+         },
+         "--out"},
+        {"an input", false, [](base::RunFiles& f) { f.addInput("--request", "stream.txt"); }, "--request"},
+        {"both streams on one file", true, [](base::RunFiles&) {}, nullptr},
+        {"an output beside them", true, [](base::RunFiles& f) { f.addOutput("--out", "r.xml"); }, nullptr},
+    };
+    for (Case const& c : cases) {
+        fs::remove("stream.txt");
+        fs::remove("streamLink.txt");
+        std::string refusal;
+        {
+            StandardStreamsOnFile const streams("stream.txt", c.alsoError);
+            base::RunFiles files;
+            c.add(files);
+            try {
+                files.check();
+            } catch (base::Exception const& e) {
+                refusal = e.what();
+            }
+        }
+        if (c.named == nullptr) {
+            EXPECT_EQ(refusal, "") << c.what;
+            continue;
+        }
+        EXPECT_NE(refusal.find(std::string(" ") + c.named + " \""), std::string::npos) << c.what << ": " << refusal;
+        EXPECT_NE(refusal.find(" standard output \"" + (fs::current_path() / "stream.txt").string() + "\""),
+                  std::string::npos)
+            << c.what << ": " << refusal;
+    }
+}
+
+// A sink on standard output or standard error, where they are files, is
+// left out: the console sink is the way to log on standard error.
+TEST_F(RunFilesTest, ASinkOnAStandardStreamIsLeftOut) {
+    for (char const* const fileName : {"/dev/stdout", "/proc/self/fd/1", "/dev/stderr", "stream.txt"}) {
+        fs::remove("stream.txt");
+        std::ofstream("stream.txt") << "earlier\n";
+        std::vector<std::string> reports;
+        {
+            StandardStreamsOnFile const streams("stream.txt", std::string(fileName) == "/dev/stderr");
+            std::ofstream("log.ini") << "[Sinks.S]\nDestination=TextFile\nFormat=\"SINK|%Message%\"\nFileName=\""
+                                     << fileName << "\"\n";
+            base::log::setup(L"log.ini");
+            reports = base::RunFiles().check();
+            BASE_LOG(base::getLogger(), error) << "a record";
+            testSupport::resetLoggingCore();
+        }
+        std::ifstream file("stream.txt");
+        std::string const stream{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(reports.size(), 1u) << fileName << ": " << stream;
+        EXPECT_NE(reports.front().find("sink [Sinks.S] left out: "), std::string::npos) << reports.front();
+        EXPECT_NE(reports.front().find("is written by the run (standard output"), std::string::npos) << reports.front();
+        EXPECT_EQ(stream.rfind("earlier\n", 0), 0u) << fileName << ": " << stream;
+        EXPECT_EQ(stream.find("SINK|"), std::string::npos) << fileName << ": " << stream;
     }
 }
 

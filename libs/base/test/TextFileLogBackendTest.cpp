@@ -123,11 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SinkCase{"PlainName", [](fs::path const&) {}, "FileName=\"<dir>/run.log\"\n", FOUR,
                  {{"run.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}}, ""},
-        // The first name of the pattern is a FIFO: dropped, and the FIFO is
-        // neither waited for nor changed; the next record takes the next name.
+        // The first name of the pattern is a FIFO when the sink makes its
+        // file (the check of the run's files): reported, and the FIFO is
+        // neither waited for nor changed; the records take the next name.
         SinkCase{"CounterPatternOnAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "p_0.log"); },
                  "FileName=\"<dir>/p_%N.log\"\n", FOUR,
-                 {{"p_0.log", FIFO}, {"p_1.log", "record 1\nrecord 2\nrecord 3\n"}},
+                 {{"p_0.log", FIFO}, {"p_1.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}},
                  "Cannot save '<dir>/p_0.log': not a regular file but a FIFO"},
         SinkCase{"DatePatternOnAFifo",
                  [](fs::path const& a_dir) {
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Cannot save '<dir>/d_" + localDate(0) + ".log': not a regular file but a FIFO"},
         SinkCase{"PatternOnALinkToADevice",
                  [](fs::path const& a_dir) { fs::create_symlink("/dev/null", a_dir / "p_00.log"); },
-                 "FileName=\"<dir>/p_%2N.log\"\n", {"record 0", "record 1"}, {{"p_01.log", "record 1\n"}},
+                 "FileName=\"<dir>/p_%2N.log\"\n", {"record 0", "record 1"}, {{"p_01.log", "record 0\nrecord 1\n"}},
                  "Cannot save '<dir>/p_00.log': not a regular file but a device"},
         // Rotation after each record; the second file is a FIFO.
         SinkCase{"RotationOntoAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "run_1.log"); },
@@ -211,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An asynchronous sink goes on after a dropped record.
         SinkCase{"AsynchronousAfterAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "p_0.log"); },
                  "FileName=\"<dir>/p_%N.log\"\nAsynchronous=true\n", FOUR,
-                 {{"p_0.log", FIFO}, {"p_1.log", "record 1\nrecord 2\nrecord 3\n"}},
+                 {{"p_0.log", FIFO}, {"p_1.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}},
                  "Cannot save '<dir>/p_0.log': not a regular file but a FIFO"}),
     [](::testing::TestParamInfo<SinkCase> const& a_info) { return a_info.param.name; });
 

@@ -122,6 +122,125 @@ std::string formatTime(std::string const& a_format, boost::posix_time::ptime con
     return stream.str();
 }
 
+using Step = LogFileNamePattern::Step;
+
+Step characterStep(char a_character) {
+    Step step;
+    step.characters.set(static_cast<unsigned char>(a_character));
+    return step;
+}
+
+// One or more of the characters in the ranges ("09", "AZ", ...) and the
+// single characters.
+Step runStep(std::initializer_list<char const*> a_ranges, char const* a_singles = "") {
+    Step step;
+    for (char const* const range : a_ranges) {
+        for (int c = static_cast<unsigned char>(range[0]); c <= static_cast<unsigned char>(range[1]); ++c) {
+            step.characters.set(static_cast<std::size_t>(c));
+        }
+    }
+    for (char const* c = a_singles; *c != '\0'; ++c) {
+        step.characters.set(static_cast<unsigned char>(*c));
+    }
+    step.repeats = true;
+    return step;
+}
+
+// The steps of a date and time placeholder, as timePlaceholderText.
+void appendTimeSteps(char a_placeholder, std::vector<Step>& a_steps) {
+    Step const digits = runStep({"09"});
+    switch (a_placeholder) {
+        case 'e':
+            a_steps.push_back(runStep({"09"}, " "));
+            break;
+        case 'a': case 'A': case 'b': case 'B': case 'p':
+            a_steps.push_back(runStep({"AZ", "az"}));
+            break;
+        case 'T':
+            a_steps.insert(a_steps.end(), {digits, characterStep(':'), digits, characterStep(':'), digits});
+            break;
+        case 'R':
+            a_steps.insert(a_steps.end(), {digits, characterStep(':'), digits});
+            break;
+        default:
+            a_steps.push_back(digits);
+            break;
+    }
+}
+
+// The names a sequence of steps makes as a finite automaton: state k has
+// read k steps; a step that repeats loops on the state after it. With
+// a_withTakenCounter, ".<digits>" may follow the name.
+class NameAutomaton {
+public:
+    NameAutomaton(std::vector<Step> const& a_steps, bool a_withTakenCounter) {
+        m_edges.resize(a_steps.size() + 1);
+        for (std::size_t k = 0; k < a_steps.size(); ++k) {
+            m_edges[k].push_back({a_steps[k].characters, k + 1});
+            if (a_steps[k].repeats) {
+                m_edges[k + 1].push_back({a_steps[k].characters, k + 1});
+            }
+        }
+        m_accepting.assign(m_edges.size(), false);
+        m_accepting.back() = true;
+        if (a_withTakenCounter) {
+            std::size_t const end = m_edges.size() - 1;
+            Step const digits = runStep({"09"});
+            m_edges[end].push_back({characterStep('.').characters, end + 1});
+            m_edges.push_back({{digits.characters, end + 2}});
+            m_edges.push_back({{digits.characters, end + 2}});
+            m_accepting.push_back(false);
+            m_accepting.push_back(true);
+        }
+    }
+
+    // Any name beginning with the text.
+    static NameAutomaton beginningWith(std::string const& a_prefix) {
+        std::vector<Step> steps;
+        for (char const c : a_prefix) {
+            steps.push_back(characterStep(c));
+        }
+        NameAutomaton automaton(steps, false);
+        std::bitset<256> any;
+        any.set();
+        automaton.m_edges.back().push_back({any, automaton.m_edges.size() - 1});
+        return automaton;
+    }
+
+    // Whether a name is made by both: a search over the pairs of states.
+    bool sharesANameWith(NameAutomaton const& a_other) const {
+        std::size_t const width = a_other.m_edges.size();
+        std::vector<bool> seen(m_edges.size() * width, false);
+        std::vector<std::pair<std::size_t, std::size_t>> open{{0, 0}};
+        seen[0] = true;
+        while (!open.empty()) {
+            auto const [mine, other] = open.back();
+            open.pop_back();
+            if (m_accepting[mine] && a_other.m_accepting[other]) {
+                return true;
+            }
+            for (Edge const& edge : m_edges[mine]) {
+                for (Edge const& otherEdge : a_other.m_edges[other]) {
+                    std::size_t const pair = edge.target * width + otherEdge.target;
+                    if (!seen[pair] && (edge.characters & otherEdge.characters).any()) {
+                        seen[pair] = true;
+                        open.emplace_back(edge.target, otherEdge.target);
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Edge {
+        std::bitset<256> characters;
+        std::size_t target;
+    };
+    std::vector<std::vector<Edge>> m_edges;
+    std::vector<bool> m_accepting;
+};
+
 std::string escapeForRegex(char a_character) {
     return std::strchr("\\^$.|?*+()[]{}", a_character) != nullptr ? std::string("\\") + a_character
                                                                    : std::string(1, a_character);
@@ -143,16 +262,24 @@ LogFileNamePattern::LogFileNamePattern(boost::filesystem::path const& a_pattern,
     for (Part const& part : splitOrRaise(name, a_pattern)) {
         if (part.placeholder == '\0') {
             names += escapeForRegex(name[part.begin]);
+            m_steps.push_back(characterStep(name[part.begin]));
         } else if (part.placeholder == '%') {
             names += "%";
+            m_steps.push_back(characterStep('%'));
         } else if (part.placeholder == 'N') {
             m_hasCounter = true;
             m_counterWidth = part.width;
             m_beforeCounter = name.substr(0, part.begin);
             m_afterCounter = name.substr(part.end);
             names += "([0-9]{" + std::to_string(std::max(part.width, 1u)) + ",})";
+            Step const digits = runStep({"09"});
+            Step digit = digits;
+            digit.repeats = false;
+            m_steps.insert(m_steps.end(), std::max(part.width, 1u) - 1, digit);
+            m_steps.push_back(digits);
         } else {
             names += timePlaceholderText(part.placeholder);
+            appendTimeSteps(part.placeholder, m_steps);
         }
         m_hasPlaceholders = m_hasPlaceholders || (part.placeholder != '\0' && part.placeholder != '%');
     }
@@ -186,6 +313,19 @@ boost::filesystem::path LogFileNamePattern::makeName(unsigned a_counter) const {
 
 bool LogFileNamePattern::matches(std::string const& a_fileName) const {
     return std::regex_match(a_fileName, m_names);
+}
+
+bool LogFileNamePattern::sharesANameWith(LogFileNamePattern const& a_other, bool a_withTakenCounter) const {
+    // A taken name's counter is added to one name at a time.
+    NameAutomaton const mine(m_steps, false);
+    NameAutomaton const other(a_other.m_steps, false);
+    return mine.sharesANameWith(other) ||
+           (a_withTakenCounter && (NameAutomaton(m_steps, true).sharesANameWith(other) ||
+                                   mine.sharesANameWith(NameAutomaton(a_other.m_steps, true))));
+}
+
+bool LogFileNamePattern::makesANameBeginningWith(std::string const& a_prefix) const {
+    return NameAutomaton(m_steps, false).sharesANameWith(NameAutomaton::beginningWith(a_prefix));
 }
 
 boost::optional<unsigned> LogFileNamePattern::readCounter(std::string const& a_fileName) const {

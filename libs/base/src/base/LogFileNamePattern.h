@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bitset>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 #include <boost/optional.hpp>
@@ -44,6 +46,20 @@ public:
     // pattern without a counter or a counter beyond the unsigned range.
     boost::optional<unsigned> readCounter(std::string const& a_fileName) const;
 
+    // Whether this pattern and the other can make one file name (the last
+    // part of a path), at some times and counters; with a_withTakenCounter,
+    // also when one of them gets the counter of a taken name
+    // ("<name>.00001").
+    bool sharesANameWith(LogFileNamePattern const& a_other, bool a_withTakenCounter) const;
+    // Whether the pattern can make a file name that begins with the text.
+    bool makesANameBeginningWith(std::string const& a_prefix) const;
+
+    // One character of the names made, or a run of one or more of them.
+    struct Step {
+        std::bitset<256> characters;
+        bool repeats = false;
+    };
+
 private:
     // The pattern as given (for the texts of refusals) and in its system form
     // (RunFiles::systemForm), which is taken apart.
@@ -58,6 +74,7 @@ private:
     bool m_hasPlaceholders = false;
     unsigned m_counterWidth = 0;
     std::regex m_names;  // every name the pattern makes, the counter its only group
+    std::vector<Step> m_steps;  // the same names, step by step
 };
 
 }  // namespace base

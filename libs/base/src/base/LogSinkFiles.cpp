@@ -21,11 +21,12 @@ bool isSettingsFile(RunFiles::Entry const& a_entry) {
     return a_entry.name == LogSinkFiles::SETTINGS_FILE && !a_entry.isOutput && !a_entry.isDirectory;
 }
 
-enum class Relation { none, file, folder, inInputFolder, belowFile, holds };
+enum class Relation { none, file, folder, inInputFolder, fileOfInputFolder, belowFile, holds };
 
 // How a path relates to a file or folder of a run, as base::RunFiles
 // compares paths: it is that file or folder, lies in that input folder (at
-// any depth), lies below that file (a path the run takes for a file, which
+// any depth), is a file the run reads through that input folder (a hard link
+// of one, say), lies below that file (a path the run takes for a file, which
 // therefore has nothing below it) or, with a_mayHold, holds it.
 Relation relate(fs::path const& a_path, RunFiles::Entry const& a_entry, bool a_mayHold) {
     RunFiles same;
@@ -44,6 +45,9 @@ Relation relate(fs::path const& a_path, RunFiles::Entry const& a_entry, bool a_m
         if (!a_entry.isOutput) {
             return Relation::inInputFolder;
         }
+    }
+    if (a_entry.isDirectory && !a_entry.isOutput && RunFiles::holdsFile(a_entry, a_path)) {
+        return Relation::fileOfInputFolder;
     }
     if (a_mayHold) {
         RunFiles holder;
@@ -86,6 +90,8 @@ std::string describeConflict(std::string const& a_key, std::string const& a_valu
                           : text + " is a folder of the run (" + a_entry.name + ")";
         case Relation::inInputFolder:
             return text + " lies in a folder the run reads (" + a_entry.name + " '" + a_entry.path.string() + "')";
+        case Relation::fileOfInputFolder:
+            return text + " is a file the run reads in " + a_entry.name + " '" + a_entry.path.string() + "'";
         case Relation::belowFile:
             if (isSettingsFile(a_entry)) {
                 return text + " lies below the logging settings file";
@@ -94,6 +100,19 @@ std::string describeConflict(std::string const& a_key, std::string const& a_valu
         default:
             return text + " holds a " + (a_entry.isDirectory ? "folder " : "file ") + doer + verb + " (" +
                    reference + ")";
+    }
+}
+
+// Whether the path names a sink's file by a pattern: only a sink's names
+// are patterns, the run's are the file system's own names.
+bool isSinkPattern(RunFiles::Entry const& a_entry) {
+    if (!isSinkEntry(a_entry) || a_entry.isDirectory) {
+        return false;
+    }
+    try {
+        return LogFileNamePattern(a_entry.path).hasPlaceholders();
+    } catch (std::exception const&) {
+        return false;
     }
 }
 
@@ -141,16 +160,17 @@ boost::optional<fs::path> fixedName(LogFileNamePattern const& a_pattern, std::st
 std::string findKeyConflict(std::string const& a_key, std::string const& a_value,
                             boost::optional<fs::path> const& a_fixed, fs::path const& a_folder,
                             LogFileNamePattern const& a_names, bool a_withTakenCounter, RunFiles const& a_runFiles) {
-    bool const isTarget = a_key == "Target";
     std::vector<RunFiles::Entry> const& entries = a_runFiles.getEntries();
+    RunFiles::Entry const folder{"folder", a_folder, false, false};
+    auto const isTheFolder = [&folder](fs::path const& a_path) {
+        fs::path const path = RunFiles::systemForm(a_path);
+        return relate(path.has_parent_path() ? path.parent_path() : ".", folder, false) == Relation::file;
+    };
     for (RunFiles::Entry const& entry : entries) {
         if (a_fixed) {
             if (Relation const relation = relate(*a_fixed, entry, true); relation != Relation::none) {
                 return describeConflict(a_key, a_value, *a_fixed, entry, relation);
             }
-        } else if (!isTarget && !entry.isDirectory && isSinkEntry(entry) &&
-                   relate(a_value, entry, false) == Relation::file) {
-            return describeConflict(a_key, a_value, a_value, entry, Relation::file);  // one pattern, two sinks
         }
         // The folder is made where the run needs a file, or lies in a folder
         // the run reads. (A folder the run writes into may take log files.)
@@ -167,19 +187,34 @@ std::string findKeyConflict(std::string const& a_key, std::string const& a_value
             default:
                 break;
         }
+        // A name made in the folder that is a file of the run there, or a
+        // name that a sink before it makes there too (a pattern of its own
+        // compared with this one, whichever has placeholders).
         fs::path const path = RunFiles::systemForm(entry.path);
-        if (!entry.isDirectory && isNameOf(a_names, path.filename().string(), a_withTakenCounter)) {
-            fs::path const parent = path.has_parent_path() ? path.parent_path() : ".";
-            if (relate(parent, RunFiles::Entry{"folder", a_folder, false, false}, false) == Relation::file) {
+        if (!entry.isDirectory && isTheFolder(path)) {
+            if (isSinkPattern(entry)) {
+                if (a_names.sharesANameWith(LogFileNamePattern(entry.path), true)) {
+                    return a_key + " '" + a_value + "' makes a name that " + entry.name + " makes too ('" +
+                           entry.path.string() + "')";
+                }
+            } else if (isNameOf(a_names, path.filename().string(), a_withTakenCounter)) {
                 return describeConflict(a_key, a_value, entry.path, entry, Relation::file);
             }
+        }
+        // A name made beside an input path prefix that begins with it: the
+        // run reads that file.
+        if (entry.isPrefix && !entry.isOutput && path.has_relative_path() && !path.filename_is_dot() &&
+            !path.filename_is_dot_dot() && isTheFolder(path) &&
+            a_names.makesANameBeginningWith(path.filename().string())) {
+            return describeConflict(a_key, a_value, a_value, entry, Relation::inInputFolder);
         }
     }
     for (fs::path const& file : regularFilesIn(a_folder)) {
         if (isNameOf(a_names, file.filename().string(), a_withTakenCounter)) {
             for (RunFiles::Entry const& entry : entries) {
                 if (Relation const relation = relate(file, entry, false);
-                    relation == Relation::file || relation == Relation::folder) {
+                    relation == Relation::file || relation == Relation::folder ||
+                    relation == Relation::fileOfInputFolder) {
                     return describeConflict(a_key, a_value, file, entry, relation);
                 }
             }

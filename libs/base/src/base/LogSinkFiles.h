@@ -35,11 +35,13 @@ public:
     // file and the sinks before it included), or an empty text; each is
     // compared as base::RunFiles compares paths, whether it exists yet or
     // not. A conflict: its FileName or TargetFileName (or a name its pattern
-    // makes) is one of them, lies in an input folder, lies below a file of
-    // them or holds one of them; its Target folder is a file of them, lies
-    // below one or in an input folder, or holds (or would take the name of)
-    // one of them; its pattern is that of a sink before it. The keys have
-    // been checked as names.
+    // makes) is one of them, lies in an input folder (or begins with an input
+    // path prefix), is a file the run reads through an input folder, lies
+    // below a file of them or holds one of them; its Target folder is a file
+    // of them, lies below one or in an input folder, or holds (or would take
+    // the name of) one of them; a name it makes in a folder is one that a
+    // sink before it makes there, a pattern compared with a fixed name or
+    // with a pattern either way. The keys have been checked as names.
     std::string findConflict(RunFiles const& a_runFiles) const;
 };
 

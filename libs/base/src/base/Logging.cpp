@@ -118,6 +118,7 @@ struct SetUp {
     boost::filesystem::path settingsFile;
     boost::shared_ptr<TextFileSinkFactory> fileSinks;
     std::size_t nmbSinks = 0;
+    std::vector<std::string> reports;  // of the settings' reading, each a line on standard error
 };
 
 SetUp& setUp() {
@@ -274,13 +275,20 @@ std::string checkLogTarget(boost::filesystem::path const& a_target) {
     return folderReason.empty() ? folderReason : prefix + folderReason;
 }
 
+// Reports a fault of the settings on standard error, and keeps the report
+// for checkFiles.
+void reportSettingsFault(std::string const& a_report) {
+    setUp().reports.push_back(a_report);
+    std::cerr << a_report << std::endl;
+}
+
 // Takes the text file sinks whose files cannot be written out of the
 // settings, each reported as "Error reading <file>: " with the sink and the
 // reason: the other sinks and the core's settings are applied without them.
 // Besides its keys as names, each sink's files are checked against the
-// settings file and the files of the sinks kept before it
-// (LogSinkFiles::findConflict): two sinks writing one file would each write
-// over the other's records. True when a sink was left out.
+// settings file (LogSinkFiles::findConflict); against each other and the
+// files of the run when the run's files are known (checkFiles). True when a
+// sink was left out.
 bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string const& a_settingsName,
                                boost::filesystem::path const& a_settingsFile) {
     auto sinks = a_settings.property_tree().get_child_optional("Sinks");
@@ -319,15 +327,12 @@ bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
             }
         }
         if (reason.empty()) {
-            if (isFileSink && !keys.fileName.empty()) {
-                keys.addTo(taken, sink->first);
-            }
             // For base::log::checkFiles' reports.
             sink->second.put("SinkName", sink->first);
             ++sink;
         } else {
-            std::cerr << "Error reading " << a_settingsName << ": sink [Sinks." << sink->first
-                      << "] left out: " << reason << std::endl;
+            reportSettingsFault("Error reading " + a_settingsName + ": sink [Sinks." + sink->first +
+                                "] left out: " + reason);
             sink = sinks->erase(sink);
             leftOut = true;
         }
@@ -378,18 +383,8 @@ void flushAtExit() {
     std::lock_guard<std::mutex> const lock(exitGate().mutex);
     exitGate().closed = true;
     try {
-        boost::log::core::get()->flush();
-        // A program that never checked its files: what its text file sinks
-        // hold is written now.
-        if (setUp().fileSinks) {
-            for (TextFileSinkFactory::Made const& made : setUp().fileSinks->getMade()) {
-                made.withBackend([](TextFileLogBackend& a_backend) {
-                    if (a_backend.isHeld()) {
-                        a_backend.release();
-                    }
-                });
-            }
-        }
+        // The text file sinks of a program that ended before it checked its
+        // files write nothing: what they hold is dropped with them.
         boost::log::core::get()->flush();
     } catch (...) {
         // Nothing to tell at the end.
@@ -475,7 +470,7 @@ void setup(std::wstring const& a_settingsFile) {
             setupReach().store(2);
         }
     } catch (std::exception const& e) {
-        std::cerr << "Error reading " << filename::toStdString(a_settingsFile) << ": " << e.what() << std::endl;
+        reportSettingsFault("Error reading " + filename::toStdString(a_settingsFile) + ": " + e.what());
         // What was applied before the error is undone: the settings of a
         // program without a settings file hold. This runs before the program
         // adds sinks of its own.
@@ -546,27 +541,45 @@ void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception) {
 
 // The text file sinks held their records back since the set-up (see
 // TextFileLogBackend): none has touched a file yet. Each one is now checked
-// against the run's files: one that may write, rename into or delete one of
-// them is left out (reported as at the set-up) and its records dropped; the
-// others write what they held and go on.
+// against the run's files and the files of the sinks kept before it: one
+// that may write, rename into or delete one of them is left out (reported as
+// at the set-up) and its records dropped; the others make their files, write
+// what they held and go on. A sink released by an earlier check stays.
 std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
-    std::vector<std::string> reports;
+    std::vector<std::string> reports = setUp().reports;
     if (!setUp().fileSinks) {
         return reports;
     }
     auto const core = boost::log::core::get();
+    RunFiles files = a_runFiles;
     for (TextFileSinkFactory::Made const& made : setUp().fileSinks->getMade()) {
         boost::shared_ptr<boost::log::sinks::sink> const sink = made.sink.lock();
         if (!sink) {
             continue;
         }
-        std::string const reason = LogSinkFiles{made.fileName, made.targetFileName, made.target}.findConflict(a_runFiles);
+        LogSinkFiles const keys{made.fileName, made.targetFileName, made.target};
+        bool held = false;
+        made.withBackend([&held](TextFileLogBackend& a_backend) { held = a_backend.isHeld(); });
+        std::string const reason = held ? keys.findConflict(files) : std::string();
         if (reason.empty()) {
-            made.withBackend([](TextFileLogBackend& a_backend) {
+            keys.addTo(files, made.name);
+            std::size_t nmbDropped = 0;
+            made.withBackend([&nmbDropped](TextFileLogBackend& a_backend) {
                 if (a_backend.isHeld()) {
-                    a_backend.release();
+                    nmbDropped = a_backend.getNmbDropped();
+                    try {
+                        a_backend.release();
+                    } catch (...) {
+                        dropFailedRecord();
+                    }
                 }
             });
+            if (nmbDropped > 0) {
+                BASE_LOG(getLogger(), warning)
+                    << "Sink [Sinks." << made.name << "] dropped " << nmbDropped
+                    << " records made before the files of the run were checked: it holds at most "
+                    << TextFileLogBackend::MAX_HELD_SIZE << " bytes until then";
+            }
             continue;
         }
         reports.push_back("Error reading " + setUp().settingsName + ": sink [Sinks." + made.name +

@@ -28,13 +28,13 @@ using Logger = boost::log::sources::severity_channel_logger_mt<Severity, std::st
 // without the file hold. A text file sink that cannot write (a name that is no
 // regular file, nor a link to one, nor absent in a folder; Target no folder), or
 // whose name has an unknown placeholder or two counters, or whose files conflict
-// with the settings file or the files of a sink kept before it (as with the files
-// of a run: LogSinkFiles::findConflict), is left out with such a report naming
-// the key; the rest holds (with no sink left: std::cerr at warning). Console
-// sinks are base::ConsoleSinkFactory's. Text file sinks touch no file before
-// checkFiles; a record that cannot be written is dropped (the first failure is
-// reported): logging never throws into the work. Called before the program adds
-// sinks.
+// with the settings file (as with the files of a run:
+// LogSinkFiles::findConflict), is left out with such a report naming the key;
+// the rest holds (with no sink left: std::cerr at warning). Console sinks are
+// base::ConsoleSinkFactory's. Text file sinks touch no file before checkFiles,
+// and none at all in a program that ends before it; a record that cannot be
+// written is dropped (the first failure is reported): logging never throws
+// into the work. Called before the program adds sinks.
 void setup(std::wstring const& a_settingsFile);
 
 // Whether setup was called, and whether the records it lets through reach
@@ -48,12 +48,15 @@ bool reachesStandardError();
 // over it.
 void addSettingsFile(RunFiles& a_runFiles);
 
-// Lets the text file sinks write, each checked against the run's files first
-// (RunFiles::check calls it, with the settings file among them): a sink that
-// may write, rename into or delete one, or a file in an input directory, is
-// left out, reported on std::cerr as "Error reading <file>: sink [Sinks.<name>]
-// left out: <reason>"; returns these reports. Never throws.
-// Without it, the sinks write once 8 MiB are held and at exit.
+// Lets the text file sinks write, each checked against the run's files and
+// the files of the sinks kept before it first (RunFiles::check calls it, with
+// the settings file and the standard streams among them): a sink that may
+// write, rename into or delete one, or a file in an input directory, is left
+// out, reported on std::cerr as "Error reading <file>: sink [Sinks.<name>]
+// left out: <reason>". A sink kept makes its file at once, so that a file the
+// run makes later finds the name taken, then writes what it held. Returns
+// these reports after those of the settings' reading (setup). Never throws.
+// Without it, the text file sinks write nothing.
 std::vector<std::string> checkFiles(RunFiles const& a_runFiles);
 
 // The attribute that marks a report record (writeReportRecord).

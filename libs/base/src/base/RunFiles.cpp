@@ -90,19 +90,78 @@ struct Place {
     ino_t inode = 0;
 };
 
-// True when a file below the directory (links to files followed, links to
-// directories not entered, as the readers walk) is the existing file.
-bool holdsFile(fs::path const& a_directory, Place const& a_file) {
+// True when the entry (a file, or a directory walked as the readers walk:
+// links to files followed, links to directories not entered) is or holds the
+// existing file.
+bool isOrHoldsFile(fs::path const& a_entry, Place const& a_file) {
+    struct stat status {};
+    if (::stat(a_entry.c_str(), &status) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return status.st_dev == a_file.device && status.st_ino == a_file.inode;
+    }
     boost::system::error_code error;
-    fs::recursive_directory_iterator it(a_directory, error);
+    fs::recursive_directory_iterator it(a_entry, error);
     for (fs::recursive_directory_iterator const end; !error && it != end; it.increment(error)) {
-        struct stat status {};
         if (::stat(it->path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && status.st_dev == a_file.device &&
             status.st_ino == a_file.inode) {
             return true;
         }
     }
     return false;
+}
+
+bool holdsPlace(RunFiles::Entry const& a_directory, Place const& a_file) {
+    if (!a_file.exists) {
+        return false;
+    }
+    fs::path const path = RunFiles::systemForm(a_directory.path);
+    if (!a_directory.isPrefix || !path.has_relative_path() || path.filename_is_dot() || path.filename_is_dot_dot()) {
+        return isOrHoldsFile(path, a_file);
+    }
+    // The entries of the prefix's directory whose names begin with it.
+    std::string const begin = path.filename().string();
+    boost::system::error_code error;
+    for (fs::directory_iterator entry(path.has_parent_path() ? path.parent_path() : fs::path("."), error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename().string().compare(0, begin.size(), begin) == 0 &&
+            isOrHoldsFile(entry->path(), a_file)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The path of a standard stream that is a regular file: the file's own
+// path where it is still there under it, else the stream's entry in /proc.
+fs::path pathOfStream(int a_descriptor, struct stat const& a_status) {
+    fs::path const entry = "/proc/self/fd/" + std::to_string(a_descriptor);
+    boost::system::error_code error;
+    fs::path const target = fs::read_symlink(entry, error);
+    struct stat status {};
+    if (!error && target.is_absolute() && ::stat(target.c_str(), &status) == 0 &&
+        status.st_dev == a_status.st_dev && status.st_ino == a_status.st_ino) {
+        return target;
+    }
+    return entry;
+}
+
+// Standard output and standard error, where they are regular files (a
+// redirection to a file, appended or not): written by the run, so no other
+// output and no log file may be one of them. Both one file: one entry.
+void addStandardStreams(RunFiles& a_files) {
+    struct stat out {};
+    struct stat err {};
+    bool const outIsFile = ::fstat(1, &out) == 0 && S_ISREG(out.st_mode);
+    bool const errIsFile = ::fstat(2, &err) == 0 && S_ISREG(err.st_mode);
+    bool const same = outIsFile && errIsFile && out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+    if (outIsFile) {
+        a_files.addOutput(same ? "standard output and standard error" : "standard output", pathOfStream(1, out));
+    }
+    if (errIsFile && !same) {
+        a_files.addOutput("standard error", pathOfStream(2, err));
+    }
 }
 
 std::string describe(RunFiles::Entry const& a_entry) {
@@ -218,11 +277,13 @@ void RunFiles::checkEntries() const {
                     if (!leftOutBy(o, k)) {
                         refuse(output, "lies in", other);
                     }
-                } else if (place.exists && holdsFile(other.path, place)) {
+                } else if (holdsPlace(other, place)) {
                     refuse(output, "is a file of", other);
                 }
             } else if (!output.onlyRegisteredFiles && !other.isOutput) {
-                if (otherPlace.liesIn(place)) {
+                // An input file that is not there is made only by an output
+                // of its path, not by every directory that could hold it.
+                if (otherPlace.exists || other.isDirectory ? otherPlace.liesIn(place) : otherPlace.isFile(place)) {
                     refuse(output, other.isDirectory ? "is or holds" : "holds", other);
                 }
                 if (other.isDirectory && place.liesIn(otherPlace, other.isPrefix) &&
@@ -239,6 +300,7 @@ void RunFiles::checkEntries() const {
 std::vector<std::string> RunFiles::check() const {
     RunFiles files = *this;
     log::addSettingsFile(files);
+    addStandardStreams(files);
     try {
         files.checkEntries();
     } catch (...) {
@@ -251,7 +313,12 @@ std::vector<std::string> RunFiles::check() const {
 void RunFiles::checkWithoutSinks() const {
     RunFiles files = *this;
     log::addSettingsFile(files);
+    addStandardStreams(files);
     files.checkEntries();
+}
+
+bool RunFiles::holdsFile(Entry const& a_directory, fs::path const& a_path) {
+    return holdsPlace(a_directory, Place(a_path));
 }
 
 std::string RunFiles::findName(fs::path const& a_path) const {

@@ -49,13 +49,24 @@ public:
     // Throws base::Exception naming both names and the path when an output is
     // an input, lies in an input directory or is another output; the log
     // settings file, whether it exists or not, is an input of every run
-    // (base::log::addSettingsFile). Then lets the logging settings check the
-    // files of their sinks against these (base::log::checkFiles, also when
-    // it throws) and returns the reports of the sinks left out.
+    // (base::log::addSettingsFile), and standard output and standard error,
+    // where they are regular files, are outputs of every run. An input that
+    // does not exist conflicts only with an output of its path, not with an
+    // output directory that could hold it. Then lets the logging settings
+    // check the files of their sinks against these (base::log::checkFiles,
+    // also when it throws) and returns the reports of every sink left out,
+    // when the settings were read too.
     std::vector<std::string> check() const;
     // The same check without the sinks, for files chosen once the sinks
     // write (a save of the workbench): none may be the log settings file.
     void checkWithoutSinks() const;
+
+    // Whether an existing file below the input directory (or, for a path
+    // prefix, a file whose path begins with it) is the file a_path names,
+    // by device and inode: a hard link or a link to a file that the run
+    // reads through a directory. Links to files are followed, links to
+    // directories not entered, as the readers walk.
+    static bool holdsFile(Entry const& a_directory, boost::filesystem::path const& a_path);
 
     // The name of the entry that a_path is (or lies in, for a directory), or
     // an empty text.

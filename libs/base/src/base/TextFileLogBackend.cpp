@@ -36,9 +36,6 @@ TextFileLogBackend::TextFileLogBackend(Settings a_settings)
 }
 
 TextFileLogBackend::~TextFileLogBackend() {
-    if (m_state == State::held) {
-        release();
-    }
     try {
         if (m_settings.finalRotation) {
             rotateFile();
@@ -53,11 +50,12 @@ TextFileLogBackend::~TextFileLogBackend() {
 
 void TextFileLogBackend::consume(boost::log::record_view const& /*a_record*/, string_type const& a_message) {
     if (m_state == State::held) {
+        if (m_heldSize + a_message.size() > MAX_HELD_SIZE) {
+            ++m_nmbDropped;
+            return;
+        }
         m_held.push_back(a_message);
         m_heldSize += a_message.size();
-        if (m_heldSize >= MAX_HELD_SIZE) {
-            release();
-        }
     } else if (m_state == State::released) {
         write(a_message);
     }
@@ -68,12 +66,23 @@ void TextFileLogBackend::release() {
     std::vector<std::string> held;
     held.swap(m_held);
     m_heldSize = 0;
+    std::exception_ptr openFailure;
+    if (m_descriptor < 0) {
+        try {
+            openNextFile();
+        } catch (std::exception const&) {
+            openFailure = std::current_exception();
+        }
+    }
     for (std::string const& message : held) {
         try {
             write(message);
         } catch (...) {
             log::dropFailedRecord();
         }
+    }
+    if (openFailure) {
+        std::rethrow_exception(openFailure);
     }
 }
 

@@ -42,11 +42,12 @@ namespace base {
 //
 // The settings are read before the program knows the files of its run, so a
 // new backend touches no file: it holds the records back (formatted) until
-// release(), after which it writes them and every later record as above, or
-// discard(), after which it writes nothing. base::log::checkFiles calls one or
-// the other under the frontend's lock. A program that never checks its files
-// still gets its records: they are released when the held ones reach
-// MAX_HELD_SIZE bytes and when the backend ends.
+// release(), after which it makes its file and writes them and every later
+// record as above, or discard(), after which it writes nothing.
+// base::log::checkFiles calls one or the other under the frontend's lock. A
+// backend never released writes nothing, also when it ends (a program that
+// ends before it checks its files); records that would hold more than
+// MAX_HELD_SIZE bytes are dropped and counted.
 class TextFileLogBackend
     : public boost::log::sinks::basic_formatted_sink_backend<
           char, boost::log::sinks::combine_requirements<boost::log::sinks::synchronized_feeding,
@@ -78,12 +79,18 @@ public:
     // Writes what is buffered; records held back stay held.
     void flush();
 
-    // Writes the records held back (one that cannot be written is dropped
-    // through base::log::dropFailedRecord), then every record as it comes.
+    // Makes the file (so that a file the run makes later sees its name
+    // taken), writes the records held back (one that cannot be written is
+    // dropped through base::log::dropFailedRecord), then every record as it
+    // comes. Raises std::runtime_error "Cannot save '<file>': <reason>" when
+    // the file cannot be made; the records are written as they come all the
+    // same, each trying again.
     void release();
     // Drops the records held back and every later one: no file is touched.
     void discard();
     bool isHeld() const { return m_state == State::held; }
+    // The records dropped while held, beyond MAX_HELD_SIZE bytes.
+    std::size_t getNmbDropped() const { return m_nmbDropped; }
 
     static constexpr std::size_t MAX_HELD_SIZE = 8u << 20;
 
@@ -111,6 +118,7 @@ private:
     State m_state = State::held;
     std::vector<std::string> m_held;
     std::size_t m_heldSize = 0;
+    std::size_t m_nmbDropped = 0;
 };
 
 }  // namespace base
