@@ -339,14 +339,85 @@ TEST(ZqReader, MissingDirectoryAndFileInPlaceOfDirectory) {
     EXPECT_EQ(2u, zqTest::messages(log, base::log::Severity::error).size());
 }
 
-TEST(ZqReader, SkipsForeignEntriesSilentlyAndAcceptsAnEmptyListBesideAFullOne) {
+// Entries of other names are skipped without a message; ".xml" files whose
+// root names no list with a warning each, in name order.
+TEST(ZqReader, SkipsForeignEntriesAndAcceptsAnEmptyListBesideAFullOne) {
+    fs::path const directory = dataDir / "reader" / "skipped";
     testSupport::LogCapture const log;
-    Request const request = read(dataDir / "reader" / "skipped");
+    Request const request = read(directory);
     EXPECT_EQ(2u, request.lots.size());
     EXPECT_TRUE(request.tools.empty());
-    EXPECT_TRUE(zqTest::warnings(log).empty());
+    EXPECT_EQ((std::vector<std::string>{
+                  "Skipped " + quoted(directory / "inventory.xml") + ": its root element <Inventory> names no list",
+                  "Skipped " + quoted(directory / "old.ZQResponse.xml") +
+                      ": its root element <ZQResponse> names no list"}),
+              zqTest::warnings(log));
     EXPECT_TRUE(zqTest::messages(log, base::log::Severity::error).empty());
 }
+
+// A list file of the fab whose root element names no list is skipped with one
+// warning naming it, its root and, for a root a letter or two off, the list
+// meant; its records are absent and the other lists are read. Under the right
+// root the same file gives its records.
+struct UnknownRootCase {
+    char const* name;
+    char const* file;  // of reader/unknownRoot, in place of the fab's
+    std::string root;  // as the file has it
+    std::string list;  // the root that reads its records
+    std::string note;  // after "names no list"
+    std::size_t (*nmbRecordsOf)(Request const&);
+    std::size_t nmbRecords;  // under the right root
+};
+
+void PrintTo(UnknownRootCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class ZqUnknownRoot : public testing::TestWithParam<UnknownRootCase> {};
+
+TEST_P(ZqUnknownRoot, IsSkippedWithOneWarningAndTheRunGoesOn) {
+    UnknownRootCase const& c = GetParam();
+    TemporaryDirectory const fab;
+    for (fs::directory_iterator entry(dataDir / "fab"), end; entry != end; ++entry) {
+        fs::copy_file(entry->path(), fab.path() / entry->path().filename());
+    }
+    fs::path const file = fab.path() / c.file;
+    std::string const text = zqTest::contentOf(dataDir / "reader" / "unknownRoot" / c.file);
+    fab.write(c.file, text);
+    {
+        testSupport::LogCapture const log;
+        Request const request = read(fab.path());
+        EXPECT_EQ((std::vector<std::string>{"Skipped " + quoted(file) + ": its root element <" + c.root +
+                                            "> names no list" + c.note}),
+                  zqTest::warnings(log));
+        EXPECT_TRUE(zqTest::messages(log, base::log::Severity::error).empty());
+        EXPECT_EQ(0u, c.nmbRecordsOf(request));
+        EXPECT_EQ(6u, request.lots.size());
+        EXPECT_EQ(8u, request.tools.size());
+        EXPECT_EQ(25u, request.processabilities.size());
+    }
+    std::string renamed = text;
+    for (std::string const& tag : {"<" + c.root + ">", "</" + c.root + ">"}) {
+        std::size_t const at = renamed.find(tag);
+        ASSERT_NE(std::string::npos, at) << tag;
+        renamed.replace(at + tag.size() - 1 - c.root.size(), c.root.size(), c.list);
+    }
+    fab.write(c.file, renamed);
+    testSupport::LogCapture const log;
+    EXPECT_EQ(c.nmbRecords, c.nmbRecordsOf(read(fab.path())));
+    EXPECT_TRUE(zqTest::warnings(log).empty()) << testing::PrintToString(zqTest::warnings(log));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZqReader, ZqUnknownRoot,
+    testing::Values(
+        UnknownRootCase{"RootOneLetterOff", "changeovers.xml", "XmlInputChangeoverTimeList",
+                        "XmlInputChangeoverTimesList", " (nearest list: <XmlInputChangeoverTimesList>)",
+                        [](Request const& a_request) { return a_request.changeoverTimes.size(); }, 2},
+        UnknownRootCase{"ForeignRoot", "productionTargets.xml", "Foo", "XmlInputProductionTargetsList", "",
+                        [](Request const& a_request) { return a_request.productionTargets.size(); }, 3},
+        UnknownRootCase{"WrongListNameInAKnownFileName", "toolStatuses.xml", "XmlInputToolStatusList",
+                        "XmlInputToolStatusesList", " (nearest list: <XmlInputToolStatusesList>)",
+                        [](Request const& a_request) { return a_request.toolStates.size(); }, 1}),
+    zqTest::CaseName());
 
 TEST(ZqReader, ByteOrderMarkAndCrLfReadEqual) {
     Request const plain = read(dataDir / "reader" / "plain");

@@ -329,8 +329,34 @@ private:
     Request& m_request;
 };
 
-// Reads the list the root element names; false when it names none.
-bool readList(ListFile& a_file, std::string const& a_name, std::size_t a_nmbRecordNodes, Request& a_request) {
+// The number of single-character insertions, deletions and replacements that
+// turn one text into the other, letter case aside.
+std::size_t editDistance(std::string_view a_from, std::string_view a_to) {
+    auto const lower = [](char a_character) {
+        return a_character >= 'A' && a_character <= 'Z' ? static_cast<char>(a_character - 'A' + 'a') : a_character;
+    };
+    std::vector<std::size_t> row(a_to.size() + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a_from.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= a_to.size(); ++j) {
+            std::size_t const above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1,
+                               diagonal + (lower(a_from[i - 1]) == lower(a_to[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+// Reads the list the root element names. A file whose root names none is
+// skipped, as other XML files may lie in the folder, with a warning naming
+// the file, the root and, for a root a letter or two off, the list meant.
+void readList(ListFile& a_file, fs::path const& a_path, std::string const& a_name, std::size_t a_nmbRecordNodes,
+              Request& a_request) {
     struct Entry {
         char const* list;
         char const* record;
@@ -358,13 +384,20 @@ bool readList(ListFile& a_file, std::string const& a_name, std::size_t a_nmbReco
         ZQ_LIST("XmlInputTransportTimesList", "XmlInputTransportTime", transportTimes),
     };
 #undef ZQ_LIST
+    char const* nearest = nullptr;
+    std::size_t nearestDistance = 3;  // farther roots name no list in particular
     for (Entry const& entry : lists) {
         if (a_name == entry.list) {
             entry.read(a_file, a_name, entry.record, a_nmbRecordNodes, a_request);
-            return true;
+            return;
+        }
+        if (std::size_t const distance = editDistance(a_name, entry.list); distance < nearestDistance) {
+            nearest = entry.list;
+            nearestDistance = distance;
         }
     }
-    return false;
+    BASE_LOG(getLogger(), warning) << "Skipped " << a_path << ": its root element <" << a_name << "> names no list"
+                                   << (nearest == nullptr ? "" : concat(" (nearest list: <", nearest, ">)"));
 }
 
 // ---- files ----
@@ -433,7 +466,7 @@ void readFile(fs::path const& a_file, Request& a_request) {
     }
     XmlScanner scanner(text, xmlError(a_file));
     ListFile list(scanner, text, concat(a_file), a_request);
-    readList(list, structure.rootName, structure.nmbRecordNodes, a_request);
+    readList(list, a_file, structure.rootName, structure.nmbRecordNodes, a_request);
 }
 
 }  // namespace
