@@ -615,6 +615,53 @@ TEST_F(DorvanRun, ASecondRunOnTheSameOutputRefusesAtOnceAndSigintEndsTheFirstWit
     EXPECT_EQ(resultsByBase(m_out, ".response.xml").size(), 1u);
 }
 
+// The milliseconds of the "Evaluated <n> moves in <ms>ms." records in the log.
+std::vector<long> loggedSearchTimes(std::string const& a_log) {
+    std::regex const pattern("\": Evaluated \\d+ moves in (\\d+)ms\\.");
+    std::vector<long> times;
+    for (std::sregex_iterator it(a_log.begin(), a_log.end(), pattern), end; it != end; ++it) {
+        times.push_back(std::stol((*it)[1].str()));
+    }
+    return times;
+}
+
+// A request's record of its evaluated moves names the time its search ran, not
+// the limit: within the run's own duration, whether the search ends on its own
+// or a signal stops it, far below a limit of ten minutes.
+TEST_F(DorvanRun, TheEvaluatedMovesAreLoggedWithTheTimeTheSearchRan) {
+    writeText(m_directory.path() / "log.ini", "[Core]\nDisableLogging=false\nFilter=\"%Severity% >= info\"\n");
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "tree" / "x" / "a.fjs", m_in / "a.fjs");
+    writeParameters(m_parameters / "few.parameters.xml", listSchedulingParameters(2));
+    RunResult const ended = runDorvan({"--in", m_in.string(), "--out", m_out.string(), "--parameters",
+                                       (m_parameters / "few.parameters.xml").string(), "--maxTime", "600000"},
+                                      m_directory.path());
+    ASSERT_EQ(ended.exitCode, 0) << ended.err;
+    std::vector<long> const endedTimes = loggedSearchTimes(ended.out + ended.err);
+    ASSERT_EQ(endedTimes.size(), 1u) << ended.err;
+    EXPECT_LE(endedTimes[0], ended.seconds * 1000.0) << ended.err;
+
+    // Stopped half a second after its first schedule at the earliest.
+    fs::path const stoppedIn = m_directory.path() / "stoppedIn";
+    fs::path const stoppedOut = m_directory.path() / "stoppedOut";
+    fs::create_directories(stoppedIn);
+    fs::create_directories(stoppedOut);
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "instances" / "taillard" / "ta01.txt", stoppedIn / "ta01.txt");
+    writeParameters(m_parameters / "many.parameters.xml", listSchedulingParameters(100000000));
+    DorvanProcess process({"--in", stoppedIn.string(), "--out", stoppedOut.string(), "--parameters",
+                           (m_parameters / "many.parameters.xml").string(), "--maxTime", "600000",
+                           "--storeInitialResponse"},
+                          m_directory.path());
+    ASSERT_TRUE(waitUntil([&] { return !resultsByBase(stoppedOut, ".response.xml").empty(); }, 60.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    process.signal(SIGTERM);
+    RunResult const stopped = process.wait(60.0);
+    EXPECT_EQ(stopped.exitCode, 143) << stopped.err;
+    std::vector<long> const stoppedTimes = loggedSearchTimes(stopped.out + stopped.err);
+    ASSERT_EQ(stoppedTimes.size(), 1u) << stopped.err;
+    EXPECT_GE(stoppedTimes[0], 500) << stopped.err;
+    EXPECT_LE(stoppedTimes[0], stopped.seconds * 1000.0) << stopped.err;
+}
+
 TEST_F(DorvanRun, AClosedLogPipeDoesNotEndTheRun) {
     save(m_in / "s.request.xml", storedRequest());
     // The warning about the file that is no parameter set goes to the log on

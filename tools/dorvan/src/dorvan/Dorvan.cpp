@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -369,9 +370,11 @@ void Dorvan::runRequest(fs::path const& a_outputPath, scheduler::Request const& 
         base::Progress::Activity const activity("scheduling " + a_subject);
         return scheduler::schedule(a_request, callbacks);
     }();
+    // The time the search ran, from its start to the final response: a run
+    // that ends or is stopped before the limit took less.
     BASE_LOG(dorvan::getLogger(), info) << requestFileName << ": Evaluated "
                                         << response.m_statistics.m_nmbEvaluatedMoves << " moves in "
-                                        << m_arguments.m_maxTime.count() << "ms.";
+                                        << std::llround(response.m_statistics.m_elapsedSeconds * 1000.0) << "ms.";
     callbacks.waitForWrites();
     m_stoppedRequestStored = callbacks.hasStoredTheLatest()       ? Stored::itsBestSchedule
                              : callbacks.getNmbWrittenFiles() > 0 ? Stored::anEarlierSchedule
