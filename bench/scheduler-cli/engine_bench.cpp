@@ -286,7 +286,7 @@ bool runOnce(Options const& a_options, scheduler::Request const& a_request, unsi
               << " hillClimbing=" << (parameters.m_performHillClimbing ? "1" : "0")
               << " annealing=" << (parameters.m_performSimulatedAnnealing ? "1" : "0")
               << " runs=" << parameters.m_nmbInitialSolutions << " threads=" << parameters.m_maxNmbThreads
-              << " timeLimit=" << a_options.m_timeLimit << " type=" << response.m_type << " makespan="
+              << " timeLimit=" << base::commandLine::formatSeconds(a_options.m_timeLimit) << " type=" << response.m_type << " makespan="
               << bench::scheduleFigure(response,
                                        [&response](std::ostream& a_out) { a_out << response.m_indicators.m_makespan; })
               << " levels=" << bench::scheduleFigure(response, [&](std::ostream& a_out) {

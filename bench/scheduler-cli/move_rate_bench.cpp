@@ -210,7 +210,7 @@ double runOnce(Options const& a_options, scheduler::Request const& a_request, Re
         return bench::scheduleFigure(response, [a_text](std::ostream& a_out) { a_out << a_text; });
     };
     std::cout << "instance=" << a_request.m_identifier << " budget="
-              << (a_options.m_seconds > 0.0 ? std::to_string(a_options.m_seconds) + "s"
+              << (a_options.m_seconds > 0.0 ? base::commandLine::formatSeconds(a_options.m_seconds) + "s"
                                             : std::to_string(a_options.m_budget))
               << " evaluatedMoves=" << result.m_nmbMoves
               << " makespan=" << ofSchedule(std::to_string(result.m_makespan)) << " levels=" << ofSchedule(levels.str())

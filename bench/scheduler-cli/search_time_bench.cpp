@@ -32,6 +32,12 @@
 // later one (never, as a run's best only improves; the check is there for
 // results merged from separate runs). Files without a result line are an
 // error, and so is a field that is neither a number nor "-".
+// A checkpoint's label is the shortest text of its seconds that reads back as
+// exactly its value, in the form --checkpoints takes (base::commandLine::
+// formatSeconds): "makespan@0.3000001s", never "0.3" for it nor "1e-07".
+// --summary reads the labels back as values: files whose checkpoints differ
+// in value are refused, whatever their texts, and so is a header whose labels
+// are no such seconds or do not increase.
 //
 // Each result is checked: a valid schedule, the makespan at least the
 // engine's lower bound and the known lower bound, the final makespan that of
@@ -306,7 +312,8 @@ int runAll(Options const& a_options) {
     }
     std::cout << "instance\tsize\tseed\tbestKnown";
     for (double const checkpoint : a_options.m_checkpoints) {
-        std::cout << "\tmakespan@" << checkpoint << "s\tgap%@" << checkpoint << 's';
+        std::string const label = base::commandLine::formatSeconds(checkpoint);
+        std::cout << "\tmakespan@" << label << "s\tgap%@" << label << 's';
     }
     std::cout << "\tconstructions\tevaluatedMoves\tlastImprovement[s]" << std::endl;
     // The instances of which a run completed no construction, named once.
@@ -342,13 +349,53 @@ struct Run {
     std::vector<std::optional<double>> m_gaps;
 };
 
+// The checkpoints a header line names, read back from its labels
+// "makespan@<seconds>s" and "gap%@<seconds>s"; their texts as this program
+// writes them.
+std::vector<double> readCheckpoints(std::vector<std::string> const& a_fields, std::string const& a_where) {
+    std::vector<double> checkpoints;
+    for (std::size_t i = 4; i < a_fields.size() && a_fields[i].rfind("makespan@", 0) == 0; i += 2) {
+        std::string const& label = a_fields[i];
+        std::string const seconds = label.substr(9, label.size() - 9 - (label.back() == 's' ? 1 : 0));
+        double value = 0.0;
+        try {
+            if (label.back() != 's') {
+                throw std::invalid_argument("no unit");
+            }
+            value = base::commandLine::readSeconds(label, seconds, false);
+        } catch (std::invalid_argument const&) {
+            throw std::runtime_error(a_where + ": the label '" + label +
+                                     "' names no checkpoint in the seconds --checkpoints takes");
+        }
+        if (i + 1 >= a_fields.size() || a_fields[i + 1] != "gap%@" + seconds + "s") {
+            throw std::runtime_error(a_where + ": the label '" + label + "' is not followed by 'gap%@" + seconds +
+                                     "s'");
+        }
+        if (!checkpoints.empty() && !(value > checkpoints.back())) {
+            throw std::runtime_error(a_where + ": the label '" + label + "' does not follow a smaller checkpoint");
+        }
+        checkpoints.push_back(value);
+    }
+    return checkpoints;
+}
+
+// "0.3s, 0.3000001s"
+std::string describeCheckpoints(std::vector<double> const& a_checkpoints) {
+    std::string text;
+    for (double const checkpoint : a_checkpoints) {
+        text += (text.empty() ? "" : ", ") + base::commandLine::formatSeconds(checkpoint) + "s";
+    }
+    return text;
+}
+
 int summarize(std::vector<std::string> const& a_files) {
     std::vector<std::pair<std::string, std::string>> files;
     for (std::string const& file : a_files) {
         files.emplace_back("--summary", file);
     }
     bench::checkInputFiles(files);
-    std::vector<std::string> checkpoints;
+    std::vector<double> values;
+    std::vector<std::string> checkpoints;  // their labels, "0.3s"
     std::vector<Run> runs;
     for (std::string const& fileName : a_files) {
         std::istringstream file(base::readRegularFile(fileName));
@@ -364,14 +411,17 @@ int summarize(std::vector<std::string> const& a_files) {
                 continue;
             }
             if (fields[0] == "instance") {
-                std::vector<std::string> names;
-                for (std::size_t i = 4; i + 1 < fields.size() && fields[i].rfind("makespan@", 0) == 0; i += 2) {
-                    names.push_back(fields[i].substr(9));
+                std::vector<double> const read =
+                    readCheckpoints(fields, "'" + fileName + "' line " + std::to_string(lineNumber));
+                if (!values.empty() && read != values) {
+                    throw std::runtime_error("'" + fileName + "': other checkpoints (" + describeCheckpoints(read) +
+                                             ") than the files before (" + describeCheckpoints(values) + ")");
                 }
-                if (!checkpoints.empty() && names != checkpoints) {
-                    throw std::runtime_error("'" + fileName + "': other checkpoints than the files before");
+                values = read;
+                checkpoints.clear();
+                for (double const value : values) {
+                    checkpoints.push_back(base::commandLine::formatSeconds(value) + "s");
                 }
-                checkpoints = names;
                 continue;
             }
             if (checkpoints.empty() || fields.size() < 4 + 2 * checkpoints.size()) {

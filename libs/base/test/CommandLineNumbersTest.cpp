@@ -1,5 +1,7 @@
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -118,6 +120,46 @@ TEST(CommandLineNumbers, SecondsAreDecimalFractionsWithinTheirRange) {
     }
     EXPECT_EQ(refusalOf([] { commandLine::readSeconds("--t", "2.5", true, 2.0); }),
               "--t: expected seconds from 0 to 2, got '2.5'");
+}
+
+// The text of seconds is the shortest one that the command line reads back as
+// exactly the value, so that two values never share a text.
+TEST(CommandLineNumbers, SecondsAreFormattedAsTheShortestTextThatReadsBackExactly) {
+    struct Case {
+        double value;
+        std::string text;  // empty: only read back
+    };
+    std::vector<Case> const cases{
+        {0.3, "0.3"},
+        {0.3000001, "0.3000001"},
+        {0.3000002, "0.3000002"},
+        {0.0000001, "0.0000001"},
+        {0.000001, "0.000001"},
+        {1.0, "1"},
+        {60.0, "60"},
+        {10.25, "10.25"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1000000.0, "1000000"},
+        {std::nextafter(1000000.0, 0.0), "999999.9999999999"},
+        {0.0, "0"},
+        {std::numeric_limits<double>::min(), ""},
+        {std::numeric_limits<double>::max(), ""},
+        {std::numeric_limits<double>::denorm_min(), ""},
+        {std::nextafter(0.3, 1.0), ""},
+        {123456.789012345, ""},
+    };
+    for (Case const& c : cases) {
+        std::string const text = commandLine::formatSeconds(c.value);
+        if (!c.text.empty()) {
+            EXPECT_EQ(text, c.text) << c.value;
+        }
+        EXPECT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
+        double const read = commandLine::readSeconds("--seconds", text, true, std::numeric_limits<double>::max());
+        EXPECT_EQ(read, c.value) << text;
+    }
+    // Values the default stream form merges stay apart.
+    EXPECT_NE(commandLine::formatSeconds(0.3), commandLine::formatSeconds(0.3000001));
+    EXPECT_NE(commandLine::formatSeconds(1234567.0), commandLine::formatSeconds(1234567.5));
 }
 
 TEST(CommandLineNumbers, AProductBeyondItsMaximumNamesBothOptions) {

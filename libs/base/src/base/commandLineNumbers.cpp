@@ -65,6 +65,14 @@ double readSeconds(std::string const& a_option, std::string const& a_text, bool 
     return value;
 }
 
+std::string formatSeconds(double a_seconds) {
+    // Fixed notation without a precision is the shortest that reads back
+    // exactly; a double's widest such text is below 400 characters.
+    char text[400];
+    auto const result = std::to_chars(text, text + sizeof text, a_seconds, std::chars_format::fixed);
+    return std::string(text, result.ptr);
+}
+
 void checkProduct(std::string const& a_firstOption, std::uint64_t a_first, std::string const& a_secondOption,
                   std::uint64_t a_second, std::uint64_t a_max, std::string const& a_what) {
     if (a_second != 0 && a_first > a_max / a_second) {

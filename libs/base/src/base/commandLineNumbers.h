@@ -28,6 +28,11 @@ std::uint64_t readCount(std::string const& a_option, std::string const& a_text, 
 double readSeconds(std::string const& a_option, std::string const& a_text, bool a_zeroAllowed,
                    double a_max = MAX_SECONDS);
 
+// The shortest text of the seconds that readSeconds reads back as exactly the
+// value: digits with a decimal point only where a fraction is ("0.3",
+// "0.0000001", "1000000"), never an exponent. For finite values from 0.
+std::string formatSeconds(double a_seconds);
+
 // Refuses counts whose product exceeds a_max, naming both options, their
 // values and what the product counts: "--lots x --steps: expected at most
 // 1000000 lot steps, got 100000 x 20 = 2000000".
