@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,6 +42,36 @@ TEST(Stacktrace, HasRealFrames) {
     std::string const trace = base::stacktrace::toString();
     EXPECT_NE(trace.find(" 0# "), std::string::npos) << trace;
     EXPECT_NE(trace.find("HasRealFrames"), std::string::npos) << trace;
+}
+
+// Taken where nothing may be allocated, written later: the frames of the
+// place where they were taken, its caller first, as toString writes them.
+__attribute__((noinline)) std::size_t captureInANamedFunction(void const** a_frames, std::size_t a_maxFrames) {
+    std::size_t const nmbFrames = base::stacktrace::capture(a_frames, a_maxFrames);
+    asm volatile("" ::: "memory");  // no tail call: this function keeps its frame
+    return nmbFrames;
+}
+
+TEST(Stacktrace, FramesTakenEarlierAreWrittenAsAStackTrace) {
+    void const* frames[64] = {};
+    std::size_t const nmbFrames = captureInANamedFunction(frames, 64);
+    ASSERT_GE(nmbFrames, 2u);
+    ASSERT_LT(nmbFrames, 64u);
+    std::string const trace = base::stacktrace::toString(frames, nmbFrames);
+    EXPECT_EQ(trace.rfind(" 0# ", 0), 0u) << trace;
+    std::string const first = trace.substr(0, trace.find('\n'));
+    EXPECT_NE(first.find("captureInANamedFunction"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("FramesTakenEarlierAreWrittenAsAStackTrace"), std::string::npos) << trace;
+
+    // A short buffer: its end mark and the innermost frames.
+    void const* few[3] = {};
+    EXPECT_EQ(captureInANamedFunction(few, 3), 2u);
+    EXPECT_EQ(few[2], nullptr);
+    std::string const fewTrace = base::stacktrace::toString(few, 2);
+    EXPECT_EQ(fewTrace.substr(0, fewTrace.find('\n')), first) << fewTrace;
+    EXPECT_EQ(std::count(fewTrace.begin(), fewTrace.end(), '\n'), 2) << fewTrace;
+    EXPECT_EQ(captureInANamedFunction(few, 1), 0u);
+    EXPECT_EQ(base::stacktrace::toString(few, 0), "");
 }
 
 TEST(Raise, LogsOnBaseChannelWithStackTraceThenThrows) {

@@ -20,6 +20,8 @@
 #include "base/PointInTime.h"
 #include "base/filename.h"
 #include "base/persistence.h"
+#include "testSupport/FileSizeLimit.h"
+#include "testSupport/LogCapture.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/malformedXml.h"
 #include "testSupport/xmllint.h"
@@ -375,6 +377,22 @@ TEST_F(Persistence, FailedSaveKeepsTheOldFile) {
 
     // Nothing left behind.
     EXPECT_EQ(entries(m_directory), (std::vector<std::string>{"directory", "kept.xml"}));
+}
+
+// A write that fails (past the file-size limit) is one failure: the record
+// of the save that names the file and the reason, none of the archive's.
+TEST_F(Persistence, AFailedWriteIsRecordedOnceAsTheFailedSave) {
+    fs::path const file = m_directory / "limited.xml";
+    testSupport::LogCapture const log;
+    {
+        testSupport::FileSizeLimit const limit(100);
+        EXPECT_THROW(base::persistence::saveToFile(file.wstring(), makeSample()), base::Exception);
+    }
+    std::vector<base::AccumulatingLogBackend::Entry> const entries = log.entries();
+    ASSERT_EQ(entries.size(), 1u) << testing::PrintToString(log.lines());
+    std::string const start = "Exception thrown: Cannot save '" + file.string() + "': File too large\n";
+    EXPECT_EQ(entries[0].message.rfind(start, 0), 0u) << entries[0].message;
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(Persistence, UnreadableFilesAreNamedInTheError) {

@@ -2,6 +2,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
 #include "base/Progress.h"
 #include "base/filename.h"
@@ -14,6 +15,8 @@ namespace detail {
 void writeTo(TemporaryFile& a_file, std::function<void(std::ostream&)> const& a_write) {
     Progress::Activity const activity("writing '" + a_file.getTarget().string() + "'");
     try {
+        // The archive's failure is told once, as the failure to save the file.
+        DeferredExceptionLog const deferred(&DeferredExceptionLog::takes<boost::archive::archive_exception>);
         a_write(a_file.getStream());
     } catch (boost::archive::archive_exception const& exception) {
         a_file.checkWrites();  // a failed write is the cause
