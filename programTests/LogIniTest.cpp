@@ -138,20 +138,24 @@ std::string localDate(int a_days) {
 
 // A log file name that only the program makes, from a pattern, and that is a
 // FIFO (the counter's first name, the date's, the next file of a rotation):
-// the record is dropped with one report, never waited for, the FIFO stays as
-// it is, and the program ends with its result. (Before, the programs waited
+// the record is dropped with one report (the first file also in a program
+// that makes no record: the sink makes it when the run's files are checked),
+// never waited for, the FIFO stays as it is, and the program ends with its
+// result. (Before, the programs waited
 // in the FIFO's open for good.)
 TEST(ProgramLogSettings, ALogFileNameThatIsAFifoDropsTheRecordAndTheProgramEndsWithItsResult) {
     struct Case {
         char const* name;
         std::string keys;                // of the sink
         std::vector<std::string> fifos;  // made first
+        bool first;  // the first FIFO is the sink's first file, which it makes when the run's files are checked
     };
     std::vector<Case> const cases{
-        {"counter", "FileName=\"p_%N.log\"\n", {"p_0.log"}},
+        {"counter", "FileName=\"p_%N.log\"\n", {"p_0.log"}, true},
         // Tomorrow's too, in case the run passes midnight.
-        {"date", "FileName=\"d_%Y-%m-%d.log\"\n", {"d_" + localDate(0) + ".log", "d_" + localDate(1) + ".log"}},
-        {"rotation", "FileName=\"r_%N.log\"\nRotationSize=1\n", {"r_1.log"}},
+        {"date", "FileName=\"d_%Y-%m-%d.log\"\n", {"d_" + localDate(0) + ".log", "d_" + localDate(1) + ".log"},
+         true},
+        {"rotation", "FileName=\"r_%N.log\"\nRotationSize=1\n", {"r_1.log"}, false},
     };
     for (programTest::WorkingProgram const& program : programTest::workingPrograms()) {
         for (Case const& c : cases) {
@@ -184,7 +188,7 @@ TEST(ProgramLogSettings, ALogFileNameThatIsAFifoDropsTheRecordAndTheProgramEndsW
                                        "': not a regular file but a FIFO (records that cannot be written are "
                                        "dropped)\n";
             std::size_t const first = run.err.find("Cannot write a log record: ");
-            if (program.makesRecords) {
+            if (program.makesRecords || c.first) {
                 EXPECT_EQ(run.err.substr(first == std::string::npos ? 0 : first, report.size()), report)
                     << name << ": " << run.err;
                 EXPECT_EQ(run.err.find("Cannot write a log record: ", first + 1), std::string::npos)

@@ -169,11 +169,23 @@ TEST(ProgramRefusals, EachIsOnePlainLineNamingItsPlace) {
     }
 }
 
+// The refusals that end a program before it has checked its files (its
+// command line, its configuration file): it writes no log file then.
+bool endsBeforeTheCheck(Refusal const& a_refusal) {
+    std::string const program = a_refusal.program;
+    std::string const kind = a_refusal.kind;
+    return kind == "bad option value" || kind == "bad configuration value" ||
+           (kind == "missing file" &&
+            (program == "veltrin_bench" || program == "runner_bench" || program == "zqVeltrinRunner")) ||
+           (program == "dorvan" && (kind == "missing parameters" || kind == "output directory that is a file"));
+}
+
 // With a console sink beside a file sink in log.ini, a refusal is said once
 // on each: its plain line once on standard error (the console sink leaves
-// its record out) and one error record, the same text, in the file, which
-// gets it also when the program ends before it checks its files. (The
-// record went to the console only, and the file got none.)
+// its record out) and one error record, the same text, in the file. (The
+// record went to the console only, and the file got none.) A program that
+// ends before it checks its files writes no file of a sink: the line alone
+// says it. (Its record used to be written into the sink's file unchecked.)
 TEST(ProgramRefusals, EachIsOneLineOnTheConsoleAndOneRecordInTheFile) {
     for (Refusal const& c : refusals()) {
         std::string const name = std::string(c.program) + ", " + c.kind;
@@ -191,6 +203,10 @@ TEST(ProgramRefusals, EachIsOneLineOnTheConsoleAndOneRecordInTheFile) {
         std::vector<std::string> const refusal = programTest::linesBesideWarnings(run.err);
         ASSERT_EQ(refusal.size(), 1u) << name << ": " << run.err;
         EXPECT_NE(refusal.front().find(c.named), std::string::npos) << name << ": " << run.err;
+        if (endsBeforeTheCheck(c)) {
+            EXPECT_FALSE(fs::exists(directory.root() / "run.log")) << name;
+            continue;
+        }
         std::vector<std::string> errorRecords;
         std::istringstream log(SiteCopy::read(directory.root() / "run.log"));
         for (std::string line; std::getline(log, line);) {

@@ -501,16 +501,24 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The cases are made (the instance read) before anything is written.
+    // The cases are made (the instance read) before anything is written; the
+    // log's files are checked first, whatever the run reads.
     std::vector<Case> cases;
     if (generate == 0 && instance.empty() && jobs == 0) {
         instance = TA01_FILE;
         jobs = 1000;
     }
+    std::string const read = generate == 0 ? instance : std::string();
+    if (int const failed = bench::runReporting("workbench_run_bench", [&read] {
+            bench::checkInputFiles({{"--instance", read}});
+            return 0;
+        });
+        failed != 0) {
+        return failed;
+    }
     if (generate == 0 && !instance.empty()) {
         std::vector<scheduler::Request> requests;
         int const failed = bench::runReporting("workbench_run_bench", [&requests, &instance] {
-            bench::checkInputFiles({{"--instance", instance}});
             requests = bench::readRequests(instance);
             return 0;
         });

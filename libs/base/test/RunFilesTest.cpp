@@ -109,6 +109,13 @@ TEST_F(RunFilesTest, AnOutputThatIsAnInputOrAnotherOutputIsRefusedNamingBoth) {
         {"an output directory that would take the name of an input not there",
          [](RunFiles& f) { f.addInput("-a", "absent.ini"); f.addOutputDirectory("-b", "./absent.ini"); },
          {"-a", "-b"}},
+        {"an output directory holding a link to an input not there",
+         [](RunFiles& f) {
+             fs::create_symlink("absent.ini", "out/dangling.ini");
+             f.addInput("-a", "out/dangling.ini");
+             f.addOutputDirectory("-b", "out");
+         },
+         {"-a", "-b"}},
         {"an output that is an input not there",
          [](RunFiles& f) { f.addInput("-a", "absent.ini"); f.addOutput("-b", "out/../absent.ini"); }, {"-a", "-b"}},
         {"a file beside an input prefix that its path does not begin with",

@@ -54,6 +54,9 @@ struct Refusal {
     std::string message;
     int exitCode;
     bool endsTheRun;  // printed on the error stream, besides the log
+    // Met before the program has checked its files (its command line, its
+    // configuration file): no log file is written then.
+    bool beforeTheCheck = false;
 };
 
 void PrintTo(Refusal const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
@@ -62,7 +65,8 @@ class ZqVeltrinRunnerRefusal : public ::testing::TestWithParam<Refusal> {};
 
 // Each failure is said once: one record in the log and, when it ends the
 // run, its text once on the error stream, also where it is met twice (a
-// failing save is tried again at the end).
+// failing save is tried again at the end). One met before the program has
+// checked its files is said on the error stream alone.
 TEST_P(ZqVeltrinRunnerRefusal, IsReportedOnce) {
     SiteCopy const site;
     // Records of every channel go to run.log, nothing to the console.
@@ -73,6 +77,10 @@ TEST_P(ZqVeltrinRunnerRefusal, IsReportedOnce) {
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
     EXPECT_EQ(testSupport::countOccurrences(result.err, GetParam().message), GetParam().endsTheRun ? 1u : 0u)
         << result.err;
+    if (GetParam().beforeTheCheck) {
+        EXPECT_FALSE(fs::exists("run.log"));
+        return;
+    }
     std::string const log = SiteCopy::read("run.log");
     EXPECT_EQ(testSupport::countOccurrences(log, GetParam().message), 1u) << log;
     EXPECT_EQ(log.find("Exception thrown"), std::string::npos) << log;
@@ -81,8 +89,9 @@ TEST_P(ZqVeltrinRunnerRefusal, IsReportedOnce) {
 INSTANTIATE_TEST_SUITE_P(
     ZqVeltrinRunner, ZqVeltrinRunnerRefusal,
     ::testing::Values(
-        Refusal{"UnknownOption", [] { return nullptr; }, "", "--bogus", "unrecognised option '--bogus'", 1, true},
-        Refusal{"MissingConfiguration", [] { return nullptr; }, "", "-i other.cfg", "other.cfg", 1, true},
+        Refusal{"UnknownOption", [] { return nullptr; }, "", "--bogus", "unrecognised option '--bogus'", 1, true,
+                true},
+        Refusal{"MissingConfiguration", [] { return nullptr; }, "", "-i other.cfg", "other.cfg", 1, true, true},
         Refusal{"BadSiteData",
                 [] {
                     replaceInFile("input/lots.csv", "1;25;S1;L1", "1;0;S1;L1");

@@ -56,6 +56,7 @@ struct Place {
             device = status.st_dev;
             inode = status.st_ino;
         }
+        named = exists || ::lstat(path.c_str(), &status) == 0;
     }
 
     bool isFile(Place const& a_other) const {
@@ -86,6 +87,7 @@ struct Place {
 
     fs::path resolved;
     bool exists = false;
+    bool named = false;  // an entry has the name: the file, or a link to one not there yet
     dev_t device = 0;
     ino_t inode = 0;
 };
@@ -281,9 +283,10 @@ void RunFiles::checkEntries() const {
                     refuse(output, "is a file of", other);
                 }
             } else if (!output.onlyRegisteredFiles && !other.isOutput) {
-                // An input file that is not there is made only by an output
-                // of its path, not by every directory that could hold it.
-                if (otherPlace.exists || other.isDirectory ? otherPlace.liesIn(place) : otherPlace.isFile(place)) {
+                // An input file that no entry names (log settings a user has
+                // not written) is made only by an output of its path, not by
+                // every directory that could hold it.
+                if (otherPlace.named || other.isDirectory ? otherPlace.liesIn(place) : otherPlace.isFile(place)) {
                     refuse(output, other.isDirectory ? "is or holds" : "holds", other);
                 }
                 if (other.isDirectory && place.liesIn(otherPlace, other.isPrefix) &&

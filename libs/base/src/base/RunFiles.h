@@ -51,8 +51,8 @@ public:
     // settings file, whether it exists or not, is an input of every run
     // (base::log::addSettingsFile), and standard output and standard error,
     // where they are regular files, are outputs of every run. An input that
-    // does not exist conflicts only with an output of its path, not with an
-    // output directory that could hold it. Then lets the logging settings
+    // no entry names (not even a link to nothing) conflicts only with an
+    // output of its path, not with an output directory that could hold it. Then lets the logging settings
     // check the files of their sinks against these (base::log::checkFiles,
     // also when it throws) and returns the reports of every sink left out,
     // when the settings were read too.

@@ -1,0 +1,339 @@
+// The files of the text file sinks are the run's as much as the files it
+// reads and writes: no sink touches a file before the program has checked
+// its files, so one that ends before (a refused command line, --help,
+// --version) writes none; a file read through an input folder, standard
+// output and standard error count by what they are; a sink that passes
+// makes its file then, so a result made later finds the name taken; two
+// sinks whose names can meet are found whichever comes first; and an output
+// folder conflicts with log settings that are not there only by making them.
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include "CaseDirectory.h"
+#include "ProgramRun.h"
+#include "testSupport/SiteCopy.h"
+#include "testSupport/instrumentedBuild.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+using programTest::prepare;
+using programTest::snapshot;
+using testSupport::SiteCopy;
+
+std::string const TRACE = "[Core]\nFilter=\"%Severity% >= trace\"\n";
+
+// A sink of every record; its lines begin with "LOG|".
+std::string sink(std::string const& a_name, std::string const& a_keys) {
+    return "[Sinks." + a_name + "]\nDestination=TextFile\nFormat=\"LOG|%Message%\"\n" + a_keys;
+}
+
+std::size_t count(std::string const& a_text, std::string const& a_part) {
+    std::size_t n = 0;
+    for (std::size_t at = a_text.find(a_part); at != std::string::npos; at = a_text.find(a_part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+struct EarlyEnd {
+    char const* program;
+    char const* how;
+    std::string command;
+    char const* input;  // a file of the case directory that the program reads (or would)
+    bool succeeds;      // --help and --version
+};
+
+std::vector<EarlyEnd> earlyEnds() {
+    programTest::CaseCommands const c;
+    std::string const workbench = std::string("env QT_QPA_PLATFORM=offscreen ") + WORKBENCH_RUN_BENCH + " ";
+    std::vector<EarlyEnd> ends{
+        {"zq_bench", "a refused option", c.zq + "--bogus", "fab/lots.xml", false},
+        {"zq_bench", "--help", c.zq + "--help", "fab/lots.xml", true},
+        {"zq_bench", "a refused number", c.zq + "--in fab --out r.xml --seconds x", "fab/lots.xml", false},
+        {"dorvan", "a refused option", c.dorvan + "--bogus", "in/a.request.xml", false},
+        {"dorvan", "--version", c.dorvan + "-i in -o results --version", "in/a.request.xml", true},
+        {"dorvan", "--license", c.dorvan + "--license", "in/a.request.xml", true},
+        {"dorvan", "no --in", std::string(DORVAN) + " -o results", "in/a.request.xml", false},
+        {"dorvan", "-m -1", std::string(DORVAN) + " -i in -o results -m -1", "in/a.request.xml", false},
+        {"dorvan", "-u x", std::string(DORVAN) + " -i in -o results -u x", "in/a.request.xml", false},
+        {"dorvan", "an output folder that is not empty", c.dorvan + "-i in -o sub2", "in/a.request.xml", false},
+        {"dorvan", "a parameters file that is not there", c.dorvan + "-i in -o results -p nothing.xml",
+         "in/a.request.xml", false},
+        {"zqVeltrinRunner", "a refused option", c.runner + "site.cfg --bogus", "input/lots.csv", false},
+        {"zqVeltrinRunner", "--help, which it does not take", std::string(ZQVELTRINRUNNER) + " --help", "site.cfg",
+         false},
+        {"zqVeltrinRunner", "a negative solving duration", c.runner + "negative.cfg", "negative.cfg", false},
+        {"veltrin_bench", "a refused option", c.veltrin + "--bogus", "site.cfg", false},
+        {"veltrin_bench", "--help", c.veltrin + "--help", "site.cfg", true},
+        {"runner_bench", "a refused option", c.runnerBench + "--bogus", "site.cfg", false},
+        {"runner_bench", "--help", c.runnerBench + "--help", "site.cfg", true},
+        {"gantt_png", "a refused option", c.gantt + "req.xml resp.xml r.png --bogus", "req.xml", false},
+        {"chart_png", "a refused option", c.chart + "r.png --bogus", "req.xml", false},
+        {"engine_bench", "a refused option", std::string(ENGINE_BENCH) + " --file req.xml --bogus", "req.xml", false},
+        {"engine_bench", "--help", std::string(ENGINE_BENCH) + " --help", "req.xml", true},
+        {"move_rate_bench", "a refused option", std::string(MOVE_RATE_BENCH) + " --bogus", "req.xml", false},
+        {"workbench_run_bench", "a refused option", workbench + "--instance req.xml --bogus", "req.xml", false},
+    };
+#ifdef QUALITY_BENCH
+    ends.push_back({"quality_bench", "a refused option", std::string(QUALITY_BENCH) + " --bogus fab", "fab/lots.xml",
+                    false});
+    ends.push_back({"quality_bench", "--help", std::string(QUALITY_BENCH) + " --help", "fab/lots.xml", true});
+#endif
+#ifdef SEARCH_TIME_BENCH
+    ends.push_back({"search_time_bench", "a refused option", std::string(SEARCH_TIME_BENCH) + " --bogus", "req.xml",
+                    false});
+#endif
+    return ends;
+}
+
+// Before, a sink's records held until the check were written when such a
+// program ended: the input was replaced by the line of its refusal, or
+// moved into the Target folder.
+TEST(ProgramSinkFiles, AProgramThatEndsBeforeItChecksItsFilesWritesNoSinkFile) {
+    for (EarlyEnd const& end : earlyEnds()) {
+        for (bool const withTarget : {false, true}) {
+            std::string const name = std::string(end.program) + ", " + end.how + (withTarget ? ", Target" : "");
+            SiteCopy const directory(fs::path(), "sinkFiles-");
+            prepare(directory.root());
+            SiteCopy::write("sub2/earlier.xml", "earlier\n");
+            SiteCopy::write("negative.cfg", "INPUT_DATA_PATH=input\nOUTPUT_DATA_PATH=output\n"
+                                            "SOLVING_DURATION_IN_SECONDS=-1\n");
+            SiteCopy::write("log.ini", TRACE + sink("F", std::string("FileName=\"") + end.input + "\"\n" +
+                                                               (withTarget ? "Target=\"logs\"\n" : "")));
+            std::map<std::string, std::string> const before = snapshot(directory.root());
+
+            programTest::Run const run = programTest::runIn(directory.root(), end.command, directory.root());
+            if (end.succeeds) {
+                EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+            } else {
+                EXPECT_NE(run.exitCode, 0) << name << ": " << run.err;
+                EXPECT_NE(run.err, "") << name;
+            }
+            EXPECT_EQ(snapshot(directory.root()), before) << name << ": " << run.err;
+        }
+    }
+}
+
+// A sink on a hard link of a file that the program reads through its input
+// folder is left out; the program runs as without it. (The sink kept, and
+// emptied the file the program then read: lots.xml held log records.)
+TEST(ProgramSinkFiles, AFileReadThroughAnInputFolderIsNoSinksFile) {
+    struct Case {
+        char const* program;
+        std::string command;
+        char const* read;   // through a folder the command names
+        char const* folder;  // as the report names it
+    };
+    programTest::CaseCommands const c;
+    std::vector<Case> cases{
+        {"zq_bench", c.zq + "--in fab", "fab/lots.xml", "--in 'fab'"},
+        {"dorvan", c.dorvan + "-i in -o results", "in/a.request.xml", "--in 'in'"},
+        {"dorvan -p", c.dorvan + "-i in -o results -p pdir", "pdir/p.parameters.xml", "--parameters 'pdir'"},
+        {"veltrin_bench", c.veltrin + "--in site.cfg", "input/lots.csv", "INPUT_DATA_PATH 'input'"},
+        {"runner_bench", c.runnerBench + "--in site.cfg", "input/lots.csv", "INPUT_DATA_PATH 'input'"},
+        {"zqVeltrinRunner", c.runner + "site.cfg", "input/lots.csv", "INPUT_DATA_PATH 'input'"},
+    };
+#ifdef QUALITY_BENCH
+    cases.push_back({"quality_bench", std::string(QUALITY_BENCH) + " --seeds 1 --limit 100 fab", "fab/lots.xml",
+                     "argument 'fab'"});
+#endif
+    for (Case const& k : cases) {
+        for (bool const pattern : {false, true}) {
+            std::string const name = std::string(k.program) + (pattern ? ", a pattern" : ", a name");
+            SiteCopy const directory(fs::path(), "sinkFiles-");
+            prepare(directory.root());
+            fs::create_directory("pdir");
+            fs::copy_file("params.xml", "pdir/p.parameters.xml");
+            fs::create_hard_link(k.read, pattern ? "hl0.xml" : "hl.xml");
+            std::string const read = SiteCopy::read(k.read);
+            SiteCopy::write("log.ini", TRACE + sink("Kept", "FileName=\"kept.log\"\n") +
+                                           sink("F", pattern ? "FileName=\"hl%N.xml\"\n" : "FileName=\"hl.xml\"\n"));
+
+            programTest::Run const run = programTest::runIn(directory.root(), k.command, directory.root());
+            EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+            std::string const file = (directory.root() / k.read).string();
+            EXPECT_EQ(count(run.err, "Error reading log.ini: sink [Sinks.F] left out: "), 1u) << name << ": " << run.err;
+            EXPECT_NE(run.err.find(" is a file the run reads in " + std::string(k.folder)), std::string::npos)
+                << name << ": " << run.err;
+            EXPECT_EQ(SiteCopy::read(k.read), read) << name;
+            EXPECT_NE(SiteCopy::read("kept.log"), "") << name;
+        }
+    }
+}
+
+// Programs that print a report, each with its output appended to a file.
+struct Printing {
+    char const* program;
+    std::string command;
+    bool makesRecords = true;  // at severity trace
+};
+
+void PrintTo(Printing const& a_printing, std::ostream* a_stream) { *a_stream << a_printing.program; }
+
+std::vector<Printing> printingPrograms() {
+    programTest::CaseCommands const c;
+    std::vector<Printing> programs{
+        {"engine_bench", std::string(ENGINE_BENCH) + " --file in/a.request.xml --runs 1"},
+        {"zq_bench", c.zq + "--in fab --out r.xml"},
+        {"veltrin_bench", c.veltrin + "--in site.cfg"},
+        {"runner_bench", c.runnerBench + "--in site.cfg"},
+        {"zqVeltrinRunner", c.runner + "site.cfg"},
+        {"dorvan", c.dorvan + "-i in -o results"},
+        {"gantt_png", c.gantt + "req.xml resp.xml r.png"},
+        // Draws a chart of its own: nothing to log.
+        {"chart_png", c.chart + "r.png --width 100 --height 50", false},
+        {"move_rate_bench", std::string(MOVE_RATE_BENCH) + " --parameters params.xml --budget 1000 in/a.request.xml"},
+    };
+    return programs;
+}
+
+class StandardStreams : public ::testing::TestWithParam<Printing> {};
+
+// Standard output or standard error appended to a file: a sink on that file
+// (through /dev/stdout, /proc/self/fd/1 or /dev/stderr) is left out and
+// reported; the file keeps its earlier lines, and no record reaches it.
+// (The sink emptied the file and wrote its records before the report.)
+TEST_P(StandardStreams, AreFilesOfTheRun) {
+    Printing const& p = GetParam();
+    struct Spelling {
+        char const* fileName;
+        char const* redirection;
+        char const* stream;
+    };
+    for (Spelling const& s : {Spelling{"/dev/stdout", ">>", "standard output"},
+                              Spelling{"/proc/self/fd/1", ">>", "standard output"},
+                              Spelling{"/dev/stderr", "2>>", "standard error"}}) {
+        std::string const name = std::string(p.program) + ", " + s.fileName;
+        SiteCopy const directory(fs::path(), "sinkFiles-");
+        prepare(directory.root());
+        SiteCopy::write("stream.txt", "earlier line\n");
+        SiteCopy::write("log.ini", TRACE + sink("Kept", "FileName=\"kept.log\"\n") +
+                                       sink("F", std::string("FileName=\"") + s.fileName + "\"\n"));
+
+        programTest::Run const run = programTest::runIn(
+            directory.root(), p.command + " " + s.redirection + " stream.txt", directory.root());
+        std::string const stream = SiteCopy::read("stream.txt");
+        std::string const err = std::string(s.stream) == "standard error" ? stream : run.err;
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << err;
+        EXPECT_EQ(stream.rfind("earlier line\n", 0), 0u) << name << ": " << stream;
+        EXPECT_EQ(stream.find("LOG|"), std::string::npos) << name << ": " << stream;
+        EXPECT_EQ(count(err, "Error reading log.ini: sink [Sinks.F] left out: "), 1u) << name << ": " << err;
+        EXPECT_NE(err.find(std::string("' is written by the run (") + s.stream + ")"), std::string::npos)
+            << name << ": " << err;
+        EXPECT_EQ(SiteCopy::read("kept.log").find("LOG|") != std::string::npos, p.makesRecords) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StandardStreams, ::testing::ValuesIn(printingPrograms()),
+                         [](::testing::TestParamInfo<Printing> const& a_info) { return a_info.param.program; });
+
+// A sink whose filter lets only errors through and whose file is named like
+// the request dorvan stores: the sink makes its file when the files are
+// checked, dorvan stores its request under a free name, and the failure's
+// record does not replace it. (dorvan stored the request, and the record
+// made the sink's file over it: 46 bytes were left.)
+TEST(ProgramSinkFiles, ASinksFileIsTakenWhenTheCheckPasses) {
+    SiteCopy const directory(fs::path(), "sinkFiles-");
+    prepare(directory.root());
+    SiteCopy::write("in/zz.fjs", "no job shop\n");
+    SiteCopy::write("log.ini", TRACE + sink("Errors", "FileName=\"results/a.request.xml\"\n"
+                                                      "Filter=\"%Severity% >= error\"\n"));
+
+    programTest::Run const run =
+        programTest::runIn(directory.root(), programTest::CaseCommands().dorvan + "-i in -o results -s", directory.root());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::string const log = SiteCopy::read("results/a.request.xml");
+    EXPECT_EQ(log.rfind("LOG|", 0), 0u) << log;
+    EXPECT_NE(log.find("zz.fjs"), std::string::npos) << log;
+    std::size_t nmbRequests = 0;
+    for (std::string const& file : programTest::regularFiles("results")) {
+        std::string const text = SiteCopy::read(file);
+        if (file.find(".request.xml") != std::string::npos && text.rfind("<?xml", 0) == 0) {
+            ++nmbRequests;
+            EXPECT_NE(text.find("</boost_serialization>"), std::string::npos) << file;
+        }
+    }
+    EXPECT_EQ(nmbRequests, 1u) << run.err;
+}
+
+// The names of two sinks meet: a pattern and a fixed name, two patterns, a
+// pattern of rotated names and a fixed name. Whichever comes first, the
+// later sink is left out once and the earlier one writes its records. (With
+// the pattern second it was left out; with the pattern first both were kept
+// and one wrote over the other.) A pattern whose names begin with dorvan's
+// input prefix is left out as a fixed name is. (dorvan read its own log as
+// an instance.)
+TEST(ProgramSinkFiles, TwoSinksWhoseNamesMeetAreFoundInEitherOrder) {
+    std::time_t const now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::string const year = std::to_string(local.tm_year + 1900);
+    struct Pair {
+        char const* what;
+        std::string first;
+        std::string second;
+    };
+    std::vector<Pair> const pairs{
+        {"a year and that year", "FileName=\"a_%Y.log\"\n", "FileName=\"a_" + year + ".log\"\n"},
+        {"two counters", "FileName=\"x_%N.log\"\n", "FileName=\"x_%1N.log\"\n"},
+        {"rotated names and one of them", "FileName=\"t.log\"\nTargetFileName=\"t_%N.log\"\nRotationSize=1000\n",
+         "FileName=\"t_0.log\"\n"},
+    };
+    for (Pair const& pair : pairs) {
+        for (bool const swapped : {false, true}) {
+            std::string const name = std::string(pair.what) + (swapped ? ", swapped" : "");
+            SiteCopy const directory(fs::path(), "sinkFiles-");
+            prepare(directory.root());
+            SiteCopy::write("log.ini", TRACE + sink("A", swapped ? pair.second : pair.first) +
+                                           sink("B", swapped ? pair.first : pair.second));
+            programTest::Run const run = programTest::runIn(
+                directory.root(), programTest::CaseCommands().dorvan + "-i in -o results", directory.root());
+            EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+            EXPECT_EQ(count(run.err, "Error reading log.ini: sink [Sinks.B] left out: "), 1u) << name << ": " << run.err;
+            EXPECT_EQ(count(run.err, "left out"), 1u) << name << ": " << run.err;
+            std::size_t nmbStarts = 0;
+            for (std::string const& file : programTest::regularFiles(directory.root())) {
+                nmbStarts += count(SiteCopy::read(file), "LOG|Start dorvan\n");
+            }
+            EXPECT_EQ(nmbStarts, 1u) << name;
+        }
+    }
+
+    SiteCopy const directory(fs::path(), "sinkFiles-");
+    prepare(directory.root());
+    SiteCopy::write("log.ini", TRACE + sink("P", "FileName=\"in/ax%N.fjs\"\n"));
+    programTest::Run const run = programTest::runIn(
+        directory.root(), programTest::CaseCommands().dorvan + "-i in/a -o results", directory.root());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Error reading log.ini: sink [Sinks.P] left out: FileName 'in/ax%N.fjs' lies in a folder "
+                           "the run reads (--in 'in/a')"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists("in/ax0.fjs"));
+}
+
+// Without log settings, a program may write into the folder that would hold
+// them. (Such an output folder was refused as holding the settings.)
+TEST(ProgramSinkFiles, AnOutputFolderHoldsNoLogSettingsThatAreNotThere) {
+    SiteCopy const fixture(fs::path(), "sinkFiles-");
+    prepare(fixture.root());
+    std::string const in = (fixture.root() / "in").string();
+    for (std::string const& command :
+         {programTest::CaseCommands().dorvan + "-i '" + in + "' -o .",
+          programTest::CaseCommands().zq + "--generate . --lots 5",
+          programTest::CaseCommands().veltrin + "--generate . --lots 5"}) {
+        SiteCopy const directory(fs::path(), "sinkFiles-empty-");
+        programTest::Run const run = programTest::runIn(directory.root(), command, fixture.root());
+        EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
+        EXPECT_EQ(run.err.find("log settings"), std::string::npos) << command << ": " << run.err;
+        EXPECT_FALSE(fs::exists(directory.root() / "log.ini")) << command;
+    }
+}
+
+}  // namespace
