@@ -6,8 +6,14 @@
 #include <QMessageBox>
 
 #include "calvora/Logging.h"
+#include "calvora/OutOfMemory.h"
 
 namespace calvora {
+
+CalvoraApp::CalvoraApp(int& a_argc, char** a_argv)
+    : QApplication(a_argc, a_argv), m_previousNewHandler(std::set_new_handler(&OutOfMemory::handler)) {}
+
+CalvoraApp::~CalvoraApp() { std::set_new_handler(m_previousNewHandler); }
 
 bool CalvoraApp::notify(QObject* a_receiver, QEvent* a_event) {
     try {
@@ -26,6 +32,8 @@ void CalvoraApp::showException(std::exception_ptr const& a_exception) noexcept {
         } catch (std::exception const& exception) {
             if (isRefusal(exception)) {
                 logRefusal(exception.what());
+            } else {
+                logInternalError(exception);
             }
             QMessageBox::warning(nullptr, QApplication::tr("Caught exception"), QString::fromUtf8(exception.what()),
                                  QMessageBox::Ok, QMessageBox::NoButton);

@@ -6,6 +6,7 @@
 
 #include "base/RunFiles.h"
 #include "base/filename.h"
+#include "calvora/shell/workbenchFiles.h"
 
 namespace calvora {
 
@@ -24,11 +25,16 @@ QString FileChooser::chooseFileToSave(QWidget* a_parent, QString const& a_captio
                                       QString const& a_filter) {
     QString const name = chooseName(a_parent, a_caption, a_directory, a_filter);
     if (!name.isEmpty()) {
-        base::RunFiles files;
-        files.addOutput(a_caption.toStdString(), base::filename::toFsString(name.toStdWString()));
-        files.checkWithoutSinks();
+        checkChosenName(a_caption, name);
     }
     return name;
+}
+
+void FileChooser::checkChosenName(QString const& a_caption, QString const& a_name) {
+    base::RunFiles files;
+    files.addOutput(a_caption.toStdString(), base::filename::toFsString(a_name.toStdWString()));
+    addWorkbenchFiles(files);
+    files.checkWithoutSinks();
 }
 
 QString FileChooser::chooseName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
@@ -43,6 +49,8 @@ QString FileChooser::chooseName(QWidget* a_parent, QString const& a_caption, QSt
         }
         // The dialog asked about the name as typed, not about the completed one.
         QString const completed = name + extension.captured(1);
+        // Refused before the question whether to replace it.
+        checkChosenName(a_caption, completed);
         if (!QFileInfo::exists(completed) || confirmReplace(a_parent, a_caption, completed)) {
             return completed;
         }

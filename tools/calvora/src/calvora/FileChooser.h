@@ -28,8 +28,10 @@ public:
     // so that the open dialogs' filters show the file. When the completed
     // name exists, the question the dialog asks of a typed name is asked
     // (confirmReplace); No opens the dialog again on the completed name. The
-    // log settings file, which every run reads, is refused: raises
-    // base::Exception naming the caption (base::RunFiles::checkWithoutSinks).
+    // log settings file, which every run reads, and the files the workbench
+    // writes by itself (workbenchFiles.h), in any spelling (a link, a hard
+    // link, ".."), are refused: raises base::Exception naming the caption and
+    // the file (checkChosenName), and nothing is written.
     QString chooseFileToSave(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                              QString const& a_filter);
 
@@ -46,6 +48,10 @@ private:
     // chooseFileToSave before the check.
     QString chooseName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                        QString const& a_filter);
+    // Raises base::Exception naming the caption when a_name is the log
+    // settings file or one of the workbench's own files
+    // (base::RunFiles::checkWithoutSinks).
+    static void checkChosenName(QString const& a_caption, QString const& a_name);
 };
 
 // The platform's modal file dialogs.

@@ -1,10 +1,13 @@
 #include "calvora/refusals.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "base/AssertionFailedException.h"
+#include "base/Logging.h"
 #include "base/stringtools.h"
 #include "calvora/Logging.h"
+#include "calvora/OutOfMemory.h"
 
 namespace calvora {
 
@@ -15,6 +18,15 @@ bool isRefusal(std::exception const& a_exception) noexcept {
 
 void logRefusal(std::string const& a_text) {
     BASE_LOG(getLogger(), error) << base::stringtools::oneLine(a_text);
+}
+
+void logInternalError(std::exception const& a_exception) {
+    if (auto const* const outOfMemory = dynamic_cast<OutOfMemory const*>(&a_exception)) {
+        BASE_LOG(getLogger(), error) << "Exception thrown: " << outOfMemory->what() << '\n'
+                                     << outOfMemory->getStackTrace();
+    } else if (dynamic_cast<std::bad_alloc const*>(&a_exception) != nullptr) {
+        base::log::writeExceptionRecord(getLogger(), a_exception);
+    }
 }
 
 }  // namespace calvora

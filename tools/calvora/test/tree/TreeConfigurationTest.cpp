@@ -204,5 +204,42 @@ TEST(TreeConfiguration, GenerateUsesTheSettings) {
     EXPECT_EQ(textOf(rowAt(model, QModelIndex(), {"RandomRequestGenerator", "nmbJobs"}).siblingAtColumn(1)), "[5, 4]");
 }
 
+// The generator's rows of counts take up to 4294967295, the generator draws
+// up to 2147483647: a count past that is refused naming the row, the end and
+// the value, before anything is generated; 2147483647 passes the check.
+TEST(TreeConfiguration, EveryGeneratorCountPastTheLargestDrawnIsRefusedNamingIt) {
+    std::vector<std::string> counts;
+    {
+        ConfigurationModel const model;
+        QModelIndex const generator = rowAt(model, QModelIndex(), {"RandomRequestGenerator"});
+        for (int row = 0; row < model.rowCount(generator); ++row) {
+            QModelIndex const range = model.index(row, 0, generator);
+            if (model.rowCount(range) == 2 &&
+                model.index(1, 1, range).data(Qt::EditRole).userType() == QMetaType::UInt) {
+                counts.push_back(textOf(range));
+            }
+        }
+    }
+    EXPECT_EQ(counts.size(), 15u) << testing::PrintToString(counts);
+    for (std::string const& caption : counts) {
+        for (char const* const end : {"min", "max"}) {
+            SCOPED_TRACE(caption + " " + end);
+            ConfigurationModel model;
+            QModelIndex const value = rowAt(model, QModelIndex(), {"RandomRequestGenerator", caption, end}).siblingAtColumn(1);
+            ASSERT_TRUE(model.setData(value, 2147483647U, Qt::EditRole));
+            EXPECT_NO_THROW(ConfigurationModel::checkGeneratorCounts(model.m_generatorConfiguration));
+            ASSERT_TRUE(model.setData(value, 4294967295U, Qt::EditRole));
+            try {
+                model.generate();
+                ADD_FAILURE() << "no error";
+            } catch (std::runtime_error const& error) {
+                EXPECT_EQ(std::string(error.what()), "RandomRequestGenerator: " + caption + " " + end +
+                                                         " 4294967295 is larger than 2147483647, the largest count "
+                                                         "the generator draws.");
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace calvora::test

@@ -2,26 +2,41 @@
 // of a request is one error record, the text its box shows, without stack
 // trace (none is taken); an internal error keeps the record with its stack
 // trace.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <limits>
+#include <map>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 
+#include "../ModelRows.h"
 #include "ComputationFixtures.h"
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
 #include "base/AssertionFailedException.h"
 #include "base/raise.h"
 #include "calvora/CalvoraApp.h"
+#include "calvora/shell/FileActions.h"
 #include "calvora/shell/MainWindow.h"
 #include "scheduler/model/InvalidRequestException.h"
+#include "testSupport/instrumentedBuild.h"
 #include "ui_MainWindow.h"
 
 namespace calvora::test {
@@ -207,6 +222,248 @@ INSTANTIATE_TEST_SUITE_P(CalvoraRefusalRecords, CalvoraRefusalRecords, ::testing
                              return std::string(a_info.param.name);
                          });
 
+// --- saves over the files the workbench writes by itself
+
+// A dialog that saves a file the user chooses.
+struct SaveDialog {
+    char const* name;
+    char const* caption;
+    std::function<void(RefusalWindow&)> open;
+};
+
+std::vector<SaveDialog> saveDialogs() {
+    return {
+        {"SaveRequest", "Save request", [](RefusalWindow& a_test) { a_test.m_window.getUi().actionSaveRequest->trigger(); }},
+        {"SaveTestcase", "Save testcase",
+         [](RefusalWindow& a_test) { a_test.m_window.getUi().actionSaveTestcase->trigger(); }},
+        {"ExportCjs", "Save cjs.input", [](RefusalWindow& a_test) { a_test.m_window.getUi().actionExportCJS->trigger(); }},
+        // Offered once a fab's schedule is shown; the name is checked first.
+        {"ExportZqXml", "Export ZQ XML", [](RefusalWindow& a_test) { a_test.m_window.getFileActions().exportXML(); }},
+        {"SaveParameters", "Save parameters",
+         [](RefusalWindow& a_test) { a_test.m_window.getUi().parametersSave->click(); }},
+        {"SaveObjectiveFunction", "Save objective function",
+         [](RefusalWindow& a_test) { a_test.m_window.getUi().objectiveFunctionSave->click(); }},
+    };
+}
+
+// A spelling of one of the workbench's files in the working directory:
+// makes what it needs and gives the name chosen.
+struct OwnFileSpelling {
+    char const* name;
+    bool fileThere;  // the workbench has written the file already
+    std::function<QString(QString const& a_file)> make;
+};
+
+std::vector<OwnFileSpelling> ownFileSpellings() {
+    auto const absolute = [](QString const& a_name) { return QDir::current().absoluteFilePath(a_name); };
+    auto const symbolicLink = [absolute](QString const& a_file) {
+        EXPECT_TRUE(QFile::link(a_file, QStringLiteral("link.xml")));
+        return absolute(QStringLiteral("link.xml"));
+    };
+    return {
+        {"Absolute", true, absolute},
+        {"NotThereYet", false, absolute},
+        {"DotDot", true,
+         [absolute](QString const& a_file) {
+             EXPECT_TRUE(QDir().mkdir(QStringLiteral("sub")));
+             return absolute(QStringLiteral("sub/../") + a_file);
+         }},
+        {"Link", true, symbolicLink},
+        {"LinkToOneNotThereYet", false, symbolicLink},
+        {"HardLink", true,
+         [absolute](QString const& a_file) {
+             EXPECT_EQ(::link(a_file.toUtf8().constData(), "hard.xml"), 0) << std::strerror(errno);
+             return absolute(QStringLiteral("hard.xml"));
+         }},
+    };
+}
+
+// Every entry below the working directory (hidden ones too), with what a
+// link names or what a file holds.
+std::map<QString, QByteArray> directoryContents() {
+    std::map<QString, QByteArray> contents;
+    QDirIterator entries(QDir::currentPath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        QString const entry = entries.next();
+        QFileInfo const info(entry);
+        contents[QDir::current().relativeFilePath(entry)] =
+            info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8() : readFile(entry);
+    }
+    return contents;
+}
+
+class CalvoraOwnFileSaves
+    : public ::testing::TestWithParam<std::tuple<SaveDialog, char const*, OwnFileSpelling>> {};
+
+// A file chosen in a save dialog that is the state file or the last or the
+// reduced request, in any spelling, is refused as the log settings file is:
+// the usual box names the dialog, the chosen name and the file; its text is
+// the one record; nothing is written and the request still counts as changed.
+TEST_P(CalvoraOwnFileSaves, AreRefusedInTheBoxAndNothingIsWritten) {
+    auto const& [dialog, file, spelling] = GetParam();
+    RefusalWindow test;
+    QString const own = QString::fromLatin1(file);
+    if (spelling.fileThere) {
+        QFile written(own);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("written by the workbench\n");
+    }
+    QString const chosen = spelling.make(own);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    MasterModel& model = test.m_window.getMasterModel();
+    ASSERT_TRUE(model.removeRows(0, 1, rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"})));
+    ASSERT_TRUE(test.m_window.isRequestChanged());
+    std::map<QString, QByteArray> const before = directoryContents();
+    LogViewerModel const& log = test.m_window.getLogViewerModel();
+    int const first = log.rowCount();
+
+    test.m_chooser->answers.push_back(chosen);
+    dialog.open(test);
+
+    ASSERT_EQ(test.m_boxes.boxes().size(), 1u) << test.m_boxes.describe().toStdString();
+    ModalBoxRecorder::Box const& box = test.m_boxes.boxes()[0];
+    EXPECT_EQ(box.title, "Caught exception");
+    EXPECT_EQ(box.text, QString("Output ") + dialog.caption + " \"" + chosen + "\" is the file of output " + own +
+                            " \"" + own + "\": a run never writes over a file it reads, nor two outputs into one file.");
+    std::vector<LogRecord> const records = recordsFrom(log, first);
+    ASSERT_EQ(records.size(), 1u) << describe(records).toStdString();
+    EXPECT_EQ(records[0].severity, "error");
+    EXPECT_EQ(records[0].message, box.text);
+    EXPECT_EQ(directoryContents(), before);
+    EXPECT_EQ(QFileInfo::exists(own), spelling.fileThere);
+    EXPECT_TRUE(test.m_window.isRequestChanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CalvoraOwnFileSaves, CalvoraOwnFileSaves,
+    ::testing::Combine(::testing::ValuesIn(saveDialogs()),
+                       ::testing::Values("calvora.state.xml", "lastRequest.request.xml", "reducedRequest.request.xml"),
+                       ::testing::ValuesIn(ownFileSpellings())),
+    [](::testing::TestParamInfo<std::tuple<SaveDialog, char const*, OwnFileSpelling>> const& a_info) {
+        std::string const file = std::get<1>(a_info.param);
+        return std::string(std::get<0>(a_info.param).name) + "_" + file.substr(0, file.find('.')) + "_" +
+               std::get<2>(a_info.param).name;
+    });
+
+// A request's name typed without its extension is completed first, and the
+// completed name is refused before the question whether to replace it.
+TEST(CalvoraOwnFileSaveCompleted, IsRefusedBeforeTheQuestionToReplaceIt) {
+    for (char const* const typed : {"lastRequest", "reducedRequest"}) {
+        SCOPED_TRACE(typed);
+        RefusalWindow test;
+        QString const own = QString::fromLatin1(typed) + ".request.xml";
+        {
+            QFile written(own);
+            ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+            written.write("written by the workbench\n");
+        }
+        test.m_chooser->answers.push_back(QDir::current().absoluteFilePath(QString::fromLatin1(typed)));
+        test.m_window.getUi().actionSaveRequest->trigger();
+        ASSERT_EQ(test.m_boxes.boxes().size(), 1u) << test.m_boxes.describe().toStdString();
+        EXPECT_EQ(test.m_boxes.boxes()[0].title, "Caught exception");
+        EXPECT_TRUE(test.m_boxes.boxes()[0].text.startsWith("Output Save request \"" +
+                                                            QDir::current().absoluteFilePath(own) +
+                                                            "\" is the file of output " + own + " "))
+            << test.m_boxes.boxes()[0].text.toStdString();
+        EXPECT_EQ(readFile(own), "written by the workbench\n");
+    }
+}
+
+// --- the generator's settings
+
+// A count past what the generator draws, as the tree takes it (up to
+// 4294967295): refused naming the row, the end and the value, before the
+// question about a changed request; nothing is generated.
+TEST(CalvoraGeneratorCounts, PastTheLargestDrawnAreRefusedNamingTheValue) {
+    struct Case {
+        generator::RandomRequestGeneratorConfiguration::Range<unsigned> nmbJobs;
+        char const* text;
+    };
+    for (Case const& c :
+         {Case{{3000000000U, 4000000000U},
+               "RandomRequestGenerator: nmbJobs min 3000000000 is larger than 2147483647, the largest count the "
+               "generator draws."},
+          Case{{1, 3000000000U},
+               "RandomRequestGenerator: nmbJobs max 3000000000 is larger than 2147483647, the largest count the "
+               "generator draws."},
+          Case{{2147483648U, 2147483648U},
+               "RandomRequestGenerator: nmbJobs min 2147483648 is larger than 2147483647, the largest count the "
+               "generator draws."}}) {
+        SCOPED_TRACE(c.text);
+        RefusalWindow test;
+        MasterModel& model = test.m_window.getMasterModel();
+        ASSERT_TRUE(model.removeRows(0, 1, rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"})));
+        scheduler::Request const shown = model.getRequest();
+        test.m_window.getConfigurationModel().m_generatorConfiguration.m_nmbJobs = c.nmbJobs;
+        LogViewerModel const& log = test.m_window.getLogViewerModel();
+        int const first = log.rowCount();
+
+        test.m_window.getUi().actionCreateRandom->trigger();
+        ASSERT_TRUE(processEventsUntil([&test] { return !test.m_window.isBusy(); }));
+
+        ASSERT_EQ(test.m_boxes.boxes().size(), 1u) << test.m_boxes.describe().toStdString();
+        EXPECT_EQ(test.m_boxes.boxes()[0].title, "Caught exception");
+        EXPECT_EQ(test.m_boxes.boxes()[0].text, c.text);
+        std::vector<LogRecord> const records = recordsFrom(log, first);
+        ASSERT_EQ(records.size(), 1u) << describe(records).toStdString();
+        EXPECT_EQ(records[0].message, c.text);
+        EXPECT_EQ(model.getRequest(), shown);
+        EXPECT_TRUE(test.m_window.isRequestChanged());
+        EXPECT_TRUE(test.m_window.getUi().actionCreateRandom->isEnabled());
+    }
+}
+
+// Lowers the limit of the process's address space for its life, so that an
+// allocation past it fails at once, whatever the machine would lend.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(std::size_t a_headroom) {
+        EXPECT_EQ(::getrlimit(RLIMIT_AS, &m_previous), 0);
+        std::size_t size = 0;
+        std::ifstream statm("/proc/self/statm");
+        statm >> size;
+        rlimit limit = m_previous;
+        limit.rlim_cur = size * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + a_headroom;
+        EXPECT_EQ(::setrlimit(RLIMIT_AS, &limit), 0) << std::strerror(errno);
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_previous); }
+    AddressSpaceLimit(AddressSpaceLimit const&) = delete;
+    AddressSpaceLimit& operator=(AddressSpaceLimit const&) = delete;
+
+private:
+    rlimit m_previous{};
+};
+
+// Memory the generator cannot get is an internal error: the box, and the
+// record with the stack trace where the generator's allocation failed.
+TEST(CalvoraExhaustedMemory, InTheGeneratorKeepsItsRecordWithTheStackTrace) {
+    if (testSupport::INSTRUMENTED_BUILD) {
+        GTEST_SKIP() << "a sanitizer's allocator ends the program instead, and needs more address space";
+    }
+    RefusalWindow test;
+    scheduler::Request const shown = test.m_window.getMasterModel().getRequest();
+    // Two thousand million resources, each far larger than a byte.
+    test.m_window.getConfigurationModel().m_generatorConfiguration.m_nmbResources = {2000000000U, 2000000000U};
+    LogViewerModel const& log = test.m_window.getLogViewerModel();
+    int const first = log.rowCount();
+    {
+        AddressSpaceLimit const limit(std::size_t(1) << 30);
+        test.m_window.getUi().actionCreateRandom->trigger();
+        ASSERT_TRUE(processEventsUntil([&test] { return !test.m_window.isBusy(); }));
+    }
+    ASSERT_EQ(test.m_boxes.boxes().size(), 1u) << test.m_boxes.describe().toStdString();
+    EXPECT_EQ(test.m_boxes.boxes()[0].title, "Caught exception");
+    EXPECT_EQ(test.m_boxes.boxes()[0].text, "std::bad_alloc");
+    std::vector<LogRecord> const records = recordsFrom(log, first);
+    ASSERT_EQ(records.size(), 1u) << describe(records).toStdString();
+    EXPECT_EQ(records[0].severity, "error");
+    EXPECT_TRUE(records[0].message.startsWith("Exception thrown: std::bad_alloc\n 0# ")) << records[0].message.toStdString();
+    EXPECT_TRUE(records[0].message.contains("RandomRequestGenerator::generate")) << records[0].message.toStdString();
+    EXPECT_EQ(test.m_window.getMasterModel().getRequest(), shown);
+    EXPECT_TRUE(test.m_window.getUi().actionCreateRandom->isEnabled());
+}
+
 // Throws from its event handler, as a view would.
 class FailingReceiver : public QObject {
 public:
@@ -228,7 +485,17 @@ struct FailureCase {
     std::function<void()> fail;
     bool refusal;
     char const* text;  // the box's
+    // Text the stack trace of an internal error holds: the place of the failure.
+    char const* place = "";
+    bool allocatesTooMuch = false;  // a sanitizer ends the program instead
 };
+
+// Asks for more memory than any machine has: the allocation fails at once,
+// through the new-handler of the application object.
+__attribute__((noinline)) void allocateMoreThanAnyMachineHas() {
+    void* const memory = ::operator new(std::numeric_limits<std::size_t>::max() / 4);
+    ::operator delete(memory);
+}
 
 void PrintTo(FailureCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
 
@@ -239,6 +506,9 @@ class CalvoraFailureRecords : public ::testing::TestWithParam<FailureCase> {};
 // logic error) the record with its stack trace, written where it was raised.
 TEST_P(CalvoraFailureRecords, AGuardedSlotAndAnEventHandlerKeepATraceForInternalErrorsOnly) {
     FailureCase const& failure = GetParam();
+    if (failure.allocatesTooMuch && testSupport::INSTRUMENTED_BUILD) {
+        GTEST_SKIP() << "a sanitizer's allocator ends the program on such a size";
+    }
     ModalBoxRecorder boxes;
     LogViewerModel log;
     FailingReceiver receiver(failure.fail);
@@ -264,6 +534,7 @@ TEST_P(CalvoraFailureRecords, AGuardedSlotAndAnEventHandlerKeepATraceForInternal
                 << records[0].message.toStdString();
             // the frames follow
             EXPECT_GT(records[0].message.size(), QString("Exception thrown: ").size() + QString(failure.text).size() + 1);
+            EXPECT_TRUE(records[0].message.contains(failure.place)) << records[0].message.toStdString();
         }
     }
 }
@@ -283,7 +554,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { base::raise<base::AssertionFailedException>("1 + 1 == 3", "sum.cpp", 7L); }, false,
                     "AssertionFailedException: Assertion failed: 1 + 1 == 3 in sum.cpp on line 7"},
         FailureCase{"LogicError", [] { base::raise<std::logic_error>("index past the end"); }, false,
-                    "index past the end"}),
+                    "index past the end"},
+        // Raised by the allocation, not by base::raise: the record where it
+        // is caught, with the stack trace where the allocation failed.
+        FailureCase{"ExhaustedMemory", [] { allocateMoreThanAnyMachineHas(); }, false, "std::bad_alloc",
+                    "allocateMoreThanAnyMachineHas", true},
+        // Where the failed allocation is not known: the stack trace where it is caught.
+        FailureCase{"BadAllocOfUnknownPlace", [] { throw std::bad_alloc(); }, false, "std::bad_alloc",
+                    "CalvoraApp::showException"}),
     [](::testing::TestParamInfo<FailureCase> const& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace

@@ -224,6 +224,8 @@ using testSupport::FileSizeLimit;
 
 class CalvoraStartupStateNotSaved : public CalvoraStartup, public ::testing::WithParamInterface<char const*> {};
 
+// The box names the file and the reason; the refusal is one record, the
+// box's text, without a stack trace.
 TEST_P(CalvoraStartupStateNotSaved, IsToldInABoxNamingFileAndReasonAndGivesOne) {
     std::string const how = GetParam();
     std::unique_ptr<ReadOnlyFolder> readOnly;
@@ -233,18 +235,26 @@ TEST_P(CalvoraStartupStateNotSaved, IsToldInABoxNamingFileAndReasonAndGivesOne) 
         ASSERT_TRUE(QDir().mkdir(STATE_FILE));
         reason = "Is a directory";
     }
-    QStringList const before = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (how == "fifo") {
+        ASSERT_EQ(::mkfifo(STATE_FILE.toUtf8().constData(), 0600), 0) << std::strerror(errno);
+        reason = "not a regular file but a FIFO";
+    }
+    QStringList const before = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
     ModalBoxRecorder boxes;
+    std::unique_ptr<testSupport::LogCapture> log;
     int const result = runWorkbench([&](MainWindow& a_window) {
-        if (how == "directory") {
+        // the records of the end
+        log = std::make_unique<testSupport::LogCapture>();
+        if (how == "directory" || how == "fifo") {
             // it cannot be read either
             EXPECT_TRUE(isDefaultLayout(a_window));
             // one warning with the reason
             std::vector<QString> const messages = logMessages(a_window.getLogViewerModel());
             EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
-                                    [](QString const& a_message) {
+                                    [&how](QString const& a_message) {
                                         return a_message.startsWith("Loading calvora.state.xml failed: ") &&
-                                               a_message.contains("Is a directory");
+                                               a_message.contains(how == "fifo" ? "not a regular file"
+                                                                                : "Is a directory");
                                     }),
                       1);
         } else if (how == "readOnlyFolder") {
@@ -269,13 +279,24 @@ TEST_P(CalvoraStartupStateNotSaved, IsToldInABoxNamingFileAndReasonAndGivesOne) 
     EXPECT_TRUE(box.text.endsWith("The settings and the window layout of this session are not kept in " +
                                   QDir::currentPath() + "."))
         << box.text.toStdString();
+    ASSERT_NE(log, nullptr);
+    std::vector<std::string> errors;
+    for (base::AccumulatingLogBackend::Entry const& entry : log->entries()) {
+        EXPECT_EQ(entry.message.find("Exception thrown"), std::string::npos) << entry.message;
+        if (entry.severity >= base::log::Severity::error) {
+            errors.push_back(entry.message);
+        }
+    }
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_EQ(errors[0], QString(box.text).replace('\n', ' ').toStdString());
+    log.reset();
     readOnly.reset();
     // nothing half-written, no temporary left
-    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(CalvoraStartup, CalvoraStartupStateNotSaved,
-                         ::testing::Values("directory", "readOnlyFolder", "fileSizeLimit"),
+                         ::testing::Values("directory", "fifo", "readOnlyFolder", "fileSizeLimit"),
                          [](::testing::TestParamInfo<char const*> const& a_info) {
                              return std::string(a_info.param);
                          });
@@ -430,6 +451,64 @@ std::vector<LogFileCase> logFileCases() {
 
 INSTANTIATE_TEST_SUITE_P(CalvoraStartup, CalvoraStartupLogFiles, ::testing::ValuesIn(logFileCases()),
                          [](::testing::TestParamInfo<LogFileCase> const& a_info) { return a_info.param.name; });
+
+// Every sink left out is named in the box with its reason, whether the
+// settings' reading left it out or the check against the workbench's files
+// and the sinks before it: the box lists the reports of standard error, in
+// their order. The sinks kept write.
+TEST_F(CalvoraStartup, TheLogSettingsBoxNamesEverySinkLeftOut) {
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("folder")));
+    {
+        QFile plain(QStringLiteral("plain.txt"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    QFile settings(QStringLiteral("log.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Core]\nFilter=\"%Severity% >= trace\"\n"
+                   "[Sinks.UnknownPlaceholder]\nDestination=TextFile\nFileName=\"a_%Q.log\"\n"
+                   "[Sinks.AFolder]\nDestination=TextFile\nFileName=\"folder\"\n"
+                   "[Sinks.TargetAFile]\nDestination=TextFile\nFileName=\"c.log\"\nTarget=\"plain.txt\"\n"
+                   "[Sinks.TheState]\nDestination=TextFile\nFileName=\"calvora.state.xml\"\n"
+                   "[Sinks.Kept]\nDestination=TextFile\nFileName=\"kept.log\"\nFormat=\"%Message%\"\n"
+                   "AutoFlush=true\n"
+                   "[Sinks.SameAsKept]\nDestination=TextFile\nFileName=\"kept.log\"\n"
+                   "[Sinks.TheLastRequest]\nDestination=TextFile\nFileName=\"lastRequest.request.xml\"\n");
+    settings.close();
+
+    testing::internal::CaptureStderr();
+    base::log::setup(L"log.ini");
+    ModalBoxRecorder boxes;
+    int const result = runWorkbench([](MainWindow&) {});
+    boost::log::core::get()->flush();
+    // No sink is left from these settings, nor a report of their reading.
+    base::log::setup(L"");
+    testSupport::resetLoggingCore();
+    std::string const error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0);
+
+    QStringList reports;
+    for (QString const& line : QString::fromStdString(error).split('\n')) {
+        if (line.startsWith("Error reading log.ini: sink [Sinks.")) {
+            reports << line;
+        }
+    }
+    QStringList sinks;
+    for (QString const& report : reports) {
+        sinks << report.section('[', 1).section(']', 0, 0);
+    }
+    EXPECT_EQ(sinks, (QStringList{"Sinks.UnknownPlaceholder", "Sinks.AFolder", "Sinks.TargetAFile", "Sinks.TheState",
+                                  "Sinks.SameAsKept", "Sinks.TheLastRequest"}))
+        << error;
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.describe().toStdString();
+    EXPECT_EQ(boxes.boxes()[0].title, "Log settings");
+    EXPECT_EQ(boxes.boxes()[0].text,
+              reports.join('\n') + "\nA sink left out writes nothing; the workbench goes on. No log file may be one "
+                                   "of its own files: calvora.state.xml, lastRequest.request.xml, "
+                                   "reducedRequest.request.xml.");
+    EXPECT_TRUE(readFile(QStringLiteral("kept.log")).contains("File calvora.state.xml does not exist.")) << error;
+    EXPECT_FALSE(readFile(STATE_FILE).isEmpty());
+    EXPECT_TRUE(readFile(STATE_FILE).startsWith("<?xml"));
+}
 
 // None of the workbench's own files may be the log settings file, which
 // every run reads (a link to it, a hard link, or the place a link to an

@@ -542,7 +542,12 @@ void MainWindow::toggleStopRun() {
 
 void MainWindow::createRandomSchedule() {
     CalvoraApp::guard([this]() {
-        if (isBusy() || !m_changeQuestions.mayLetGoOfRequest(m_ui->actionCreateRandom->text())) {
+        if (isBusy()) {
+            return;
+        }
+        // Refused before the question about a changed request.
+        ConfigurationModel::checkGeneratorCounts(m_configurationModel.m_generatorConfiguration);
+        if (!m_changeQuestions.mayLetGoOfRequest(m_ui->actionCreateRandom->text())) {
             return;
         }
         // Generated on a thread of its own from a copy of the settings: a

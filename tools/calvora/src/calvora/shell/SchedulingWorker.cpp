@@ -1,6 +1,7 @@
 #include "calvora/shell/SchedulingWorker.h"
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "base/DeferredExceptionLog.h"
@@ -63,6 +64,8 @@ void SchedulingWorker::process() {
                        ": " + text;
             }
             logRefusal(text);
+        } else if (dynamic_cast<std::bad_alloc const*>(&exception) != nullptr) {
+            logInternalError(exception);
         } else if (!ofTheSystem) {
             BASE_LOG(calvora::getLogger(), error)
                 << "Caught std::exception in SchedulingWorker::process(): '" << text << "'.";

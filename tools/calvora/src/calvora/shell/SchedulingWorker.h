@@ -67,7 +67,8 @@ public slots:
     // Runs the whole computation in the calling thread; emits finished() last.
     // A refusal (the request file cannot be written, the engine refuses the
     // request, naming it) is logged as its one record without stack trace and
-    // told through exceptionThrown with the same text (see refusals.h).
+    // told through exceptionThrown with the same text (see refusals.h);
+    // exhausted memory keeps its record with the stack trace.
     void process();
     // Safe from any thread.
     void stop();

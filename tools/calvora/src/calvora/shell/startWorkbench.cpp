@@ -9,8 +9,10 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "base/DeferredExceptionLog.h"
 #include "base/runReportingErrors.h"
 #include "calvora/Logging.h"
+#include "calvora/refusals.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/shell/workbenchFiles.h"
 
@@ -19,30 +21,39 @@ namespace calvora {
 namespace {
 
 // Saves the state once the window has closed. The window is gone by then, so
-// a failure is told in a box of its own, naming the file and the reason, as
-// well as in the log. False when the state was not saved.
+// a failure is told in a box of its own, naming the file and the reason. A
+// refusal (a file that cannot be written) is one record, the box's text; an
+// internal error keeps its record with the stack trace. False when the state
+// was not saved.
 bool saveState(MainWindow const& a_window, std::wstring const& a_fileName) {
     std::string reason;
+    bool internalError = false;
     try {
+        base::DeferredExceptionLog const deferred(&isRefusal);
         a_window.saveCalvoraState(a_fileName);
         return true;
     } catch (std::exception const& exception) {
         reason = exception.what();
+        internalError = !isRefusal(exception);
+        logInternalError(exception);
     } catch (...) {
         reason = "Cannot save '" + QString::fromStdWString(a_fileName).toStdString() + "': unknown error";
     }
-    BASE_LOG(getLogger(), error) << "The workbench ends after an error: " << reason;
-    QMessageBox::warning(nullptr, QApplication::tr("Settings not saved"),
-                         QString::fromStdString(reason) + QLatin1Char('\n') +
-                             QApplication::tr("The settings and the window layout of this session are not kept in ") +
-                             QDir::currentPath() + QLatin1Char('.'),
-                         QMessageBox::Ok, QMessageBox::NoButton);
+    QString const text = QString::fromStdString(reason) + QLatin1Char('\n') +
+                         QApplication::tr("The settings and the window layout of this session are not kept in ") +
+                         QDir::currentPath() + QLatin1Char('.');
+    if (!internalError) {
+        logRefusal(text.toStdString());
+    }
+    QMessageBox::warning(nullptr, QApplication::tr("Settings not saved"), text, QMessageBox::Ok,
+                         QMessageBox::NoButton);
     return false;
 }
 
-// A log sink left out because it could write one of the workbench's own
-// files is told in a box too, before the window comes up: standard error,
-// where it is reported, is seldom seen.
+// Every log sink left out, as the settings were read or because it could
+// write one of the workbench's own files, is told in a box too, with its
+// reason, before the window comes up: standard error, where it is reported,
+// is seldom seen.
 void tellLogSinksLeftOut(std::vector<std::string> const& a_reports) {
     if (a_reports.empty()) {
         return;
@@ -93,6 +104,7 @@ int startWorkbench(std::function<void(MainWindow&)> const& a_onShown) {
         int const result = QApplication::exec();
         return saveState(window, stateFile) ? result : 1;
     } catch (std::exception const& exception) {
+        logInternalError(exception);
         BASE_LOG(getLogger(), error) << "The workbench ends after an error: " << exception.what();
     } catch (...) {
         BASE_LOG(getLogger(), error) << "The workbench ends after an unknown error.";

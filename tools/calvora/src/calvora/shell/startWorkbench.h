@@ -7,8 +7,9 @@ namespace calvora {
 class MainWindow;
 
 // Runs the workbench in the running CalvoraApp: checks its own files and the
-// text file sinks of the log settings against them (checkLogFiles; a sink
-// left out is also told in a warning box "Log settings"; one of its files
+// text file sinks of the log settings against them (checkLogFiles; every sink
+// left out, also as the settings were read, is told with its reason in a
+// warning box "Log settings"; one of its files
 // that is the log settings file is reported once, told in a box "Log
 // settings" and gives 1 before any file is read or written), builds and
 // shows the main window, restores "calvora.state.xml" from the working
@@ -17,8 +18,10 @@ class MainWindow;
 // the state is restored and before the event loop starts (tests drive the
 // window from it).
 // An exception outside event delivery (building the window, saving the
-// state) is logged and gives 1; a state that cannot be saved is also told
-// in a warning box naming the file and the reason.
+// state) is logged and gives 1; a state that cannot be saved is told in a
+// warning box naming the file and the reason, and logged once: its text
+// without a stack trace, or, for an internal error, its record with the
+// stack trace.
 int startWorkbench(std::function<void(MainWindow&)> const& a_onShown = nullptr);
 
 }  // namespace calvora

@@ -4,11 +4,15 @@
 
 namespace calvora {
 
+void addWorkbenchFiles(base::RunFiles& a_files) {
+    for (char const* const name : {STATE_FILE, LAST_REQUEST_FILE, REDUCED_REQUEST_FILE}) {
+        a_files.addOutput(name, name);
+    }
+}
+
 std::vector<std::string> checkLogFiles() {
     base::RunFiles files;
-    for (char const* const name : {STATE_FILE, LAST_REQUEST_FILE, REDUCED_REQUEST_FILE}) {
-        files.addOutput(name, name);
-    }
+    addWorkbenchFiles(files);
     return files.check();
 }
 

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace base {
+class RunFiles;
+}
+
 namespace calvora {
 
 // The files the workbench reads and writes by itself, in its working directory.
@@ -13,6 +17,10 @@ inline constexpr char REDUCED_REQUEST_FILE[] = "reducedRequest.request.xml";
 
 // The name (ASCII) as the file functions take it.
 inline std::wstring wideFileName(char const* a_name) { return std::wstring(a_name, a_name + std::strlen(a_name)); }
+
+// Adds these files to the files of a run as outputs, each named by its file
+// name: a file chosen in a save dialog is compared with them.
+void addWorkbenchFiles(base::RunFiles& a_files);
 
 // Checks these files and the text file sinks of the log settings before any
 // of them is read or written (base::RunFiles::check): raises base::Exception

@@ -1,5 +1,12 @@
 #include "calvora/tree/ConfigurationModel.h"
 
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "base/raise.h"
+#include "base/stringtools.h"
+
 #include "calvora/tree/EditableValueItem.h"
 #include "calvora/tree/HeaderItem.h"
 #include "calvora/tree/ItemFactory.h"
@@ -85,7 +92,42 @@ ConfigurationModel::ConfigurationModel()
 ConfigurationModel::~ConfigurationModel() = default;
 
 scheduler::Request ConfigurationModel::generate() const {
+    checkGeneratorCounts(m_generatorConfiguration);
     return generator::RandomRequestGenerator::generate(m_generatorConfiguration);
+}
+
+void ConfigurationModel::checkGeneratorCounts(generator::RandomRequestGeneratorConfiguration const& a_configuration) {
+    using Configuration = generator::RandomRequestGeneratorConfiguration;
+    using Counts = Configuration::Range<unsigned> Configuration::*;
+    // In the order of the rows, with their captions.
+    static std::pair<char const*, Counts> const counts[] = {
+        {"nmbResources", &Configuration::m_nmbResources},
+        {"nmbResourcesPerOperation", &Configuration::m_nmbResourcesPerOperation},
+        {"nmbJobs", &Configuration::m_nmbJobs},
+        {"nmbOperationChains", &Configuration::m_nmbOperationChains},
+        {"nmbParallelOperationChains", &Configuration::m_nmbParallelOperationChains},
+        {"operationChainLength", &Configuration::m_operationChainLength},
+        {"jobNmbItems", &Configuration::m_jobNmbItems},
+        {"nmbBatchFamilies", &Configuration::m_nmbBatchFamilies},
+        {"familyMaxNmbJobsPerBatch", &Configuration::m_maxNmbJobsPerBatch},
+        {"familyMaxNmbItemsPerBatch", &Configuration::m_maxNmbItemsPerBatch},
+        {"nmbSetupFamilies", &Configuration::m_nmbSetupFamilies},
+        {"nmbUnavailabilityPeriods", &Configuration::m_nmbUnavailabilityPeriods},
+        {"timeLagsNmbPerOperation", &Configuration::m_timeLagsNmbPerOperation},
+        {"nmbTargets", &Configuration::m_nmbTargets},
+        {"nmbTargetsPerOperation", &Configuration::m_nmbTargetsPerOperation},
+    };
+    unsigned const largest = static_cast<unsigned>(std::numeric_limits<int>::max());
+    for (auto const& [caption, member] : counts) {
+        Configuration::Range<unsigned> const& range = a_configuration.*member;
+        for (auto const& [end, value] : {std::pair<char const*, unsigned>{"min", range.m_min}, {"max", range.m_max}}) {
+            if (value > largest) {
+                base::raise<std::runtime_error>(base::stringtools::concat(
+                    "RandomRequestGenerator: ", caption, " ", end, " ", value, " is larger than ", largest,
+                    ", the largest count the generator draws."));
+            }
+        }
+    }
 }
 
 void ConfigurationModel::addGeneratorItem() {

@@ -27,8 +27,13 @@ public:
     ConfigurationModel& operator=(ConfigurationModel const&) = delete;
 
     // A random request from the generator settings; raises the generator's
-    // std::runtime_error for settings it refuses.
+    // std::runtime_error for settings it refuses (checkGeneratorCounts first).
     scheduler::Request generate() const;
+
+    // The generator draws counts up to 2147483647, the rows take up to
+    // 4294967295: raises std::runtime_error naming the row, the end and its
+    // value for the first count past that.
+    static void checkGeneratorCounts(generator::RandomRequestGeneratorConfiguration const& a_configuration);
 
     // Builds the "RandomRequestGenerator" section.
     void addGeneratorItem();
