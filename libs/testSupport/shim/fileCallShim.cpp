@@ -23,6 +23,8 @@
 //                       the kernel holds while a busy disk catches up: the
 //                       file grows meanwhile (a thread of the shim writes it)
 //                       while the calling thread uses no processor time.
+//                       Or "read:<text>:<milliseconds>": every read of such
+//                       a file takes that much longer, as from a slow disk.
 //   FILE_CALL_FAIL      rules "<call>:<text>:<error>[:<offset>]", separated
 //                       by ";": each such call on a path that contains the
 //                       text fails with the error (EACCES, EIO, EPERM,
@@ -411,7 +413,19 @@ extern "C" ssize_t read(int a_descriptor, void* a_data, size_t a_size) {
             return -1;
         }
     }
-    return realRead(a_descriptor, a_data, a_size);
+    ssize_t const result = realRead(a_descriptor, a_data, a_size);
+    char const* const delaySetting = getenv("FILE_CALL_DELAY");
+    if (delaySetting != nullptr && strncmp(delaySetting, "read:", 5) == 0) {
+        int const error = errno;
+        char path[PATH_MAX];
+        pathOf(a_descriptor, path);
+        long numbers[2] = {0, 0};
+        if (delayNumbers("read:", path, numbers) == 1 && numbers[0] > 0) {
+            usleep(static_cast<useconds_t>(numbers[0] * 1000));
+        }
+        errno = error;
+    }
+    return result;
 }
 
 extern "C" DIR* opendir(char const* a_path) {

@@ -13,188 +13,36 @@ namespace {
 using stringtools::concat;
 using Kind = XmlScanner::Token::Kind;
 
-bool isSpace(int a_c) { return a_c == ' ' || a_c == '\t' || a_c == '\r' || a_c == '\n'; }
-
 // Ends the check at a fault.
 struct Fault {};
 
 }  // namespace
 
 TakenDocument DocumentScanner::scan() {
-    take();
     TakenDocument document;
     try {
         check();
     } catch (Fault const&) {
         m_scanner = nullptr;
-        m_text.resize(m_faultOffset);
         document.fault = std::move(m_fault);
+        document.text = m_input.takeText();
+        document.text.resize(m_faultOffset);
+        return document;
     }
-    document.text = std::move(m_text);
+    document.text = m_input.takeText();
     return document;
 }
 
-int DocumentScanner::next() {
-    int const c = m_source.sbumpc();
-    if (c != EOF_CHAR) {
-        m_text.push_back(static_cast<char>(c));
-    }
-    return c;
-}
-
-// Only tags, comments, CDATA sections, processing instructions and the
-// document type are told apart here, so that the end of the root element is
-// found; the check reads the text as XML.
-void DocumentScanner::take() {
-    long depth = 0;
-    int c = 0;
-    while ((c = next()) != EOF_CHAR) {
-        if (c != '<') {
-            continue;
-        }
-        c = next();
-        if (c == '?') {
-            takePast("?>");
-        } else if (c == '!') {
-            c = next();
-            if (c == '-') {
-                takePast("-->");
-            } else if (c == '[') {
-                takePast("]]>");
-            } else if (c != EOF_CHAR && c != '>') {
-                takeDocumentType();
-            }
-        } else if (c == '/') {
-            takeTag();
-            if (--depth <= 0) {
-                takeRest();
-                return;
-            }
-        } else if (c != EOF_CHAR && c != '>') {
-            if (!takeTag()) {
-                ++depth;
-            } else if (depth == 0) {
-                takeRest();
-                return;
-            }
-        }
-    }
-}
-
-void DocumentScanner::takePast(std::string_view a_terminator) {
-    std::size_t matched = 0;
-    int c = 0;
-    while (matched < a_terminator.size() && (c = next()) != EOF_CHAR) {
-        if (c == a_terminator[matched]) {
-            ++matched;
-        } else if (c != a_terminator[0]) {
-            matched = 0;
-        } else if (matched == 0 || a_terminator[matched - 1] != c) {
-            matched = 1;
-        }  // else a repeated mark keeps what was matched: "--->", "]]]>", "??>"
-    }
-}
-
-bool DocumentScanner::takeTag() {
-    int quote = 0;
-    int previous = 0;
-    int c = 0;
-    while ((c = next()) != EOF_CHAR) {
-        if (quote != 0) {
-            if (c == quote) {
-                quote = 0;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return previous == '/';
-        }
-        previous = c;
-    }
-    return false;
-}
-
-void DocumentScanner::takeDocumentType() {
-    int brackets = 0;
-    int quote = 0;
-    int c = 0;
-    while ((c = next()) != EOF_CHAR) {
-        if (quote != 0) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '<' && brackets > 0 && peek() == '!') {
-            next();
-            if (peek() == '-') {
-                next();
-                takePast("-->");  // a comment may hold quotes and brackets
-            }
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
-        } else if (c == '>' && brackets <= 0) {
-            return;
-        }
-    }
-}
-
-void DocumentScanner::takeRest() {
-    while (true) {
-        while (isSpace(peek())) {
-            next();
-        }
-        int c = peek();
-        if (c == EOF_CHAR) {
-            return;
-        }
-        next();
-        if (c != '<') {
-            return;  // text after the root element, which the check refuses
-        }
-        c = peek();
-        if (c == '!') {
-            next();
-            if (peek() != '-') {
-                takeTag();  // refused by the check
-                return;
-            }
-            takePast("-->");
-            continue;
-        }
-        if (c != '?') {
-            takeTag();  // a second root element or a stray closing tag, refused by the check
-            return;
-        }
-        next();
-        std::string target;
-        while ((c = peek()) != EOF_CHAR && !isSpace(c) && c != '?' && target.size() < 4) {
-            target.push_back(static_cast<char>(next()));
-        }
-        if (target == "xml" && isSpace(c) && !m_toTheEnd) {
-            // The next document begins: hand "<?xml" back to the stream.
-            bool handedBack = true;
-            for (auto it = m_text.rbegin(); it != m_text.rbegin() + 5 && handedBack; ++it) {
-                handedBack = m_source.sputbackc(*it) != EOF_CHAR;
-            }
-            if (handedBack) {
-                m_text.resize(m_text.size() - 5);
-                return;
-            }
-        }
-        takePast("?>");
-    }
-}
-
 void DocumentScanner::check() {
-    XmlScanner scanner(m_text, [this](std::size_t a_line, std::size_t a_column, std::string const& a_reason) {
+    XmlScanner scanner(m_input, [this](std::size_t a_line, std::size_t a_column, std::string const& a_reason) {
         m_fault = concat("line ", a_line, ", column ", a_column, ": ", a_reason);
         // The offset of the place: the start of its line and the column.
+        std::string_view const text = m_input.getText();
         std::size_t offset = 0;
         for (std::size_t line = 1; line < a_line; ++line) {
-            offset = m_text.find('\n', offset) + 1;
+            offset = text.find('\n', offset) + 1;
         }
-        m_faultOffset = std::min(m_text.size(), offset + a_column - 1);
+        m_faultOffset = std::min(text.size(), offset + a_column - 1);
         throw Fault();
     });
     m_scanner = &scanner;
@@ -210,8 +58,9 @@ void DocumentScanner::check() {
                     checkData(attribute.value, true);
                 }
                 Element element;
-                element.name = token.name;
-                element.position = token.position;
+                element.nameOffset = scanner.getOffset(token.name.data());
+                element.nameLength = token.name.size();
+                element.position = scanner.getOffset(token.position);
                 element.isCount = token.name == "count";
                 m_open.push_back(std::move(element));
                 break;
@@ -254,7 +103,7 @@ void DocumentScanner::checkData(std::string_view a_raw, bool a_references) {
 
 void DocumentScanner::checkCount(Element const& a_element) {
     if (a_element.hasCount && a_element.count != a_element.nmbItems) {
-        fail(a_element.countPosition, concat("the list '", shortened(std::string(a_element.name)),
+        fail(m_scanner->getPosition(a_element.countPosition), concat("the list '", shortened(std::string(nameOf(a_element))),
                                              "' gives the count ", a_element.count, " but holds ",
                                              a_element.nmbItems, " items"));
     }
@@ -268,7 +117,7 @@ void DocumentScanner::close() {
         return;
     }
     Element& parent = m_open.back();
-    if (element.name == "item") {
+    if (nameOf(element) == "item") {
         ++parent.nmbItems;
     } else if (element.isCount) {
         // A number as the archive reads it; anything else it refuses itself.
@@ -289,6 +138,10 @@ void DocumentScanner::close() {
         parent.count = count;
         parent.countPosition = element.position;
     }
+}
+
+std::string_view DocumentScanner::nameOf(Element const& a_element) const {
+    return std::string_view(m_scanner->getPosition(a_element.nameOffset), a_element.nameLength);
 }
 
 }  // namespace base::persistence::detail

@@ -1,6 +1,5 @@
 #include "base/FileInputBuffer.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,35 +37,6 @@ bool FileInputBuffer::open(std::string const& a_path, std::string& a_reason) {
         return false;
     }
     return true;
-}
-
-bool FileInputBuffer::readAll(boost::container::vector<char>& a_contents, std::string& a_reason) {
-    a_contents.insert(a_contents.end(), gptr(), egptr());
-    setg(nullptr, nullptr, nullptr);
-    if (m_descriptor < 0) {
-        return true;
-    }
-    // Room for the whole file and one byte more, which tells the end; a file
-    // that grows meanwhile gets more.
-    struct stat status {};
-    std::size_t room = ::fstat(m_descriptor, &status) == 0 && status.st_size > 0
-                           ? static_cast<std::size_t>(status.st_size) + 1
-                           : BLOCK_SIZE;
-    std::size_t size = a_contents.size();
-    while (true) {
-        a_contents.resize(size + room, boost::container::default_init);
-        ssize_t const read = readSome(m_descriptor, &a_contents[size], room);
-        if (read <= 0) {
-            a_contents.resize(size);
-            if (read < 0) {
-                m_readError = errno;
-                a_reason = std::strerror(m_readError);
-            }
-            return read == 0;
-        }
-        size += static_cast<std::size_t>(read);
-        room = room > static_cast<std::size_t>(read) ? room - static_cast<std::size_t>(read) : BLOCK_SIZE;
-    }
 }
 
 FileInputBuffer::int_type FileInputBuffer::underflow() {

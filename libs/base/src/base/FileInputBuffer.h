@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/container/vector.hpp>
-
 namespace base {
 
 // Reads a regular file (links followed) in blocks. Opening never waits: a FIFO
@@ -23,12 +21,8 @@ public:
     // The errno of the last open that failed for a reason of the system; 0
     // when it succeeded or the path is no regular file.
     int getOpenError() const { return m_openError; }
-    // Appends what is left of the file (to a vector that does not clear its
-    // room first); false after a read error, with the system's text in a_reason.
-    bool readAll(boost::container::vector<char>& a_contents, std::string& a_reason);
-    // The errno of a read that failed (while the buffer was read as a stream,
-    // where it ends the input as the end of the file does, or by readAll); 0
-    // when none did.
+    // The errno of a read that failed (it ends the input as the end of the
+    // file does); 0 when none did.
     int getReadError() const { return m_readError; }
 
 protected:

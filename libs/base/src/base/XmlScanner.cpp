@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/XmlInput.h"
 #include "base/stringtools.h"
 #include "base/xmlLimits.h"
 #include "base/xmlNames.h"
@@ -22,10 +23,10 @@ using xml::shown;
 
 bool endsTarget(char a_c) { return isSpace(a_c) || a_c == '?'; }
 
-bool startsWith(char const* a_position, char const* a_end, std::string_view a_prefix) {
-    return static_cast<std::size_t>(a_end - a_position) >= a_prefix.size() &&
-           std::memcmp(a_position, a_prefix.data(), a_prefix.size()) == 0;
-}
+char const BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
+// A byte that may go on a reference begun by '&' before it ("&#x41;", "&lt;").
+bool continuesReference(unsigned char a_byte) { return a_byte == '#' || xml::continuesAsciiName(a_byte); }
 
 char const* skipSpaces(char const* a_position, char const* a_end) {
     while (a_position < a_end && isSpace(*a_position)) {
@@ -44,23 +45,125 @@ void XmlScanner::Attribute::appendValue(std::string& a_value) const {
     }
 }
 
-XmlScanner::XmlScanner(std::string_view a_document, Failure a_failure)
-    : m_document(a_document),
-      m_failure(std::move(a_failure)),
-      m_position(a_document.data()),
-      m_end(a_document.data() + a_document.size()),
-      m_start(a_document.data()),
-      m_lineCursor(a_document.data()),
-      m_lineBegin(a_document.data()) {
-    if (startsWith(m_position, m_end, "\xEF\xBB\xBF")) {
+XmlScanner::XmlScanner(std::string_view a_document, Failure a_failure) : m_failure(std::move(a_failure)) {
+    setText(a_document, 0);
+    m_position = m_start = m_lineCursor = m_lineBegin = m_document.data();
+    if (startsWith(m_position, BYTE_ORDER_MARK)) {
         m_position += 3;
         m_start = m_position;
     }
-    auto const* const zero =
-        static_cast<char const*>(std::memchr(m_position, '\0', static_cast<std::size_t>(m_end - m_position)));
-    if (zero != nullptr) {
-        fail(zero, "the document holds a NUL byte");
+}
+
+XmlScanner::XmlScanner(XmlInput& a_input, Failure a_failure) : m_input(&a_input), m_failure(std::move(a_failure)) {
+    // Enough for the byte-order mark.
+    while (a_input.getText().size() < 3 && !a_input.isComplete()) {
+        a_input.readMore(1);
     }
+    setText(a_input.getText(), 0);
+    m_position = m_start = m_lineCursor = m_lineBegin = m_document.data();
+    if (startsWith(m_position, BYTE_ORDER_MARK)) {
+        m_position += 3;
+        m_start = m_position;
+    }
+}
+
+void XmlScanner::setText(std::string_view a_text, std::size_t a_checked) {
+    auto const* const zero = static_cast<char const*>(
+        std::memchr(a_text.data() + a_checked, '\0', a_text.size() - a_checked));
+    m_nulAtEnd = zero != nullptr;
+    m_document = a_text.substr(0, m_nulAtEnd ? static_cast<std::size_t>(zero - a_text.data()) : a_text.size());
+    m_end = m_document.data() + m_document.size();
+}
+
+void XmlScanner::readMore(char const* a_from) {
+    char const* const before = m_document.data();
+    std::size_t const size = m_document.size();
+    // As many bytes again as the token has so far, so that a long token is
+    // scanned a few times only.
+    m_input->readMore(std::max<std::size_t>(static_cast<std::size_t>(m_end - a_from), 1));
+    setText(m_input->getText(), size);
+    char const* const after = m_document.data();
+    if (after == before) {
+        return;
+    }
+    // The block that held the bytes before is still there (XmlInput::readMore).
+    auto const moved = [before, after](char const*& a_position) {
+        if (a_position != nullptr) {
+            a_position = after + (a_position - before);
+        }
+    };
+    auto const movedView = [before, after](std::string_view& a_view) {
+        if (a_view.data() != nullptr) {
+            a_view = std::string_view(after + (a_view.data() - before), a_view.size());
+        }
+    };
+    moved(m_position);
+    moved(m_start);
+    moved(m_lineCursor);
+    moved(m_lineBegin);
+    for (OpenElement& open : m_open) {
+        movedView(open.name);
+        moved(open.position);
+    }
+    for (Attribute& attribute : m_attributes) {
+        movedView(attribute.name);
+        movedView(attribute.value);
+    }
+}
+
+void XmlScanner::endReached() {
+    if (m_nulAtEnd) {
+        fail(m_end, "the document holds a NUL byte");
+    }
+    if (m_input != nullptr && !m_input->isComplete()) {
+        throw Incomplete();
+    }
+}
+
+bool XmlScanner::startsWith(char const* a_position, std::string_view a_prefix) {
+    auto const available = static_cast<std::size_t>(m_end - a_position);
+    if (available >= a_prefix.size()) {
+        return std::memcmp(a_position, a_prefix.data(), a_prefix.size()) == 0;
+    }
+    if (std::memcmp(a_position, a_prefix.data(), available) == 0) {
+        endReached();
+    }
+    return false;
+}
+
+char const* XmlScanner::characterCut(char const* a_begin, char const* a_end) {
+    char const* lead = a_end;
+    while (lead > a_begin && a_end - lead < 3 && (static_cast<unsigned char>(lead[-1]) & 0xC0) == 0x80) {
+        --lead;
+    }
+    if (lead > a_begin && static_cast<unsigned char>(lead[-1]) >= 0xC0) {
+        unsigned const byte = static_cast<unsigned char>(*--lead);
+        long const length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        if (a_end - lead < length) {
+            return lead;
+        }
+    }
+    return a_end;
+}
+
+bool XmlScanner::mayGoOn() const { return m_nulAtEnd || (m_input != nullptr && !m_input->isComplete()); }
+
+char const* XmlScanner::textCut(char const* a_position) const {
+    char const* cut = m_end;
+    // "]]>", which text may not hold
+    for (int i = 0; i < 2 && cut > a_position && cut[-1] == ']'; ++i) {
+        --cut;
+    }
+    cut = characterCut(a_position, cut);
+    // a reference: '&' and what may go on it up to the cut
+    char const* reference = cut;
+    while (reference > a_position && continuesReference(static_cast<unsigned char>(reference[-1]))) {
+        --reference;
+    }
+    if (reference > a_position && reference[-1] == '&') {
+        cut = reference - 1;
+    }
+    return cut;
 }
 
 void XmlScanner::continueAfterRootElement() {
@@ -70,6 +173,25 @@ void XmlScanner::continueAfterRootElement() {
 }
 
 XmlScanner::Token const& XmlScanner::next() {
+    if (m_input == nullptr) {
+        return scanToken();
+    }
+    while (true) {
+        char const* const position = m_position;
+        bool const rootSeen = m_rootSeen;
+        bool const documentTypeSeen = m_documentTypeSeen;
+        try {
+            return scanToken();
+        } catch (Incomplete const&) {
+            m_position = position;
+            m_rootSeen = rootSeen;
+            m_documentTypeSeen = documentTypeSeen;
+            readMore(position);
+        }
+    }
+}
+
+XmlScanner::Token const& XmlScanner::scanToken() {
     m_token = Token();
     if (m_pendingEnd) {
         m_pendingEnd = false;
@@ -86,6 +208,7 @@ XmlScanner::Token const& XmlScanner::next() {
         }
         m_token.position = m_position;
         if (m_position == m_end) {
+            endReached();
             if (!m_open.empty()) {
                 fail(m_end, "the document ends inside " + describeOpen());
             }
@@ -97,7 +220,17 @@ XmlScanner::Token const& XmlScanner::next() {
             }
             auto const* const open =
                 static_cast<char const*>(std::memchr(m_position, '<', static_cast<std::size_t>(m_end - m_position)));
-            char const* const end = open == nullptr ? m_end : open;
+            char const* end = open;
+            if (open == nullptr) {
+                // Runs to the end of the bytes: what is sure of it comes now.
+                end = m_end;
+                if (mayGoOn()) {
+                    end = textCut(m_position);
+                    if (end == m_position) {
+                        endReached();
+                    }
+                }
+            }
             m_token.kind = Token::Kind::text;
             m_token.text = std::string_view(m_position, static_cast<std::size_t>(end - m_position));
             checkReferences(m_token.text);
@@ -109,18 +242,21 @@ XmlScanner::Token const& XmlScanner::next() {
             return m_token;
         }
         char const* const start = m_position;
-        if (startsWith(start, m_end, "</")) {
+        if (startsWith(start, "</")) {
             endTag();
             return m_token;
         }
-        if (startsWith(start, m_end, "<?")) {
+        if (startsWith(start, "<?")) {
             instruction();
-        } else if (startsWith(start, m_end, "<!--")) {
+            if (m_position == start) {
+                return m_token;  // a following document, handed back
+            }
+        } else if (startsWith(start, "<!--")) {
             comment(start);
             m_token.kind = Token::Kind::comment;
             m_token.text = std::string_view(start + 4, static_cast<std::size_t>(m_position - 3 - (start + 4)));
             return m_token;
-        } else if (startsWith(start, m_end, "<![CDATA[")) {
+        } else if (startsWith(start, "<![CDATA[")) {
             if (m_open.empty()) {
                 fail(start, "a CDATA section outside the root element");
             }
@@ -129,9 +265,9 @@ XmlScanner::Token const& XmlScanner::next() {
             m_token.kind = Token::Kind::cdata;
             m_token.text = std::string_view(start + 9, static_cast<std::size_t>(m_position - 3 - (start + 9)));
             return m_token;
-        } else if (startsWith(start, m_end, "<!DOCTYPE")) {
+        } else if (startsWith(start, "<!DOCTYPE")) {
             documentType();
-        } else if (startsWith(start, m_end, "<!")) {
+        } else if (startsWith(start, "<!")) {
             fail(start, "'<!' begins no comment, CDATA section or document type");
         } else {
             startTag();
@@ -144,6 +280,9 @@ std::string_view XmlScanner::name(unsigned char a_ends, char const* a_what) {
     char const* const begin = m_position;
     bool plain = false;
     m_position = xml::scanName(begin, m_end, a_ends, plain);
+    if (m_position == m_end) {
+        endReached();
+    }
     std::string_view const text(begin, static_cast<std::size_t>(m_position - begin));
     if (!plain && !text.empty() && !xml::isXmlName(text)) {
         failWith(begin, "the ", a_what, " name '", shown(text), "' is no XML name");
@@ -172,11 +311,15 @@ void XmlScanner::startTag() {
     while (true) {
         char const* const attributeBegin = skipSpaces(position, end);
         if (attributeBegin == end) {
+            endReached();
             failWith(start, "the start tag of <", element, "> is not closed");
         }
         if (*attributeBegin == '>') {
             position = attributeBegin + 1;
             break;
+        }
+        if (*attributeBegin == '/' && attributeBegin + 1 == end) {
+            endReached();
         }
         if (*attributeBegin == '/' && attributeBegin + 1 < end && attributeBegin[1] == '>') {
             m_pendingEnd = true;
@@ -185,6 +328,9 @@ void XmlScanner::startTag() {
         }
         bool plain = false;
         position = xml::scanName(attributeBegin, end, xml::ENDS_ATTRIBUTE_NAME, plain);
+        if (position == end) {
+            endReached();
+        }
         std::string_view const attribute(attributeBegin, static_cast<std::size_t>(position - attributeBegin));
         if (attribute.empty()) {
             failWith(position, "an attribute or the end of the start tag of <", element, "> must follow");
@@ -209,10 +355,16 @@ void XmlScanner::startTag() {
         seen |= bit;
         // Eq, then the quoted value.
         position = skipSpaces(position, end);
+        if (position == end) {
+            endReached();
+        }
         if (position == end || *position != '=') {
             failWith(position, "'=' must follow the attribute name ", attribute);
         }
         position = skipSpaces(position + 1, end);
+        if (position == end) {
+            endReached();
+        }
         if (position == end || (*position != '"' && *position != '\'')) {
             failWith(position, "a quoted value must follow ", attribute, "=");
         }
@@ -226,6 +378,7 @@ void XmlScanner::startTag() {
                 ++valueEnd;
             }
             if (valueEnd == end) {
+                endReached();
                 failWith(position, "the value of the attribute ", attribute, " is not closed");
             }
             if (*valueEnd == quote) {
@@ -261,6 +414,9 @@ void XmlScanner::endTag() {
     }
     std::string_view const element(nameBegin, static_cast<std::size_t>(m_position - nameBegin));
     skipWhiteSpace();
+    if (m_position == m_end) {
+        endReached();
+    }
     if (m_position == m_end || *m_position != '>') {
         fail(m_position, concat("'>' must end the closing tag </", shown(element), ">"));
     }
@@ -285,9 +441,20 @@ void XmlScanner::instruction() {
     while (m_position < m_end && !endsTarget(*m_position)) {
         ++m_position;
     }
+    if (m_position == m_end) {
+        endReached();
+    }
     std::string_view const target(targetBegin, static_cast<std::size_t>(m_position - targetBegin));
     if (target == "xml") {
         if (start != m_start) {
+            // The declaration of a document that follows this one in the
+            // stream ends this one, when the input hands it back.
+            if (m_afterRoot && m_input != nullptr && m_position < m_end && isSpace(*m_position) &&
+                m_input->handBack(getOffset(start))) {
+                setText(m_input->getText(), m_input->getText().size());
+                m_position = start;
+                return;
+            }
             fail(start, "the XML declaration is allowed only at the start of the document");
         }
         declaration(start);
@@ -300,12 +467,18 @@ void XmlScanner::instruction() {
                                          : concat("the processing instruction target '", shown(target), "' is ",
                                                   lower == "xml" ? "reserved" : "no XML name"));
     }
-    if (startsWith(m_position, m_end, "?>")) {
+    if (startsWith(m_position, "?>")) {
         m_position += 2;
         return;
     }
     requireWhiteSpace("after the processing instruction target");
     char const* const contentBegin = m_position;
+    if (mayGoOn() && m_document.find("?>", getOffset(contentBegin)) == std::string_view::npos) {
+        // What is read of it already
+        char const* const cut = m_end - (m_end > contentBegin && m_end[-1] == '?' ? 1 : 0);
+        checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(cut - contentBegin)),
+                        "processing instruction", true);
+    }
     skipPast("?>", start, "processing instruction");
     checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(m_position - 2 - contentBegin)),
                     "processing instruction");
@@ -316,11 +489,17 @@ void XmlScanner::declaration(char const* a_start) {
     auto const malformed = [this]() { fail(m_position, "the XML declaration is malformed"); };
     auto const value = [&]() {
         skipWhiteSpace();
+        if (m_position == m_end) {
+            endReached();
+        }
         if (m_position == m_end || *m_position != '=') {
             malformed();
         }
         ++m_position;
         skipWhiteSpace();
+        if (m_position == m_end) {
+            endReached();
+        }
         if (m_position == m_end || (*m_position != '"' && *m_position != '\'')) {
             malformed();
         }
@@ -329,6 +508,9 @@ void XmlScanner::declaration(char const* a_start) {
         while (end < m_end && *end != *m_position && *end != '>') {
             ++end;
         }
+        if (end == m_end) {
+            endReached();
+        }
         if (end == m_end || *end != *m_position) {
             malformed();
         }
@@ -336,7 +518,7 @@ void XmlScanner::declaration(char const* a_start) {
         return std::string_view(begin, static_cast<std::size_t>(end - begin));
     };
     bool spaced = skipWhiteSpace();
-    if (!spaced || !startsWith(m_position, m_end, "version")) {
+    if (!spaced || !startsWith(m_position, "version")) {
         malformed();
     }
     m_position += 7;
@@ -347,7 +529,7 @@ void XmlScanner::declaration(char const* a_start) {
         malformed();
     }
     spaced = skipWhiteSpace();
-    if (spaced && startsWith(m_position, m_end, "encoding")) {
+    if (spaced && startsWith(m_position, "encoding")) {
         m_position += 8;
         text = value();
         bool valid = !text.empty() && ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z');
@@ -361,7 +543,7 @@ void XmlScanner::declaration(char const* a_start) {
         }
         spaced = skipWhiteSpace();
     }
-    if (spaced && startsWith(m_position, m_end, "standalone")) {
+    if (spaced && startsWith(m_position, "standalone")) {
         m_position += 10;
         text = value();
         if (text != "yes" && text != "no") {
@@ -371,9 +553,10 @@ void XmlScanner::declaration(char const* a_start) {
         skipWhiteSpace();
     }
     if (m_position == m_end) {
+        endReached();
         fail(a_start, "the XML declaration is not closed");
     }
-    if (!startsWith(m_position, m_end, "?>")) {
+    if (!startsWith(m_position, "?>")) {
         malformed();
     }
     m_position += 2;
@@ -391,8 +574,8 @@ void XmlScanner::documentType() {
         fail(m_position, "a name must follow <!DOCTYPE");
     }
     bool const spaced = skipWhiteSpace();
-    bool const system = startsWith(m_position, m_end, "SYSTEM");
-    bool const isPublic = startsWith(m_position, m_end, "PUBLIC");
+    bool const system = startsWith(m_position, "SYSTEM");
+    bool const isPublic = startsWith(m_position, "PUBLIC");
     if (spaced && (system || isPublic)) {
         m_position += 6;
         requireWhiteSpace("after SYSTEM or PUBLIC");
@@ -415,6 +598,7 @@ void XmlScanner::documentType() {
         skipWhiteSpace();
     }
     if (m_position == m_end) {
+        endReached();
         fail(start, "the document type is not closed");
     }
     if (*m_position != '>') {
@@ -429,6 +613,7 @@ void XmlScanner::internalSubset(char const* a_start) {
     while (true) {
         skipWhiteSpace();
         if (m_position == m_end) {
+            endReached();
             fail(a_start, "the document type is not closed");
         }
         char const* const begin = m_position;
@@ -436,9 +621,9 @@ void XmlScanner::internalSubset(char const* a_start) {
             ++m_position;
             return;
         }
-        if (startsWith(m_position, m_end, "<!--")) {
+        if (startsWith(m_position, "<!--")) {
             comment(begin);
-        } else if (startsWith(m_position, m_end, "<?")) {
+        } else if (startsWith(m_position, "<?")) {
             instruction();
         } else if (*m_position == '%') {
             ++m_position;
@@ -446,13 +631,16 @@ void XmlScanner::internalSubset(char const* a_start) {
             while (m_position < m_end && *m_position != ';' && !isSpace(*m_position) && *m_position != '<') {
                 ++m_position;
             }
+            if (m_position == m_end) {
+                endReached();
+            }
             if (m_position == m_end || *m_position != ';' ||
                 !xml::isXmlName(std::string_view(nameBegin, static_cast<std::size_t>(m_position - nameBegin)))) {
                 fail(begin, "malformed parameter entity reference");
             }
             ++m_position;
-        } else if (startsWith(m_position, m_end, "<!ELEMENT") || startsWith(m_position, m_end, "<!ATTLIST") ||
-                   startsWith(m_position, m_end, "<!ENTITY") || startsWith(m_position, m_end, "<!NOTATION")) {
+        } else if (startsWith(m_position, "<!ELEMENT") || startsWith(m_position, "<!ATTLIST") ||
+                   startsWith(m_position, "<!ENTITY") || startsWith(m_position, "<!NOTATION")) {
             // Taken by its outline: quoted literals may hold '>'.
             while (m_position < m_end && *m_position != '>') {
                 if (*m_position == '"' || *m_position == '\'') {
@@ -465,6 +653,7 @@ void XmlScanner::internalSubset(char const* a_start) {
                 }
             }
             if (m_position == m_end) {
+                endReached();
                 fail(begin, "the markup declaration is not closed");
             }
             ++m_position;
@@ -476,11 +665,21 @@ void XmlScanner::internalSubset(char const* a_start) {
 
 void XmlScanner::comment(char const* a_start) {
     char const* const contentBegin = a_start + 4;
-    std::size_t const dashes = m_document.find("--", static_cast<std::size_t>(contentBegin - m_document.data()));
+    std::size_t const dashes = m_document.find("--", getOffset(contentBegin));
     if (dashes == std::string_view::npos) {
+        if (mayGoOn()) {
+            // What is read of it already
+            char const* const cut = m_end - (m_end > contentBegin && m_end[-1] == '-' ? 1 : 0);
+            checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(cut - contentBegin)), "comment",
+                            true);
+        }
+        endReached();
         fail(a_start, "the comment is not closed");
     }
     char const* const end = m_document.data() + dashes;
+    if (end + 2 == m_end) {
+        endReached();
+    }
     if (end + 2 == m_end || end[2] != '>') {
         fail(end, "'--' inside a comment");
     }
@@ -489,26 +688,35 @@ void XmlScanner::comment(char const* a_start) {
 }
 
 void XmlScanner::quotedLiteral(char const* a_what) {
+    if (m_position == m_end) {
+        endReached();
+    }
     if (m_position == m_end || (*m_position != '"' && *m_position != '\'')) {
         fail(m_position, concat("a quoted ", a_what, " must follow"));
     }
     auto const* const close = static_cast<char const*>(
         std::memchr(m_position + 1, *m_position, static_cast<std::size_t>(m_end - m_position - 1)));
     if (close == nullptr) {
+        endReached();
         fail(m_position, concat("the ", a_what, " is not closed"));
     }
     m_position = close + 1;
 }
 
 void XmlScanner::skipPast(std::string_view a_terminator, char const* a_start, char const* a_what) {
-    std::size_t const found = m_document.find(a_terminator, static_cast<std::size_t>(m_position - m_document.data()));
+    std::size_t const found = m_document.find(a_terminator, getOffset(m_position));
     if (found == std::string_view::npos) {
+        endReached();
         fail(a_start, concat("the ", a_what, " is not closed"));
     }
     m_position = m_document.data() + found + a_terminator.size();
 }
 
-void XmlScanner::checkCharacters(std::string_view a_raw, char const* a_what) {
+void XmlScanner::checkCharacters(std::string_view a_raw, char const* a_what, bool a_cut) {
+    if (a_cut) {
+        a_raw = a_raw.substr(0, static_cast<std::size_t>(characterCut(a_raw.data(), a_raw.data() + a_raw.size()) -
+                                                         a_raw.data()));
+    }
     std::size_t const offset = xml::findUnstorable(a_raw, false);
     if (offset != std::string_view::npos) {
         fail(a_raw.data() + offset, concat("the ", a_what, " holds ", xml::describeUnstorable(a_raw, offset)));
@@ -522,6 +730,9 @@ bool XmlScanner::skipWhiteSpace() {
 }
 
 void XmlScanner::requireWhiteSpace(char const* a_what) {
+    if (m_position == m_end) {
+        endReached();
+    }
     if (!skipWhiteSpace()) {
         fail(m_position, concat("white space must come ", a_what));
     }

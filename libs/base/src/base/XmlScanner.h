@@ -8,6 +8,8 @@
 
 namespace base {
 
+class XmlInput;
+
 // Reads an XML document held in memory token by token, without building a
 // tree, and refuses what is not well-formed XML 1.0 at the first fault: names
 // that are no XML names, attributes without white space before them, an '='
@@ -32,6 +34,14 @@ namespace base {
 // A byte-order mark is skipped; texts come raw (see xml::decodeText) and
 // CDATA sections as they stand; comments are tokens of their own. Lines are
 // counted by their line feeds, as xmllint counts them.
+//
+// Faults are found in the order of the document: the first byte that breaks
+// it is the one refused, whatever follows. Read from a stream (XmlInput), the
+// document is taken a block at a time as the scan goes on, so a document is
+// refused when its fault has been read, not after the whole input; a text may
+// then come in several tokens, cut where no reference, character or "]]>" is
+// split, and the comments and processing instructions have their characters
+// checked as far as they are read.
 class XmlScanner {
 public:
     struct Attribute {
@@ -55,7 +65,14 @@ public:
     // fault; raises the caller's error.
     using Failure = std::function<void(std::size_t a_line, std::size_t a_column, std::string const& a_reason)>;
 
+    // The document held in memory.
     XmlScanner(std::string_view a_document, Failure a_failure);
+    // The document read from the input as the scan needs it. Positions into
+    // it (tokens, getAttributes) hold until the next call of next(); the
+    // caller keeps places across calls as offsets (getOffset). An input that
+    // may hand back (XmlInput) ends the document before the XML declaration
+    // of a following document, which it hands back to its stream.
+    XmlScanner(XmlInput& a_input, Failure a_failure);
 
     // Takes the text as what follows a root element: no XML declaration,
     // document type or further root element may come.
@@ -82,6 +99,13 @@ public:
     // Raises the fault at the position through the failure handler.
     [[noreturn]] void fail(char const* a_position, std::string const& a_reason);
 
+    // The offset of a position in the document, and the position of an
+    // offset (in the part read so far).
+    std::size_t getOffset(char const* a_position) const {
+        return static_cast<std::size_t>(a_position - m_document.data());
+    }
+    char const* getPosition(std::size_t a_offset) const { return m_document.data() + a_offset; }
+
 private:
     struct OpenElement {
         std::string_view name;
@@ -95,6 +119,34 @@ private:
                                                                 std::string_view a_third = {},
                                                                 std::string_view a_fourth = {},
                                                                 std::string_view a_fifth = {});
+
+    // Thrown where the scan reaches the end of the bytes read while more
+    // may follow: next() reads more and scans the token again.
+    struct Incomplete {};
+
+    // Sets the bytes the scan may look at: up to the first NUL byte, of the
+    // bytes from a_checked on (those before hold none).
+    void setText(std::string_view a_text, std::size_t a_checked);
+    // Reads more of the input, at least as many bytes as lie from a_from to
+    // the end, and moves every position along when the bytes moved.
+    void readMore(char const* a_from);
+    // Called where the scan reaches the end of the bytes it may look at:
+    // fails at a NUL byte there; throws Incomplete while more may be read;
+    // returns at the end of the document.
+    void endReached();
+    // True when the prefix begins at the position; reaches the end of the
+    // bytes (endReached) when they hold only its beginning.
+    bool startsWith(char const* a_position, std::string_view a_prefix);
+    // The end of the text from the position that may be given before the rest
+    // is read: the end of the bytes, less a reference, a character or "]]>"
+    // it may cut.
+    char const* textCut(char const* a_position) const;
+    // The end, less the bytes of a character of several bytes it cuts.
+    static char const* characterCut(char const* a_begin, char const* a_end);
+    // The document may go on past the bytes the scan may look at.
+    bool mayGoOn() const;
+    // The token from the position on; next() scans it again after Incomplete.
+    Token const& scanToken();
 
     void startTag();
     void endTag();
@@ -110,19 +162,22 @@ private:
     void quotedLiteral(char const* a_what);
     // Past the terminator, or fails with the reason.
     void skipPast(std::string_view a_terminator, char const* a_start, char const* a_what);
-    // Fails at the first byte that is not UTF-8 or character XML cannot hold.
-    void checkCharacters(std::string_view a_raw, char const* a_what);
+    // Fails at the first byte that is not UTF-8 or character XML cannot hold;
+    // a_cut: the text may go on, so a character cut at its end is left out.
+    void checkCharacters(std::string_view a_raw, char const* a_what, bool a_cut = false);
     bool skipWhiteSpace();
     void requireWhiteSpace(char const* a_what);
     // Fails at the first malformed reference of the raw text.
     void checkReferences(std::string_view a_raw);
     std::string describeOpen();
 
-    std::string_view m_document;
+    XmlInput* m_input = nullptr;
+    std::string_view m_document;  // the bytes read, up to the first NUL byte
     Failure m_failure;
     char const* m_position;
     char const* m_end;
-    char const* m_start;  // after a byte-order mark
+    bool m_nulAtEnd = false;  // m_end stands at a NUL byte of the document
+    char const* m_start;      // after a byte-order mark
     std::vector<OpenElement> m_open;
     std::vector<Attribute> m_attributes;
     Token m_token;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "base/FileInputBuffer.h"
 #include "base/fileAccess.h"
 
 namespace base {
@@ -80,6 +81,29 @@ std::string readRegularFile(fs::path const& a_file) {
         raiseCannotRead(a_file, readError);
     }
     return contents;
+}
+
+void readRegularFile(fs::path const& a_file, std::function<void(std::istream&)> const& a_read) {
+    FileInputBuffer buffer;
+    std::string reason;
+    if (!buffer.open(a_file.string(), reason)) {
+        if (buffer.getOpenError() != 0) {
+            raiseCannotOpen(a_file, buffer.getOpenError());
+        }
+        raiseNotRegularFile(a_file);
+    }
+    std::istream stream(&buffer);
+    try {
+        a_read(stream);
+    } catch (...) {
+        if (buffer.getReadError() != 0) {
+            raiseCannotRead(a_file, buffer.getReadError());
+        }
+        throw;
+    }
+    if (buffer.getReadError() != 0) {
+        raiseCannotRead(a_file, buffer.getReadError());
+    }
 }
 
 char const* describeFileType(fs::file_type a_type) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <istream>
 #include <string>
 
 #include <sys/types.h>
@@ -29,6 +31,12 @@ int readToEnd(int a_descriptor, std::string& a_contents, std::size_t a_limit = s
 // Raises base::Exception naming the file and the reason ("not a regular file",
 // or the system's: base/fileAccess.h).
 std::string readRegularFile(boost::filesystem::path const& a_file);
+
+// Hands a_read a stream of the regular file, opened as readRegularFile opens
+// it and read as far as a_read takes it: a reader that stops at a fault
+// reads no more of the file. A read that failed raises as readRegularFile
+// raises, also in place of what a_read made of the input it cut.
+void readRegularFile(boost::filesystem::path const& a_file, std::function<void(std::istream&)> const& a_read);
 
 // Why an entry of the given type is no regular file, for messages:
 // "not a regular file but a FIFO", "... a socket", "... a device",

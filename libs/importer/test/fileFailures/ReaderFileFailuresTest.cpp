@@ -3,7 +3,9 @@
 // the system's reason, whatever the reader made of the bytes it got; the
 // others are not taken, or refused by the reader. The calls fail through the
 // file-call shim, as for a user without rights (root, who runs the tests,
-// reads every file).
+// reads every file). A stored request of gigabytes is refused at its first
+// fault, read hardly further.
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "testSupport/FileFailures.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/sparseDocuments.h"
 
 namespace importer::test {
 namespace {
@@ -184,6 +187,28 @@ TEST(ReaderFileFailure, AReadErrorInTheMiddleGivesNoRequests) {
     EXPECT_EQ("Cannot read \"" + file.string() + "\": Input/output error",
               messageOf<base::Exception>([&] { Collection::instance().getRequests(file); }));
 }
+
+namespace sparse = testSupport::sparseDocuments;
+
+class LargeStoredRequest : public ::testing::TestWithParam<sparse::BadStart> {};
+
+// A stored request of gigabytes is refused at its first byte, read hardly
+// further: the reads from a megabyte on fail, and the refusal comes within
+// seconds, where reading the whole file would take far longer.
+TEST_P(LargeStoredRequest, IsRefusedAtItsFirstByte) {
+    ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded";
+    testSupport::TemporaryDirectory const directory("reader-large-");
+    fs::path const file = directory.path() / "large.request.xml";
+    sparse::write(file, GetParam().head);
+    FileFailures const failures(sparse::readLimitRule("large.request.xml"));
+    auto const start = std::chrono::steady_clock::now();
+    EXPECT_EQ(std::string("Cannot load document: line 1, column 1: ") + GetParam().reason,
+              messageOf<base::Exception>([&] { Collection::instance().getRequests(file); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Importer, LargeStoredRequest, ::testing::ValuesIn(sparse::badStarts()),
+                         [](auto const& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace
 }  // namespace importer::test

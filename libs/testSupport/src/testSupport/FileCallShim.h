@@ -20,7 +20,8 @@ namespace testSupport {
 // made in that many pieces, one every that many milliseconds, and returns
 // only once the last is written, as a write that the kernel holds while a
 // busy disk catches up (the file grows meanwhile; the calling thread uses no
-// processor time). Only writes through the C library's write() are seen (not those of
+// processor time); with "read:<text>:<milliseconds>" every read of such a
+// file takes that much longer, as from a slow disk. Only writes through the C library's write() are seen (not those of
 // stdio). Calls that fail as for a file the user may not read: FileFailures.
 class FileCallShim {
 public:

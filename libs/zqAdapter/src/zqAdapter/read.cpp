@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <boost/container/static_vector.hpp>
-#include <boost/container/vector.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/property_tree/detail/xml_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -15,6 +14,7 @@
 #include "base/DeferredExceptionLog.h"
 #include "base/FileInputBuffer.h"
 #include "base/fileAccess.h"
+#include "base/XmlInput.h"
 #include "base/XmlScanner.h"
 #include "base/Logging.h"
 #include "base/raise.h"
@@ -206,10 +206,11 @@ void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_rec
 struct Structure {
     std::size_t nmbRootElements = 0;
     std::string rootName;
-    char const* secondRootElement = nullptr;
+    std::size_t secondRootLine = 0;  // 0: none
     std::size_t nmbRecordNodes = 0;  // child elements of the root
 };
 
+// Ends at a second root element, which refuses the file whatever follows.
 Structure scanStructure(XmlScanner& a_scanner) {
     Structure structure;
     while (true) {
@@ -223,8 +224,9 @@ Structure scanStructure(XmlScanner& a_scanner) {
         std::size_t const depth = a_scanner.getDepth();
         if (depth == 1 && ++structure.nmbRootElements == 1) {
             structure.rootName = std::string(token.name);
-        } else if (depth == 1 && structure.nmbRootElements == 2) {
-            structure.secondRootElement = token.position;
+        } else if (depth == 1) {
+            structure.secondRootLine = a_scanner.getLine(token.position);
+            return structure;
         } else if (depth == 2) {
             ++structure.nmbRecordNodes;
         }
@@ -423,47 +425,55 @@ std::vector<fs::path> listFiles(fs::path const& a_directory) {
     return files;
 }
 
-// The whole file, opened without waiting. A file that cannot be opened or
-// read, or is no regular file any more, raises naming it and the reason.
-void readContents(fs::path const& a_file, boost::container::vector<char>& a_contents) {
-    base::FileInputBuffer file;
+// Opens the file without waiting. A file that cannot be opened, or is no
+// regular file any more, raises naming it and the reason.
+void openListFile(fs::path const& a_file, base::FileInputBuffer& a_buffer) {
     std::string reason;
-    if (!file.open(a_file.string(), reason)) {
-        if (file.getOpenError() == 0) {
+    if (!a_buffer.open(a_file.string(), reason)) {
+        if (a_buffer.getOpenError() == 0) {
             base::raiseNotRegularFile(a_file);
         }
-        base::raiseCannotOpen(a_file, file.getOpenError());
-    }
-    if (!file.readAll(a_contents, reason)) {
-        base::raiseCannotRead(a_file, file.getReadError());
+        base::raiseCannotOpen(a_file, a_buffer.getOpenError());
     }
 }
 
 // Raises the XML error of a list file: the file and the line as the
 // property-tree reader names them, the column in the message; logged on the
-// adapter's channel.
-XmlScanner::Failure xmlError(fs::path const& a_file) {
-    return [file = a_file.string()](std::size_t a_line, std::size_t a_column, std::string const& a_reason) {
-        boost::property_tree::xml_parser::xml_parser_error const error(concat("column ", a_column, ": ", a_reason),
-                                                                       file, static_cast<unsigned long>(a_line));
+// adapter's channel. While the file is read (a_reading), a read that failed
+// is raised instead, naming the file and the reason: it cut the document.
+XmlScanner::Failure xmlError(fs::path const& a_file, base::FileInputBuffer const* a_reading = nullptr) {
+    return [a_file, a_reading](std::size_t a_line, std::size_t a_column, std::string const& a_reason) {
+        if (a_reading != nullptr && a_reading->getReadError() != 0) {
+            base::raiseCannotRead(a_file, a_reading->getReadError());
+        }
+        boost::property_tree::xml_parser::xml_parser_error const error(
+            concat("column ", a_column, ": ", a_reason), a_file.string(), static_cast<unsigned long>(a_line));
         base::log::writeExceptionRecord(getLogger(), error);
         throw error;
     };
 }
 
 void readFile(fs::path const& a_file, Request& a_request) {
-    boost::container::vector<char> contents;
-    readContents(a_file, contents);
-    std::string_view const text(contents.data(), contents.size());
-    // First the whole file is checked, then its records are read.
-    XmlScanner check(text, xmlError(a_file));
-    Structure const structure = scanStructure(check);
+    // First the file is checked as it is read, a block at a time, so that a
+    // fault refuses it before the rest is read; then its records are read
+    // from what was read.
+    base::FileInputBuffer file;
+    openListFile(a_file, file);
+    base::XmlInput input(file, false);
+    Structure structure;
+    {
+        XmlScanner check(input, xmlError(a_file, &file));
+        structure = scanStructure(check);
+    }
+    if (file.getReadError() != 0) {
+        base::raiseCannotRead(a_file, file.getReadError());
+    }
     if (structure.nmbRootElements != 1) {
         std::string const text = concat(a_file, " does not contain exactly one root element.");
-        base::raise<Exception>(structure.secondRootElement == nullptr
-                                   ? text
-                                   : concat(text, " (line ", check.getLine(structure.secondRootElement), ")"));
+        base::raise<Exception>(structure.secondRootLine == 0 ? text
+                                                             : concat(text, " (line ", structure.secondRootLine, ")"));
     }
+    std::string_view const text = input.getText();
     XmlScanner scanner(text, xmlError(a_file));
     ListFile list(scanner, text, concat(a_file), a_request);
     readList(list, a_file, structure.rootName, structure.nmbRecordNodes, a_request);

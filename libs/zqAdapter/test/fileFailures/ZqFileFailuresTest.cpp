@@ -2,7 +2,10 @@
 // or read from an empty list file and from one of another kind: the first is
 // refused with the system's reason, never read as a fab without that list.
 // The calls fail through the file-call shim, as for a user without rights
-// (root, who runs the tests, reads every file).
+// (root, who runs the tests, reads every file). A list file of gigabytes is
+// refused at its first fault, read hardly further: its reads beyond fail.
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include <boost/filesystem/operations.hpp>
@@ -10,6 +13,7 @@
 
 #include "testSupport/FileFailures.h"
 #include "testSupport/SiteCopy.h"
+#include "testSupport/sparseDocuments.h"
 #include "zqAdapter/read.h"
 
 namespace {
@@ -71,5 +75,62 @@ INSTANTIATE_TEST_SUITE_P(
         ZqCase{"EmptyListFile", "", "", "\"<dir>/lots.xml\" does not contain exactly one root element."},
         ZqCase{"ListFileOfNoKind", "", "<Notes>nothing to schedule</Notes>\n", "No input lots found. (\"<dir>\")"}),
     [](auto const& a_info) { return std::string(a_info.param.name); });
+
+namespace sparse = testSupport::sparseDocuments;
+
+class ZqLargeListFile : public ::testing::TestWithParam<sparse::BadStart> {
+protected:
+    void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }
+
+    // The refusal of the fab whose lots.xml holds the head and then a hole of
+    // gigabytes, read while the reads from a_readable bytes on fail; it must
+    // come within seconds, where reading the whole file would take far longer.
+    static std::string refusal(SiteCopy const& a_fab, std::string const& a_head, std::size_t a_readable) {
+        sparse::write(a_fab.root() / "lots.xml", a_head);
+        FileFailures const failures(sparse::readLimitRule("lots.xml", a_readable));
+        auto const start = std::chrono::steady_clock::now();
+        std::string refusal = "nothing thrown";
+        try {
+            zqAdapter::read(a_fab.root());
+        } catch (std::exception const& exception) {
+            refusal = exception.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        return refusal;
+    }
+};
+
+TEST_P(ZqLargeListFile, IsRefusedAtItsFirstByte) {
+    SiteCopy const fab(TEST_DATA_DIR "/fab", "zq-large-");
+    EXPECT_EQ(fab.root().string() + "/lots.xml(1): column 1: " + GetParam().reason,
+              refusal(fab, GetParam().head, 0));
+}
+
+// A fault after megabytes of lots is refused at its place: the NUL bytes that
+// follow the byte put there (inside the list a text is no fault: it is made
+// storable where a record reads it).
+TEST_P(ZqLargeListFile, IsRefusedAtAFaultAfterManyLots) {
+    SiteCopy const fab(TEST_DATA_DIR "/fab", "zq-large-");
+    std::string const lots = SiteCopy::read(fab.root() / "lots.xml");
+    std::size_t const end = lots.rfind("</XmlInputLotsList>");
+    ASSERT_NE(end, std::string::npos);
+    std::string head = lots.substr(0, end);
+    std::size_t const firstLot = head.find("<XmlInputLot ");
+    ASSERT_NE(firstLot, std::string::npos);
+    std::string const lot = head.substr(firstLot, head.find("<XmlInputLot ", firstLot + 1) - firstLot);
+    while (head.size() < (std::size_t(3) << 20)) {
+        head += lot;
+    }
+    head += GetParam().head;
+    std::size_t const nul = head.back() == '\0' ? head.size() - 1 : head.size();
+    std::size_t const line = 1 + static_cast<std::size_t>(std::count(head.begin(), head.begin() + nul, '\n'));
+    std::size_t const column = nul - head.rfind('\n', nul);
+    EXPECT_EQ(fab.root().string() + "/lots.xml(" + std::to_string(line) + "): column " + std::to_string(column) +
+                  ": the document holds a NUL byte",
+              refusal(fab, head, head.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ZqReader, ZqLargeListFile, ::testing::ValuesIn(sparse::badStarts()),
+                         [](auto const& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace

@@ -237,8 +237,9 @@ void loadSchedulerParameters(Request& a_request) {
     scheduler::Parameters parameters;
     try {
         base::DeferredExceptionLog const deferred;  // logged once, here, with the file
-        std::istringstream document(base::readRegularFile(path));
-        base::persistence::loadFromStream(document, parameters);
+        base::readRegularFile(path, [&parameters](std::istream& a_document) {
+            base::persistence::loadFromStream(a_document, parameters);
+        });
         parameters.assertValid();
     } catch (std::exception const& exception) {
         std::string reason = exception.what();

@@ -3,8 +3,10 @@
 // another kind: the first ends the reading with the system's reason, never
 // read as a site without that file. The calls fail through the file-call
 // shim, as for a user without rights (root, who runs the tests, reads every
-// file).
+// file). A parameter set of gigabytes is refused at its first fault, read
+// hardly further.
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "testSupport/FileFailures.h"
 #include "testSupport/LogCapture.h"
 #include "testSupport/SiteCopy.h"
+#include "testSupport/sparseDocuments.h"
 #include "zqVeltrinAdapter/read.h"
 
 namespace {
@@ -117,6 +120,36 @@ TEST(VeltrinParameterFile, ThatCannotBeOpenedIsLoggedWithTheReason) {
         return a_line.compare(0, record.size(), record) == 0;
     })) << testing::PrintToString(lines);
 }
+
+namespace sparse = testSupport::sparseDocuments;
+
+class VeltrinLargeParameterFile : public ::testing::TestWithParam<sparse::BadStart> {};
+
+// A parameter set of gigabytes is logged as one that cannot be loaded, at its
+// first byte, within seconds: the reads from a megabyte on fail, and reading
+// the whole file would take far longer.
+TEST_P(VeltrinLargeParameterFile, IsRefusedAtItsFirstByte) {
+    ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded";
+    SiteCopy const site(TEST_DATA_DIR "/site", "veltrin-large-");
+    SiteCopy::write("site.cfg", "SCHEDULER_PARAMETERS_PATH=large.parameters.xml\n", true);
+    sparse::write("large.parameters.xml", GetParam().head);
+    FileFailures const failures(sparse::readLimitRule("large.parameters.xml"));
+    testSupport::LogCapture const records;
+    auto const start = std::chrono::steady_clock::now();
+    zqVeltrinAdapter::Request const request = zqVeltrinAdapter::read("site.cfg");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(request.m_schedulerParametersLoaded);
+    std::vector<std::string> const lines = records.lines();
+    std::string const record = std::string("error zqVeltrinAdapter: Cannot read parameter file \"large.parameters.xml\": "
+                                           "Cannot load document: line 1, column 1: ") +
+                               GetParam().reason + ".";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&record](std::string const& a_line) {
+        return a_line.compare(0, record.size(), record) == 0;
+    })) << testing::PrintToString(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(VeltrinReader, VeltrinLargeParameterFile, ::testing::ValuesIn(sparse::badStarts()),
+                         [](auto const& a_info) { return std::string(a_info.param.name); });
 
 // Readable files: an empty or foreign one is told as such, as before.
 struct ReadableCase {

@@ -55,9 +55,10 @@ bool isParameterFile(fs::path const& a_path) {
 
 // A refusal names the place in the file; the caller names the file and logs it.
 scheduler::Parameters loadParameters(fs::path const& a_file) {
-    std::istringstream document(base::readRegularFile(a_file));
     scheduler::Parameters parameters;
-    base::persistence::loadFromStream(document, parameters);
+    base::readRegularFile(a_file, [&parameters](std::istream& a_document) {
+        base::persistence::loadFromStream(a_document, parameters);
+    });
     return parameters;
 }
 

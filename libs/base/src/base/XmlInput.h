@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// The bytes of a document as base::XmlScanner reads them from a stream: a
+// block at a time, as the scanner needs them, so that a document refused at
+// a fault is read hardly further than that fault. What was read is kept in
+// one piece, for the reader's further passes.
+class XmlInput {
+public:
+    // The bytes asked of the stream at least at a time.
+    static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+
+    // a_mayHandBack: the stream may hold more after the document, which is
+    // handed back to it (handBack); the input then takes no more from the
+    // stream at a time than it holds ready (in_avail), so that what it took
+    // after the document can be put back.
+    XmlInput(std::streambuf& a_source, bool a_mayHandBack);
+
+    // The bytes read so far.
+    std::string_view getText() const { return m_text; }
+    // The stream has ended (or has been handed back its rest).
+    bool isComplete() const { return m_complete; }
+
+    // Reads a_atLeast more bytes (a block at least, unless the input may hand
+    // back), fewer only when the stream ends before.
+    // The bytes read before may move to a larger block: the block that held
+    // them stays until the next call, so that positions in it can be moved
+    // along.
+    void readMore(std::size_t a_atLeast);
+
+    // Puts the bytes from the offset on back into the stream and ends the
+    // input there. False, with nothing changed, when the input may not hand
+    // back or the stream cannot take them back.
+    bool handBack(std::size_t a_offset);
+
+    // The bytes read, taken out of the input.
+    std::string takeText() { return std::move(m_text); }
+
+private:
+    void reserve(std::size_t a_size);
+
+    std::streambuf& m_source;
+    bool m_mayHandBack;
+    bool m_complete = false;
+    std::string m_text;
+    std::string m_retired;  // the block m_text left last
+    // Bytes taken since the stream last refilled its buffer: as many can be
+    // put back.
+    std::size_t m_takenFromBuffer = 0;
+};
+
+}  // namespace base

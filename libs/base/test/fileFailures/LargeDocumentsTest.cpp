@@ -1,0 +1,155 @@
+// A document of gigabytes is refused at its first fault having read hardly
+// more than what came before it, by every reader of documents here: the
+// loader of a file, the loader of a stream of a file, and the regular file's
+// reader that the programs hand their documents' streams. The reads past the
+// fault fail through the file-call shim, so a reader that read on would report
+// the failed read instead of the fault.
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/Duration.h"
+#include "base/FileInputBuffer.h"
+#include "base/persistence.h"
+#include "base/regularFile.h"
+#include "testSupport/FileFailures.h"
+#include "testSupport/TemporaryDirectory.h"
+#include "testSupport/sparseDocuments.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+namespace sparse = testSupport::sparseDocuments;
+using testSupport::FileFailures;
+
+struct Reader {
+    char const* name;
+    std::function<void(fs::path const&)> read;
+    char const* prefix;  // of its refusals, "<file>" standing for the file
+};
+
+std::vector<Reader> readers() {
+    return {
+        {"LoadFromFile",
+         [](fs::path const& a_file) {
+             base::Duration duration;
+             base::persistence::loadFromFile(a_file.wstring(), duration);
+         },
+         "Cannot load '<file>': "},
+        {"LoadFromStream",
+         [](fs::path const& a_file) {
+             base::FileInputBuffer buffer;
+             std::string reason;
+             ASSERT_TRUE(buffer.open(a_file.string(), reason)) << reason;
+             std::istream stream(&buffer);
+             base::Duration duration;
+             try {
+                 base::persistence::loadFromStream(stream, duration);
+             } catch (...) {
+                 if (buffer.getReadError() != 0) {
+                     throw std::runtime_error("read on past the fault");
+                 }
+                 throw;
+             }
+         },
+         "Cannot load document: "},
+        {"StreamOfRegularFile",
+         [](fs::path const& a_file) {
+             base::Duration duration;
+             base::readRegularFile(a_file, [&duration](std::istream& a_stream) {
+                 base::persistence::loadFromStream(a_stream, duration);
+             });
+         },
+         "Cannot load document: "},
+    };
+}
+
+struct Case {
+    Reader reader;
+    sparse::BadStart start;
+};
+
+void PrintTo(Case const& a_case, std::ostream* a_stream) { *a_stream << a_case.reader.name << a_case.start.name; }
+
+std::string messageOf(std::function<void()> const& a_call) {
+    try {
+        a_call();
+    } catch (std::exception const& exception) {
+        return exception.what();
+    }
+    return "nothing thrown";
+}
+
+std::string naming(std::string a_text, std::string const& a_name) {
+    std::string::size_type const at = a_text.find("<file>");
+    return at == std::string::npos ? a_text : a_text.replace(at, 6, a_name);
+}
+
+class LargeDocuments : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }
+
+    // The reader's refusal of the file, read while the reads from a_readable
+    // bytes on fail; it must come within seconds, where reading the whole
+    // file would take far longer.
+    static std::string refusal(Reader const& a_reader, fs::path const& a_file, std::size_t a_readable) {
+        FileFailures const failures(sparse::readLimitRule(a_file.filename().string(), a_readable));
+        auto const start = std::chrono::steady_clock::now();
+        std::string const message = messageOf([&]() { a_reader.read(a_file); });
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        return message;
+    }
+
+    testSupport::TemporaryDirectory const m_directory{"large-documents-"};
+};
+
+TEST_P(LargeDocuments, AreRefusedAtTheirFirstByte) {
+    Case const& c = GetParam();
+    fs::path const file = m_directory.path() / "large.xml";
+    sparse::write(file, c.start.head);
+    EXPECT_EQ(naming(c.reader.prefix, file.string()) + "line 1, column 1: " + c.start.reason,
+              refusal(c.reader, file, 0));
+}
+
+// A fault after megabytes of a well-formed document is refused at its place.
+TEST_P(LargeDocuments, AreRefusedAtAFaultAfterALongWellFormedPart) {
+    Case const& c = GetParam();
+    std::ostringstream document;
+    base::persistence::saveToStream(base::Duration(5), document);
+    std::string head = document.str();
+    std::size_t const element = head.find("<boost_serialization");
+    ASSERT_NE(element, std::string::npos);
+    std::size_t line = 1 + static_cast<std::size_t>(std::count(head.begin(), head.begin() + element, '\n'));
+    std::string comments;
+    for (; comments.size() < (std::size_t(3) << 20); ++line) {
+        comments += "<!-- a comment of the prolog, of which there are many -->\n";
+    }
+    head = head.substr(0, element) + comments + c.start.head;
+    fs::path const file = m_directory.path() / "large.xml";
+    sparse::write(file, head);
+    EXPECT_EQ(naming(c.reader.prefix, file.string()) + "line " + std::to_string(line) + ", column 1: " +
+                  c.start.reason,
+              refusal(c.reader, file, head.size()));
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    for (Reader const& reader : readers()) {
+        for (sparse::BadStart const& start : sparse::badStarts()) {
+            all.push_back({reader, start});
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, LargeDocuments, ::testing::ValuesIn(cases()), [](auto const& a_info) {
+    return std::string(a_info.param.reader.name) + a_info.param.start.name;
+});
+
+}  // namespace

@@ -1,0 +1,34 @@
+#include "testSupport/sparseDocuments.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace testSupport::sparseDocuments {
+
+void write(boost::filesystem::path const& a_path, std::string const& a_head, std::uint64_t a_size) {
+    int const descriptor = ::open(a_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = descriptor >= 0;
+    for (std::size_t at = 0; written && at < a_head.size();) {
+        ssize_t const nmbWritten = ::write(descriptor, a_head.data() + at, a_head.size() - at);
+        written = nmbWritten > 0;
+        at += written ? static_cast<std::size_t>(nmbWritten) : 0;
+    }
+    written = written && ::ftruncate(descriptor, static_cast<off_t>(a_size)) == 0;
+    int const error = errno;
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    if (!written) {
+        throw std::runtime_error("Cannot write the sparse file " + a_path.string() + ": " + std::strerror(error));
+    }
+}
+
+std::string readLimitRule(std::string const& a_file, std::size_t a_headSize) {
+    return "read:" + a_file + ":EIO:" + std::to_string(a_headSize + READ_LIMIT);
+}
+
+}  // namespace testSupport::sparseDocuments

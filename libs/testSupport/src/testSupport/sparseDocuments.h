@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+// Documents of gigabytes whose fault lies at their start, for the tests of
+// every XML reader: a reader refuses one at its fault, having read hardly
+// more than that, not after reading the whole file into memory. The files
+// take no room on disk: after their head they hold only NUL bytes, as a hole.
+namespace testSupport::sparseDocuments {
+
+// The size of each such file: 3 GiB.
+constexpr std::uint64_t SIZE = std::uint64_t(3) << 30;
+
+// Reads from this offset on fail (FileFailures, with readLimitRule) beyond
+// the head: a reader that reads the file on past its fault reports a failed
+// read instead of the fault.
+constexpr std::uint64_t READ_LIMIT = std::uint64_t(1) << 20;
+
+// Writes the head, then makes the file a_size bytes long with a hole.
+void write(boost::filesystem::path const& a_path, std::string const& a_head, std::uint64_t a_size = SIZE);
+
+// The FileFailures rule that fails the reads of the file (a path or a part
+// of one) from READ_LIMIT bytes after the head's a_headSize on.
+std::string readLimitRule(std::string const& a_file, std::size_t a_headSize = 0);
+
+// A first byte that no XML document may begin with, and the reason that the
+// readers refuse it for at line 1, column 1.
+struct BadStart {
+    char const* name;
+    std::string head;
+    char const* reason;
+};
+
+inline std::vector<BadStart> const& badStarts() {
+    static std::vector<BadStart> const all = {
+        {"Nul", std::string(1, '\0'), "the document holds a NUL byte"},
+        {"InvalidUtf8Lead", "\xFF", "text outside the root element"},
+        {"TextBeforeTheRoot", "x", "text outside the root element"},
+    };
+    return all;
+}
+
+}  // namespace testSupport::sparseDocuments
