@@ -23,6 +23,7 @@
 #include "calvora/refusals.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/shell/responseFit.h"
+#include "calvora/shell/runWhilePainting.h"
 #include "importer/CJSExporter.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Testcase.h"
@@ -105,8 +106,10 @@ void FileActions::importRequestImpl() {
     if (name.isEmpty()) {
         return;
     }
+    // Read while the window goes on painting: a large file takes a while.
     std::vector<scheduler::Request> requests;
-    onChosenFile("Cannot import", name, [&]() { requests = collection.getRequests(fsPath(name)); });
+    onChosenFile("Cannot import", name,
+                 [&]() { runWhilePainting([&]() { requests = collection.getRequests(fsPath(name)); }); });
     if (requests.empty()) {
         BASE_LOG(calvora::getLogger(), info) << "Cannot import '" << utf8(name) << "'.";
         m_window.statusBar()->showMessage(tr("Cannot import '") + name +
@@ -160,7 +163,9 @@ void FileActions::openTestcaseImpl() {
         return;
     }
     scheduler::Testcase testcase;
-    onChosenFile("Cannot open", name, [&]() { base::persistence::loadFromFile(name.toStdWString(), testcase); });
+    onChosenFile("Cannot open", name, [&]() {
+        runWhilePainting([&]() { base::persistence::loadFromFile(name.toStdWString(), testcase); });
+    });
     // A response of another request is neither shown nor drawn: the request alone is loaded.
     std::optional<std::string> const mismatch = describeResponseMismatch(testcase.m_request, testcase.m_response);
     m_window.setRequest(std::move(testcase.m_request));

@@ -21,7 +21,8 @@ class MainWindow;
 // through the file chooser, starting in the folder last chosen for its kind,
 // and does nothing while the window is busy. The actions that replace the
 // request ask about a changed one first; saving the request (also in a test
-// case) makes it the unchanged one. Each slot shows what its work
+// case) makes it the unchanged one. A request or test case is read while the
+// window goes on painting (runWhilePainting). Each slot shows what its work
 // throws through CalvoraApp::showException. A refusal that does not name the
 // chosen file is raised again with the name.
 class FileActions : public QObject {

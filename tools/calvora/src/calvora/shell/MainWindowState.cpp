@@ -13,12 +13,11 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/DeferredExceptionLog.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "calvora/Logging.h"
-#include "calvora/refusals.h"
 #include "calvora/shell/MainWindow.h"
+#include "calvora/shell/runWhilePainting.h"
 #include "ui_MainWindow.h"
 
 // QString as its UTF-8 text, so the stored bytes do not depend on the locale.
@@ -122,62 +121,72 @@ struct ParametersState {
     }
 };
 
+// The state file as it is read, on a thread of its own, in the layout the
+// window saves (MainWindow::serialize). The window takes the parts read whole
+// (nmbParts, in the order of the file), so that a file that breaks off keeps
+// what came before intact. The configuration starts from the model's: what
+// its stored form leaves out (the generator's horizon range) keeps the
+// model's value.
+struct StoredState {
+    ConfigurationState configuration;
+    ParametersState parameters;
+    QString requestDialogDirectory;
+    QString testcaseDialogDirectory;
+    QString xmlDialogDirectory;
+    QByteArray geometry;
+    QByteArray state;
+    int nmbParts = 0;
+
+    static std::string persistence_getRootName() { return MainWindow::persistence_getRootName(); }
+
+    template <typename Archive>
+    void serialize(Archive& a_archive, unsigned int /*version*/) {
+        static_assert(Archive::is_loading::value, "the window saves its state itself");
+        using boost::serialization::make_nvp;
+        a_archive& make_nvp("configurationModel", configuration);
+        ++nmbParts;
+        a_archive& make_nvp("parametersModel", parameters);
+        ++nmbParts;
+        a_archive& make_nvp("requestDialogDirectory", requestDialogDirectory);
+        ++nmbParts;
+        a_archive& make_nvp("testcaseDialogDirectory", testcaseDialogDirectory);
+        ++nmbParts;
+        a_archive& make_nvp("xmlDialogDirectory", xmlDialogDirectory);
+        ++nmbParts;
+        a_archive& make_nvp("geometry", geometry);
+        a_archive& make_nvp("state", state);
+        ++nmbParts;
+    }
+};
+
 }  // namespace
 
 }  // namespace calvora
 
 BOOST_CLASS_VERSION(calvora::ConfigurationState, 0)
 BOOST_CLASS_VERSION(calvora::ParametersState, 1)
+// As the window's (BOOST_CLASS_VERSION(calvora::MainWindow, ...) above).
+BOOST_CLASS_VERSION(calvora::StoredState, 0)
 
 namespace calvora {
 
+// Saves the state; it is read as a StoredState.
 template <typename Archive>
 void MainWindow::serialize(Archive& a_archive, unsigned int /*version*/) {
+    static_assert(Archive::is_saving::value, "the state is read as a StoredState");
     using boost::serialization::make_nvp;
-    if constexpr (Archive::is_saving::value) {
-        ConfigurationState const configuration = ConfigurationState::of(m_configurationModel);
-        ParametersState const parameters{m_parametersModel.m_parameters, m_parametersModel.m_directory,
-                                         m_parametersModel.isChanged()};
-        QByteArray const geometry = saveGeometry();
-        QByteArray const state = saveState(0);
-        a_archive& make_nvp("configurationModel", configuration);
-        a_archive& make_nvp("parametersModel", parameters);
-        a_archive& make_nvp("requestDialogDirectory", m_fileActions.getRequestDialogDirectory());
-        a_archive& make_nvp("testcaseDialogDirectory", m_fileActions.getTestcaseDialogDirectory());
-        a_archive& make_nvp("xmlDialogDirectory", m_fileActions.getXmlDialogDirectory());
-        a_archive& make_nvp("geometry", geometry);
-        a_archive& make_nvp("state", state);
-    } else {
-        // Each part is read into a temporary and taken only when read whole,
-        // so a file that breaks off keeps what came before intact. The
-        // configuration starts from the model's: what its stored form leaves
-        // out (the generator's horizon range) keeps the model's value.
-        ConfigurationState configuration = ConfigurationState::of(m_configurationModel);
-        a_archive& make_nvp("configurationModel", configuration);
-        configuration.applyTo(m_configurationModel);
-
-        ParametersState parameters;
-        a_archive& make_nvp("parametersModel", parameters);
-        m_parametersModel.m_parameters = parameters.parameters;
-        m_parametersModel.m_directory = parameters.directory;
-        m_parametersModel.setChanged(parameters.changed);
-        m_parametersModel.requestEmitDataChanged();
-
-        QString directory;
-        a_archive& make_nvp("requestDialogDirectory", directory);
-        m_fileActions.setRequestDialogDirectory(directory);
-        a_archive& make_nvp("testcaseDialogDirectory", directory);
-        m_fileActions.setTestcaseDialogDirectory(directory);
-        a_archive& make_nvp("xmlDialogDirectory", directory);
-        m_fileActions.setXmlDialogDirectory(directory);
-
-        QByteArray geometry;
-        QByteArray state;
-        a_archive& make_nvp("geometry", geometry);
-        a_archive& make_nvp("state", state);
-        restoreGeometry(geometry);
-        restoreState(state, 0);
-    }
+    ConfigurationState const configuration = ConfigurationState::of(m_configurationModel);
+    ParametersState const parameters{m_parametersModel.m_parameters, m_parametersModel.m_directory,
+                                     m_parametersModel.isChanged()};
+    QByteArray const geometry = saveGeometry();
+    QByteArray const state = saveState(0);
+    a_archive& make_nvp("configurationModel", configuration);
+    a_archive& make_nvp("parametersModel", parameters);
+    a_archive& make_nvp("requestDialogDirectory", m_fileActions.getRequestDialogDirectory());
+    a_archive& make_nvp("testcaseDialogDirectory", m_fileActions.getTestcaseDialogDirectory());
+    a_archive& make_nvp("xmlDialogDirectory", m_fileActions.getXmlDialogDirectory());
+    a_archive& make_nvp("geometry", geometry);
+    a_archive& make_nvp("state", state);
 }
 
 void MainWindow::saveCalvoraState(std::wstring const& a_fileName) const {
@@ -192,17 +201,50 @@ void MainWindow::restoreCalvoraState(std::wstring const& a_fileName) {
         BASE_LOG(calvora::getLogger(), debug) << "File " << name << " does not exist.";
         applyDefaultLayout();
     } else {
+        // Read while the window goes on painting: a large file takes a while.
         // A file that cannot be read is told once, in the warning with its
         // reason; an internal error keeps its record with the stack trace.
+        StoredState stored;
+        stored.configuration = ConfigurationState::of(m_configurationModel);
+        std::exception_ptr failure;
         try {
-            base::DeferredExceptionLog const deferred(&isRefusal);
-            base::persistence::loadFromFile(a_fileName, *this);
-            BASE_LOG(calvora::getLogger(), trace) << "Successfully loaded " << name << ".";
-        } catch (std::exception const& exception) {
-            BASE_LOG(calvora::getLogger(), warning) << "Loading " << name << " failed: " << exception.what();
-            applyDefaultLayout();
+            runWhilePainting([&stored, &a_fileName]() { base::persistence::loadFromFile(a_fileName, stored); });
         } catch (...) {
-            BASE_LOG(calvora::getLogger(), warning) << "Loading " << name << " failed.";
+            failure = std::current_exception();
+        }
+        // The parts read whole, in the order of the file.
+        if (stored.nmbParts > 0) {
+            stored.configuration.applyTo(m_configurationModel);
+        }
+        if (stored.nmbParts > 1) {
+            m_parametersModel.m_parameters = stored.parameters.parameters;
+            m_parametersModel.m_directory = stored.parameters.directory;
+            m_parametersModel.setChanged(stored.parameters.changed);
+            m_parametersModel.requestEmitDataChanged();
+        }
+        if (stored.nmbParts > 2) {
+            m_fileActions.setRequestDialogDirectory(stored.requestDialogDirectory);
+        }
+        if (stored.nmbParts > 3) {
+            m_fileActions.setTestcaseDialogDirectory(stored.testcaseDialogDirectory);
+        }
+        if (stored.nmbParts > 4) {
+            m_fileActions.setXmlDialogDirectory(stored.xmlDialogDirectory);
+        }
+        if (stored.nmbParts > 5) {
+            restoreGeometry(stored.geometry);
+            restoreState(stored.state, 0);
+        }
+        if (!failure) {
+            BASE_LOG(calvora::getLogger(), trace) << "Successfully loaded " << name << ".";
+        } else {
+            try {
+                std::rethrow_exception(failure);
+            } catch (std::exception const& exception) {
+                BASE_LOG(calvora::getLogger(), warning) << "Loading " << name << " failed: " << exception.what();
+            } catch (...) {
+                BASE_LOG(calvora::getLogger(), warning) << "Loading " << name << " failed.";
+            }
             applyDefaultLayout();
         }
     }
