@@ -17,6 +17,7 @@
 #include "CaseDirectory.h"
 #include "ProgramRun.h"
 #include "testSupport/SiteCopy.h"
+#include "testSupport/countOccurrences.h"
 #include "testSupport/instrumentedBuild.h"
 
 namespace {
@@ -25,20 +26,13 @@ namespace fs = boost::filesystem;
 using programTest::prepare;
 using programTest::snapshot;
 using testSupport::SiteCopy;
+using testSupport::countOccurrences;
 
 std::string const TRACE = "[Core]\nFilter=\"%Severity% >= trace\"\n";
 
 // A sink of every record; its lines begin with "LOG|".
 std::string sink(std::string const& a_name, std::string const& a_keys) {
     return "[Sinks." + a_name + "]\nDestination=TextFile\nFormat=\"LOG|%Message%\"\n" + a_keys;
-}
-
-std::size_t count(std::string const& a_text, std::string const& a_part) {
-    std::size_t n = 0;
-    for (std::size_t at = a_text.find(a_part); at != std::string::npos; at = a_text.find(a_part, at + 1)) {
-        ++n;
-    }
-    return n;
 }
 
 struct EarlyEnd {
@@ -158,7 +152,8 @@ TEST(ProgramSinkFiles, AFileReadThroughAnInputFolderIsNoSinksFile) {
             programTest::Run const run = programTest::runIn(directory.root(), k.command, directory.root());
             EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
             std::string const file = (directory.root() / k.read).string();
-            EXPECT_EQ(count(run.err, "Error reading log.ini: sink [Sinks.F] left out: "), 1u) << name << ": " << run.err;
+            EXPECT_EQ(countOccurrences(run.err, "Error reading log.ini: sink [Sinks.F] left out: "), 1u)
+                << name << ": " << run.err;
             EXPECT_NE(run.err.find(" is a file the run reads in " + std::string(k.folder)), std::string::npos)
                 << name << ": " << run.err;
             EXPECT_EQ(SiteCopy::read(k.read), read) << name;
@@ -223,7 +218,7 @@ TEST_P(StandardStreams, AreFilesOfTheRun) {
         EXPECT_EQ(run.exitCode, 0) << name << ": " << err;
         EXPECT_EQ(stream.rfind("earlier line\n", 0), 0u) << name << ": " << stream;
         EXPECT_EQ(stream.find("LOG|"), std::string::npos) << name << ": " << stream;
-        EXPECT_EQ(count(err, "Error reading log.ini: sink [Sinks.F] left out: "), 1u) << name << ": " << err;
+        EXPECT_EQ(countOccurrences(err, "Error reading log.ini: sink [Sinks.F] left out: "), 1u) << name << ": " << err;
         EXPECT_NE(err.find(std::string("' is written by the run (") + s.stream + ")"), std::string::npos)
             << name << ": " << err;
         EXPECT_EQ(SiteCopy::read("kept.log").find("LOG|") != std::string::npos, p.makesRecords) << name;
@@ -246,7 +241,8 @@ TEST(ProgramSinkFiles, ASinksFileIsTakenWhenTheCheckPasses) {
                                                       "Filter=\"%Severity% >= error\"\n"));
 
     programTest::Run const run =
-        programTest::runIn(directory.root(), programTest::CaseCommands().dorvan + "-i in -o results -s", directory.root());
+        programTest::runIn(directory.root(), programTest::CaseCommands().dorvan + "-i in -o results -s",
+                           directory.root());
     EXPECT_EQ(run.exitCode, 1) << run.err;
     std::string const log = SiteCopy::read("results/a.request.xml");
     EXPECT_EQ(log.rfind("LOG|", 0), 0u) << log;
@@ -295,11 +291,12 @@ TEST(ProgramSinkFiles, TwoSinksWhoseNamesMeetAreFoundInEitherOrder) {
             programTest::Run const run = programTest::runIn(
                 directory.root(), programTest::CaseCommands().dorvan + "-i in -o results", directory.root());
             EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
-            EXPECT_EQ(count(run.err, "Error reading log.ini: sink [Sinks.B] left out: "), 1u) << name << ": " << run.err;
-            EXPECT_EQ(count(run.err, "left out"), 1u) << name << ": " << run.err;
+            EXPECT_EQ(countOccurrences(run.err, "Error reading log.ini: sink [Sinks.B] left out: "), 1u)
+                << name << ": " << run.err;
+            EXPECT_EQ(countOccurrences(run.err, "left out"), 1u) << name << ": " << run.err;
             std::size_t nmbStarts = 0;
             for (std::string const& file : programTest::regularFiles(directory.root())) {
-                nmbStarts += count(SiteCopy::read(file), "LOG|Start dorvan\n");
+                nmbStarts += countOccurrences(SiteCopy::read(file), "LOG|Start dorvan\n");
             }
             EXPECT_EQ(nmbStarts, 1u) << name;
         }
