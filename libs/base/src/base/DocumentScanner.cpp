@@ -25,11 +25,10 @@ TakenDocument DocumentScanner::scan() {
     } catch (Fault const&) {
         m_scanner = nullptr;
         document.fault = std::move(m_fault);
-        document.text = m_input.takeText();
-        document.text.resize(m_faultOffset);
+        document.text = std::string(m_input.getText().substr(0, m_faultOffset));
         return document;
     }
-    document.text = m_input.takeText();
+    document.text = std::string(m_input.getText());
     return document;
 }
 

@@ -20,7 +20,9 @@ class DocumentScanner {
 public:
     // a_toTheEnd: the document is the whole input; otherwise a following
     // document's XML declaration is handed back to the stream.
-    DocumentScanner(std::streambuf& a_source, bool a_toTheEnd) : m_input(a_source, !a_toTheEnd) {}
+    // a_sizeHint: the size the input may have (its file's), 0 when not known.
+    DocumentScanner(std::streambuf& a_source, bool a_toTheEnd, std::size_t a_sizeHint = 0)
+        : m_input(a_source, !a_toTheEnd, a_sizeHint) {}
 
     // The document, cut before its first fault.
     TakenDocument scan();

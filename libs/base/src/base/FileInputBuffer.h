@@ -24,9 +24,13 @@ public:
     // The errno of a read that failed (it ends the input as the end of the
     // file does); 0 when none did.
     int getReadError() const { return m_readError; }
+    // The size of the file when it was opened.
+    std::size_t getSize() const { return m_size; }
 
 protected:
     int_type underflow() override;
+    // Reads what the buffer does not hold straight into the caller's room.
+    std::streamsize xsgetn(char* a_data, std::streamsize a_size) override;
 
 private:
     void close();
@@ -34,6 +38,7 @@ private:
     int m_descriptor = -1;
     int m_openError = 0;
     int m_readError = 0;
+    std::size_t m_size = 0;
     std::vector<char> m_buffer;
 };
 

@@ -1,36 +1,49 @@
 #include "base/XmlInput.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace base {
 
 namespace {
+
 using Traits = std::char_traits<char>;
+
+// The most room made for a document at once, before it is read.
+constexpr std::size_t MAX_FIRST_ROOM = std::size_t(64) << 20;
+
 }  // namespace
 
-XmlInput::XmlInput(std::streambuf& a_source, bool a_mayHandBack) : m_source(a_source), m_mayHandBack(a_mayHandBack) {
-    // On the heap from the start, so that a move keeps the bytes in place.
-    m_text.reserve(BLOCK_SIZE);
+XmlInput::XmlInput(std::streambuf& a_source, bool a_mayHandBack, std::size_t a_sizeHint)
+    : m_source(a_source), m_mayHandBack(a_mayHandBack) {
+    // A stream held in memory tells its size by what it has ready.
+    std::streamsize const ready = a_mayHandBack ? a_source.in_avail() : 0;
+    std::size_t const size = std::max(a_sizeHint, ready > 0 ? static_cast<std::size_t>(ready) : 0);
+    // One byte more, which meets the end of the stream.
+    reserve(std::min(std::max(size + 1, BLOCK_SIZE), MAX_FIRST_ROOM));
 }
 
 void XmlInput::reserve(std::size_t a_size) {
-    if (a_size <= m_text.capacity()) {
+    if (a_size <= m_capacity) {
         return;
     }
-    std::string larger;
-    larger.reserve(std::max(a_size, 2 * m_text.capacity()));
-    larger.append(m_text);
-    m_retired = std::move(m_text);
-    m_text = std::move(larger);
+    std::size_t const capacity = std::max(a_size, 2 * m_capacity);
+    std::unique_ptr<char[]> larger(new char[capacity]);
+    if (m_size > 0) {
+        std::memcpy(larger.get(), m_data.get(), m_size);
+    }
+    m_retired = std::move(m_data);
+    m_data = std::move(larger);
+    m_capacity = capacity;
 }
 
 void XmlInput::readMore(std::size_t a_atLeast) {
-    m_retired = std::string();
+    m_retired.reset();
     // A block at least; an input that may hand back takes more than its
     // stream holds ready only while it has fewer than asked for.
     std::size_t const target = std::max(a_atLeast, BLOCK_SIZE);
     std::size_t read = 0;
-    reserve(m_text.size() + target);
+    reserve(m_size + target);
     while (read < a_atLeast && !m_complete) {
         auto chunk = static_cast<std::streamsize>(target - read);
         if (m_mayHandBack) {
@@ -45,10 +58,8 @@ void XmlInput::readMore(std::size_t a_atLeast) {
             }
             chunk = std::min(chunk, ready);
         }
-        std::size_t const size = m_text.size();
-        m_text.resize(size + static_cast<std::size_t>(chunk));
-        std::streamsize const got = m_source.sgetn(&m_text[size], chunk);
-        m_text.resize(size + static_cast<std::size_t>(got));
+        std::streamsize const got = m_source.sgetn(m_data.get() + m_size, chunk);
+        m_size += static_cast<std::size_t>(got);
         m_takenFromBuffer += static_cast<std::size_t>(got);
         read += static_cast<std::size_t>(got);
         m_complete = got < chunk;
@@ -56,17 +67,17 @@ void XmlInput::readMore(std::size_t a_atLeast) {
 }
 
 bool XmlInput::handBack(std::size_t a_offset) {
-    std::size_t const excess = m_text.size() - a_offset;
+    std::size_t const excess = m_size - a_offset;
     if (!m_mayHandBack || excess > m_takenFromBuffer) {
         return false;
     }
     // Within the stream's buffer: putting back only moves its position.
-    for (std::size_t at = m_text.size(); at > a_offset; --at) {
-        if (Traits::eq_int_type(m_source.sputbackc(m_text[at - 1]), Traits::eof())) {
+    for (std::size_t at = m_size; at > a_offset; --at) {
+        if (Traits::eq_int_type(m_source.sputbackc(m_data[at - 1]), Traits::eof())) {
             return false;
         }
     }
-    m_text.resize(a_offset);
+    m_size = a_offset;
     m_complete = true;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -19,11 +20,14 @@ public:
     // a_mayHandBack: the stream may hold more after the document, which is
     // handed back to it (handBack); the input then takes no more from the
     // stream at a time than it holds ready (in_avail), so that what it took
-    // after the document can be put back.
-    XmlInput(std::streambuf& a_source, bool a_mayHandBack);
+    // after the document can be put back. a_sizeHint: the size the document
+    // may have (the file's), 0 when not known; room for it is made at once,
+    // up to a limit, so that a document of that size is not moved as it is
+    // read.
+    XmlInput(std::streambuf& a_source, bool a_mayHandBack, std::size_t a_sizeHint = 0);
 
     // The bytes read so far.
-    std::string_view getText() const { return m_text; }
+    std::string_view getText() const { return std::string_view(m_data.get(), m_size); }
     // The stream has ended (or has been handed back its rest).
     bool isComplete() const { return m_complete; }
 
@@ -39,17 +43,16 @@ public:
     // back or the stream cannot take them back.
     bool handBack(std::size_t a_offset);
 
-    // The bytes read, taken out of the input.
-    std::string takeText() { return std::move(m_text); }
-
 private:
     void reserve(std::size_t a_size);
 
     std::streambuf& m_source;
     bool m_mayHandBack;
     bool m_complete = false;
-    std::string m_text;
-    std::string m_retired;  // the block m_text left last
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+    std::unique_ptr<char[]> m_retired;  // the block the bytes left last
     // Bytes taken since the stream last refilled its buffer: as many can be
     // put back.
     std::size_t m_takenFromBuffer = 0;

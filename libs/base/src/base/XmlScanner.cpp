@@ -173,9 +173,6 @@ void XmlScanner::continueAfterRootElement() {
 }
 
 XmlScanner::Token const& XmlScanner::next() {
-    if (m_input == nullptr) {
-        return scanToken();
-    }
     while (true) {
         char const* const position = m_position;
         bool const rootSeen = m_rootSeen;
@@ -280,12 +277,16 @@ std::string_view XmlScanner::name(unsigned char a_ends, char const* a_what) {
     char const* const begin = m_position;
     bool plain = false;
     m_position = xml::scanName(begin, m_end, a_ends, plain);
-    if (m_position == m_end) {
-        endReached();
-    }
     std::string_view const text(begin, static_cast<std::size_t>(m_position - begin));
-    if (!plain && !text.empty() && !xml::isXmlName(text)) {
-        failWith(begin, "the ", a_what, " name '", shown(text), "' is no XML name");
+    // A name that reaches the end of the bytes may go on: the caller reaches
+    // the end (endReached) before it takes it.
+    if (!plain && !text.empty()) {
+        if (m_position == m_end) {
+            endReached();
+        }
+        if (!xml::isXmlName(text)) {
+            failWith(begin, "the ", a_what, " name '", shown(text), "' is no XML name");
+        }
     }
     return text;
 }
@@ -296,6 +297,9 @@ void XmlScanner::startTag() {
     char const* const start = m_position++;
     std::string_view const element = name(xml::ENDS_ELEMENT_NAME, "element");
     if (element.empty()) {
+        if (m_position == m_end) {
+            endReached();
+        }
         failWith(m_position, "an element name must follow '<'");
     }
     if (m_open.size() == xml::MAX_NESTING_DEPTH) {
@@ -318,25 +322,31 @@ void XmlScanner::startTag() {
             position = attributeBegin + 1;
             break;
         }
-        if (*attributeBegin == '/' && attributeBegin + 1 == end) {
-            endReached();
-        }
-        if (*attributeBegin == '/' && attributeBegin + 1 < end && attributeBegin[1] == '>') {
-            m_pendingEnd = true;
-            position = attributeBegin + 2;
-            break;
+        if (*attributeBegin == '/') {
+            if (attributeBegin + 1 == end) {
+                endReached();
+            }
+            if (attributeBegin + 1 < end && attributeBegin[1] == '>') {
+                m_pendingEnd = true;
+                position = attributeBegin + 2;
+                break;
+            }
         }
         bool plain = false;
         position = xml::scanName(attributeBegin, end, xml::ENDS_ATTRIBUTE_NAME, plain);
-        if (position == end) {
-            endReached();
-        }
         std::string_view const attribute(attributeBegin, static_cast<std::size_t>(position - attributeBegin));
         if (attribute.empty()) {
             failWith(position, "an attribute or the end of the start tag of <", element, "> must follow");
         }
-        if (!plain && !xml::isXmlName(attribute)) {
-            failWith(attributeBegin, "the attribute name '", shown(attribute), "' is no XML name");
+        // A name that reaches the end of the bytes may go on: the end is
+        // reached (endReached) before it is judged; '=' looks for it after.
+        if (!plain) {
+            if (position == end) {
+                endReached();
+            }
+            if (!xml::isXmlName(attribute)) {
+                failWith(attributeBegin, "the attribute name '", shown(attribute), "' is no XML name");
+            }
         }
         if (!isSpace(attributeBegin[-1])) {
             failWith(attributeBegin, "white space must come before the attribute ", attribute);
@@ -346,6 +356,9 @@ void XmlScanner::startTag() {
                                        static_cast<unsigned char>(attribute.back())) &
                                       63);
         if ((seen & bit) != 0) {
+            if (position == end) {
+                endReached();
+            }
             for (Attribute const& earlier : m_attributes) {
                 if (earlier.name == attribute) {
                     failWith(attributeBegin, "the attribute ", attribute, " is given twice in <", element, ">");
@@ -355,17 +368,17 @@ void XmlScanner::startTag() {
         seen |= bit;
         // Eq, then the quoted value.
         position = skipSpaces(position, end);
-        if (position == end) {
-            endReached();
-        }
         if (position == end || *position != '=') {
+            if (position == end) {
+                endReached();
+            }
             failWith(position, "'=' must follow the attribute name ", attribute);
         }
         position = skipSpaces(position + 1, end);
-        if (position == end) {
-            endReached();
-        }
         if (position == end || (*position != '"' && *position != '\'')) {
+            if (position == end) {
+                endReached();
+            }
             failWith(position, "a quoted value must follow ", attribute, "=");
         }
         char const quote = *position;
@@ -571,6 +584,9 @@ void XmlScanner::documentType() {
     m_documentTypeSeen = true;
     requireWhiteSpace("after <!DOCTYPE");
     if (name(xml::ENDS_DOCUMENT_TYPE_NAME, "document type").empty()) {
+        if (m_position == m_end) {
+            endReached();
+        }
         fail(m_position, "a name must follow <!DOCTYPE");
     }
     bool const spaced = skipWhiteSpace();

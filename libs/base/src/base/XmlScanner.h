@@ -146,7 +146,7 @@ private:
     // The document may go on past the bytes the scan may look at.
     bool mayGoOn() const;
     // The token from the position on; next() scans it again after Incomplete.
-    Token const& scanToken();
+    [[gnu::always_inline]] inline Token const& scanToken();
 
     void startTag();
     void endTag();

@@ -79,8 +79,9 @@ struct TakenDocument {
 // its "item" elements. The text ends before the first such fault, so that the
 // archive reads only what passed the checks (and sets what it reads before
 // it fails, as for any other failure); anything else is left to the archive
-// (base::XmlInputArchive).
-TakenDocument takeDocument(std::streambuf& a_source, bool a_toTheEnd);
+// (base::XmlInputArchive). a_sizeHint: the size the input may have (its
+// file's), 0 when not known.
+TakenDocument takeDocument(std::streambuf& a_source, bool a_toTheEnd, std::size_t a_sizeHint = 0);
 
 // Raises unless the next tag closes the archive; hands the tag back, so that
 // the archive reads it when it is destroyed (it would end the program if the
@@ -133,12 +134,12 @@ void locate(XmlInputArchive::Document const& a_document, Exception& a_exception)
 void logLoadError(Exception const& a_exception);
 
 template <typename Aspect, typename T>
-void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd) {
+void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd, std::size_t a_sizeHint = 0) {
     std::string const rootName = T::persistence_getRootName();
     if constexpr (isXml<Aspect>) {
         static_assert(std::is_same<typename Aspect::Input, XmlInputArchive>::value,
                       "documents are read with XmlInputArchive");
-        TakenDocument const taken = takeDocument(*a_stream.rdbuf(), a_toTheEnd);
+        TakenDocument const taken = takeDocument(*a_stream.rdbuf(), a_toTheEnd, a_sizeHint);
         std::istringstream document(taken.text);
         PushbackStreambuf buffer(*document.rdbuf());
         XmlInputArchive::Document place{taken.text, [&document, &buffer]() { return readOffset(document, buffer); }};
@@ -257,7 +258,7 @@ void loadFromFile(std::wstring const& a_path, T& a_object) {
     std::string const fileName = detail::fileNameText(a_path);
     std::string const* const outerFile = detail::setLoadingFile(&fileName);
     try {
-        detail::loadDocument<Aspect>(file, a_object, true);
+        detail::loadDocument<Aspect>(file, a_object, true, buffer.getSize());
     } catch (boost::archive::archive_exception const& exception) {
         std::string const prefix = detail::loadErrorPrefix();
         detail::setLoadingFile(outerFile);

@@ -137,8 +137,8 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
     return static_cast<long>(value);
 }
 
-TakenDocument takeDocument(std::streambuf& a_source, bool a_toTheEnd) {
-    return DocumentScanner(a_source, a_toTheEnd).scan();
+TakenDocument takeDocument(std::streambuf& a_source, bool a_toTheEnd, std::size_t a_sizeHint) {
+    return DocumentScanner(a_source, a_toTheEnd, a_sizeHint).scan();
 }
 
 void TakenDocument::check() const {

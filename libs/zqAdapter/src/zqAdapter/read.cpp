@@ -459,7 +459,7 @@ void readFile(fs::path const& a_file, Request& a_request) {
     // from what was read.
     base::FileInputBuffer file;
     openListFile(a_file, file);
-    base::XmlInput input(file, false);
+    base::XmlInput input(file, false, file.getSize());
     Structure structure;
     {
         XmlScanner check(input, xmlError(a_file, &file));
