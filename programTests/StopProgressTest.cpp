@@ -3,15 +3,19 @@
 // about 1.5 % of a core): a program whose save makes progress, slowed down
 // to outlast the grace period (by slow writes, or by a write that the kernel
 // holds for 6 s while the file grows, as on a busy disk), stores its result
-// and exits with 143; one that stands still in a write of its result is ended
-// about 5 s after the signal (its end takes longer on a loaded core that
-// other work shares), saying once on standard error what it was doing and
-// that the result was not saved. The cases run side by side.
+// and exits with 143, and so does one whose thread that writes it is starved
+// (it is ready to run but waits longer than the grace period for each turn);
+// one that stands still in a write of its result is ended about 5 s
+// after the signal (its end takes longer where other work of the machine
+// slows it down), saying once on standard error what it was doing and that
+// the result was not saved. The cases run side by side.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -39,8 +43,10 @@ using programTest::regularFiles;
 // A program that makes no progress is ended by the grace period of 5 s, within
 // this many seconds of the signal (or of the moment it stands still, where it
 // works on its way out first); an instrumented one takes longer to say so and
-// to end, and so does one on a loaded core that other work of the machine
-// shares (testSupport::LoadedCore::slowdownSince).
+// to end, and so does one that other work slows down, as much as it slows
+// down the busy threads of its core (testSupport::LoadedCore::slowdownSince;
+// for a program on no core of the test, those of a core that the test only
+// measures).
 double latestEndSeconds(double a_slowdown) { return 5.0 + 4.0 * testSupport::INSTRUMENTED_SLOWDOWN * a_slowdown; }
 
 // Whether the recorded calls commit a file whose temporary path holds the text.
@@ -59,10 +65,59 @@ std::size_t nmbMatches(std::string const& a_text, std::regex const& a_pattern) {
         std::distance(std::sregex_iterator(a_text.begin(), a_text.end(), a_pattern), std::sregex_iterator()));
 }
 
+// Where a stopped program runs: as started, or moved onto a core that busy
+// threads of the test share with it at the lowest priority, all of its
+// threads (loaded), or the thread that works on its way out, with the threads
+// it starts, beside so many busy threads that it waits far longer than the
+// grace period for each turn (starved).
+enum class Load { None, Loaded, Starved };
+
+char const* describe(Load a_load) {
+    return a_load == Load::None ? ", a core of its own" : a_load == Load::Loaded ? ", loaded" : ", starved";
+}
+
+// The cores of the loaded and, where asked, the starved programs, and one
+// that no program is taken onto: its busy thread runs as much slower than
+// with the core to itself as other work of the machine slows down a thread at
+// the default priority. They tell how much longer the test waits.
+struct Cores {
+    explicit Cores(bool a_starving) {
+        if (a_starving) {
+            starving.emplace(testSupport::LoadedCore::Share::Starved);
+        }
+    }
+    testSupport::LoadedCore const& of(Load a_load) const {
+        return a_load == Load::Starved ? *starving : a_load == Load::Loaded ? loaded : measured;
+    }
+
+    struct Moment {
+        std::chrono::steady_clock::time_point time;
+        testSupport::LoadedCore::Reading loaded;
+        testSupport::LoadedCore::Reading starving;
+        testSupport::LoadedCore::Reading measured;
+    };
+    Moment now() const {
+        return {std::chrono::steady_clock::now(), loaded.loadNow(),
+                starving ? starving->loadNow() : testSupport::LoadedCore::Reading{}, measured.loadNow()};
+    }
+    // Whether a wait begun at the moment is over: after the length, as many
+    // times longer as any core's busy threads ran slower meanwhile.
+    bool waited(Moment const& a_begun, std::chrono::steady_clock::duration a_length) const {
+        double const slowdown =
+            std::max({loaded.slowdownSince(a_begun.loaded), measured.slowdownSince(a_begun.measured),
+                      starving ? starving->slowdownSince(a_begun.starving) : 1.0});
+        return std::chrono::steady_clock::now() - a_begun.time >= std::chrono::duration<double>(a_length) * slowdown;
+    }
+
+    testSupport::LoadedCore loaded;
+    std::optional<testSupport::LoadedCore> starving;
+    testSupport::LoadedCore measured;
+};
+
 // How a program that the test stops with a first SIGTERM, once it is held
 // where the test wants it, fares.
 struct Stopped {
-    bool loaded = false;
+    Load load = Load::None;
     bool held = false;
     std::chrono::steady_clock::time_point signalled;
     double seconds = 0;  // from the signal to the end
@@ -71,39 +126,47 @@ struct Stopped {
     fs::path stillOnceExists;
     std::chrono::steady_clock::time_point still;
     double stillSeconds = 0;  // from the later of the signal and that moment to the end
-    testSupport::LoadedCore::Reading load{};  // at that moment
-    double slowdown = 1;                      // from then to the end, on a loaded core
+    testSupport::LoadedCore::Reading reading{};  // of its core (Cores::of) at that moment
+    double slowdown = 1;                         // from then to the end
 };
 
-// Signals the program, taken onto the loaded core first where asked.
-void signal(Stopped& a_stopped, programTest::Process const& a_process, testSupport::LoadedCore const& a_core) {
-    if (a_stopped.loaded) {
-        a_core.take(a_process.id());
+// Signals the program, taken onto the loaded core first where asked, or with
+// its thread that works on its way out taken onto the starving one.
+void signal(Stopped& a_stopped, programTest::Process const& a_process, Cores const& a_cores, pid_t a_working) {
+    testSupport::LoadedCore const& core = a_cores.of(a_stopped.load);
+    if (a_stopped.load == Load::Loaded) {
+        core.take(a_process.id());
+    } else if (a_stopped.load == Load::Starved) {
+        core.takeThread(a_working);
     }
     a_process.signal(SIGTERM);
     a_stopped.signalled = a_stopped.still = std::chrono::steady_clock::now();
-    a_stopped.load = a_core.loadNow();
+    a_stopped.reading = core.loadNow();
 }
 
-// Waits up to 90 s for every held program (Case::process) to end, noting
-// when each did.
+// Waits for every held program (Case::process) to end, noting when each did:
+// for the length, as much longer as other work of the machine slows down the
+// loaded cores meanwhile. Each running one is looked at (a_look) meanwhile.
 template <class Case>
-void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases, testSupport::LoadedCore const& a_core) {
-    auto const deadline = std::chrono::steady_clock::now() + 90s;
-    for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
+void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases, Cores const& a_cores,
+                    std::chrono::seconds a_length, std::function<void(Case&)> const& a_look = [](Case&) {}) {
+    Cores::Moment const begun = a_cores.now();
+    for (bool running = true; running && !a_cores.waited(begun, a_length);) {
         std::this_thread::sleep_for(10ms);
         running = false;
         for (std::unique_ptr<Case> const& c : a_cases) {
             if (c->held && c->seconds == 0) {
+                a_look(*c);
                 auto const now = std::chrono::steady_clock::now();
+                testSupport::LoadedCore const& core = a_cores.of(c->load);
                 if (c->process->hasEnded()) {
                     c->seconds = std::chrono::duration<double>(now - c->signalled).count();
                     c->stillSeconds = std::chrono::duration<double>(now - c->still).count();
-                    c->slowdown = c->loaded ? a_core.slowdownSince(c->load) : 1.0;
+                    c->slowdown = core.slowdownSince(c->reading);
                 } else {
                     if (!c->stillOnceExists.empty() && c->still == c->signalled && fs::exists(c->stillOnceExists)) {
                         c->still = now;
-                        c->load = a_core.loadNow();
+                        c->reading = core.loadNow();
                     }
                     running = true;
                 }
@@ -113,7 +176,18 @@ void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases, testSuppo
 }
 
 TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGracePeriodOnAnyLoad) {
-    enum class Save { SlowWrites, HeldWrites, Blocked };
+    enum class Save { SlowWrites, HeldWrites, Blocked, Plain };
+    struct Kind {
+        Load load;
+        Save save;
+    };
+    // A starved program's save outlasts the grace period as it is: its
+    // thread that writes the result is starved until the result is committed.
+    std::vector<Kind> const kinds{
+        {Load::None, Save::SlowWrites},   {Load::None, Save::HeldWrites},   {Load::None, Save::Blocked},
+        {Load::Loaded, Save::SlowWrites}, {Load::Loaded, Save::HeldWrites}, {Load::Loaded, Save::Blocked},
+        {Load::Starved, Save::Plain},
+    };
     struct Case : Stopped {
         std::string name;
         programTest::WorkingProgram program;
@@ -121,9 +195,10 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         bool working;
         std::unique_ptr<testSupport::SiteCopy> site;
         std::unique_ptr<testSupport::TemporaryDirectory> output;
-        std::unique_ptr<testSupport::NoLeakCheckAtExit> noLeakCheck;  // loaded
+        std::unique_ptr<testSupport::NoLeakCheckAtExit> noLeakCheck;  // loaded or starved
         std::unique_ptr<testSupport::FileCallShim> shim;
         std::unique_ptr<programTest::Process> process;
+        bool released = false;  // from the starving core, once its result is committed
     };
     // Each shim and site copy changes the environment or the working
     // directory while it lives: they end in the reverse order.
@@ -136,63 +211,76 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         }
     } all;
     std::vector<programTest::StoppingWork> const work = programTest::stoppingWork();
+    Cores const cores(true);
     for (programTest::WorkingProgram const& program : programTest::workingPrograms()) {
         auto const found = std::find_if(work.begin(), work.end(), [&program](programTest::StoppingWork const& a_work) {
             return std::string(a_work.name) == program.name;
         });
         ASSERT_NE(found, work.end()) << program.name;
-        for (bool const loaded : {false, true}) {
+        for (Kind const& kind : kinds) {
 #if defined(__SANITIZE_THREAD__)
             // Instrumented, a program on a loaded core needs far more than the
             // grace period to say that it ends and to end.
-            if (loaded) {
+            if (kind.load != Load::None) {
                 continue;
             }
 #endif
-            for (Save const save : {Save::SlowWrites, Save::HeldWrites, Save::Blocked}) {
-                bool const working = save != Save::Blocked;
-                auto c = std::make_unique<Case>();
-                c->name = std::string(program.name) + (loaded ? ", loaded" : ", a core of its own") +
-                          (save == Save::SlowWrites   ? ", slow writes"
-                           : save == Save::HeldWrites ? ", held writes"
-                                                      : ", blocked");
-                c->program = program;
-                c->work = *found;
-                c->loaded = loaded;
-                c->working = working;
-                c->site = std::make_unique<testSupport::SiteCopy>(VELTRIN_SITE_DIR, "stop-");
-                c->output = std::make_unique<testSupport::TemporaryDirectory>("stop-output-");
-                if (loaded) {
-                    c->noLeakCheck = std::make_unique<testSupport::NoLeakCheckAtExit>();
-                }
-                std::string const command = program.command();
-                // Caught as it opens its result (working) or in a write of it (blocked).
-                std::string const delay = save == Save::SlowWrites ? std::string(found->slowWrites)
-                                          : save == Save::HeldWrites
-                                              ? std::string("pieces:") + program.temporary + ":1000:7"
-                                              : std::string();
-                c->shim = std::make_unique<testSupport::FileCallShim>(
-                    std::string(working ? "open:" : "write:") + program.temporary, delay);
-                c->process = std::make_unique<programTest::Process>(c->site->root(), command, c->output->path());
-                all.items.push_back(std::move(c));
+            Save const save = kind.save;
+            bool const working = save != Save::Blocked;
+            auto c = std::make_unique<Case>();
+            c->name = std::string(program.name) + describe(kind.load) +
+                      (save == Save::SlowWrites   ? ", slow writes"
+                       : save == Save::HeldWrites ? ", held writes"
+                       : save == Save::Blocked    ? ", blocked"
+                                                  : "");
+            c->program = program;
+            c->work = *found;
+            c->load = kind.load;
+            c->working = working;
+            c->site = std::make_unique<testSupport::SiteCopy>(VELTRIN_SITE_DIR, "stop-");
+            c->output = std::make_unique<testSupport::TemporaryDirectory>("stop-output-");
+            if (kind.load != Load::None) {
+                c->noLeakCheck = std::make_unique<testSupport::NoLeakCheckAtExit>();
             }
+            std::string const command = program.command();
+            // Caught as it opens its result (working) or in a write of it (blocked).
+            std::string const delay =
+                save == Save::SlowWrites   ? std::string(found->slowWrites)
+                : save == Save::HeldWrites ? std::string("pieces:") + program.temporary + ":1000:7"
+                                           : std::string();
+            c->shim = std::make_unique<testSupport::FileCallShim>(
+                std::string(working ? "open:" : "write:") + program.temporary, delay);
+            c->process = std::make_unique<programTest::Process>(c->site->root(), command, c->output->path());
+            all.items.push_back(std::move(c));
         }
     }
-    testSupport::LoadedCore const core;
     for (std::unique_ptr<Case> const& c : all.items) {
-        c->held = c->shim->waitUntilHeld();
+        // A minute, as much longer as other work of the machine slows the programs down.
+        Cores::Moment const begun = cores.now();
+        while (!(c->held = c->shim->waitUntilHeld(0.1)) && !cores.waited(begun, 60s)) {
+        }
         if (!c->held) {
             programTest::Run const run = c->process->wait(1.0);
             ADD_FAILURE() << c->name << ": not held; exit code " << run.exitCode << ", signal " << run.signal << "\n"
                           << run.err;
             continue;
         }
-        signal(*c, *c->process, core);
+        signal(*c, *c->process, cores, c->shim->getHeldThread());
         if (c->working) {
             c->shim->release();
         }
     }
-    waitForTheEnds(all.items, core);
+    // A starved program's thread that saved its result works on as a loaded
+    // one: its end, taking the processor time of a program's end a few
+    // milliseconds at a time, would last minutes. Its save takes up to a
+    // minute and a half.
+    waitForTheEnds<Case>(all.items, cores, 180s, [](Case& a_case) {
+        if (a_case.load == Load::Starved && !a_case.released &&
+            commits(a_case.shim->getCalls(), a_case.program.temporary)) {
+            testSupport::LoadedCore::release(a_case.process->id());
+            a_case.released = true;
+        }
+    });
     for (std::unique_ptr<Case> const& c : all.items) {
         if (!c->held) {
             continue;
@@ -241,6 +329,7 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
         std::unique_ptr<programTest::Process> process;
     };
     std::vector<std::unique_ptr<Case>> cases;
+    Cores const cores(false);
     for (char const* const phase : {"construction", "search", "afterSave"}) {
         for (bool const computes : {true, false}) {
             for (bool const loaded : {false, true}) {
@@ -254,7 +343,7 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
                 auto c = std::make_unique<Case>();
                 c->phase = phase;
                 c->computes = computes;
-                c->loaded = loaded;
+                c->load = loaded ? Load::Loaded : Load::None;
                 c->directory = std::make_unique<testSupport::TemporaryDirectory>("stop-phase-");
                 std::unique_ptr<testSupport::NoLeakCheckAtExit> const noLeakCheck =
                     loaded ? std::make_unique<testSupport::NoLeakCheckAtExit>() : nullptr;
@@ -269,26 +358,25 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
             }
         }
     }
-    testSupport::LoadedCore const core;
     for (std::unique_ptr<Case> const& c : cases) {
-        auto const deadline = std::chrono::steady_clock::now() + 60s;
-        while (!(c->held = fs::exists(c->directory->path() / "stoppable")) &&
-               std::chrono::steady_clock::now() < deadline) {
+        // A minute, as much longer as other work of the machine slows the programs down.
+        Cores::Moment const begun = cores.now();
+        while (!(c->held = fs::exists(c->directory->path() / "stoppable")) && !cores.waited(begun, 60s)) {
             std::this_thread::sleep_for(1ms);
         }
         EXPECT_TRUE(c->held) << c->phase;
         if (!c->held) {
             continue;
         }
-        signal(*c, *c->process, core);
+        signal(*c, *c->process, cores, c->process->id());
     }
-    waitForTheEnds(cases, core);
+    waitForTheEnds(cases, cores, 90s);
     for (std::unique_ptr<Case> const& c : cases) {
         if (!c->held) {
             continue;
         }
         SCOPED_TRACE(c->phase + (c->computes ? ", computes" : ", stands still") +
-                     (c->loaded ? ", loaded" : ", a core of its own"));
+                     describe(c->load));
         programTest::Run const run = c->process->wait(1.0);
         EXPECT_EQ(run.signal, SIGTERM) << "exit code " << run.exitCode << "\n" << run.err;
         fs::path const result = c->directory->path() / "result.xml";
@@ -302,7 +390,7 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
         }
         if (c->computes) {
             EXPECT_EQ(run.err.find("made no progress"), std::string::npos) << run.err;
-            if (c->loaded) {
+            if (c->load != Load::None) {
                 EXPECT_GT(c->seconds, 5.0) << "the work outlasted the grace period";
             }
         } else {

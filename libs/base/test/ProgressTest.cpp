@@ -4,14 +4,17 @@
 // it gets; one that makes none is ended after the grace period, saying so.
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -20,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -47,6 +51,7 @@ public:
             throw std::runtime_error("pipe failed");
         }
         m_thread = std::thread([this, a_activity, a_busy] {
+            m_id.store(::gettid());
             std::optional<base::Progress::Activity> activity;
             if (a_activity) {
                 activity.emplace("working");
@@ -80,8 +85,20 @@ public:
     Worker(Worker const&) = delete;
     Worker& operator=(Worker const&) = delete;
 
+    pid_t id() const { return m_id.load(); }  // the kernel's id of the thread
+    // The processor time the thread has used (ns).
+    std::int64_t processorTime() {
+        clockid_t clock{};
+        timespec time{};
+        if (::pthread_getcpuclockid(m_thread.native_handle(), &clock) != 0 || ::clock_gettime(clock, &time) != 0) {
+            throw std::runtime_error("no processor time");
+        }
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    }
+
 private:
     int m_ends[2] = {-1, -1};
+    std::atomic<pid_t> m_id{0};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_done{false};
     std::thread m_thread;
@@ -167,6 +184,56 @@ TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
     }
 }
 
+// A thread kept ready to run but off the processor for longer than the grace
+// period (at the lowest priority beside many busy threads on its core,
+// testSupport::LoadedCore::Share::Starved), as on a machine
+// far busier than its cores: while it does an activity, every look sees
+// progress, though its processor time stays as it was; without an activity,
+// or standing in a read there, no look does.
+TEST(Progress, AThreadReadyToRunButWithoutAProcessorIsWorking) {
+    struct Case {
+        char const* name;
+        bool activity;
+        bool busy;  // ready to run throughout, or standing in a read
+        bool progress;
+    };
+    std::vector<Case> const cases{
+        {"an activity whose thread is ready to run", true, true, true},
+        {"a thread ready to run without an activity", false, true, false},
+        {"an activity whose thread stands in a read", true, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Worker worker(c.activity, c.busy);
+        // Ends first: the busy threads leave the core to the worker, which
+        // can then see that it is done.
+        testSupport::LoadedCore const core(testSupport::LoadedCore::Share::Starved);
+        core.takeThread(worker.id());
+        std::this_thread::sleep_for(100ms);  // any turn it still had is over
+        base::Progress::Observer observer;
+        std::int64_t lastTime = worker.processorTime();
+        auto const start = std::chrono::steady_clock::now();
+        auto lastTurn = start;  // when its processor time last grew
+        int nmbLooks = 0;
+        int nmbOtherwise = 0;  // looks that saw otherwise
+        while (std::chrono::steady_clock::now() - lastTurn < 5500ms &&
+               std::chrono::steady_clock::now() - start < 60s * testSupport::INSTRUMENTED_SLOWDOWN) {
+            std::this_thread::sleep_for(100ms);
+            bool const progress = observer.look();
+            std::int64_t const time = worker.processorTime();
+            if (time != lastTime) {
+                lastTime = time;
+                lastTurn = std::chrono::steady_clock::now();
+            }
+            ++nmbLooks;
+            nmbOtherwise += progress != c.progress ? 1 : 0;
+        }
+        ASSERT_GE(std::chrono::steady_clock::now() - lastTurn, 5500ms)
+            << "the thread got the processor at least every 5.5 s";
+        EXPECT_EQ(nmbOtherwise, 0) << "of " << nmbLooks << " looks";
+    }
+}
+
 // The activity begun last of those that live and name their work names what
 // the program does, whichever thread began it.
 TEST(Progress, TheActivityBegunLastNamesWhatTheProgramDoes) {
@@ -208,10 +275,12 @@ std::string readText(fs::path const& a_file) {
     return text.str();
 }
 
-// Waits (up to 30 s) until the probe in the directory waits for the stop.
-void awaitStoppable(fs::path const& a_directory) {
-    auto const deadline = std::chrono::steady_clock::now() + 30s;
-    while (!fs::exists(a_directory / "stoppable") && std::chrono::steady_clock::now() < deadline) {
+// Waits until the probe in the directory waits for the stop: for 30 s, as
+// many times longer as a_slowdown tells that other work of the machine slowed
+// the test down since the wait began.
+void awaitStoppable(fs::path const& a_directory, std::function<double()> const& a_slowdown = [] { return 1.0; }) {
+    auto const start = std::chrono::steady_clock::now();
+    while (!fs::exists(a_directory / "stoppable") && std::chrono::steady_clock::now() - start < 30s * a_slowdown()) {
         std::this_thread::sleep_for(1ms);
     }
 }
@@ -295,31 +364,39 @@ std::string const CONSOLE_AND_FILE_LOG = FILE_LOG + "[Sinks.Console]\nDestinatio
 // one, where its threads get about 1.5 % of the core and 100 ms last several
 // seconds: a probe that makes progress, by the processor time its activity's
 // thread gets or by marks, saves its result and exits with 143 however long
-// it takes; one that stands still is ended about 5 s after the signal (its
-// end takes longer on a loaded core that other work shares), saying once
-// what it was doing, on standard error and in its log (once on standard
-// error also where the log has a console sink; in its log also when its
-// standard error is a full pipe, where its line stands still). The probes run
-// side by side.
+// it takes; so does one whose working thread is starved (it waits for each
+// turn longer than the grace period, and computes for 1 ms). One that stands
+// still is ended about 5 s after the signal (its end takes longer where other
+// work of the machine slows it down), saying once what it was doing, on
+// standard error and in its log (once on standard error also where the log
+// has a console sink; in its log also when its standard error is a full pipe,
+// where its line stands still). The probes run side by side.
 TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTimeItGets) {
+    enum class Load {
+        None,
+        Loaded,   // the process on the loaded core
+        Starved,  // its main thread, which works on its way out, on the starving core
+    };
     struct Case {
         char const* name;
         std::vector<std::string> arguments;  // after the target
-        bool loaded;
+        Load load;
         std::string const* logIni;  // none: the built-in settings
         bool fullPipe;  // standard error is a full pipe
         bool saved;
     };
     std::vector<Case> const cases{
-        {"activity, a processor of its own", {"compute", "100"}, false, nullptr, false, true},
-        {"activity, loaded", {"compute", "100"}, true, nullptr, false, true},
-        {"marks, loaded", {"compute", "100", "marks"}, true, nullptr, false, true},
-        {"standing still", {"stall"}, false, nullptr, false, false},
-        {"standing still, loaded", {"stall"}, true, nullptr, false, false},
-        {"standing still, log file", {"stall"}, false, &FILE_LOG, false, false},
-        {"standing still, log file and console", {"stall"}, false, &CONSOLE_AND_FILE_LOG, false, false},
-        {"standing still, log file, standard error a full pipe", {"stall"}, false, &FILE_LOG, true, false},
-        {"standing still, log file, standard error a full pipe, loaded", {"stall"}, true, &FILE_LOG, true, false},
+        {"activity, a processor of its own", {"compute", "100"}, Load::None, nullptr, false, true},
+        {"activity, loaded", {"compute", "100"}, Load::Loaded, nullptr, false, true},
+        {"marks, loaded", {"compute", "100", "marks"}, Load::Loaded, nullptr, false, true},
+        {"activity, starved", {"compute", "1"}, Load::Starved, nullptr, false, true},
+        {"standing still", {"stall"}, Load::None, nullptr, false, false},
+        {"standing still, loaded", {"stall"}, Load::Loaded, nullptr, false, false},
+        {"standing still, log file", {"stall"}, Load::None, &FILE_LOG, false, false},
+        {"standing still, log file and console", {"stall"}, Load::None, &CONSOLE_AND_FILE_LOG, false, false},
+        {"standing still, log file, standard error a full pipe", {"stall"}, Load::None, &FILE_LOG, true, false},
+        {"standing still, log file, standard error a full pipe, loaded", {"stall"}, Load::Loaded, &FILE_LOG, true,
+         false},
     };
     struct Running {
         Case const* c;
@@ -328,15 +405,28 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
         std::chrono::steady_clock::time_point signalled;
         std::optional<int> status;
         double seconds = 0;  // from the signal to the end
-        testSupport::LoadedCore::Reading load{};  // at the signal
-        double slowdown = 1;  // from the signal to the end, where other work shares the loaded core
+        testSupport::LoadedCore const* core = nullptr;  // that it was taken onto
+        testSupport::LoadedCore::Reading load{};        // of that core (else the loaded one) at the signal
+        double slowdown = 1;  // from the signal to the end, as other work of the machine slows that core
     };
     std::vector<Running> running;
+    testSupport::LoadedCore const loaded;
+    std::optional<testSupport::LoadedCore> starving;
+    // How many times slower than with their cores to themselves the busy
+    // threads of either core ran since the readings: as many times longer
+    // the test waits.
+    using Readings = std::pair<testSupport::LoadedCore::Reading, testSupport::LoadedCore::Reading>;
+    auto const readNow = [&] {
+        return Readings(loaded.loadNow(), starving ? starving->loadNow() : testSupport::LoadedCore::Reading{});
+    };
+    auto const slowdownSince = [&](Readings const& a_then) {
+        return std::max(loaded.slowdownSince(a_then.first), starving ? starving->slowdownSince(a_then.second) : 1.0);
+    };
     for (Case const& c : cases) {
 #if defined(__SANITIZE_THREAD__)
         // Instrumented, a program on a loaded core needs far more than the
         // grace period to say that it ends and to end.
-        if (c.loaded) {
+        if (c.load != Load::None) {
             continue;
         }
 #endif
@@ -349,28 +439,38 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
         std::vector<std::string> arguments{c.arguments.front(), target.string()};
         arguments.insert(arguments.end(), c.arguments.begin() + 1, c.arguments.end());
         std::unique_ptr<testSupport::NoLeakCheckAtExit> const noLeakCheck =
-            c.loaded ? std::make_unique<testSupport::NoLeakCheckAtExit>() : nullptr;
+            c.load != Load::None ? std::make_unique<testSupport::NoLeakCheckAtExit>() : nullptr;
+        if (c.load == Load::Starved && !starving) {
+            starving.emplace(testSupport::LoadedCore::Share::Starved);
+        }
         run.probe = std::make_unique<Probe>(run.directory->path(), arguments, c.fullPipe);
         running.push_back(std::move(run));
     }
-    testSupport::LoadedCore const core;
     for (Running& run : running) {
         // Signalled in its stoppable phase, waiting for the stop.
-        awaitStoppable(run.directory->path());
-        if (run.c->loaded) {
-            core.take(run.probe->pid());
+        awaitStoppable(run.directory->path(), [&slowdownSince, begun = readNow()] { return slowdownSince(begun); });
+        if (run.c->load == Load::Loaded) {
+            run.core = &loaded;
+            loaded.take(run.probe->pid());
+        } else if (run.c->load == Load::Starved) {
+            run.core = &*starving;
+            starving->takeThread(run.probe->pid());
         }
         ::kill(run.probe->pid(), SIGTERM);
         run.signalled = std::chrono::steady_clock::now();
-        run.load = core.loadNow();
+        run.load = (run.core != nullptr ? *run.core : loaded).loadNow();
     }
-    auto const deadline = std::chrono::steady_clock::now() + 60s;
-    for (std::size_t nmbEnded = 0; nmbEnded < running.size() && std::chrono::steady_clock::now() < deadline;) {
+    // For two minutes (the starved probe takes about one), as much longer as
+    // other work of the machine slows the cores down.
+    Readings const begun = readNow();
+    auto const start = std::chrono::steady_clock::now();
+    for (std::size_t nmbEnded = 0;
+         nmbEnded < running.size() && std::chrono::steady_clock::now() - start < 120s * slowdownSince(begun);) {
         std::this_thread::sleep_for(5ms);
         for (Running& run : running) {
             if (!run.status && (run.status = run.probe->ended())) {
                 run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.signalled).count();
-                run.slowdown = run.c->loaded ? core.slowdownSince(run.load) : 1.0;
+                run.slowdown = (run.core != nullptr ? *run.core : loaded).slowdownSince(run.load);
                 ++nmbEnded;
             }
         }
@@ -378,7 +478,7 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
     for (Running& run : running) {
         Case const& c = *run.c;
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(run.status) << "still running after a minute";
+        ASSERT_TRUE(run.status) << "still running after the wait";
         int const status = *run.status;
         fs::path const directory = run.directory->path();
         std::string const error = readText(directory / "stderr.txt");
@@ -389,7 +489,7 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
             EXPECT_EQ(WEXITSTATUS(status), 143) << error;
             EXPECT_EQ(readText(directory / "target.xml"), "new\n");
             EXPECT_EQ(testSupport::countOccurrences(error, "Stopped by"), 0u) << error;
-            if (c.loaded) {
+            if (c.load != Load::None) {
                 EXPECT_GT(run.seconds, 5.0) << "the computation outlasted the grace period";
             }
         } else {
@@ -415,29 +515,36 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
 }
 
 // A probe that saves its result after a first SIGTERM and whose exit then
-// stands still, after its log is closed: it is ended about 5 s later, saying
-// so once on standard error; the record that its log would have had is left
-// out, with no object of the closed log touched.
+// stands still, after its log is closed: it is ended about 5 s later (later
+// where other work of the machine slows it down, as much as it slows down the
+// busy thread of a core that the test only measures), saying so once on
+// standard error; the record that its log would have had is left out, with
+// no object of the closed log touched.
 TEST(InterruptionWatch, AnExitThatStandsStillOnceTheLogIsClosedIsEndedWithItsLineAlone) {
     testSupport::TemporaryDirectory const directory("watch-exit-");
     directory.write("target.xml", "old\n");
     directory.write("log.ini", FILE_LOG);
+    testSupport::LoadedCore const measured;
+    testSupport::LoadedCore::Reading const started = measured.loadNow();
     Probe probe(directory.path(), {"compute", (directory.path() / "target.xml").string(), "100", "exitStandsStill"});
-    awaitStoppable(directory.path());
+    awaitStoppable(directory.path(), [&measured, started] { return measured.slowdownSince(started); });
     ::kill(probe.pid(), SIGTERM);
     auto const signalled = std::chrono::steady_clock::now();
+    testSupport::LoadedCore::Reading const atTheSignal = measured.loadNow();
     std::optional<int> status;
-    auto const deadline = signalled + 60s;
-    while (!(status = probe.ended()) && std::chrono::steady_clock::now() < deadline) {
+    while (!(status = probe.ended()) &&
+           std::chrono::steady_clock::now() - signalled < 60s * measured.slowdownSince(atTheSignal)) {
         std::this_thread::sleep_for(5ms);
     }
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
-    ASSERT_TRUE(status) << "still running after a minute";
+    double const slowdown = measured.slowdownSince(atTheSignal);
+    ASSERT_TRUE(status) << "still running after the wait";
     std::string const error = readText(directory.path() / "stderr.txt");
     ASSERT_TRUE(WIFSIGNALED(*status)) << *status << ": " << error;
     EXPECT_EQ(WTERMSIG(*status), SIGTERM);
     EXPECT_GE(seconds, 5.0);
-    EXPECT_LT(seconds, 5.0 + 3.0 * testSupport::INSTRUMENTED_SLOWDOWN);
+    EXPECT_LT(seconds, 5.0 + 3.0 * testSupport::INSTRUMENTED_SLOWDOWN * slowdown)
+        << "slowed down " << slowdown << " times";
     EXPECT_EQ(readText(directory.path() / "target.xml"), "new\n");
     EXPECT_EQ(error, "Stopped by SIGTERM: the program made no progress for 5 s; the result was saved.\n");
     EXPECT_EQ(readText(directory.path() / "run.log"), "");

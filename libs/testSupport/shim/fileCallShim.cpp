@@ -11,7 +11,8 @@
 //                       or written file) is held after it has been made ...
 //   FILE_CALL_HOLD_DIR  ... by creating "held" in this directory and waiting,
 //                       without using the processor, until "release" appears
-//                       there (two minutes at most).
+//                       there (two minutes at most). Before "held", "thread"
+//                       there gets the kernel's id of the held thread.
 //   FILE_CALL_DELAY     "write:<text>:<milliseconds>[:<bytes>]": every write
 //                       to a file whose path contains the text takes that
 //                       much longer, as on a slow disk, and writes at most
@@ -21,8 +22,9 @@
 //                       its bytes in order, one every that many milliseconds,
 //                       and returns only once all are made, as a write that
 //                       the kernel holds while a busy disk catches up: the
-//                       file grows meanwhile (a thread of the shim writes it)
-//                       while the calling thread uses no processor time.
+//                       file grows meanwhile (the shim's thread
+//                       "shim-writeback" writes it) while the calling thread
+//                       uses no processor time.
 //                       Or "read:<text>:<milliseconds>": every read of such
 //                       a file takes that much longer, as from a slow disk.
 //   FILE_CALL_FAIL      rules "<call>:<text>:<error>[:<offset>]", separated
@@ -42,6 +44,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -111,6 +114,15 @@ void holdIfAsked(char const* a_call, char const* a_path) {
         inotify_add_watch(watch, directory, IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
     }
     char marker[PATH_MAX];
+    snprintf(marker, sizeof marker, "%s/thread", directory);
+    int const thread = openOwn(marker, O_WRONLY | O_CREAT | O_TRUNC);
+    if (thread >= 0) {
+        char id[32];
+        int const length = snprintf(id, sizeof id, "%ld\n", static_cast<long>(gettid()));
+        ssize_t const written = writeOwn(thread, id, static_cast<size_t>(length));
+        (void)written;
+        close(thread);
+    }
     snprintf(marker, sizeof marker, "%s/held", directory);
     int const descriptor = openOwn(marker, O_WRONLY | O_CREAT);
     if (descriptor >= 0) {
@@ -229,6 +241,7 @@ struct PieceWrite {
     Pieces pieces;
     ssize_t result;
     int error;
+    bool done;
 };
 
 void* writePieceByPiece(void* a_write) {
@@ -254,13 +267,79 @@ void* writePieceByPiece(void* a_write) {
     return nullptr;
 }
 
+// The writes in pieces are made, one at a time, by a thread of the shim that
+// stands for the kernel, which goes on with a held write whatever share of
+// the processor the program gets. It is started by the program's first open,
+// before a test moves the program's threads onto a loaded core, which leaves
+// it where it is by its name (testSupport::LoadedCore), and holds back every
+// signal, as the kernel takes none of the program's.
+struct Writeback {
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+    PieceWrite* request = nullptr;  // being written
+    bool started = false;
+};
+
+Writeback g_writeback;
+
+void* writeBack(void*) {
+    pthread_mutex_lock(&g_writeback.mutex);
+    for (;;) {
+        while (g_writeback.request == nullptr) {
+            pthread_cond_wait(&g_writeback.changed, &g_writeback.mutex);
+        }
+        PieceWrite* const write = g_writeback.request;
+        pthread_mutex_unlock(&g_writeback.mutex);
+        writePieceByPiece(write);
+        pthread_mutex_lock(&g_writeback.mutex);
+        write->done = true;
+        g_writeback.request = nullptr;
+        pthread_cond_broadcast(&g_writeback.changed);
+    }
+    return nullptr;
+}
+
+void startWriteback() {
+    static pthread_once_t once = PTHREAD_ONCE_INIT;
+    pthread_once(&once, [] {
+        char const* const delay = getenv("FILE_CALL_DELAY");
+        if (delay == nullptr || strncmp(delay, "pieces:", 7) != 0) {
+            return;
+        }
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, writeBack, nullptr) == 0) {
+            pthread_setname_np(thread, "shim-writeback");
+            pthread_detach(thread);
+            g_writeback.started = true;
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    });
+}
+
 // Writes the bytes as that many writes, pausing after each but the last, on
-// a thread of the shim while the calling thread waits without using the
-// processor, as one held in the kernel; returns what a write returns.
+// the shim's writeback thread (or one of its own) while the calling thread
+// waits without using the processor, as one held in the kernel; returns what
+// a write returns.
 ssize_t writeInPieces(int a_descriptor, char const* a_data, size_t a_size, Pieces const& a_pieces) {
-    PieceWrite write{a_descriptor, a_data, a_size, a_pieces, -1, 0};
+    PieceWrite write{a_descriptor, a_data, a_size, a_pieces, -1, 0, false};
+    startWriteback();
     pthread_t thread;
-    if (pthread_create(&thread, nullptr, writePieceByPiece, &write) != 0) {
+    if (g_writeback.started) {
+        pthread_mutex_lock(&g_writeback.mutex);
+        while (g_writeback.request != nullptr) {
+            pthread_cond_wait(&g_writeback.changed, &g_writeback.mutex);
+        }
+        g_writeback.request = &write;
+        pthread_cond_broadcast(&g_writeback.changed);
+        while (!write.done) {
+            pthread_cond_wait(&g_writeback.changed, &g_writeback.mutex);
+        }
+        pthread_mutex_unlock(&g_writeback.mutex);
+    } else if (pthread_create(&thread, nullptr, writePieceByPiece, &write) != 0) {
         writePieceByPiece(&write);
     } else {
         pthread_join(thread, nullptr);
@@ -343,6 +422,7 @@ mode_t modeOf(int a_flags, va_list a_arguments) {
 }
 
 int openHeld(Open a_open, char const* a_path, int a_flags, mode_t a_mode) {
+    startWriteback();
     if (int const error = failureOf("open", a_path); error != 0) {
         errno = error;
         return -1;
@@ -377,6 +457,7 @@ extern "C" int open64(char const* a_path, int a_flags, ...) {
 using OpenAt = int (*)(int, char const*, int, ...);
 
 int openAtFailing(OpenAt a_open, int a_directory, char const* a_path, int a_flags, mode_t a_mode) {
+    startWriteback();
     if (int const error = failureOf("open", a_path); error != 0) {
         errno = error;
         return -1;

@@ -150,9 +150,10 @@ struct Watched {
 
 // Looks at the program; true when the grace period has passed without
 // progress. Progress is what base::Progress sees (marks, activities begun or
-// ended, processor time of a thread doing an activity, the growth of a file
-// being written, as while a slow disk holds a write) or a save that syncs its
-// file (base::TemporaryFile), however little processor time the program gets.
+// ended, a thread doing an activity that uses processor time or is ready to
+// run and waits for a processor, the growth of a file being written, as while
+// a slow disk holds a write) or a save that syncs its file
+// (base::TemporaryFile), however little processor time the program gets.
 // A program blocked in a call that does not return (the open of a FIFO, a
 // write to a full pipe, a hung network file system) shows none of these.
 bool madeNoProgressTooLong(Watched& a_watched) {
@@ -354,6 +355,10 @@ void Interruption::installHandlers() {
         sigset_t const signals = stopSignals();
         ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
         std::atexit(awaitAnEndBySignal);
+        // Never ends: the main thread works for the program until the process
+        // ends, also as it exits once main has returned.
+        static Progress::Activity const* const mainThread = new Progress::Activity("");
+        static_cast<void>(mainThread);
         lineMessenger().start();
         recordMessenger().start();
         std::thread(receiveSignals, signals).detach();

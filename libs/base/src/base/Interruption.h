@@ -17,9 +17,10 @@ namespace base {
 //
 // A program asked to stop is watched until it ends: as long as it makes
 // progress on its way out (base::Progress: a search winding down, a schedule
-// translated back, a save writing or syncing its file, or a file that grows
-// while a slow disk holds its write), it is given the time it needs, however
-// little processor time it gets on a loaded machine. Once it has made no
+// translated back, a save writing or syncing its file, a file that grows
+// while a slow disk holds its write, or a working thread that waits for a
+// processor), it is given the time it needs, however little processor time
+// it gets on a loaded machine. Once it has made no
 // progress for 5 seconds (it stands in a call that does not return, such as
 // the write to a full pipe or the open of a file on a hung network file
 // system), it is ended as by a second signal, with the first signal, after
@@ -36,7 +37,9 @@ namespace base {
 class Interruption {
 public:
     // Call once, first thing in main, before any other thread starts: threads
-    // started later inherit the held-back signals.
+    // started later inherit the held-back signals. The calling thread does an
+    // activity (base::Progress) that names no work of its own until the
+    // process ends, also while it exits once main has returned.
     static void installHandlers();
 
     // The signal that asked to stop, 0 while none did.

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace base {
 
@@ -46,15 +50,66 @@ std::int64_t sizeOf(int a_descriptor) {
     return errno == ENOSYS && ::fstat(a_descriptor, &old) == 0 ? static_cast<std::int64_t>(old.st_size) : -1;
 }
 
+// Reads a small file of /proc of this process into the buffer, ended by a
+// zero; its length, -1 when it cannot be read. The kernel makes it up as it is
+// read: no call waits for the thread it tells of.
+ssize_t readProcFile(char const* a_path, char (&a_buffer)[256]) {
+    int const descriptor = ::open(a_path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return -1;
+    }
+    ssize_t length;
+    do {
+        length = ::read(descriptor, a_buffer, sizeof a_buffer - 1);
+    } while (length < 0 && errno == EINTR);
+    ::close(descriptor);
+    a_buffer[length > 0 ? length : 0] = '\0';
+    return length;
+}
+
+// The time the thread has spent ready to run but waiting for a processor (ns),
+// the second figure of its schedstat; -1 when it cannot be told. The kernel
+// adds a wait to it once the thread gets a processor, not while it waits.
+std::int64_t waitedForAProcessor(pid_t a_thread) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(a_thread));
+    char text[256];
+    if (readProcFile(path, text) <= 0) {
+        return -1;
+    }
+    char const* figure = std::strchr(text, ' ');
+    if (figure == nullptr || *++figure < '0' || *figure > '9') {
+        return -1;
+    }
+    std::int64_t waited = 0;
+    for (; *figure >= '0' && *figure <= '9'; ++figure) {
+        waited = waited * 10 + (*figure - '0');
+    }
+    return waited;
+}
+
+// Whether the thread runs or is ready to run, waiting for a processor (state
+// R); false when it sleeps, stands in a call, or cannot be told.
+bool isRunnable(pid_t a_thread) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(a_thread));
+    char text[256];
+    ssize_t const length = readProcFile(path, text);
+    // "<id> (<name>) <state> ...": the name may hold anything, the rest no ')'.
+    char const* const name = length > 0 ? static_cast<char const*>(::memrchr(text, ')', length)) : nullptr;
+    return name != nullptr && name + 2 < text + length && name[2] == 'R';
+}
+
 // Whether a reading of an entry seen in both looks grew; both sorted by serial.
-bool anyGrew(std::vector<std::pair<std::uint64_t, std::int64_t>> const& a_last,
-             std::vector<std::pair<std::uint64_t, std::int64_t>> const& a_now) {
+template <class Reading>
+bool anyGrew(std::vector<Reading> const& a_last, std::vector<Reading> const& a_now) {
     for (auto last = a_last.begin(), now = a_now.begin(); last != a_last.end() && now != a_now.end();) {
-        if (last->first < now->first) {
+        if (last->serial < now->serial) {
             ++last;
-        } else if (now->first < last->first) {
+        } else if (now->serial < last->serial) {
             ++now;
-        } else if (now->second > last->second) {
+        } else if ((last->amount >= 0 && now->amount > last->amount) ||
+                   (last->waited >= 0 && now->waited > last->waited)) {
             return true;
         } else {
             ++last;
@@ -62,6 +117,11 @@ bool anyGrew(std::vector<std::pair<std::uint64_t, std::int64_t>> const& a_last,
         }
     }
     return false;
+}
+
+template <class Reading>
+bool bySerial(Reading const& a_left, Reading const& a_right) {
+    return a_left.serial < a_right.serial;
 }
 
 }  // namespace
@@ -93,7 +153,7 @@ struct Progress::Lists {
 };
 
 Progress::Activity::Activity(std::string a_description)
-    : m_description(std::move(a_description)), m_clock(), m_previous(nullptr), m_next(nullptr) {
+    : m_description(std::move(a_description)), m_thread(::gettid()), m_clock(), m_previous(nullptr), m_next(nullptr) {
     m_hasClock = ::pthread_getcpuclockid(::pthread_self(), &m_clock) == 0;
     Activities& all = activities();
     {
@@ -140,30 +200,34 @@ Progress::Observer::Observer() : m_nmbMarks(0) { look(); }
 
 bool Progress::Observer::look() {
     std::uint64_t const nmbMarks = detail::g_nmbProgressMarks.load(std::memory_order_relaxed);
-    Readings times;
-    Readings sizes;
+    bool runnable = false;  // a thread doing an activity runs or waits for a processor
+    m_newTimes.clear();
+    m_newSizes.clear();
     {
         Activities& all = activities();
-        // Held while the clocks and sizes are read: a thread whose activity
-        // is listed has not ended, a listed descriptor is not closed.
+        // Held while the threads and files are looked at: a thread whose
+        // activity is listed has not ended (its id is no other thread's), a
+        // listed descriptor is not closed.
         std::lock_guard<std::mutex> const lock(all.mutex);
         for (Activity const* activity = all.newest; activity != nullptr; activity = activity->m_previous) {
-            if (activity->m_hasClock) {
-                times.emplace_back(activity->m_serial, nanoseconds(activity->m_clock));
-            }
+            m_newTimes.push_back({activity->m_serial, activity->m_hasClock ? nanoseconds(activity->m_clock) : -1,
+                                  waitedForAProcessor(activity->m_thread)});
+            // A wait is counted only once it ends: one in progress shows as the state.
+            runnable = runnable || (nmbMarks == m_nmbMarks && isRunnable(activity->m_thread));
         }
         for (WrittenFile const* file = all.newestFile; file != nullptr; file = file->m_previous) {
-            sizes.emplace_back(file->m_serial, sizeOf(file->m_descriptor));
+            m_newSizes.push_back({file->m_serial, sizeOf(file->m_descriptor), -1});
         }
     }
-    std::sort(times.begin(), times.end());
-    std::sort(sizes.begin(), sizes.end());
+    std::sort(m_newTimes.begin(), m_newTimes.end(), bySerial<Reading>);
+    std::sort(m_newSizes.begin(), m_newSizes.end(), bySerial<Reading>);
     // Activities begin and end with a mark: only the times of those seen
     // last time are compared, and so are the sizes of files.
-    bool const advanced = nmbMarks != m_nmbMarks || anyGrew(m_times, times) || anyGrew(m_sizes, sizes);
+    bool const advanced = nmbMarks != m_nmbMarks || runnable || anyGrew(m_times, m_newTimes) ||
+                          anyGrew(m_sizes, m_newSizes);
     m_nmbMarks = nmbMarks;
-    m_times = std::move(times);
-    m_sizes = std::move(sizes);
+    std::swap(m_times, m_newTimes);
+    std::swap(m_sizes, m_newSizes);
     return advanced;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace base {
@@ -18,10 +19,11 @@ inline std::atomic<std::uint64_t> g_nmbProgressMarks{0};
 // a program asked to stop, and ends one that shows none for a while.
 //
 // Progress is a mark (a coarse step done: a block written, a job translated
-// back, a poll of a search that winds down), an activity begun or ended,
-// processor time used by a thread while it does an activity, or the growth of
-// a file being written. A thread that stands in a call that does not return
-// shows none of these.
+// back, a poll of a search that winds down), an activity begun or ended, a
+// thread that works while it does an activity (it uses processor time, or is
+// ready to run and waits for a processor, however long a loaded machine makes
+// it wait), or the growth of a file being written. A thread that stands in a
+// call that does not return shows none of these.
 class Progress {
 public:
     // A relaxed increment of one counter: cheap, but meant for coarse steps,
@@ -30,7 +32,7 @@ public:
 
     // While one lives, the thread that made it does the work it names, such as
     // "writing the response to 'response.xml'" (or work it does not name, with
-    // ""): the processor time that thread gets counts as progress. They nest,
+    // ""): that thread working counts as progress. They nest,
     // also across threads; the one begun last that names its work names what
     // the program does. Made and destroyed on one thread. Every thread that
     // works for a run does its work inside one, never a thread that only
@@ -45,6 +47,7 @@ public:
     private:
         friend class Progress;
         std::string m_description;
+        pid_t m_thread;     // the kernel's id of the thread
         clockid_t m_clock;  // the processor time of the thread
         bool m_hasClock;
         std::uint64_t m_serial;
@@ -75,17 +78,26 @@ public:
     // those that live and name their work, or "" when none does.
     static std::string describe();
 
-    // Tells whether the program made progress between two looks.
+    // Tells whether the program made progress between two looks. A look
+    // allocates nothing once the lists it keeps have grown to the number of
+    // activities and files, and never waits for the threads it looks at.
     class Observer {
     public:
         Observer();  // takes the first look
         bool look();
 
     private:
-        using Readings = std::vector<std::pair<std::uint64_t, std::int64_t>>;
+        struct Reading {
+            std::uint64_t serial;  // of the activity or written file
+            std::int64_t amount;   // processor time (ns), or size (bytes); -1 where unknown
+            std::int64_t waited;   // time ready to run but without a processor (ns); -1 where unknown
+        };
+        using Readings = std::vector<Reading>;
         std::uint64_t m_nmbMarks;
-        Readings m_times;  // activity serial, processor time (ns)
-        Readings m_sizes;  // written file serial, size (bytes)
+        Readings m_times;  // of the activities, by serial
+        Readings m_sizes;  // of the written files, by serial
+        Readings m_newTimes;  // those of a look in progress
+        Readings m_newSizes;
     };
 
 private:

@@ -36,6 +36,12 @@ bool FileCallShim::waitUntilHeld(double a_timeoutSeconds) const {
     return true;
 }
 
+pid_t FileCallShim::getHeldThread() const {
+    std::ifstream file((m_directory.path() / "thread").string());
+    long thread = 0;
+    return file >> thread ? static_cast<pid_t>(thread) : 0;
+}
+
 void FileCallShim::release() const { m_directory.write("release", ""); }
 
 std::vector<std::string> FileCallShim::getCalls() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
 
     // True once a program has reached the held call; false after the timeout.
     bool waitUntilHeld(double a_timeoutSeconds = 60.0) const;
+    // The kernel's id of the thread that stands in the held call, once held;
+    // 0 before.
+    pid_t getHeldThread() const;
     void release() const;
     // The recorded calls in order: "fsync <path>", "rename <from> <to>",
     // "link <from> <to>".

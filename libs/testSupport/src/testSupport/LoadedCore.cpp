@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,9 +49,14 @@ int lockCore(int a_core) {
     return descriptor;
 }
 
+// The busy threads beside a starved thread: a thread at the lowest priority
+// gets a turn of a clock tick or so (4 ms), and waits for the next as long as
+// the busy ones need to use about 70 times as much each.
+constexpr int NMB_STARVING_THREADS = 32;
+
 }  // namespace
 
-LoadedCore::LoadedCore() {
+LoadedCore::LoadedCore(Share a_share) {
     // The cores this process may use, the last first.
     std::vector<int> cores;
     cpu_set_t allowed;
@@ -75,50 +82,95 @@ LoadedCore::LoadedCore() {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    m_busy = std::thread([this] {
-        cpu_set_t const set = only(m_core);
-        ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
-        volatile unsigned long sum = 0;
-        while (!m_done.load(std::memory_order_relaxed)) {
-            sum = sum + 1;
+    int const nmbBusy = a_share == Share::Starved ? NMB_STARVING_THREADS : 1;
+    for (int i = 0; i < nmbBusy; ++i) {
+        m_busy.emplace_back([this] {
+            cpu_set_t const set = only(m_core);
+            ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
+            volatile unsigned long sum = 0;
+            while (!m_done.load(std::memory_order_relaxed)) {
+                sum = sum + 1;
+            }
+        });
+        clockid_t clock{};
+        if (::pthread_getcpuclockid(m_busy.back().native_handle(), &clock) == 0) {
+            m_busyClocks.push_back(clock);
         }
-    });
-    m_hasBusyClock = ::pthread_getcpuclockid(m_busy.native_handle(), &m_busyClock) == 0;
+    }
 }
 
 LoadedCore::~LoadedCore() {
     m_done.store(true);
-    m_busy.join();
+    for (std::thread& busy : m_busy) {
+        busy.join();
+    }
     if (m_lock >= 0) {
         ::close(m_lock);
     }
 }
 
-void LoadedCore::take(pid_t a_process) const {
-    cpu_set_t const set = only(m_core);
+namespace {
+
+// Calls a_move for every thread of the process, twice: a thread started
+// meanwhile by one not yet moved.
+template <class Move>
+void forEachThread(pid_t a_process, Move const& a_move) {
     boost::filesystem::path const tasks("/proc/" + std::to_string(a_process) + "/task");
-    // Twice: a thread started meanwhile by one not yet moved.
     for (int pass = 0; pass < 2; ++pass) {
         boost::system::error_code error;
         for (boost::filesystem::directory_iterator task(tasks, error), end; !error && task != end;
              task.increment(error)) {
-            pid_t const thread = static_cast<pid_t>(std::stol(task->path().filename().string()));
-            ::sched_setaffinity(thread, sizeof set, &set);
-            ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), 19);
+            a_move(static_cast<pid_t>(std::stol(task->path().filename().string())));
         }
     }
 }
 
+}  // namespace
+
+void LoadedCore::take(pid_t a_process) const {
+    forEachThread(a_process, [this, a_process](pid_t a_thread) {
+        // The file-call shim's thread that stands for the kernel's writing.
+        std::ifstream name("/proc/" + std::to_string(a_process) + "/task/" + std::to_string(a_thread) + "/comm");
+        std::string line;
+        if (!std::getline(name, line) || line != "shim-writeback") {
+            takeThread(a_thread);
+        }
+    });
+}
+
+void LoadedCore::release(pid_t a_process) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        return;
+    }
+    forEachThread(a_process,
+                  [&allowed](pid_t a_thread) { ::sched_setaffinity(a_thread, sizeof allowed, &allowed); });
+}
+
+void LoadedCore::takeThread(pid_t a_thread) const {
+    // 0 would be the calling thread, of the test.
+    if (a_thread <= 0) {
+        throw std::invalid_argument("LoadedCore::takeThread: no thread id (" + std::to_string(a_thread) + ")");
+    }
+    cpu_set_t const set = only(m_core);
+    ::sched_setaffinity(a_thread, sizeof set, &set);
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(a_thread), 19);
+}
+
 LoadedCore::Reading LoadedCore::loadNow() const {
     Reading reading{std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(), 0.0};
-    timespec time{};
-    if (m_hasBusyClock && ::clock_gettime(m_busyClock, &time) == 0) {
-        reading.busySeconds = static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+    for (clockid_t const clock : m_busyClocks) {
+        timespec time{};
+        if (::clock_gettime(clock, &time) == 0) {
+            reading.busySeconds += static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+        }
     }
     return reading;
 }
 
 double LoadedCore::slowdownSince(Reading const& a_before) const {
+    // With the core to themselves, the busy threads together get all of it.
     Reading const now = loadNow();
     double const busy = now.busySeconds - a_before.busySeconds;
     double const wall = now.wallSeconds - a_before.wallSeconds;
