@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct BadStart {
     std::string head;
     char const* reason;
 };
+
+inline void PrintTo(BadStart const& a_start, std::ostream* a_stream) { *a_stream << a_start.name; }
 
 inline std::vector<BadStart> const& badStarts() {
     static std::vector<BadStart> const all = {

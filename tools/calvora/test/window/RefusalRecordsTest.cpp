@@ -231,6 +231,8 @@ struct SaveDialog {
     std::function<void(RefusalWindow&)> open;
 };
 
+void PrintTo(SaveDialog const& a_dialog, std::ostream* a_stream) { *a_stream << a_dialog.name; }
+
 std::vector<SaveDialog> saveDialogs() {
     return {
         {"SaveRequest", "Save request", [](RefusalWindow& a_test) { a_test.m_window.getUi().actionSaveRequest->trigger(); }},
@@ -253,6 +255,8 @@ struct OwnFileSpelling {
     bool fileThere;  // the workbench has written the file already
     std::function<QString(QString const& a_file)> make;
 };
+
+void PrintTo(OwnFileSpelling const& a_spelling, std::ostream* a_stream) { *a_stream << a_spelling.name; }
 
 std::vector<OwnFileSpelling> ownFileSpellings() {
     auto const absolute = [](QString const& a_name) { return QDir::current().absoluteFilePath(a_name); };
