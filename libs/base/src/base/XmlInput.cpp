@@ -40,8 +40,12 @@ void XmlInput::reserve(std::size_t a_size) {
 void XmlInput::readMore(std::size_t a_atLeast) {
     m_retired.reset();
     // A block at least; an input that may hand back takes more than its
-    // stream holds ready only while it has fewer than asked for.
-    std::size_t const target = std::max(a_atLeast, BLOCK_SIZE);
+    // stream holds ready only while it has fewer than asked for. Where the
+    // room made holds what is asked for, no more is read at a time: the room
+    // made for the document's size is not outgrown (and copied) at its end.
+    std::size_t const block = std::max(a_atLeast, BLOCK_SIZE);
+    std::size_t const room = m_capacity - m_size;
+    std::size_t const target = room >= a_atLeast && room > 0 ? std::min(room, block) : block;
     std::size_t read = 0;
     reserve(m_size + target);
     while (read < a_atLeast && !m_complete) {
