@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "base/DeferredExceptionLog.h"
+#include "base/Progress.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/Logging.h"
@@ -570,6 +571,7 @@ void MainWindow::createRandomSchedule() {
         };
         auto const outcome = std::make_shared<Outcome>();
         QThread* const thread = QThread::create([configuration, outcome]() {
+            base::Progress::Activity const activity("");
             std::lock_guard<std::mutex> const lock(outcome->m_mutex);
             try {
                 // A refusal is logged once, by the guard below that shows it.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/DeferredExceptionLog.h"
+#include "base/Progress.h"
 #include "base/Exception.h"
 #include "base/persistence.h"
 #include "calvora/Logging.h"
@@ -37,6 +38,9 @@ SchedulingWorker::SchedulingWorker(std::shared_ptr<scheduler::Request const> a_r
       m_startTime(m_clock()) {}
 
 void SchedulingWorker::process() {
+    // The thread works for the run until it ends, also after the engine's
+    // call (base::Progress).
+    base::Progress::Activity const activity("");
     bool started = false;
     auto const fail = [this, &started](QString const& a_type, QString const& a_message) {
         if (!started) {

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 #include "base/DeferredExceptionLog.h"
+#include "base/Progress.h"
 #include "calvora/refusals.h"
 
 namespace calvora {
@@ -15,6 +16,7 @@ void runWhilePainting(std::function<void()> const& a_work) {
     QEventLoop loop;
     std::exception_ptr failure;
     std::thread worker([&a_work, &failure, &loop]() {
+        base::Progress::Activity const activity("");
         try {
             base::DeferredExceptionLog const deferred(&isRefusal);
             a_work();
