@@ -54,6 +54,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/Progress.h"
+#include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
 #include "base/runReportingErrors.h"
 #include "calvora/shell/MainWindow.h"
@@ -448,9 +449,8 @@ int exitCode(bool a_ok) {
     return signal != 0 ? base::Interruption::getExitCode(signal) : a_ok ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program's run; its exit code.
+int run(int argc, char** argv) {
     base::Interruption::installHandlers();
     // The main thread works for the run until the end (base::Progress).
     base::Progress::Activity const activity("");
@@ -557,4 +557,11 @@ int main(int argc, char** argv) {
         }
     }
     return exitCode(ok);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    base::StandardOutput::prepare();
+    return base::StandardOutput::checkAtEnd(run(argc, argv));
 }

@@ -13,6 +13,7 @@
 #include <boost/log/core/core.hpp>
 #include <boost/log/utility/setup/common_attributes.hpp>
 
+#include "base/StandardOutput.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/LogViewerModel.h"
 #include "calvora/shell/MainScene.h"
@@ -129,6 +130,7 @@ BENCHMARK(BM_LogRecordsWithView)->Iterations(200)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::StandardOutput::prepare();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -145,5 +147,5 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return base::StandardOutput::checkAtEnd(EXIT_SUCCESS);
 }

@@ -1,4 +1,8 @@
 // The main of the Google Benchmark programs.
+#include "base/StandardOutput.h"
 #include "common/runBenchmarks.h"
 
-int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    base::StandardOutput::prepare();
+    return base::StandardOutput::checkAtEnd(bench::runBenchmarks(argc, argv));
+}

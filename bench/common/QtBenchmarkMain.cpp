@@ -2,12 +2,14 @@
 // QT_QPA_PLATFORM says otherwise, then the registered benchmarks.
 #include <QApplication>
 
+#include "base/StandardOutput.h"
 #include "common/runBenchmarks.h"
 
 int main(int argc, char** argv) {
+    base::StandardOutput::prepare();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    return bench::runBenchmarks(argc, argv);
+    return base::StandardOutput::checkAtEnd(bench::runBenchmarks(argc, argv));
 }

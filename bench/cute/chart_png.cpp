@@ -18,6 +18,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/RunFiles.h"
+#include "base/StandardOutput.h"
 #include "base/TemporaryFile.h"
 #include "base/runReportingErrors.h"
 #include "base/commandLineNumbers.h"
@@ -99,6 +100,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::StandardOutput::prepare();
     // A signal leaves no temporary file; a write past the file-size limit fails with a message.
     base::Interruption::installHandlers();
     return base::runReportingErrors([argc, argv] { return run(argc, argv); });

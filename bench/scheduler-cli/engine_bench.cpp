@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "base/Logging.h"
+#include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
 #include "common/Figure.h"
 #include "common/assertValidSchedule.h"
@@ -317,6 +318,7 @@ bool runOnce(Options const& a_options, scheduler::Request const& a_request, unsi
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    base::StandardOutput::prepare();
     base::log::setup(L"log.ini");
     return bench::runReporting("engine_bench", [a_argc, a_argv]() -> int {
         Options const options = parse(a_argc, a_argv);

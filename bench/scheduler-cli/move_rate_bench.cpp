@@ -46,6 +46,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
@@ -288,5 +289,6 @@ int runAll(Options const& a_options) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    base::StandardOutput::prepare();
     return bench::runProgram("move_rate_bench", a_argc, a_argv, parse, runAll);
 }

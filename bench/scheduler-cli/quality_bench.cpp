@@ -49,6 +49,7 @@
 #include <boost/filesystem.hpp>
 
 #include "base/Logging.h"
+#include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
 #include "base/fileAccess.h"
 #include "base/regularFile.h"
@@ -339,6 +340,7 @@ int compare(Options const& a_options) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    base::StandardOutput::prepare();
     base::log::setup(L"log.ini");
     return bench::runReporting("quality_bench", [a_argc, a_argv]() -> int {
         Options const options = parse(a_argc, a_argv);

@@ -67,6 +67,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
@@ -510,6 +511,7 @@ int summarize(std::vector<std::string> const& a_files) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    base::StandardOutput::prepare();
     return bench::runProgram("search_time_bench", a_argc, a_argv, parse, [](Options const& a_options) {
         return a_options.m_summaryFiles.empty() ? runAll(a_options) : summarize(a_options.m_summaryFiles);
     });

@@ -22,6 +22,7 @@
 #include "base/Logging.h"
 #include "base/Progress.h"
 #include "base/RunFiles.h"
+#include "base/StandardOutput.h"
 #include "base/TemporaryFile.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
@@ -183,6 +184,7 @@ int run(int a_argc, char** a_argv) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    base::StandardOutput::prepare();
     // Also ignores SIGPIPE and SIGXFSZ: a reader of the report that goes away
     // must not end the run, writes to the closed pipe fail instead, and so do
     // writes past the file-size limit.

@@ -18,6 +18,7 @@
 #include "base/Logging.h"
 #include "base/Progress.h"
 #include "base/RunFiles.h"
+#include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
@@ -106,6 +107,7 @@ int run(int a_argc, char** a_argv) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    base::StandardOutput::prepare();
     base::Interruption::installHandlers();
     base::log::setup(L"log.ini");
     return base::runReportingErrors([a_argc, a_argv] { return run(a_argc, a_argv); });

@@ -26,6 +26,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/Progress.h"
+#include "base/StandardOutput.h"
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "base/runReportingErrors.h"
@@ -138,6 +139,7 @@ int run(int a_argc, char** a_argv) {
 }  // namespace
 
 int main(int a_argc, char** a_argv) {
+    base::StandardOutput::prepare();
     base::Interruption::installHandlers();
     return base::runReportingErrors([a_argc, a_argv] { return run(a_argc, a_argv); });
 }

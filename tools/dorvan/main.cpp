@@ -1,11 +1,13 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
+#include "base/StandardOutput.h"
 #include "base/runReportingErrors.h"
 #include "dorvan/Arguments.h"
 #include "dorvan/Dorvan.h"
 #include "dorvan/Logging.h"
 
 int main(int argc, char* argv[]) {
+    base::StandardOutput::prepare();
     return base::runReportingErrors([argc, argv] {
         base::Interruption::installHandlers();
         base::log::setup(L"log.ini");

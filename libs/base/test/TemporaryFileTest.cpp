@@ -158,6 +158,33 @@ TEST(TemporaryFile, ANewFileTakesTheFirstFreeName) {
     EXPECT_EQ(entries(directory.path() / "elsewhere"), std::vector<std::string>{"kept.xml"});
 }
 
+// What the process has saved: each committed target once, named as given,
+// while it is still a regular file there; a file dropped uncommitted or
+// removed since is none of them.
+TEST(TemporaryFile, TheSavedFilesAreTheCommittedOnesStillThere) {
+    testSupport::TemporaryDirectory const directory("saved-", fs::current_path());
+    fs::path const folder = directory.path().filename();  // relative
+    for (int k = 0; k < 2; ++k) {
+        base::TemporaryFile again(folder / "again.xml");
+        again.commit();
+    }
+    base::TemporaryFile first(folder / "first.xml");
+    base::TemporaryFile second(folder / "second.xml");
+    base::TemporaryFile::commitTogether(first, second);
+    base::TemporaryFile created(folder / "new.xml", base::TemporaryFile::Mode::CreateNew);
+    created.commitAsNew([](unsigned a_number) { return "new-" + std::to_string(a_number) + ".xml"; }, 3);
+    { base::TemporaryFile const dropped(folder / "dropped.xml"); }
+    fs::remove(folder / "second.xml");
+
+    std::vector<fs::path> saved;
+    for (fs::path const& file : base::TemporaryFile::getSavedFiles()) {
+        if (file.parent_path() == folder) {  // not those of other tests
+            saved.push_back(file);
+        }
+    }
+    EXPECT_EQ(saved, (std::vector<fs::path>{folder / "again.xml", folder / "first.xml", folder / "new-1.xml"}));
+}
+
 // The probe program with the file-call shim; the test sends it signals. With
 // a file-size limit (bytes) it runs under that limit, SIGXFSZ at its default
 // action. Its standard error goes to a pipe, which the limit does not bound,

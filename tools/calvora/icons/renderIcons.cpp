@@ -17,6 +17,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/RunFiles.h"
+#include "base/StandardOutput.h"
 #include "base/TemporaryFile.h"
 #include "cute/savePng.h"
 
@@ -51,6 +52,7 @@ Icon const ICONS[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::StandardOutput::prepare();
     base::Interruption::installHandlers();
     if (argc != 3) {
         std::fprintf(stderr, "usage: renderIcons <MaterialIcons-Regular.ttf> <output directory>\n");
@@ -101,5 +103,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return 0;
+    return base::StandardOutput::checkAtEnd(0);
 }

@@ -722,14 +722,19 @@ TEST(ZqVeltrinRunnerSignal, SigtermOnATerminalSavesTheLatestSolutionAndRestoresT
     EXPECT_GT(log.rfind("Save \""), log.rfind("Found "));
 }
 
+// The run goes on and saves both files; that its key menu was lost ends it
+// with exit code 1 and one line.
 TEST(ZqVeltrinRunnerSignal, AClosedOutputPipeDoesNotEndTheRun) {
     SiteCopy const site;
     writeLogSettings();
     BackgroundRun program(true);
     int const status = program.waitForEnd();
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(outputEntries(), bothFiles);
+    EXPECT_EQ(SiteCopy::read("run.err"),
+              "Cannot write standard output: Broken pipe; the run's 2 saved files "
+              "('output/CalvoraRequest.request.xml' and 1 more) stay saved\n");
 }
 
 TEST(ZqVeltrinRunner, ASecondRunOnTheSameOutputIsRefusedAtOnce) {

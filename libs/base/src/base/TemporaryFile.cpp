@@ -13,6 +13,7 @@
 #include <thread>
 #include <set>
 #include <streambuf>
+#include <utility>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
@@ -55,6 +56,19 @@ int syncCounted(int a_descriptor) {
 
 Registry& registry() {
     static Registry* const instance = new Registry;
+    return *instance;
+}
+
+// The files committed, each once (a target saved again and again counts
+// once): as given and as an absolute path. Never destroyed, as the registry.
+struct SavedFiles {
+    std::mutex mutex;
+    std::vector<std::pair<fs::path, fs::path>> files;
+    std::set<std::string> absolutePaths;
+};
+
+SavedFiles& savedFiles() {
+    static SavedFiles* const instance = new SavedFiles;
     return *instance;
 }
 
@@ -337,6 +351,7 @@ void TemporaryFile::commit() {
     if (error != 0) {
         fail(systemError(error));
     }
+    noteSaved(m_target);
     syncDirectory();
 }
 
@@ -371,6 +386,7 @@ fs::path TemporaryFile::commitAsNew(std::function<std::string(unsigned)> const& 
     if (error != 0) {
         raiseSaveError(written, systemError(error));
     }
+    noteSaved(written);
     syncDirectory();
     return written;
 }
@@ -386,6 +402,12 @@ void TemporaryFile::commitTogether(TemporaryFile& a_first, TemporaryFile& a_seco
         if (firstError == 0) {
             secondError = a_second.renameHeld();
         }
+    }
+    if (firstError == 0) {
+        noteSaved(a_first.m_target);
+    }
+    if (firstError == 0 && secondError == 0) {
+        noteSaved(a_second.m_target);
     }
     if (firstError != 0) {
         a_first.fail(systemError(firstError));
@@ -433,5 +455,33 @@ void TemporaryFile::removeAllOnSignal() {
 }
 
 bool TemporaryFile::isSyncing() { return g_nmbSyncing.load() > 0; }
+
+void TemporaryFile::noteSaved(fs::path const& a_file) {
+    boost::system::error_code error;
+    fs::path const directory = a_file.is_absolute() ? fs::path() : fs::current_path(error);
+    SavedFiles& saved = savedFiles();
+    fs::path const absolute = error ? a_file : directory / a_file;
+    std::lock_guard<std::mutex> const lock(saved.mutex);
+    if (saved.absolutePaths.insert(absolute.string()).second) {
+        saved.files.emplace_back(a_file, absolute);
+    }
+}
+
+std::vector<fs::path> TemporaryFile::getSavedFiles() {
+    std::vector<std::pair<fs::path, fs::path>> files;
+    {
+        SavedFiles& saved = savedFiles();
+        std::lock_guard<std::mutex> const lock(saved.mutex);
+        files = saved.files;
+    }
+    std::vector<fs::path> result;
+    for (auto const& [given, absolute] : files) {
+        struct stat status {};
+        if (::stat(absolute.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            result.push_back(given);
+        }
+    }
+    return result;
+}
 
 }  // namespace base

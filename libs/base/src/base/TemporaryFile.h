@@ -87,10 +87,17 @@ public:
     // (base::Progress).
     static bool isSyncing();
 
+    // The files this process has committed (by any of the commits) that are
+    // still regular files where they were put, named as their targets were
+    // given (for commitAsNew, the name written), in the order of their
+    // commits: what the run has saved, for a program's last words.
+    static std::vector<boost::filesystem::path> getSavedFiles();
+
 private:
     [[noreturn]] void fail(std::string const& a_reason) const;
     int renameHeld();
     void syncDirectory() const;
+    static void noteSaved(boost::filesystem::path const& a_file);
 
     class Buffer;
     boost::filesystem::path m_target;

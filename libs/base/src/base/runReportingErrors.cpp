@@ -7,6 +7,7 @@
 #include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/Progress.h"
+#include "base/StandardOutput.h"
 #include "base/stringtools.h"
 
 namespace base {
@@ -36,8 +37,10 @@ int runReportingErrors(std::function<int()> const& a_body) {
         Progress::Activity const activity("");
         return runBody(a_body);
     }();
+    // A report lost on standard output fails a run that succeeded.
+    int const checkedCode = StandardOutput::checkAtEnd(exitCode);
     int const signal = Interruption::getSignal();
-    return signal != 0 ? Interruption::getExitCode(signal) : exitCode;
+    return signal != 0 ? Interruption::getExitCode(signal) : checkedCode;
 }
 
 void reportFailure(std::string const& a_text) {

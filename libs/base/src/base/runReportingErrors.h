@@ -13,7 +13,10 @@ namespace base {
 // that no record with a stack trace comes before the report. A run that
 // SIGINT or SIGTERM asked to stop (base::Interruption) ends with 128 plus the
 // signal's number, also when the body failed afterwards. The body runs as an
-// activity of the calling thread (base::Progress).
+// activity of the calling thread (base::Progress). A body that succeeds but
+// whose standard output cannot be written out fails with that report and exit
+// code 1 (base::StandardOutput::checkAtEnd; a stopped run keeps its signal's
+// code); the program calls base::StandardOutput::prepare first thing in main.
 int runReportingErrors(std::function<int()> const& a_body);
 
 // Reports a failure that ends or spoils a run, once on each destination: its
