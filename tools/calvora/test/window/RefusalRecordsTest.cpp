@@ -468,6 +468,36 @@ TEST(CalvoraExhaustedMemory, InTheGeneratorKeepsItsRecordWithTheStackTrace) {
     EXPECT_TRUE(test.m_window.getUi().actionCreateRandom->isEnabled());
 }
 
+// So is memory that reading the stored state cannot get (a window geometry
+// of 40 MB): the record with the stack trace, then the warning that the state
+// was not loaded.
+TEST(CalvoraExhaustedMemory, InReadingTheStateKeepsItsRecordWithTheStackTrace) {
+    if (testSupport::INSTRUMENTED_BUILD) {
+        GTEST_SKIP() << "a sanitizer's allocator ends the program instead, and needs more address space";
+    }
+    RefusalWindow test;
+    test.m_window.saveCalvoraState(L"calvora.state.xml");
+    QByteArray state = readFile("calvora.state.xml");
+    int const geometry = state.indexOf("<QByteArray>") + static_cast<int>(std::strlen("<QByteArray>"));
+    ASSERT_GT(geometry, 20) << state.toStdString();
+    state.replace(geometry, state.indexOf("</QByteArray>", geometry) - geometry, QByteArray(40 << 20, 'A'));
+    writeFile("calvora.state.xml", state);
+    LogViewerModel const& log = test.m_window.getLogViewerModel();
+    int const first = log.rowCount();
+    {
+        // Room for the reading thread's stack, not for the geometry.
+        AddressSpaceLimit const limit(std::size_t(48) << 20);
+        test.m_window.restoreCalvoraState(L"calvora.state.xml");
+    }
+    std::vector<LogRecord> const records = recordsFrom(log, first);
+    ASSERT_EQ(records.size(), 2u) << describe(records).toStdString();
+    EXPECT_EQ(records[0].severity, "error");
+    EXPECT_TRUE(records[0].message.startsWith("Exception thrown: std::bad_alloc\n 0# ")) << records[0].message.toStdString();
+    EXPECT_EQ(records[1].severity, "warning");
+    EXPECT_EQ(records[1].message, "Loading calvora.state.xml failed: std::bad_alloc");
+    EXPECT_EQ(test.m_boxes.boxes().size(), 0u) << test.m_boxes.describe().toStdString();
+}
+
 // Throws from its event handler, as a view would.
 class FailingReceiver : public QObject {
 public:

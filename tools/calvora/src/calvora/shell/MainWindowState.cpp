@@ -16,6 +16,7 @@
 #include "base/filename.h"
 #include "base/persistence.h"
 #include "calvora/Logging.h"
+#include "calvora/refusals.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/shell/runWhilePainting.h"
 #include "ui_MainWindow.h"
@@ -241,6 +242,7 @@ void MainWindow::restoreCalvoraState(std::wstring const& a_fileName) {
             try {
                 std::rethrow_exception(failure);
             } catch (std::exception const& exception) {
+                logInternalError(exception);
                 BASE_LOG(calvora::getLogger(), warning) << "Loading " << name << " failed: " << exception.what();
             } catch (...) {
                 BASE_LOG(calvora::getLogger(), warning) << "Loading " << name << " failed.";
