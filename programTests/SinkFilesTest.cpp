@@ -294,6 +294,9 @@ TEST(ProgramSinkFiles, TwoSinksWhoseNamesMeetAreFoundInEitherOrder) {
             EXPECT_EQ(countOccurrences(run.err, "Error reading log.ini: sink [Sinks.B] left out: "), 1u)
                 << name << ": " << run.err;
             EXPECT_EQ(countOccurrences(run.err, "left out"), 1u) << name << ": " << run.err;
+            // Told alike in either order: the name B makes and the sink that makes it too.
+            EXPECT_EQ(countOccurrences(run.err, "' makes a name that sink [Sinks.A] makes too ('"), 1u)
+                << name << ": " << run.err;
             std::size_t nmbStarts = 0;
             for (std::string const& file : programTest::regularFiles(directory.root())) {
                 nmbStarts += countOccurrences(SiteCopy::read(file), "LOG|Start dorvan\n");

@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
              "FileName=\"<dir>/fab/lox_%N.log\"\n",
              "FileName '<dir>/fab/lox_%N.log' lies in a folder the run reads (--in '<dir>/fab/lo')", {}},
         Case{"FileNamePatternMakesTheFileOfTheSinkBefore", noFiles, noRunFiles, "FileName=\"<dir>/k%b.log\"\n",
-             "Cannot save '<dir>/k%b.log': the file is written by sink [Sinks.Kept] already", {}},
+             "FileName '<dir>/k%b.log' makes a name that sink [Sinks.Kept] makes too ('<dir>/kept.log')", {}},
         Case{"TargetFileNameIsAnOutput", makeRun, runFiles,
              "FileName=\"<dir>/run.log\"\nTargetFileName=\"<dir>/resp.xml\"\nRotationSize=1\n",
              "TargetFileName '<dir>/resp.xml' is written by the run (--out)", {}},

@@ -405,7 +405,7 @@ TEST_F(RunFilesTest, TheFilesOfTheSinksBeforeAreFilesOfTheRun) {
          {"a_%b.log", boost::none, boost::none}, ""},
         {"a pattern that makes the other's file", {"run_3.log", boost::none, boost::none},
          {"run_%N.log", boost::none, boost::none},
-         "Cannot save 'run_%N.log': the file is written by sink [Sinks.Before] already"},
+         "FileName 'run_%N.log' makes a name that sink [Sinks.Before] makes too ('run_3.log')"},
         {"Target, the file of the other", {"new.log", boost::none, boost::none},
          {"run_%N.log", boost::none, std::string("new.log")},
          "Target 'new.log' is written by sink [Sinks.Before] already"},

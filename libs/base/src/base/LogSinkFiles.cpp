@@ -198,7 +198,12 @@ std::string findKeyConflict(std::string const& a_key, std::string const& a_value
                            entry.path.string() + "')";
                 }
             } else if (isNameOf(a_names, path.filename().string(), a_withTakenCounter)) {
-                return describeConflict(a_key, a_value, entry.path, entry, Relation::file);
+                // A pattern that makes the fixed name of a sink before it reads
+                // as the other way round does.
+                return a_names.hasPlaceholders() && isSinkEntry(entry)
+                           ? a_key + " '" + a_value + "' makes a name that " + entry.name + " makes too ('" +
+                                 entry.path.string() + "')"
+                           : describeConflict(a_key, a_value, entry.path, entry, Relation::file);
             }
         }
         // A name made beside an input path prefix that begins with it: the
