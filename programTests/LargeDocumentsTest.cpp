@@ -54,15 +54,7 @@ std::vector<Reader> readers() {
     };
 }
 
-std::vector<Case> cases() {
-    std::vector<Case> all;
-    for (Reader const& reader : readers()) {
-        for (sparse::BadStart const& start : sparse::badStarts()) {
-            all.push_back({reader, start});
-        }
-    }
-    return all;
-}
+std::vector<Case> cases() { return sparse::withEveryBadStart<Case>(readers()); }
 
 class LargeDocuments : public ::testing::TestWithParam<Case> {};
 

@@ -18,20 +18,13 @@
 #include "base/regularFile.h"
 #include "testSupport/FileFailures.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/messageOf.h"
 
 namespace {
 
 namespace fs = boost::filesystem;
 using testSupport::FileFailures;
-
-std::string messageOf(std::function<void()> const& a_call) {
-    try {
-        a_call();
-    } catch (std::exception const& exception) {
-        return exception.what();
-    }
-    return "nothing thrown";
-}
+using testSupport::messageOf;
 
 std::string quoted(fs::path const& a_path) { return "\"" + a_path.string() + "\""; }
 

@@ -20,6 +20,7 @@
 #include "base/regularFile.h"
 #include "testSupport/FileFailures.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/messageOf.h"
 #include "testSupport/sparseDocuments.h"
 
 namespace {
@@ -27,6 +28,7 @@ namespace {
 namespace fs = boost::filesystem;
 namespace sparse = testSupport::sparseDocuments;
 using testSupport::FileFailures;
+using testSupport::messageOf;
 
 struct Reader {
     char const* name;
@@ -76,15 +78,6 @@ struct Case {
 };
 
 void PrintTo(Case const& a_case, std::ostream* a_stream) { *a_stream << a_case.reader.name << a_case.start.name; }
-
-std::string messageOf(std::function<void()> const& a_call) {
-    try {
-        a_call();
-    } catch (std::exception const& exception) {
-        return exception.what();
-    }
-    return "nothing thrown";
-}
 
 std::string naming(std::string a_text, std::string const& a_name) {
     std::string::size_type const at = a_text.find("<file>");
@@ -138,15 +131,7 @@ TEST_P(LargeDocuments, AreRefusedAtAFaultAfterALongWellFormedPart) {
               refusal(c.reader, file, head.size()));
 }
 
-std::vector<Case> cases() {
-    std::vector<Case> all;
-    for (Reader const& reader : readers()) {
-        for (sparse::BadStart const& start : sparse::badStarts()) {
-            all.push_back({reader, start});
-        }
-    }
-    return all;
-}
+std::vector<Case> cases() { return sparse::withEveryBadStart<Case>(readers()); }
 
 INSTANTIATE_TEST_SUITE_P(Readers, LargeDocuments, ::testing::ValuesIn(cases()), [](auto const& a_info) {
     return std::string(a_info.param.reader.name) + a_info.param.start.name;

@@ -47,4 +47,16 @@ inline std::vector<BadStart> const& badStarts() {
     return all;
 }
 
+// The cases of each reader with each bad start: Case is {reader, start}.
+template <class Case, class Reader>
+std::vector<Case> withEveryBadStart(std::vector<Reader> const& a_readers) {
+    std::vector<Case> all;
+    for (Reader const& reader : a_readers) {
+        for (BadStart const& start : badStarts()) {
+            all.push_back({reader, start});
+        }
+    }
+    return all;
+}
+
 }  // namespace testSupport::sparseDocuments

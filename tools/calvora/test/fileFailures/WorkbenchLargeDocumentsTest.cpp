@@ -146,15 +146,7 @@ TEST_P(WorkbenchLargeDocuments, AreRefusedAtOnce) {
     EXPECT_EQ(naming(c.reading.refusal, named.toStdString()) + c.start.reason, refusal(c.reading));
 }
 
-std::vector<LargeCase> largeCases() {
-    std::vector<LargeCase> all;
-    for (Reading const& reading : readings()) {
-        for (sparse::BadStart const& start : sparse::badStarts()) {
-            all.push_back({reading, start});
-        }
-    }
-    return all;
-}
+std::vector<LargeCase> largeCases() { return sparse::withEveryBadStart<LargeCase>(readings()); }
 
 INSTANTIATE_TEST_SUITE_P(Calvora, WorkbenchLargeDocuments, ::testing::ValuesIn(largeCases()),
                          [](auto const& a_info) {
