@@ -110,8 +110,10 @@ std::vector<Program> programs() {
 #ifdef SEARCH_TIME_BENCH
     list.push_back({"search_time_bench",
                     [] {
+                        // A checkpoint a loaded machine also reaches with a schedule.
                         return std::string(SEARCH_TIME_BENCH) + " --parameters " LOCAL_SEARCH_PARAMETERS
-                                                                " --threads 1 --seeds 1 --checkpoints 0.05 " TA01_FILE;
+                                                                " --threads 1 --seeds 1 --checkpoints " +
+                               testSupport::scheduleTime(1) + " " TA01_FILE;
                     },
                     true, {}, ""});
 #endif
