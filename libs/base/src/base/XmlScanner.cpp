@@ -6,7 +6,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "base/XmlInput.h"
 #include "base/stringtools.h"
 #include "base/xmlLimits.h"
 #include "base/xmlNames.h"
@@ -25,9 +24,6 @@ bool endsTarget(char a_c) { return isSpace(a_c) || a_c == '?'; }
 
 char const BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
-// A byte that may go on a reference begun by '&' before it ("&#x41;", "&lt;").
-bool continuesReference(unsigned char a_byte) { return a_byte == '#' || xml::continuesAsciiName(a_byte); }
-
 char const* skipSpaces(char const* a_position, char const* a_end) {
     while (a_position < a_end && isSpace(*a_position)) {
         ++a_position;
@@ -45,44 +41,26 @@ void XmlScanner::Attribute::appendValue(std::string& a_value) const {
     }
 }
 
-XmlScanner::XmlScanner(std::string_view a_document, Failure a_failure) : m_failure(std::move(a_failure)) {
-    setText(a_document, 0);
-    m_position = m_start = m_lineCursor = m_lineBegin = m_document.data();
+XmlScanner::XmlScanner(std::string_view a_document, Failure a_failure)
+    : m_text(a_document), m_failure(std::move(a_failure)) {
+    skipByteOrderMark();
+}
+
+XmlScanner::XmlScanner(XmlInput& a_input, Failure a_failure) : m_text(a_input), m_failure(std::move(a_failure)) {
+    skipByteOrderMark();
+}
+
+void XmlScanner::skipByteOrderMark() {
+    m_position = m_start = m_text.begin();
     if (startsWith(m_position, BYTE_ORDER_MARK)) {
         m_position += 3;
         m_start = m_position;
     }
-}
-
-XmlScanner::XmlScanner(XmlInput& a_input, Failure a_failure) : m_input(&a_input), m_failure(std::move(a_failure)) {
-    // Enough for the byte-order mark.
-    while (a_input.getText().size() < 3 && !a_input.isComplete()) {
-        a_input.readMore(1);
-    }
-    setText(a_input.getText(), 0);
-    m_position = m_start = m_lineCursor = m_lineBegin = m_document.data();
-    if (startsWith(m_position, BYTE_ORDER_MARK)) {
-        m_position += 3;
-        m_start = m_position;
-    }
-}
-
-void XmlScanner::setText(std::string_view a_text, std::size_t a_checked) {
-    auto const* const zero = static_cast<char const*>(
-        std::memchr(a_text.data() + a_checked, '\0', a_text.size() - a_checked));
-    m_nulAtEnd = zero != nullptr;
-    m_document = a_text.substr(0, m_nulAtEnd ? static_cast<std::size_t>(zero - a_text.data()) : a_text.size());
-    m_end = m_document.data() + m_document.size();
 }
 
 void XmlScanner::readMore(char const* a_from) {
-    char const* const before = m_document.data();
-    std::size_t const size = m_document.size();
-    // As many bytes again as the token has so far, so that a long token is
-    // scanned a few times only.
-    m_input->readMore(std::max<std::size_t>(static_cast<std::size_t>(m_end - a_from), 1));
-    setText(m_input->getText(), size);
-    char const* const after = m_document.data();
+    char const* const before = m_text.readMore(a_from);
+    char const* const after = m_text.begin();
     if (after == before) {
         return;
     }
@@ -99,8 +77,6 @@ void XmlScanner::readMore(char const* a_from) {
     };
     moved(m_position);
     moved(m_start);
-    moved(m_lineCursor);
-    moved(m_lineBegin);
     for (OpenElement& open : m_open) {
         movedView(open.name);
         moved(open.position);
@@ -112,16 +88,16 @@ void XmlScanner::readMore(char const* a_from) {
 }
 
 void XmlScanner::endReached() {
-    if (m_nulAtEnd) {
-        fail(m_end, "the document holds a NUL byte");
+    if (m_text.endsAtNul()) {
+        fail(m_text.end(), "the document holds a NUL byte");
     }
-    if (m_input != nullptr && !m_input->isComplete()) {
+    if (m_text.isReading()) {
         throw Incomplete();
     }
 }
 
 bool XmlScanner::startsWith(char const* a_position, std::string_view a_prefix) {
-    auto const available = static_cast<std::size_t>(m_end - a_position);
+    auto const available = static_cast<std::size_t>(m_text.end() - a_position);
     if (available >= a_prefix.size()) {
         return std::memcmp(a_position, a_prefix.data(), a_prefix.size()) == 0;
     }
@@ -129,41 +105,6 @@ bool XmlScanner::startsWith(char const* a_position, std::string_view a_prefix) {
         endReached();
     }
     return false;
-}
-
-char const* XmlScanner::characterCut(char const* a_begin, char const* a_end) {
-    char const* lead = a_end;
-    while (lead > a_begin && a_end - lead < 3 && (static_cast<unsigned char>(lead[-1]) & 0xC0) == 0x80) {
-        --lead;
-    }
-    if (lead > a_begin && static_cast<unsigned char>(lead[-1]) >= 0xC0) {
-        unsigned const byte = static_cast<unsigned char>(*--lead);
-        long const length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-        if (a_end - lead < length) {
-            return lead;
-        }
-    }
-    return a_end;
-}
-
-bool XmlScanner::mayGoOn() const { return m_nulAtEnd || (m_input != nullptr && !m_input->isComplete()); }
-
-char const* XmlScanner::textCut(char const* a_position) const {
-    char const* cut = m_end;
-    // "]]>", which text may not hold
-    for (int i = 0; i < 2 && cut > a_position && cut[-1] == ']'; ++i) {
-        --cut;
-    }
-    cut = characterCut(a_position, cut);
-    // a reference: '&' and what may go on it up to the cut
-    char const* reference = cut;
-    while (reference > a_position && continuesReference(static_cast<unsigned char>(reference[-1]))) {
-        --reference;
-    }
-    if (reference > a_position && reference[-1] == '&') {
-        cut = reference - 1;
-    }
-    return cut;
 }
 
 void XmlScanner::continueAfterRootElement() {
@@ -204,10 +145,10 @@ XmlScanner::Token const& XmlScanner::scanToken() {
             skipWhiteSpace();
         }
         m_token.position = m_position;
-        if (m_position == m_end) {
+        if (m_position == m_text.end()) {
             endReached();
             if (!m_open.empty()) {
-                fail(m_end, "the document ends inside " + describeOpen());
+                fail(m_text.end(), "the document ends inside " + describeOpen());
             }
             return m_token;
         }
@@ -216,13 +157,13 @@ XmlScanner::Token const& XmlScanner::scanToken() {
                 fail(m_position, "text outside the root element");
             }
             auto const* const open =
-                static_cast<char const*>(std::memchr(m_position, '<', static_cast<std::size_t>(m_end - m_position)));
+                static_cast<char const*>(std::memchr(m_position, '<', static_cast<std::size_t>(m_text.end() - m_position)));
             char const* end = open;
             if (open == nullptr) {
                 // Runs to the end of the bytes: what is sure of it comes now.
-                end = m_end;
-                if (mayGoOn()) {
-                    end = textCut(m_position);
+                end = m_text.end();
+                if (m_text.mayGoOn()) {
+                    end = m_text.textCut(m_position);
                     if (end == m_position) {
                         endReached();
                     }
@@ -276,12 +217,12 @@ XmlScanner::Token const& XmlScanner::scanToken() {
 std::string_view XmlScanner::name(unsigned char a_ends, char const* a_what) {
     char const* const begin = m_position;
     bool plain = false;
-    m_position = xml::scanName(begin, m_end, a_ends, plain);
+    m_position = xml::scanName(begin, m_text.end(), a_ends, plain);
     std::string_view const text(begin, static_cast<std::size_t>(m_position - begin));
     // A name that reaches the end of the bytes may go on: the caller reaches
     // the end (endReached) before it takes it.
     if (!plain && !text.empty()) {
-        if (m_position == m_end) {
+        if (m_position == m_text.end()) {
             endReached();
         }
         if (!xml::isXmlName(text)) {
@@ -297,7 +238,7 @@ void XmlScanner::startTag() {
     char const* const start = m_position++;
     std::string_view const element = name(xml::ENDS_ELEMENT_NAME, "element");
     if (element.empty()) {
-        if (m_position == m_end) {
+        if (m_position == m_text.end()) {
             endReached();
         }
         failWith(m_position, "an element name must follow '<'");
@@ -307,7 +248,7 @@ void XmlScanner::startTag() {
     }
     m_rootSeen = true;
     m_attributes.clear();
-    char const* const end = m_end;
+    char const* const end = m_text.end();
     char const* position = m_position;
     // One bit per attribute, chosen by its name's length and ends: an
     // attribute whose bit is set already is compared with the earlier ones.
@@ -422,15 +363,15 @@ void XmlScanner::endTag() {
     char const* const start = m_position;
     m_position += 2;
     char const* const nameBegin = m_position;
-    while (m_position < m_end && !xml::endsElementName(*m_position)) {
+    while (m_position < m_text.end() && !xml::endsElementName(*m_position)) {
         ++m_position;
     }
     std::string_view const element(nameBegin, static_cast<std::size_t>(m_position - nameBegin));
     skipWhiteSpace();
-    if (m_position == m_end) {
+    if (m_position == m_text.end()) {
         endReached();
     }
-    if (m_position == m_end || *m_position != '>') {
+    if (m_position == m_text.end() || *m_position != '>') {
         fail(m_position, concat("'>' must end the closing tag </", shown(element), ">"));
     }
     ++m_position;
@@ -451,10 +392,10 @@ void XmlScanner::instruction() {
     char const* const start = m_position;
     m_position += 2;
     char const* const targetBegin = m_position;
-    while (m_position < m_end && !endsTarget(*m_position)) {
+    while (m_position < m_text.end() && !endsTarget(*m_position)) {
         ++m_position;
     }
-    if (m_position == m_end) {
+    if (m_position == m_text.end()) {
         endReached();
     }
     std::string_view const target(targetBegin, static_cast<std::size_t>(m_position - targetBegin));
@@ -462,9 +403,7 @@ void XmlScanner::instruction() {
         if (start != m_start) {
             // The declaration of a document that follows this one in the
             // stream ends this one, when the input hands it back.
-            if (m_afterRoot && m_input != nullptr && m_position < m_end && isSpace(*m_position) &&
-                m_input->handBack(getOffset(start))) {
-                setText(m_input->getText(), m_input->getText().size());
+            if (m_afterRoot && m_position < m_text.end() && isSpace(*m_position) && m_text.handBack(getOffset(start))) {
                 m_position = start;
                 return;
             }
@@ -486,9 +425,9 @@ void XmlScanner::instruction() {
     }
     requireWhiteSpace("after the processing instruction target");
     char const* const contentBegin = m_position;
-    if (mayGoOn() && m_document.find("?>", getOffset(contentBegin)) == std::string_view::npos) {
+    if (m_text.mayGoOn() && m_text.getDocument().find("?>", getOffset(contentBegin)) == std::string_view::npos) {
         // What is read of it already
-        char const* const cut = m_end - (m_end > contentBegin && m_end[-1] == '?' ? 1 : 0);
+        char const* const cut = m_text.end() - (m_text.end() > contentBegin && m_text.end()[-1] == '?' ? 1 : 0);
         checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(cut - contentBegin)),
                         "processing instruction", true);
     }
@@ -502,29 +441,29 @@ void XmlScanner::declaration(char const* a_start) {
     auto const malformed = [this]() { fail(m_position, "the XML declaration is malformed"); };
     auto const value = [&]() {
         skipWhiteSpace();
-        if (m_position == m_end) {
+        if (m_position == m_text.end()) {
             endReached();
         }
-        if (m_position == m_end || *m_position != '=') {
+        if (m_position == m_text.end() || *m_position != '=') {
             malformed();
         }
         ++m_position;
         skipWhiteSpace();
-        if (m_position == m_end) {
+        if (m_position == m_text.end()) {
             endReached();
         }
-        if (m_position == m_end || (*m_position != '"' && *m_position != '\'')) {
+        if (m_position == m_text.end() || (*m_position != '"' && *m_position != '\'')) {
             malformed();
         }
         char const* const begin = m_position + 1;
         char const* end = begin;
-        while (end < m_end && *end != *m_position && *end != '>') {
+        while (end < m_text.end() && *end != *m_position && *end != '>') {
             ++end;
         }
-        if (end == m_end) {
+        if (end == m_text.end()) {
             endReached();
         }
-        if (end == m_end || *end != *m_position) {
+        if (end == m_text.end() || *end != *m_position) {
             malformed();
         }
         m_position = end + 1;
@@ -565,7 +504,7 @@ void XmlScanner::declaration(char const* a_start) {
         }
         skipWhiteSpace();
     }
-    if (m_position == m_end) {
+    if (m_position == m_text.end()) {
         endReached();
         fail(a_start, "the XML declaration is not closed");
     }
@@ -584,7 +523,7 @@ void XmlScanner::documentType() {
     m_documentTypeSeen = true;
     requireWhiteSpace("after <!DOCTYPE");
     if (name(xml::ENDS_DOCUMENT_TYPE_NAME, "document type").empty()) {
-        if (m_position == m_end) {
+        if (m_position == m_text.end()) {
             endReached();
         }
         fail(m_position, "a name must follow <!DOCTYPE");
@@ -609,11 +548,11 @@ void XmlScanner::documentType() {
         }
         skipWhiteSpace();
     }
-    if (m_position < m_end && *m_position == '[') {
+    if (m_position < m_text.end() && *m_position == '[') {
         internalSubset(start);
         skipWhiteSpace();
     }
-    if (m_position == m_end) {
+    if (m_position == m_text.end()) {
         endReached();
         fail(start, "the document type is not closed");
     }
@@ -628,7 +567,7 @@ void XmlScanner::internalSubset(char const* a_start) {
     ++m_position;  // '['
     while (true) {
         skipWhiteSpace();
-        if (m_position == m_end) {
+        if (m_position == m_text.end()) {
             endReached();
             fail(a_start, "the document type is not closed");
         }
@@ -644,13 +583,13 @@ void XmlScanner::internalSubset(char const* a_start) {
         } else if (*m_position == '%') {
             ++m_position;
             char const* const nameBegin = m_position;
-            while (m_position < m_end && *m_position != ';' && !isSpace(*m_position) && *m_position != '<') {
+            while (m_position < m_text.end() && *m_position != ';' && !isSpace(*m_position) && *m_position != '<') {
                 ++m_position;
             }
-            if (m_position == m_end) {
+            if (m_position == m_text.end()) {
                 endReached();
             }
-            if (m_position == m_end || *m_position != ';' ||
+            if (m_position == m_text.end() || *m_position != ';' ||
                 !xml::isXmlName(std::string_view(nameBegin, static_cast<std::size_t>(m_position - nameBegin)))) {
                 fail(begin, "malformed parameter entity reference");
             }
@@ -658,17 +597,17 @@ void XmlScanner::internalSubset(char const* a_start) {
         } else if (startsWith(m_position, "<!ELEMENT") || startsWith(m_position, "<!ATTLIST") ||
                    startsWith(m_position, "<!ENTITY") || startsWith(m_position, "<!NOTATION")) {
             // Taken by its outline: quoted literals may hold '>'.
-            while (m_position < m_end && *m_position != '>') {
+            while (m_position < m_text.end() && *m_position != '>') {
                 if (*m_position == '"' || *m_position == '\'') {
                     auto const* const close = static_cast<char const*>(std::memchr(
-                        m_position + 1, *m_position, static_cast<std::size_t>(m_end - m_position - 1)));
-                    m_position = close == nullptr ? m_end : close;
+                        m_position + 1, *m_position, static_cast<std::size_t>(m_text.end() - m_position - 1)));
+                    m_position = close == nullptr ? m_text.end() : close;
                 }
-                if (m_position < m_end) {
+                if (m_position < m_text.end()) {
                     ++m_position;
                 }
             }
-            if (m_position == m_end) {
+            if (m_position == m_text.end()) {
                 endReached();
                 fail(begin, "the markup declaration is not closed");
             }
@@ -681,22 +620,22 @@ void XmlScanner::internalSubset(char const* a_start) {
 
 void XmlScanner::comment(char const* a_start) {
     char const* const contentBegin = a_start + 4;
-    std::size_t const dashes = m_document.find("--", getOffset(contentBegin));
+    std::size_t const dashes = m_text.getDocument().find("--", getOffset(contentBegin));
     if (dashes == std::string_view::npos) {
-        if (mayGoOn()) {
+        if (m_text.mayGoOn()) {
             // What is read of it already
-            char const* const cut = m_end - (m_end > contentBegin && m_end[-1] == '-' ? 1 : 0);
+            char const* const cut = m_text.end() - (m_text.end() > contentBegin && m_text.end()[-1] == '-' ? 1 : 0);
             checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(cut - contentBegin)), "comment",
                             true);
         }
         endReached();
         fail(a_start, "the comment is not closed");
     }
-    char const* const end = m_document.data() + dashes;
-    if (end + 2 == m_end) {
+    char const* const end = m_text.begin() + dashes;
+    if (end + 2 == m_text.end()) {
         endReached();
     }
-    if (end + 2 == m_end || end[2] != '>') {
+    if (end + 2 == m_text.end() || end[2] != '>') {
         fail(end, "'--' inside a comment");
     }
     checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(end - contentBegin)), "comment");
@@ -704,14 +643,14 @@ void XmlScanner::comment(char const* a_start) {
 }
 
 void XmlScanner::quotedLiteral(char const* a_what) {
-    if (m_position == m_end) {
+    if (m_position == m_text.end()) {
         endReached();
     }
-    if (m_position == m_end || (*m_position != '"' && *m_position != '\'')) {
+    if (m_position == m_text.end() || (*m_position != '"' && *m_position != '\'')) {
         fail(m_position, concat("a quoted ", a_what, " must follow"));
     }
     auto const* const close = static_cast<char const*>(
-        std::memchr(m_position + 1, *m_position, static_cast<std::size_t>(m_end - m_position - 1)));
+        std::memchr(m_position + 1, *m_position, static_cast<std::size_t>(m_text.end() - m_position - 1)));
     if (close == nullptr) {
         endReached();
         fail(m_position, concat("the ", a_what, " is not closed"));
@@ -720,17 +659,17 @@ void XmlScanner::quotedLiteral(char const* a_what) {
 }
 
 void XmlScanner::skipPast(std::string_view a_terminator, char const* a_start, char const* a_what) {
-    std::size_t const found = m_document.find(a_terminator, getOffset(m_position));
+    std::size_t const found = m_text.getDocument().find(a_terminator, getOffset(m_position));
     if (found == std::string_view::npos) {
         endReached();
         fail(a_start, concat("the ", a_what, " is not closed"));
     }
-    m_position = m_document.data() + found + a_terminator.size();
+    m_position = m_text.begin() + found + a_terminator.size();
 }
 
 void XmlScanner::checkCharacters(std::string_view a_raw, char const* a_what, bool a_cut) {
     if (a_cut) {
-        a_raw = a_raw.substr(0, static_cast<std::size_t>(characterCut(a_raw.data(), a_raw.data() + a_raw.size()) -
+        a_raw = a_raw.substr(0, static_cast<std::size_t>(XmlScanText::characterCut(a_raw.data(), a_raw.data() + a_raw.size()) -
                                                          a_raw.data()));
     }
     std::size_t const offset = xml::findUnstorable(a_raw, false);
@@ -741,12 +680,12 @@ void XmlScanner::checkCharacters(std::string_view a_raw, char const* a_what, boo
 
 bool XmlScanner::skipWhiteSpace() {
     char const* const begin = m_position;
-    m_position = skipSpaces(begin, m_end);
+    m_position = skipSpaces(begin, m_text.end());
     return m_position > begin;
 }
 
 void XmlScanner::requireWhiteSpace(char const* a_what) {
-    if (m_position == m_end) {
+    if (m_position == m_text.end()) {
         endReached();
     }
     if (!skipWhiteSpace()) {
@@ -760,27 +699,6 @@ void XmlScanner::checkReferences(std::string_view a_raw) {
     if (at != std::string_view::npos) {
         fail(a_raw.data() + at, reason);
     }
-}
-
-std::size_t XmlScanner::getLine(char const* a_position) {
-    if (a_position < m_lineCursor) {
-        m_lineCursor = m_document.data();
-        m_lineBegin = m_lineCursor;
-        m_line = 1;
-    }
-    for (char const* end = m_lineCursor;
-         (end = static_cast<char const*>(std::memchr(end, '\n', static_cast<std::size_t>(a_position - end)))) !=
-         nullptr;) {
-        ++m_line;
-        m_lineBegin = ++end;
-    }
-    m_lineCursor = a_position;
-    return m_line;
-}
-
-std::size_t XmlScanner::getColumn(char const* a_position) {
-    getLine(a_position);
-    return static_cast<std::size_t>(a_position - m_lineBegin) + 1;
 }
 
 std::string XmlScanner::describeOpen() {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/XmlScanText.h"
+
 namespace base {
 
 class XmlInput;
@@ -91,10 +93,10 @@ public:
 
     // The line of a position of the document, counting on from the last
     // position asked for when it lies after it.
-    std::size_t getLine(char const* a_position);
+    std::size_t getLine(char const* a_position) { return m_text.getLine(a_position); }
     // The column (in bytes, from 1) of the position on its line; counts as
     // getLine does.
-    std::size_t getColumn(char const* a_position);
+    std::size_t getColumn(char const* a_position) { return m_text.getColumn(a_position); }
 
     // Raises the fault at the position through the failure handler.
     [[noreturn]] void fail(char const* a_position, std::string const& a_reason);
@@ -102,9 +104,9 @@ public:
     // The offset of a position in the document, and the position of an
     // offset (in the part read so far).
     std::size_t getOffset(char const* a_position) const {
-        return static_cast<std::size_t>(a_position - m_document.data());
+        return static_cast<std::size_t>(a_position - m_text.begin());
     }
-    char const* getPosition(std::size_t a_offset) const { return m_document.data() + a_offset; }
+    char const* getPosition(std::size_t a_offset) const { return m_text.begin() + a_offset; }
 
 private:
     struct OpenElement {
@@ -124,9 +126,8 @@ private:
     // may follow: next() reads more and scans the token again.
     struct Incomplete {};
 
-    // Sets the bytes the scan may look at: up to the first NUL byte, of the
-    // bytes from a_checked on (those before hold none).
-    void setText(std::string_view a_text, std::size_t a_checked);
+    // Sets the scan at the start of the document, after a byte-order mark.
+    void skipByteOrderMark();
     // Reads more of the input, at least as many bytes as lie from a_from to
     // the end, and moves every position along when the bytes moved.
     void readMore(char const* a_from);
@@ -137,14 +138,6 @@ private:
     // True when the prefix begins at the position; reaches the end of the
     // bytes (endReached) when they hold only its beginning.
     bool startsWith(char const* a_position, std::string_view a_prefix);
-    // The end of the text from the position that may be given before the rest
-    // is read: the end of the bytes, less a reference, a character or "]]>"
-    // it may cut.
-    char const* textCut(char const* a_position) const;
-    // The end, less the bytes of a character of several bytes it cuts.
-    static char const* characterCut(char const* a_begin, char const* a_end);
-    // The document may go on past the bytes the scan may look at.
-    bool mayGoOn() const;
     // The token from the position on; next() scans it again after Incomplete.
     [[gnu::always_inline]] inline Token const& scanToken();
 
@@ -171,12 +164,9 @@ private:
     void checkReferences(std::string_view a_raw);
     std::string describeOpen();
 
-    XmlInput* m_input = nullptr;
-    std::string_view m_document;  // the bytes read, up to the first NUL byte
+    XmlScanText m_text;
     Failure m_failure;
     char const* m_position;
-    char const* m_end;
-    bool m_nulAtEnd = false;  // m_end stands at a NUL byte of the document
     char const* m_start;      // after a byte-order mark
     std::vector<OpenElement> m_open;
     std::vector<Attribute> m_attributes;
@@ -185,9 +175,6 @@ private:
     bool m_rootSeen = false;
     bool m_afterRoot = false;
     bool m_documentTypeSeen = false;
-    char const* m_lineCursor;
-    char const* m_lineBegin;  // of the line m_lineCursor lies on
-    std::size_t m_line = 1;
 };
 
 }  // namespace base
