@@ -1,4 +1,5 @@
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,68 @@ TEST(LineParser, ExceptionNamesLineHandedOutLast) {
     parser.getLine();
     parser.getLine();
     EXPECT_EQ("Error in line 3: bad", messageOf<LineParser::Exception>([&parser] { parser.throwException("bad"); }));
+}
+
+// A line is judged as it is read: reading stops at a NUL byte or at the byte
+// past the longest line, the lines before it are handed out, and taking that
+// line raises naming it. The input is read no further than the fault.
+TEST(LineParser, StopsReadingAtAFaultAndRefusesItsLine) {
+    struct FaultCase {
+        std::string input;
+        std::size_t maxLineLength;
+        std::vector<std::string> before;  // the lines handed out before the fault
+        std::string refusal;
+        std::size_t nmbBytesRead;
+    };
+    std::string const nul(1, '\0');
+    std::vector<FaultCase> const cases = {
+        {nul + "rest", 16, {}, "Error in line 1: a NUL byte at column 1, which no text file holds", 1},
+        {"a b\n5 7" + nul + "8\nc\n", 16, {"a b"}, "Error in line 2: a NUL byte at column 4, which no text file holds",
+         8},
+        {"a\n\n" + nul, 16, {"a", ""}, "Error in line 3: a NUL byte at column 1, which no text file holds", 4},
+        {"12345678\n123456789\n", 8, {"12345678"},
+         "Error in line 2: the line is longer than 8 bytes, the most a line may hold; it begins '12345678'", 18},
+    };
+    for (FaultCase const& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        std::istringstream stream(c.input);
+        LineParser parser(stream, c.maxLineLength);
+        for (std::string const& line : c.before) {
+            EXPECT_EQ(line, parser.getLine());
+        }
+        EXPECT_TRUE(parser);
+        EXPECT_EQ(c.refusal, messageOf<LineParser::Exception>([&parser] { parser.getLine(); }));
+        EXPECT_EQ(static_cast<std::streamoff>(c.nmbBytesRead), static_cast<std::streamoff>(stream.tellg()));
+        // Taken again, the line is refused again.
+        EXPECT_EQ(c.refusal, messageOf<LineParser::Exception>([&parser] { parser.getLine(); }));
+    }
+}
+
+// Hands out a line that does not end, a block at a time, counting the bytes.
+class EndlessLine : public std::streambuf {
+public:
+    std::size_t nmbBytes = 0;
+
+protected:
+    int_type underflow() override {
+        m_block.assign(64 * 1024, '7');
+        setg(m_block.data(), m_block.data(), m_block.data() + m_block.size());
+        nmbBytes += m_block.size();
+        return traits_type::to_int_type('7');
+    }
+
+private:
+    std::vector<char> m_block;
+};
+
+TEST(LineParser, RefusesALineThatDoesNotEndAtItsLongestLength) {
+    EndlessLine input;
+    std::istream stream(&input);
+    LineParser parser(stream);
+    EXPECT_EQ("Error in line 1: the line is longer than 4194304 bytes, the most a line may hold; it begins '" +
+                  std::string(64, '7') + "...'",
+              messageOf<LineParser::Exception>([&parser] { parser.getLine(); }));
+    EXPECT_LE(input.nmbBytes, MAX_LINE_LENGTH + 64 * 1024);
 }
 
 TEST(CSVParser, SplitsAtSeparatorWithoutQuotingOrTrimming) {

@@ -2,17 +2,24 @@
 
 #include "base/raise.h"
 #include "base/stringtools.h"
+#include "importer/readerSupport.h"
 
 namespace importer {
 
 LineParser::Exception::Exception(unsigned a_line, std::string a_message)
     : base::Exception(base::stringtools::concat("Error in line ", a_line, ": ", a_message)) {}
 
-LineParser::LineParser(std::istream& a_stream) : m_stream(a_stream) { readLine(); }
+LineParser::LineParser(std::istream& a_stream, std::size_t a_maxLineLength)
+    : m_stream(a_stream), m_maxLineLength(a_maxLineLength) {
+    readLine();
+}
 
 LineParser::operator bool() const { return !m_stream.fail(); }
 
 std::string LineParser::getLine() {
+    if (!m_fault.empty()) {
+        base::raise<Exception>(m_lineCounter, m_fault);
+    }
     std::string line;
     if (m_stream.good()) {
         line.swap(m_lookAhead);
@@ -34,15 +41,48 @@ void LineParser::throwException(std::string const& a_message) const {
     base::raise<Exception>(m_lineCounter - 1, a_message);
 }
 
+// As std::getline reads a line (the stream fails when not a single character
+// could be taken), but a byte at a time, so that reading stops at a fault.
 void LineParser::readLine() {
     ++m_lineCounter;
-    if (m_stream.good()) {
-        // getline empties the target and marks the stream failed when it
-        // extracts nothing at all.
-        std::getline(m_stream, m_lookAhead);
-    } else {
+    if (!m_stream.good()) {
         m_stream.setstate(std::ios::failbit);
+        return;
     }
+    m_lookAhead.clear();
+    std::streambuf& input = *m_stream.rdbuf();
+    std::ios::iostate state = std::ios::goodbit;
+    bool taken = false;
+    while (true) {
+        int const character = input.sbumpc();
+        if (character == std::char_traits<char>::eof()) {
+            state |= std::ios::eofbit;
+            break;
+        }
+        taken = true;
+        if (character == '\n') {
+            break;
+        }
+        if (character == '\0') {
+            m_fault = base::stringtools::concat("a NUL byte at column ", m_lookAhead.size() + 1,
+                                                ", which no text file holds");
+            break;
+        }
+        if (m_lookAhead.size() == m_maxLineLength) {
+            m_fault = base::stringtools::concat("the line is longer than ", m_maxLineLength,
+                                                " bytes, the most a line may hold; it begins '",
+                                                shownToken(m_lookAhead), "'");
+            break;
+        }
+        m_lookAhead.push_back(static_cast<char>(character));
+    }
+    if (!taken) {
+        state |= std::ios::failbit;
+    }
+    if (!m_fault.empty()) {
+        std::string().swap(m_lookAhead);
+    }
+    m_stream.setstate(state);
 }
 
 }  // namespace importer
