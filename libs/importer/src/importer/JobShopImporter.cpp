@@ -12,12 +12,12 @@ namespace {
 char const* const END_OF_INPUT = "Unexpected end of input";
 
 // The block after a marker line: name, marker, description, counts and job lines.
-scheduler::Request readInstance(LineParser& a_parser, std::string const& a_fileName) {
+scheduler::Request readInstance(LineParser& a_parser, RepeatedWarning& a_replacedInNames) {
     scheduler::Request request;
     takeLine(a_parser, END_OF_INPUT);
     std::string const nameLine = takeLine(a_parser, END_OF_INPUT);
     if (nameLine.size() > 10) {
-        request.m_identifier = toStorableText(nameLine.substr(10), a_fileName, a_parser.getLineNumber());
+        request.m_identifier = toStorableText(nameLine.substr(10), a_replacedInNames, a_parser.getLineNumber());
     }
     takeLine(a_parser, END_OF_INPUT);
     a_parser.expectLine(JobShopImporter::markerLine());
@@ -83,11 +83,13 @@ std::vector<scheduler::Request> JobShopImporter::getRequests(std::istream& a_str
     assertReadable(a_stream);
     std::vector<scheduler::Request> requests;
     LineParser parser(a_stream);
+    RepeatedWarning replacedInNames(a_fileName);
     while (parser) {
         if (parser.getLine() == markerLine()) {
-            requests.push_back(readInstance(parser, a_fileName));
+            requests.push_back(readInstance(parser, replacedInNames));
         }
     }
+    replacedInNames.tell();
     return requests;
 }
 

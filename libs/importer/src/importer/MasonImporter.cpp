@@ -60,7 +60,28 @@ bool isClosing(std::string const& a_rest) {
 // are read up to the first text that is not a whole number; a negative one is
 // refused with its line. What the row's reading leaves (a label that is no
 // number, missing values, text after them) is warned about.
-base::Duration readSetupRow(LineParser& a_parser, std::string const& a_fileName, std::size_t a_row,
+// The warnings about the rows of the setup table, each told once for the table.
+struct SetupRowWarnings {
+    explicit SetupRowWarnings(std::string const& a_fileName)
+        : noLabel(a_fileName), missingValues(a_fileName), textInRow(a_fileName) {}
+
+    // In the order of their first lines.
+    void tell() {
+        std::vector<RepeatedWarning*> all{&noLabel, &missingValues, &textInRow};
+        std::stable_sort(all.begin(), all.end(), [](RepeatedWarning const* a_lhs, RepeatedWarning const* a_rhs) {
+            return a_lhs->getFirstLine() < a_rhs->getFirstLine();
+        });
+        for (RepeatedWarning* warning : all) {
+            warning->tell();
+        }
+    }
+
+    RepeatedWarning noLabel;
+    RepeatedWarning missingValues;
+    RepeatedWarning textInRow;
+};
+
+base::Duration readSetupRow(LineParser& a_parser, SetupRowWarnings& a_warnings, std::size_t a_row,
                             std::size_t a_nmbColumns) {
     std::string const line = a_parser.getLine();
     unsigned const lineNumber = a_parser.getLineNumber();
@@ -90,9 +111,9 @@ base::Duration readSetupRow(LineParser& a_parser, std::string const& a_fileName,
     };
     base::Duration maximum;
     if (!readDuration("a row label of the setup table")) {
-        BASE_LOG(getLogger(), warning) << a_fileName << ", line " << lineNumber << ": row " << a_row
-                                       << " of the setup table has no number as its label, read as zeros: '"
-                                       << shownToken(textFrom(line, 0)) << "'";
+        a_warnings.noLabel.add(lineNumber, concat("row ", a_row,
+                                                  " of the setup table has no number as its label, read as zeros: '",
+                                                  shownToken(textFrom(line, 0)), "'"));
         return maximum;
     }
     std::size_t column = 0;
@@ -107,14 +128,13 @@ base::Duration readSetupRow(LineParser& a_parser, std::string const& a_fileName,
     }
     std::string const rest = textFrom(line, position);
     if (column < a_nmbColumns && (rest.empty() || isClosing(rest))) {
-        BASE_LOG(getLogger(), warning) << a_fileName << ", line " << lineNumber << ": row " << a_row
-                                       << " of the setup table holds " << column << " of " << a_nmbColumns
-                                       << " values, the missing ones read as 0";
+        a_warnings.missingValues.add(lineNumber, concat("row ", a_row, " of the setup table holds ", column, " of ",
+                                                        a_nmbColumns, " values, the missing ones read as 0"));
     } else if (!isClosing(rest)) {
         bool const followsValue = valueEnd == position && line.find_first_of(" \t\n\v\f\r", position) != position;
         std::string const numberBefore =
             followsValue ? line.substr(valueBegin, valueEnd - valueBegin) : std::string();
-        warnIgnored(a_fileName, concat("Text in row ", a_row, " of the setup table"),
+        warnIgnored(a_warnings.textInRow, concat("Text in row ", a_row, " of the setup table"),
                     UnreadText{lineNumber, rest, numberBefore});
     }
     return maximum;
@@ -600,13 +620,15 @@ std::vector<base::Duration> MasonImporter::getSetupRowMaxima(LineParser& a_parse
     // Row k belongs to operation number k whatever its label; a row whose label
     // cannot be read counts as zeros, missing values as 0.
     std::vector<base::Duration> maxima;
+    SetupRowWarnings warnings(a_fileName);
     for (std::size_t row = 0; row < nmbLabels; ++row) {
         if (!a_parser) {
             a_parser.getLine();
             a_parser.throwException(concat("Expected row ", row + 1, " of ", nmbLabels, " of the setup table"));
         }
-        maxima.push_back(readSetupRow(a_parser, a_fileName, row + 1, nmbLabels));
+        maxima.push_back(readSetupRow(a_parser, warnings, row + 1, nmbLabels));
     }
+    warnings.tell();
 
     // Nothing after the table is read but its closing ';'.
     while (a_parser) {

@@ -114,6 +114,9 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
     std::map<unsigned, std::pair<base::Duration, unsigned>> familyTimes;  // processing time and line of its first job
     CSVParser parser(a_stream, ';');
     unsigned lineNumber = 0;
+    RepeatedWarning replacedInFamilies(a_fileName);
+    RepeatedWarning replacedInJobs(a_fileName);
+    RepeatedWarning furtherFieldsIgnored(a_fileName);
     while (parser) {
         parser.getLine();
         ++lineNumber;
@@ -124,7 +127,7 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
         }
         auto const [entry, isNew] = families.emplace(parser.get(0), static_cast<unsigned>(families.size()));
         if (isNew) {
-            familyNames.push_back(toStorableText(parser.get(0), a_fileName, lineNumber));
+            familyNames.push_back(toStorableText(parser.get(0), replacedInFamilies, lineNumber));
         }
         unsigned const family = entry->second;
 
@@ -146,7 +149,7 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
                                    static_cast<double>(first->second.first.getSeconds()) / 1000.0,
                                    " of the family's job in line ", first->second.second));
         }
-        job.m_identifier = toStorableText("Job " + parser.get(1), a_fileName, lineNumber);
+        job.m_identifier = toStorableText("Job " + parser.get(1), replacedInJobs, lineNumber);
         job.m_releaseDate = base::PointInTime(readSeconds(parser, lineNumber, 5, "ready time"));
         // The job is initiated at its ready time, which the model wants not negative.
         if (job.m_releaseDate < base::PointInTime(0)) {
@@ -164,7 +167,7 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
         }
         std::string const further = base::stringtools::join(furtherFields, ";");
         if (further.find_first_not_of(" \t\v\f;") != std::string::npos) {
-            warnIgnored(a_fileName, "Text after field 6", UnreadText{lineNumber, further, std::string()});
+            warnIgnored(furtherFieldsIgnored, "Text after field 6", UnreadText{lineNumber, further, std::string()});
         }
 
         // An empty start operation, one alternative per machine, an empty end.
@@ -179,6 +182,9 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
         }
         scenario.m_jobs.push_back(std::move(job));
     }
+    replacedInFamilies.tell();
+    replacedInJobs.tell();
+    furtherFieldsIgnored.tell();
     if (scenario.m_jobs.empty()) {
         base::raise<LineParser::Exception>(1, "Expected a job line, found an empty input");
     }

@@ -1,7 +1,6 @@
 #include "importer/TaillardImporter.h"
 
 #include "base/stringtools.h"
-#include "importer/Logging.h"
 #include "importer/LineValues.h"
 #include "importer/readerSupport.h"
 #include "importer/textFile.h"
@@ -41,6 +40,7 @@ std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_st
     m_parser = std::make_unique<LineParser>(a_stream);
     m_request.clear();
     std::vector<scheduler::Request> requests;
+    RepeatedWarning otherCounts(a_fileName);
 
     // The input holds at least one instance: an empty input fails on the header.
     do {
@@ -69,7 +69,7 @@ std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_st
 
         m_parser->expectLine("Times");
         for (unsigned jobIndex = 0; jobIndex < nmbJobs; ++jobIndex) {
-            readTimes(a_fileName);
+            readTimes(otherCounts);
         }
         m_parser->expectLine("Machines");
         for (unsigned jobIndex = 0; jobIndex < nmbJobs; ++jobIndex) {
@@ -77,10 +77,11 @@ std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_st
         }
         requests.push_back(std::move(m_request));
     } while (*m_parser);
+    otherCounts.tell();
     return requests;
 }
 
-void TaillardImporter::readTimes(std::string const& a_fileName) {
+void TaillardImporter::readTimes(RepeatedWarning& a_otherCounts) {
     std::string const line = takeLine(*m_parser, END_OF_INPUT);
     LineValues values(*m_parser, line);
     scheduler::Job job;
@@ -95,9 +96,9 @@ void TaillardImporter::readTimes(std::string const& a_fileName) {
     // One operation per value: a job of the layout visits every machine once.
     std::size_t const nmbMachines = m_request.m_scenario.m_resources.size();
     if (job.m_operations.size() != nmbMachines) {
-        BASE_LOG(getLogger(), warning) << a_fileName << ", line " << m_parser->getLineNumber() << ": "
-                                       << job.m_operations.size() << " processing times for " << nmbMachines
-                                       << " machines, read as " << job.m_operations.size() << " operations";
+        a_otherCounts.add(m_parser->getLineNumber(),
+                          base::stringtools::concat(job.m_operations.size(), " processing times for ", nmbMachines,
+                                                    " machines, read as ", job.m_operations.size(), " operations"));
     }
     if (!job.m_operations.empty()) {
         job.m_operations.back().m_successorOperations.clear();

@@ -38,26 +38,35 @@ void assertWithinLimit(std::string const& a_fileName, std::uint64_t a_count, std
     }
 }
 
-std::string toStorableText(std::string const& a_text, std::string const& a_fileName, unsigned a_line) {
+std::string toStorableText(std::string const& a_text, RepeatedWarning& a_warning, unsigned a_line) {
     if (base::isStorableText(a_text)) {
         return a_text;
     }
     std::string text = base::toStorableText(a_text);
-    BASE_LOG(getLogger(), warning) << a_fileName << ", line " << a_line
-                                   << ": bytes that are not UTF-8 or characters XML cannot hold are replaced by "
-                                      "U+FFFD in '"
-                                   << text << "'";
+    a_warning.add(a_line, "bytes that are not UTF-8 or characters XML cannot hold are replaced by U+FFFD in '" +
+                              shownToken(text) + "'");
     return text;
 }
 
-void warnIgnored(std::string const& a_fileName, std::string const& a_what, UnreadText const& a_text) {
+namespace {
+
+// "<what> ignored: '<text>'" with the number it follows, if any.
+std::string describeIgnored(std::string const& a_what, UnreadText const& a_text) {
     std::string::size_type const end = a_text.text.find_last_not_of(" \t\n\v\f\r");
     std::string const text = a_text.text.substr(0, end == std::string::npos ? 0 : end + 1);
-    BASE_LOG(getLogger(), warning) << a_fileName << ", line " << a_text.line << ": " << a_what << " ignored: '"
-                                   << shownToken(text) << "'"
-                                   << (a_text.numberBefore.empty()
-                                           ? std::string()
-                                           : " (the number " + a_text.numberBefore + " before it is kept)");
+    return a_what + " ignored: '" + shownToken(text) + "'" +
+           (a_text.numberBefore.empty() ? std::string()
+                                        : " (the number " + a_text.numberBefore + " before it is kept)");
+}
+
+}  // namespace
+
+void warnIgnored(std::string const& a_fileName, std::string const& a_what, UnreadText const& a_text) {
+    BASE_LOG(getLogger(), warning) << a_fileName << ", line " << a_text.line << ": " << describeIgnored(a_what, a_text);
+}
+
+void warnIgnored(RepeatedWarning& a_warning, std::string const& a_what, UnreadText const& a_text) {
+    a_warning.add(a_text.line, describeIgnored(a_what, a_text));
 }
 
 void raiseNegativeDuration(std::int64_t a_value, unsigned a_line, std::string const& a_what) {

@@ -8,6 +8,7 @@
 #include <boost/optional/optional.hpp>
 
 #include "importer/LineParser.h"
+#include "importer/RepeatedWarning.h"
 #include "scheduler/model/ObjectiveFunction.h"
 
 namespace importer {
@@ -38,8 +39,9 @@ void assertWithinLimit(std::string const& a_fileName, std::uint64_t a_count, std
 
 // The text, with each byte that is not part of well-formed UTF-8 and each
 // control character replaced by U+FFFD, so that it can be stored in any
-// document. When anything is replaced, a warning names the file and the line.
-std::string toStorableText(std::string const& a_text, std::string const& a_fileName, unsigned a_line);
+// document. When anything is replaced, the warning counts the line; it shows
+// the text cut as shownToken cuts it.
+std::string toStorableText(std::string const& a_text, RepeatedWarning& a_warning, unsigned a_line);
 
 // Raises base::Duration::OverflowException for a negative duration read from
 // a file, naming its line and what it is: "Invalid Duration: <value> (line
@@ -66,6 +68,8 @@ struct UnreadText {
 // "<file>, line <n>: <what> ignored: '<text without trailing blanks>'", followed by
 // " (the number <number> before it is kept)" when it follows a number.
 void warnIgnored(std::string const& a_fileName, std::string const& a_what, UnreadText const& a_text);
+// The same for text that may be ignored on many lines: the warning counts it.
+void warnIgnored(RepeatedWarning& a_warning, std::string const& a_what, UnreadText const& a_text);
 
 // The first line that the parser has still to hand out and that holds more
 // than blanks, from its first character that is not blank; none when only
