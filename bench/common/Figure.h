@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "base/xmlNames.h"
 #include "scheduler/model/Response.h"
 
 namespace bench {
@@ -75,7 +76,8 @@ inline std::optional<double> readFigure(std::string const& a_field, std::string 
     double const value = std::strtod(begin, &end);
     if (a_field.empty() || end != begin + a_field.size() || errno == ERANGE || !std::isfinite(value) ||
         std::isspace(static_cast<unsigned char>(a_field.front())) != 0) {
-        throw std::runtime_error(a_where + ": expected a number or '" + NO_FIGURE + "', got '" + a_field + "'");
+        throw std::runtime_error(a_where + ": expected a number or '" + NO_FIGURE + "', got '" +
+                                 base::xml::shown(a_field) + "'");
     }
     return value;
 }

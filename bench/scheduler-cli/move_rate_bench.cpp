@@ -50,14 +50,15 @@
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
-#include "base/regularFile.h"
 #include "common/Figure.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
 #include "common/requireOperationsToMove.h"
 #include "common/runProgram.h"
+#include "common/tableLines.h"
 #include "importer/Collection.h"
+#include "importer/readerSupport.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/Request.h"
@@ -160,22 +161,29 @@ std::ostream& operator<<(std::ostream& a_stream, Result const& a_result) {
 
 using Recorded = std::map<std::pair<std::string, unsigned>, Result>;
 
+constexpr std::size_t MAX_INDICATORS_LENGTH = 10 * 24 + 9;
+
 Recorded readRecorded(std::string const& a_file) {
-    std::istringstream file(base::readRegularFile(a_file));
     Recorded recorded;
-    for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line[0] == '#') {
-            continue;
+    bench::forEachTableLine(a_file, [&a_file, &recorded](std::string const& a_line, unsigned a_number) {
+        if (a_line.empty() || a_line[0] == '#') {
+            return;
         }
-        std::istringstream fields(line);
+        std::istringstream fields(a_line);
         std::string identifier;
         unsigned budget = 0;
         Result result;
+        std::string const where = "'" + a_file + "' line " + std::to_string(a_number);
         if (!(fields >> identifier >> budget >> result.m_nmbMoves >> result.m_makespan >> result.m_indicators)) {
-            throw std::runtime_error("'" + a_file + "': cannot read the line '" + line + "'");
+            throw std::runtime_error(where + ": cannot read the line '" + importer::shownToken(a_line) + "'");
+        }
+        // Ten numbers of at most 24 characters each, separated by commas.
+        if (result.m_indicators.size() > MAX_INDICATORS_LENGTH) {
+            throw std::runtime_error(where + ": the indicators '" + importer::shownToken(result.m_indicators) +
+                                     "' are longer than ten indicators can be");
         }
         recorded[{identifier, budget}] = result;
-    }
+    });
     return recorded;
 }
 

@@ -41,6 +41,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -52,11 +53,12 @@
 #include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
 #include "base/fileAccess.h"
-#include "base/regularFile.h"
+#include "common/Figure.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
 #include "common/requireOperationsToMove.h"
 #include "common/runProgram.h"
+#include "common/tableLines.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/IndicatorComparator.h"
@@ -264,24 +266,34 @@ struct Means {
 };
 
 Means readMeans(std::string const& a_file) {
-    std::istringstream stream(base::readRegularFile(a_file));
     Means means;
-    std::string line;
-    std::getline(stream, line);
-    for (unsigned number = 2; std::getline(stream, line); ++number) {
-        std::vector<std::string> const fields = split(line, '\t');
-        if (fields.size() < 5) {
-            throw std::runtime_error(a_file + ", line " + std::to_string(number) + ": expected 8 fields");
+    bench::forEachTableLine(a_file, [&a_file, &means](std::string const& a_line, unsigned a_number) {
+        if (a_number == 1) {
+            return;  // the header
         }
+        std::vector<std::string> const fields = split(a_line, '\t');
+        std::string const where = a_file + ", line " + std::to_string(a_number);
+        if (fields.size() < 5) {
+            throw std::runtime_error(where + ": expected 8 fields");
+        }
+        auto const number = [&fields, &where](std::size_t a_field, char const* a_name) {
+            std::optional<double> const value = bench::readFigure(fields[a_field], where + ", " + a_name);
+            if (!value) {
+                throw std::runtime_error(where + ", " + a_name + ": expected a number, got '" + bench::NO_FIGURE + "'");
+            }
+            return *value;
+        };
         auto const key = std::make_pair(fields[0], fields[1]);
+        double const level = number(3, "level0");
+        double const makespan = number(4, "makespan");
         if (means.m_counts.count(key) == 0) {
             means.m_keys.push_back(key);
         }
         auto& sums = means.m_sums[key];
-        sums.first += std::stod(fields[3]);
-        sums.second += std::stod(fields[4]);
+        sums.first += level;
+        sums.second += makespan;
         ++means.m_counts[key];
-    }
+    });
     return means;
 }
 

@@ -71,14 +71,15 @@
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
 #include "base/persistence.h"
-#include "base/regularFile.h"
 #include "common/Figure.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
 #include "common/requireOperationsToMove.h"
 #include "common/runProgram.h"
+#include "common/tableLines.h"
 #include "importer/Collection.h"
+#include "importer/readerSupport.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
@@ -168,15 +169,12 @@ struct Bounds {
 };
 
 std::map<std::string, Bounds> readBounds(std::string const& a_file) {
-    std::istringstream file(base::readRegularFile(a_file));
     std::map<std::string, Bounds> bounds;
-    unsigned lineNumber = 0;
-    for (std::string line; std::getline(file, line);) {
-        ++lineNumber;
-        if (lineNumber == 1 || line.empty()) {
-            continue;  // the header
+    bench::forEachTableLine(a_file, [&a_file, &bounds](std::string const& a_line, unsigned a_number) {
+        if (a_number == 1 || a_line.empty()) {
+            return;  // the header
         }
-        std::istringstream fields(line);
+        std::istringstream fields(a_line);
         std::string instance;
         std::string lower;
         std::string upper;
@@ -186,10 +184,10 @@ std::map<std::string, Bounds> readBounds(std::string const& a_file) {
         try {
             bounds[instance] = Bounds{std::stol(lower), std::stol(upper)};
         } catch (std::exception const&) {
-            throw std::runtime_error("'" + a_file + "' line " + std::to_string(lineNumber) +
-                                     ": cannot read the bounds in '" + line + "'");
+            throw std::runtime_error("'" + a_file + "' line " + std::to_string(a_number) +
+                                     ": cannot read the bounds in '" + importer::shownToken(a_line) + "'");
         }
-    }
+    });
     return bounds;
 }
 
@@ -358,6 +356,7 @@ std::vector<double> readCheckpoints(std::vector<std::string> const& a_fields, st
     for (std::size_t i = 4; i < a_fields.size() && a_fields[i].rfind("makespan@", 0) == 0; i += 2) {
         std::string const& label = a_fields[i];
         std::string const seconds = label.substr(9, label.size() - 9 - (label.back() == 's' ? 1 : 0));
+        std::string const shown = importer::shownToken(label);
         double value = 0.0;
         try {
             if (label.back() != 's') {
@@ -365,15 +364,15 @@ std::vector<double> readCheckpoints(std::vector<std::string> const& a_fields, st
             }
             value = base::commandLine::readSeconds(label, seconds, false);
         } catch (std::invalid_argument const&) {
-            throw std::runtime_error(a_where + ": the label '" + label +
+            throw std::runtime_error(a_where + ": the label '" + shown +
                                      "' names no checkpoint in the seconds --checkpoints takes");
         }
         if (i + 1 >= a_fields.size() || a_fields[i + 1] != "gap%@" + seconds + "s") {
-            throw std::runtime_error(a_where + ": the label '" + label + "' is not followed by 'gap%@" + seconds +
-                                     "s'");
+            throw std::runtime_error(a_where + ": the label '" + shown + "' is not followed by 'gap%@" +
+                                     importer::shownToken(seconds + "s") + "'");
         }
         if (!checkpoints.empty() && !(value > checkpoints.back())) {
-            throw std::runtime_error(a_where + ": the label '" + label + "' does not follow a smaller checkpoint");
+            throw std::runtime_error(a_where + ": the label '" + shown + "' does not follow a smaller checkpoint");
         }
         checkpoints.push_back(value);
     }
@@ -399,17 +398,14 @@ int summarize(std::vector<std::string> const& a_files) {
     std::vector<std::string> checkpoints;  // their labels, "0.3s"
     std::vector<Run> runs;
     for (std::string const& fileName : a_files) {
-        std::istringstream file(base::readRegularFile(fileName));
-        unsigned lineNumber = 0;
-        for (std::string line; std::getline(file, line);) {
-            ++lineNumber;
+        bench::forEachTableLine(fileName, [&](std::string const& line, unsigned lineNumber) {
             std::vector<std::string> fields;
             std::istringstream items(line);
             for (std::string field; std::getline(items, field, '\t');) {
                 fields.push_back(field);
             }
             if (fields.empty()) {
-                continue;
+                return;
             }
             if (fields[0] == "instance") {
                 std::vector<double> const read =
@@ -423,7 +419,7 @@ int summarize(std::vector<std::string> const& a_files) {
                 for (double const value : values) {
                     checkpoints.push_back(base::commandLine::formatSeconds(value) + "s");
                 }
-                continue;
+                return;
             }
             if (checkpoints.empty() || fields.size() < 4 + 2 * checkpoints.size()) {
                 throw std::runtime_error("'" + fileName + "' line " + std::to_string(lineNumber) +
@@ -439,7 +435,7 @@ int summarize(std::vector<std::string> const& a_files) {
                 }
             }
             runs.push_back(std::move(run));
-        }
+        });
     }
     if (runs.empty()) {
         throw std::runtime_error("--summary: no result line in the files given");
