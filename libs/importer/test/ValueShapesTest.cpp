@@ -272,7 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"Moench_BeyondWholeSeconds", "test_data_3.txt", moench + "f;j3;1e20;1;0.25;1;\n",
                   "Error in line 3: Field 2 (due date) does not fit whole seconds: 1e+20", {}},
         ShapeCase{"Moench_TextAfterTheSeventhField", "test_data_3.txt", moench + "f;j3;3;1;0.25;1;note;x;y\n", "",
-                  {warn + "test_data_3.txt, line 3: Text after field 6 ignored: 'x;y'"}}),
+                  {warn + "test_data_3.txt, line 3: Text after field 6 ignored: 'x;y'"}},
+        // The same on many lines is told once, with the count.
+        ShapeCase{"Moench_TextAfterTheSeventhFieldOnManyLines", "test_data_3.txt",
+                  moench + "f;j3;3;1;0.25;1;note;x;y\nf;j4;3;1;0.25;1;;z\nf;j5;3;1;0.25;1;\nf;j6;3;1;0.25;1;;w\n", "",
+                  {warn + "test_data_3.txt, line 3: Text after field 6 ignored: 'x;y' (and 2 more lines alike, up to "
+                          "line 6)"}}),
     [](testing::TestParamInfo<ShapeCase> const& a_info) { return std::string(a_info.param.name); });
 
 // Every reader reads a file with LF, CR LF or CR line ends (old Mac files)
