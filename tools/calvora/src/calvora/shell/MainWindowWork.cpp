@@ -61,7 +61,9 @@ void MainWindow::generationFinished() {
     if (m_closed || !m_generation) {
         return;
     }
-    std::unique_ptr<RandomGeneration> const generation = std::move(m_generation);
+    // Deleted once this slot, which its signal calls, has returned.
+    RandomGeneration* const generation = m_generation.release();
+    generation->deleteLater();
     setMenusEnabled(true);
     m_ui->progressInfoStopRun->setIcon(m_playIcon);
     if (std::exception_ptr const failure = generation->getFailure()) {

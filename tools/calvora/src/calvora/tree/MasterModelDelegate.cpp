@@ -33,9 +33,6 @@ char const* const UNSIGNED_EDITOR = "unsigned";
 char const* const FLOAT_EDITOR = "float";
 // The value an editor showed after it was loaded.
 char const* const LOADED_VALUE = "calvoraLoadedValue";
-// A text the editor cannot take (outside its range, or unfinished) that Enter
-// confirmed: the editor puts its last value back before the delegate takes it.
-char const* const REFUSED_TEXT = "calvoraRefusedText";
 
 int const DECIMALS = 7;
 
@@ -187,21 +184,13 @@ void MasterModelDelegate::setModelData(QWidget* a_editor, QAbstractItemModel* a_
 void MasterModelDelegate::writeBack(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const {
     // A text the editor cannot take (out of its range, or unfinished) would
     // silently become its last value: it is refused instead.
-    QVariant refused = a_editor->property(REFUSED_TEXT);
-    a_editor->setProperty(REFUSED_TEXT, QVariant());
-    if (!refused.isValid()) {
-        if (auto const* const spinBox = qobject_cast<QAbstractSpinBox const*>(a_editor)) {
-            if (!spinBox->hasAcceptableInput()) {
-                refused = spinBox->text();
-            }
-        }
-    }
-    if (refused.isValid()) {
+    auto const* const spinBox = qobject_cast<QAbstractSpinBox const*>(a_editor);
+    if (spinBox != nullptr && !spinBox->hasAcceptableInput()) {
         // As the view shows it.
         QLocale locale = a_editor->locale();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         QString const kept = displayText(a_index.data(Qt::DisplayRole), locale);
-        base::raise<base::Exception>((fieldName(a_index) + QStringLiteral(": '") + refused.toString() +
+        base::raise<base::Exception>((fieldName(a_index) + QStringLiteral(": '") + spinBox->text() +
                                       QStringLiteral("' is not taken, the field holds ") + rangeText(a_editor) +
                                       QStringLiteral("; it stays ") + kept + QLatin1Char('.'))
                                          .toStdString());
@@ -261,7 +250,10 @@ bool MasterModelDelegate::eventFilter(QObject* a_object, QEvent* a_event) {
         int const key = static_cast<QKeyEvent*>(a_event)->key();
         auto* const spinBox = qobject_cast<QAbstractSpinBox*>(a_object);
         if (spinBox != nullptr && (key == Qt::Key_Return || key == Qt::Key_Enter) && !spinBox->hasAcceptableInput()) {
-            spinBox->setProperty(REFUSED_TEXT, spinBox->text());
+            // Taken as it is, before the spin box would put its last value back.
+            emit commitData(spinBox);
+            emit closeEditor(spinBox, QAbstractItemDelegate::SubmitModelCache);
+            return true;
         }
     }
     return QStyledItemDelegate::eventFilter(a_object, a_event);

@@ -31,8 +31,8 @@ public:
                               QModelIndex const& a_index) const override;
 
 protected:
-    // Notes a text the editor cannot take that Enter confirms, before the
-    // editor puts its last value back.
+    // Enter on a text a number, date or time editor cannot take commits it
+    // as it is, before the editor would put its last value back.
     bool eventFilter(QObject* a_object, QEvent* a_event) override;
 
 public slots:
