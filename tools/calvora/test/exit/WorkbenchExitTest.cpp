@@ -29,6 +29,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "testSupport/NoLeakCheckAtExit.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/instrumentedBuild.h"
 
@@ -146,6 +147,9 @@ TEST_P(CalvoraWorkbenchExit, EndsTheWorkWithTheExitCodeAndRecordItCalls) {
     if (testSupport::INSTRUMENTED_BUILD && std::string(exitCase.probeCase) == "generation-fails") {
         GTEST_SKIP() << "a sanitizer's allocator ends the program on such a size";
     }
+    // The leak check at exit would add the processor time of a scan of the
+    // whole heap to the end.
+    testSupport::NoLeakCheckAtExit const noLeakCheck;
     testSupport::TemporaryDirectory const directory("workbench-exit-");
     directory.write("log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n"
                                "[Sinks.File]\nDestination=TextFile\nFileName=\"workbench.log\"\n"
