@@ -2,8 +2,8 @@
 # Takes whole-screen PNGs of the workbench's main states for review, under a
 # virtual X server (xvfb-run): start, an imported request, a finished run,
 # raw seconds, an open menu, a modal box, the licence window, the question
-# about a changed request and the box telling at close that the state file
-# cannot be written.
+# about a changed request, the box telling at close that the state file
+# cannot be written and the box refusing a count typed past its range.
 #
 #   scripts/calvora-screenshots.sh DIR
 #

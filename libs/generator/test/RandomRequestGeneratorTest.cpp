@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -562,4 +564,103 @@ TEST(RandomRequestGenerator, ListScheduledRequestsGiveValidFinalResponses) {
         EXPECT_NO_THROW(response.assertValid(request));
     }
     base::AssertionChecker::disable();
+}
+
+// --- stopping
+
+namespace {
+
+// One of everything the generator makes, the rest none.
+Configuration makeMinimalConfiguration() {
+    Configuration configuration = makeDefaultConfiguration();
+    configuration.m_nmbResources = {1, 1};
+    configuration.m_nmbResourcesPerOperation = {1, 1};
+    configuration.m_nmbJobs = {1, 1};
+    configuration.m_batchingProbability = 0.0;
+    configuration.m_nmbBatchFamilies = {0, 0};
+    configuration.m_setupProbability = 0.0;
+    configuration.m_nmbSetupFamilies = {0, 0};
+    configuration.m_nmbOperationChains = {1, 1};
+    configuration.m_nmbParallelOperationChains = {1, 1};
+    configuration.m_operationChainLength = {1, 1};
+    configuration.m_nmbUnavailabilityPeriods = {0, 0};
+    configuration.m_timeLagProbability = 0.0;
+    configuration.m_nmbTargets = {0, 0};
+    configuration.m_nmbTargetsPerOperation = {0, 0};
+    return configuration;
+}
+
+// Bytes the allocator has handed out and not got back (not counted under a
+// sanitizer, whose allocator is its own).
+std::size_t bytesInUse() { return ::mallinfo2().uordblks; }
+
+struct LargeCount {
+    std::string m_name;
+    std::function<void(Configuration&)> m_change;
+    // The question answered no: one asked while the large count's items are made.
+    std::size_t m_stopAt = 1000;
+};
+
+void PrintTo(LargeCount const& a_case, std::ostream* a_stream) { *a_stream << a_case.m_name; }
+
+class RandomRequestGeneratorStop : public ::testing::TestWithParam<LargeCount> {};
+
+}  // namespace
+
+// Whichever count is large (10^8 items, gigabytes and minutes of work), the
+// generation asks whether to go on item by item: stopped at a question asked
+// while it makes them, it raises GenerationStopped at once, having made little.
+TEST_P(RandomRequestGeneratorStop, EndsAtTheFirstQuestionAnsweredNoHavingMadeLittle) {
+    Configuration configuration = makeMinimalConfiguration();
+    GetParam().m_change(configuration);
+    std::size_t const stopAt = GetParam().m_stopAt;
+    std::size_t const before = bytesInUse();
+    std::size_t nmbQuestions = 0;
+    std::size_t grown = 0;
+    auto const shouldContinue = [&]() {
+        ++nmbQuestions;
+        if (nmbQuestions < stopAt) {
+            return true;
+        }
+        grown = bytesInUse() > before ? bytesInUse() - before : 0;
+        return false;
+    };
+    EXPECT_THROW(RandomRequestGenerator::generate(configuration, 7, shouldContinue), generator::GenerationStopped);
+    EXPECT_EQ(nmbQuestions, stopAt);
+    EXPECT_LT(grown, std::size_t(64) << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RandomRequestGeneratorStop,
+    ::testing::Values(
+        LargeCount{"UnavailabilityPeriods", [](Configuration& c) { c.m_nmbUnavailabilityPeriods = {100000000, 100000000}; }},
+        LargeCount{"Targets", [](Configuration& c) { c.m_nmbTargets = {100000000, 100000000}; }},
+        LargeCount{"SetupTimes", [](Configuration& c) { c.m_nmbSetupFamilies = {20000, 20000}; }},
+        LargeCount{"BatchFamilies", [](Configuration& c) { c.m_nmbBatchFamilies = {100000000, 100000000}; }},
+        LargeCount{"Jobs", [](Configuration& c) { c.m_nmbJobs = {100000000, 100000000}; }},
+        LargeCount{"Stages", [](Configuration& c) { c.m_nmbOperationChains = {100000000, 100000000}; }},
+        LargeCount{"ParallelChains", [](Configuration& c) { c.m_nmbParallelOperationChains = {100000000, 100000000}; }},
+        LargeCount{"ChainLength", [](Configuration& c) { c.m_operationChainLength = {100000000, 100000000}; }},
+        // 40,000 separators, each the end of as many time lags as there are
+        // separators before it: 8 * 10^8 lags after 80,000 questions of the route.
+        LargeCount{"TimeLags",
+                   [](Configuration& c) {
+                       c.m_nmbOperationChains = {20000, 20000};
+                       c.m_timeLagProbability = 1.0;
+                       c.m_timeLagsNmbPerOperation = {100000000, 100000000};
+                   },
+                   100000}),
+    [](::testing::TestParamInfo<LargeCount> const& a_info) { return a_info.param.m_name; });
+
+// The question draws nothing: answered yes throughout, the request is the one
+// of a generation never asked.
+TEST(RandomRequestGeneratorAsked, AQuestionAnsweredYesChangesNothing) {
+    Configuration configuration = makeDefaultConfiguration();
+    configuration.m_addDueDates = true;
+    configuration.m_timeLagProbability = 0.5;
+    std::size_t nmbQuestions = 0;
+    std::string const asked =
+        archive(RandomRequestGenerator::generate(configuration, 99, [&nmbQuestions]() { return ++nmbQuestions > 0; }));
+    EXPECT_EQ(asked, archive(RandomRequestGenerator::generate(configuration, 99)));
+    EXPECT_GT(nmbQuestions, 0u);
 }

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/uniform_int_distribution.hpp>
@@ -125,13 +126,16 @@ base::Duration getRouteDuration(scheduler::Job const& a_job) {
 
 }  // namespace
 
-scheduler::Request RandomRequestGenerator::generate(RandomRequestGeneratorConfiguration const& a_configuration) {
-    return generate(a_configuration, getClockSeed());
+char const* GenerationStopped::what() const noexcept { return "RandomRequestGenerator: stopped."; }
+
+scheduler::Request RandomRequestGenerator::generate(RandomRequestGeneratorConfiguration const& a_configuration,
+                                                    ShouldContinue a_shouldContinue) {
+    return generate(a_configuration, getClockSeed(), std::move(a_shouldContinue));
 }
 
 scheduler::Request RandomRequestGenerator::generate(RandomRequestGeneratorConfiguration const& a_configuration,
-                                                    std::uint32_t a_seed) {
-    RandomRequestGenerator generator(a_configuration, a_seed);
+                                                    std::uint32_t a_seed, ShouldContinue a_shouldContinue) {
+    RandomRequestGenerator generator(a_configuration, a_seed, std::move(a_shouldContinue));
     return generator.generate();
 }
 
@@ -139,8 +143,10 @@ RandomRequestGenerator::RandomRequestGenerator(RandomRequestGeneratorConfigurati
     : RandomRequestGenerator(a_configuration, getClockSeed()) {}
 
 RandomRequestGenerator::RandomRequestGenerator(RandomRequestGeneratorConfiguration const& a_configuration,
-                                               std::uint32_t a_seed)
-    : m_configuration(a_configuration), m_randomNumberGenerator(std::make_unique<Engine>(a_seed)) {}
+                                               std::uint32_t a_seed, ShouldContinue a_shouldContinue)
+    : m_configuration(a_configuration),
+      m_randomNumberGenerator(std::make_unique<Engine>(a_seed)),
+      m_shouldContinue(std::move(a_shouldContinue)) {}
 
 RandomRequestGenerator::~RandomRequestGenerator() = default;
 
@@ -161,6 +167,7 @@ scheduler::Request RandomRequestGenerator::generate() {
 
     scenario.m_resources.resize(m_nmbResources);
     for (unsigned i = 0; i < m_nmbResources; ++i) {
+        checkStop();
         scheduler::Resource& resource = scenario.m_resources[i];
         resource.m_identifier = base::stringtools::concat("Resource ", i + 1);
         resource.m_availabilityDate = drawPointInTime(configuration.m_resourceAvailabilityDate);
@@ -168,6 +175,7 @@ scheduler::Request RandomRequestGenerator::generate() {
         unsigned const nmbPeriods = drawCount(configuration.m_nmbUnavailabilityPeriods);
         base::PointInTime end(0);
         for (unsigned j = 0; j < nmbPeriods; ++j) {
+            checkStop();
             base::PointInTime const begin = end + drawDuration(configuration.m_durationBetweenUnavailabilities);
             end = begin + drawDuration(configuration.m_unavailabilityPeriodDuration);
             scheduler::UnavailabilityPeriod period;
@@ -182,6 +190,7 @@ scheduler::Request RandomRequestGenerator::generate() {
     targetDemand.m_alpha = getRandomNumber(configuration.m_targetAlpha);
     double weightSum = 0.0;
     for (unsigned i = 0; i < m_nmbTargets; ++i) {
+        checkStop();
         scheduler::Target target;
         target.m_identifier = base::stringtools::concat("Target ", i + 1);
         target.m_requestedVolume = getRandomNumber(configuration.m_targetRequestedVolume);
@@ -199,6 +208,7 @@ scheduler::Request RandomRequestGenerator::generate() {
         scheduler::SetupFamily& family = scenario.m_setupFamilies[f];
         family.m_identifier = base::stringtools::concat("Setup Family ", f);
         for (unsigned j = 0; j < m_nmbSetupFamilies; ++j) {
+            checkStop();
             base::Duration const duration =
                 drawDuration(j == f ? configuration.m_setupDurationBetweenSameFamily : configuration.m_setupDuration);
             family.m_setupConstraints.emplace_back(j, duration);
@@ -207,6 +217,7 @@ scheduler::Request RandomRequestGenerator::generate() {
 
     unsigned const nmbBatchFamilies = drawCount(configuration.m_nmbBatchFamilies);
     for (unsigned b = 0; b < nmbBatchFamilies; ++b) {
+        checkStop();
         scheduler::BatchFamily family;
         family.m_identifier = base::stringtools::concat("Family ", b + 1);
         family.m_maxNmbItemsPerBatch = drawCount(configuration.m_maxNmbItemsPerBatch);
@@ -221,9 +232,11 @@ scheduler::Request RandomRequestGenerator::generate() {
 
     unsigned const nmbJobs = drawCount(configuration.m_nmbJobs);
     for (unsigned i = 0; i < nmbJobs; ++i) {
+        checkStop();
         scenario.m_jobs.push_back(generateJob());
     }
     for (unsigned i = 0; i < nmbJobs; ++i) {
+        checkStop();
         scenario.m_jobs[i].m_identifier = base::stringtools::concat("Job ", i + 1);
     }
     return request;
@@ -244,10 +257,12 @@ scheduler::Job RandomRequestGenerator::generateJob() {
     std::vector<unsigned> separators{0};
     unsigned const nmbStages = drawCount(configuration.m_nmbOperationChains);
     for (unsigned stage = 1; stage <= nmbStages; ++stage) {
+        checkStop();
         unsigned const nmbChains = drawCount(configuration.m_nmbParallelOperationChains);
         std::vector<unsigned> familyCandidates =
             makeCandidates(static_cast<unsigned>(m_batchFamilyOperationChains.size()));
         for (unsigned c = 0; c < nmbChains; ++c) {
+            checkStop();
             std::vector<scheduler::Operation> chain;
             if (shouldCreateBatch()) {
                 if (familyCandidates.empty()) {
@@ -290,6 +305,7 @@ std::vector<scheduler::Operation> RandomRequestGenerator::generateOperationChain
     unsigned const length = drawCount(m_configuration.m_operationChainLength);
     std::vector<scheduler::Operation> chain;
     for (unsigned i = 0; i < length; ++i) {
+        checkStop();
         chain.push_back(generateOperation());
     }
     if (length > 1 && m_nmbResources > 0 && m_configuration.m_acquireResources) {
@@ -318,6 +334,7 @@ scheduler::Operation RandomRequestGenerator::generateOperation() const {
     std::vector<unsigned> resources = makeCandidates(m_nmbResources);
     unsigned const nmbDemands = drawCount(m_configuration.m_nmbResourcesPerOperation);
     while (operation.m_resources.size() < nmbDemands) {
+        checkStop();
         std::size_t const position = pick(resources.size());
         scheduler::ResourceDemand& demand = operation.m_resources.emplace_back(resources[position], false);
         demand.m_setupFamilyIndex = getSetupFamily();
@@ -335,6 +352,7 @@ std::vector<scheduler::TargetContribution> RandomRequestGenerator::generateTarge
     unsigned const nmbContributions = drawCount(m_configuration.m_nmbTargetsPerOperation);
     std::vector<scheduler::TargetContribution> contributions;
     while (contributions.size() < nmbContributions) {
+        checkStop();
         std::size_t const position = pick(targets.size());
         double const volume = getRandomNumber(m_configuration.m_volumePerTargetContribution);
         contributions.emplace_back(takeUnordered(targets, position), volume);
@@ -399,6 +417,7 @@ std::vector<scheduler::MaximumTimeLag> RandomRequestGenerator::getTimeLags(
 
     std::size_t position = 0;
     for (std::size_t k = 1; k < nmbSeparators; ++k) {
+        checkStop();
         unsigned const end = a_separators[k];
         base::Duration sum = reference[k];
         while (position < path.size() && path[position] != end) {
@@ -417,6 +436,7 @@ std::vector<scheduler::MaximumTimeLag> RandomRequestGenerator::getTimeLags(
             std::min<unsigned>(drawCount(m_configuration.m_timeLagsNmbPerOperation), static_cast<unsigned>(k));
         std::vector<unsigned> starts = makeCandidates(static_cast<unsigned>(k));
         for (unsigned i = 0; i < nmbTimeLags; ++i) {
+            checkStop();
             scheduler::MaximumTimeLag timeLag;
             timeLag.m_endOperationIndex = scheduler::INVALID_INDEX;
             timeLag.m_violationCost = getRandomNumber(m_configuration.m_timeLagViolationCost);
@@ -456,6 +476,12 @@ base::PointInTime RandomRequestGenerator::drawPointInTime(
     RandomRequestGeneratorConfiguration::Range<base::PointInTime> const& a_range) const {
     return base::PointInTime(
         getRandomNumber(Configuration::Range<int>{a_range.m_min.getSeconds(), a_range.m_max.getSeconds()}));
+}
+
+void RandomRequestGenerator::checkStop() const {
+    if (m_shouldContinue && !m_shouldContinue()) {
+        throw GenerationStopped();
+    }
 }
 
 bool RandomRequestGenerator::decide(double a_probability) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,18 +13,38 @@
 
 namespace generator {
 
+// Raised by a generation that was told to stop; no failure, and nothing of
+// the request is kept.
+class GenerationStopped : public std::exception {
+public:
+    char const* what() const noexcept override;
+};
+
 // Builds one random scheduling request from a configuration of value ranges.
 // The same seed and configuration always give the same request.
+//
+// A generation can be stopped: it asks its ShouldContinue before each item it
+// makes (a resource, an unavailability period, a target, a setup time, a batch
+// family, a job and its identifier, a stage, a chain, an operation, a resource
+// demand, a target contribution, a time lag), so that no count of the
+// configuration keeps it from the question, and raises GenerationStopped once
+// it answers false. The question draws nothing: a generation that is not
+// stopped gives the same request as one that is never asked.
 class RandomRequestGenerator {
 public:
-    // Seeded from the system clock (milliseconds since 1970, low 32 bits).
-    static scheduler::Request generate(RandomRequestGeneratorConfiguration const& a_configuration);
-    static scheduler::Request generate(RandomRequestGeneratorConfiguration const& a_configuration,
-                                       std::uint32_t a_seed);
+    using ShouldContinue = std::function<bool()>;
 
-    // The configuration must outlive the generator unchanged.
+    // Seeded from the system clock (milliseconds since 1970, low 32 bits).
+    static scheduler::Request generate(RandomRequestGeneratorConfiguration const& a_configuration,
+                                       ShouldContinue a_shouldContinue = nullptr);
+    static scheduler::Request generate(RandomRequestGeneratorConfiguration const& a_configuration,
+                                       std::uint32_t a_seed, ShouldContinue a_shouldContinue = nullptr);
+
+    // The configuration must outlive the generator unchanged. Without a
+    // ShouldContinue the generation always goes on.
     explicit RandomRequestGenerator(RandomRequestGeneratorConfiguration const& a_configuration);
-    RandomRequestGenerator(RandomRequestGeneratorConfiguration const& a_configuration, std::uint32_t a_seed);
+    RandomRequestGenerator(RandomRequestGeneratorConfiguration const& a_configuration, std::uint32_t a_seed,
+                           ShouldContinue a_shouldContinue = nullptr);
     ~RandomRequestGenerator();
     RandomRequestGenerator(RandomRequestGenerator const&) = delete;
     RandomRequestGenerator& operator=(RandomRequestGenerator const&) = delete;
@@ -52,6 +74,7 @@ private:
 
     RandomRequestGeneratorConfiguration const& m_configuration;
     std::unique_ptr<Engine> m_randomNumberGenerator;
+    ShouldContinue m_shouldContinue;
     unsigned m_nmbSetupFamilies = 0;
     unsigned m_nmbResources = 0;
     unsigned m_nmbTargets = 0;
@@ -63,6 +86,8 @@ private:
     base::PointInTime drawPointInTime(
         RandomRequestGeneratorConfiguration::Range<base::PointInTime> const& a_range) const;
     bool decide(double a_probability) const;
+    // Raises GenerationStopped once ShouldContinue answers false.
+    void checkStop() const;
     // The position of a candidate in a list of the given size.
     std::size_t pick(std::size_t a_nmbCandidates) const;
 };

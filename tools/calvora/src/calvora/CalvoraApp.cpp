@@ -30,11 +30,7 @@ void CalvoraApp::showException(std::exception_ptr const& a_exception) noexcept {
         try {
             std::rethrow_exception(a_exception);
         } catch (std::exception const& exception) {
-            if (isRefusal(exception)) {
-                logRefusal(exception.what());
-            } else {
-                logInternalError(exception);
-            }
+            logFailure(exception);
             QMessageBox::warning(nullptr, QApplication::tr("Caught exception"), QString::fromUtf8(exception.what()),
                                  QMessageBox::Ok, QMessageBox::NoButton);
         } catch (std::string const& text) {

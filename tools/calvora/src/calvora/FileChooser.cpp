@@ -43,18 +43,20 @@ QString FileChooser::chooseName(QWidget* a_parent, QString const& a_caption, QSt
     QRegularExpressionMatch const extension = pattern.match(a_filter);
     QString directory = a_directory;
     for (;;) {
-        QString const name = getSaveFileName(a_parent, a_caption, directory, a_filter);
-        if (name.isEmpty() || QFileInfo(name).fileName().contains(QLatin1Char('.')) || !extension.hasMatch()) {
+        QString name = getSaveFileName(a_parent, a_caption, directory, a_filter);
+        if (name.isEmpty()) {
             return name;
         }
-        // The dialog asked about the name as typed, not about the completed one.
-        QString const completed = name + extension.captured(1);
-        // Refused before the question whether to replace it.
-        checkChosenName(a_caption, completed);
-        if (!QFileInfo::exists(completed) || confirmReplace(a_parent, a_caption, completed)) {
-            return completed;
+        if (!QFileInfo(name).fileName().contains(QLatin1Char('.')) && extension.hasMatch()) {
+            name += extension.captured(1);
         }
-        directory = completed;
+        // The dialog asks nothing itself: a refused name is refused before
+        // the question whether to replace it.
+        checkChosenName(a_caption, name);
+        if (!QFileInfo::exists(name) || confirmReplace(a_parent, a_caption, name)) {
+            return name;
+        }
+        directory = name;
     }
 }
 
@@ -82,7 +84,9 @@ QString DialogFileChooser::getOpenFileName(QWidget* a_parent, QString const& a_c
 
 QString DialogFileChooser::getSaveFileName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                                            QString const& a_filter) {
-    return QFileDialog::getSaveFileName(a_parent, a_caption, a_directory, a_filter);
+    // chooseFileToSave asks whether to replace a file, once the name has passed its check.
+    return QFileDialog::getSaveFileName(a_parent, a_caption, a_directory, a_filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString DialogFileChooser::getExistingDirectory(QWidget* a_parent, QString const& a_caption,

@@ -25,13 +25,14 @@ public:
 
     // The name to save under, as getSaveFileName gives it; a name typed
     // without an extension gets the filter's (as in "Request (*.request.xml)"),
-    // so that the open dialogs' filters show the file. When the completed
-    // name exists, the question the dialog asks of a typed name is asked
-    // (confirmReplace); No opens the dialog again on the completed name. The
-    // log settings file, which every run reads, and the files the workbench
-    // writes by itself (workbenchFiles.h), in any spelling (a link, a hard
-    // link, ".."), are refused: raises base::Exception naming the caption and
-    // the file (checkChosenName), and nothing is written.
+    // so that the open dialogs' filters show the file. The log settings file,
+    // which every run reads, and the files the workbench writes by itself
+    // (workbenchFiles.h), in any spelling (a link, a hard link, ".."), are
+    // refused: raises base::Exception naming the caption and the file
+    // (checkChosenName), and nothing is written. Only a name that passes is
+    // asked about when it exists, with the question of Qt's save dialog
+    // (confirmReplace; getSaveFileName asks nothing itself); No opens the
+    // dialog again on that name.
     QString chooseFileToSave(QWidget* a_parent, QString const& a_caption, QString const& a_directory,
                              QString const& a_filter);
 
@@ -54,7 +55,8 @@ private:
     static void checkChosenName(QString const& a_caption, QString const& a_name);
 };
 
-// The platform's modal file dialogs.
+// The platform's modal file dialogs; the save dialog does not ask whether to
+// replace an existing file (chooseFileToSave does, after its check).
 class DialogFileChooser : public FileChooser {
 public:
     QString getOpenFileName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,

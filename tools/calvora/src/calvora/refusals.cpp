@@ -29,4 +29,12 @@ void logInternalError(std::exception const& a_exception) {
     }
 }
 
+void logFailure(std::exception const& a_exception) {
+    if (isRefusal(a_exception)) {
+        logRefusal(a_exception.what());
+    } else {
+        logInternalError(a_exception);
+    }
+}
+
 }  // namespace calvora

@@ -34,4 +34,9 @@ void logRefusal(std::string const& a_text);
 // workbench's channel. Any other exception has its record already: nothing.
 void logInternalError(std::exception const& a_exception);
 
+// The record of a failure, written by the code that reports it: a refusal's
+// one record (logRefusal with its text), or that of an internal error
+// (logInternalError).
+void logFailure(std::exception const& a_exception);
+
 }  // namespace calvora

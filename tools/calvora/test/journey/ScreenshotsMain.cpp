@@ -3,8 +3,9 @@
 // server): the start, an imported request, a finished run with dates, the
 // same fitted and in raw seconds, the open File menu, the about box, the
 // licence window, the whole Configuration, a large generated schedule
-// fitted and zoomed in, the question about a changed request and the box
-// that tells that the state file cannot be written. The workbench runs in a
+// fitted and zoomed in, the question about a changed request, the box that
+// tells that the state file cannot be written and the box that refuses a
+// count typed past its field's range. The workbench runs in a
 // temporary directory with ta01.
 #include <exception>
 #include <iostream>
@@ -147,6 +148,30 @@ int main(int argc, char** argv) {
         ok = shoot(output, "08-configuration.png") && ok;
         configurationView->scrollToBottom();
         ok = shoot(output, "09-configuration-end.png") && ok;
+
+        // A count typed past what its field holds: refused in a box that names
+        // the range, the field keeping its value.
+        QModelIndex const jobsMax =
+            rowAt(a_window.getConfigurationModel(), QModelIndex(), {"RandomRequestGenerator", "nmbJobs", "max"})
+                .siblingAtColumn(1);
+        // Shot from inside the box's own event loop, whenever it comes.
+        bool valueBoxShot = false;
+        QTimer valueBox;
+        valueBox.setInterval(50);
+        QObject::connect(&valueBox, &QTimer::timeout, [&] {
+            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            valueBox.stop();
+            valueBoxShot = shoot(output, "14-value-refused.png");
+            box->done(QMessageBox::Ok);
+        });
+        valueBox.start();
+        typeInto(*configurationView, jobsMax, QStringLiteral("99999999999"));
+        waitUntil([&] { return !valueBox.isActive(); });
+        valueBox.stop();
+        ok = valueBoxShot && ok;
 
         // A large schedule: 2,000 generated jobs, list scheduled once, fitted
         // and then zoomed in.

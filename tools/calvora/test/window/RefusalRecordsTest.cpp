@@ -12,28 +12,23 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 
 #include "../ModelRows.h"
 #include "ComputationFixtures.h"
-#include "ModalBoxRecorder.h"
-#include "WindowTestSupport.h"
+#include "RefusalWindow.h"
 #include "base/AssertionFailedException.h"
 #include "base/raise.h"
 #include "calvora/CalvoraApp.h"
-#include "calvora/shell/FileActions.h"
 #include "calvora/shell/MainWindow.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "testSupport/instrumentedBuild.h"
@@ -41,30 +36,6 @@
 
 namespace calvora::test {
 namespace {
-
-struct LogRecord {
-    QString severity;
-    QString message;
-};
-
-// The log view's records from the row a_first on.
-std::vector<LogRecord> recordsFrom(LogViewerModel const& a_model, int a_first) {
-    QCoreApplication::processEvents();
-    std::vector<LogRecord> records;
-    for (int row = a_first; row < a_model.rowCount(); ++row) {
-        records.push_back(
-            {a_model.data(a_model.index(row, 1)).toString(), a_model.data(a_model.index(row, 3)).toString()});
-    }
-    return records;
-}
-
-QString describe(std::vector<LogRecord> const& a_records) {
-    QString text;
-    for (LogRecord const& record : a_records) {
-        text += "[" + record.severity + "] " + record.message + "\n";
-    }
-    return text;
-}
 
 // A record of the exception with the stack trace where it was raised.
 bool isTraceRecord(LogRecord const& a_record) {
@@ -90,24 +61,6 @@ void writeBrokenFab(QString const& a_directory) {
         writeFile(a_directory + "/" + name, contents);
     }
 }
-
-// A window with a request shown, and a failing action on it.
-class RefusalWindow {
-public:
-    RefusalWindow() {
-        m_window.show();
-        m_window.setRequest(jobShop(3, 2));
-    }
-    bool waitUntilIdle() {
-        return processEventsUntil(
-            [this] { return !m_window.isComputationRunning() && !m_window.getMainScene().isUpdatePending(); });
-    }
-
-    TemporaryWorkingDirectory m_directory;
-    ScriptedChooserScope m_chooser;
-    ModalBoxRecorder m_boxes;
-    MainWindow m_window;
-};
 
 struct RefusalCase {
     char const* name;
@@ -221,158 +174,6 @@ INSTANTIATE_TEST_SUITE_P(CalvoraRefusalRecords, CalvoraRefusalRecords, ::testing
                          [](::testing::TestParamInfo<RefusalCase> const& a_info) {
                              return std::string(a_info.param.name);
                          });
-
-// --- saves over the files the workbench writes by itself
-
-// A dialog that saves a file the user chooses.
-struct SaveDialog {
-    char const* name;
-    char const* caption;
-    std::function<void(RefusalWindow&)> open;
-};
-
-void PrintTo(SaveDialog const& a_dialog, std::ostream* a_stream) { *a_stream << a_dialog.name; }
-
-std::vector<SaveDialog> saveDialogs() {
-    return {
-        {"SaveRequest", "Save request", [](RefusalWindow& a_test) { a_test.m_window.getUi().actionSaveRequest->trigger(); }},
-        {"SaveTestcase", "Save testcase",
-         [](RefusalWindow& a_test) { a_test.m_window.getUi().actionSaveTestcase->trigger(); }},
-        {"ExportCjs", "Save cjs.input", [](RefusalWindow& a_test) { a_test.m_window.getUi().actionExportCJS->trigger(); }},
-        // Offered once a fab's schedule is shown; the name is checked first.
-        {"ExportZqXml", "Export ZQ XML", [](RefusalWindow& a_test) { a_test.m_window.getFileActions().exportXML(); }},
-        {"SaveParameters", "Save parameters",
-         [](RefusalWindow& a_test) { a_test.m_window.getUi().parametersSave->click(); }},
-        {"SaveObjectiveFunction", "Save objective function",
-         [](RefusalWindow& a_test) { a_test.m_window.getUi().objectiveFunctionSave->click(); }},
-    };
-}
-
-// A spelling of one of the workbench's files in the working directory:
-// makes what it needs and gives the name chosen.
-struct OwnFileSpelling {
-    char const* name;
-    bool fileThere;  // the workbench has written the file already
-    std::function<QString(QString const& a_file)> make;
-};
-
-void PrintTo(OwnFileSpelling const& a_spelling, std::ostream* a_stream) { *a_stream << a_spelling.name; }
-
-std::vector<OwnFileSpelling> ownFileSpellings() {
-    auto const absolute = [](QString const& a_name) { return QDir::current().absoluteFilePath(a_name); };
-    auto const symbolicLink = [absolute](QString const& a_file) {
-        EXPECT_TRUE(QFile::link(a_file, QStringLiteral("link.xml")));
-        return absolute(QStringLiteral("link.xml"));
-    };
-    return {
-        {"Absolute", true, absolute},
-        {"NotThereYet", false, absolute},
-        {"DotDot", true,
-         [absolute](QString const& a_file) {
-             EXPECT_TRUE(QDir().mkdir(QStringLiteral("sub")));
-             return absolute(QStringLiteral("sub/../") + a_file);
-         }},
-        {"Link", true, symbolicLink},
-        {"LinkToOneNotThereYet", false, symbolicLink},
-        {"HardLink", true,
-         [absolute](QString const& a_file) {
-             EXPECT_EQ(::link(a_file.toUtf8().constData(), "hard.xml"), 0) << std::strerror(errno);
-             return absolute(QStringLiteral("hard.xml"));
-         }},
-    };
-}
-
-// Every entry below the working directory (hidden ones too), with what a
-// link names or what a file holds.
-std::map<QString, QByteArray> directoryContents() {
-    std::map<QString, QByteArray> contents;
-    QDirIterator entries(QDir::currentPath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        QString const entry = entries.next();
-        QFileInfo const info(entry);
-        contents[QDir::current().relativeFilePath(entry)] =
-            info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8() : readFile(entry);
-    }
-    return contents;
-}
-
-class CalvoraOwnFileSaves
-    : public ::testing::TestWithParam<std::tuple<SaveDialog, char const*, OwnFileSpelling>> {};
-
-// A file chosen in a save dialog that is the state file or the last or the
-// reduced request, in any spelling, is refused as the log settings file is:
-// the usual box names the dialog, the chosen name and the file; its text is
-// the one record; nothing is written and the request still counts as changed.
-TEST_P(CalvoraOwnFileSaves, AreRefusedInTheBoxAndNothingIsWritten) {
-    auto const& [dialog, file, spelling] = GetParam();
-    RefusalWindow test;
-    QString const own = QString::fromLatin1(file);
-    if (spelling.fileThere) {
-        QFile written(own);
-        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-        written.write("written by the workbench\n");
-    }
-    QString const chosen = spelling.make(own);
-    ASSERT_FALSE(::testing::Test::HasFailure());
-    MasterModel& model = test.m_window.getMasterModel();
-    ASSERT_TRUE(model.removeRows(0, 1, rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs"})));
-    ASSERT_TRUE(test.m_window.isRequestChanged());
-    std::map<QString, QByteArray> const before = directoryContents();
-    LogViewerModel const& log = test.m_window.getLogViewerModel();
-    int const first = log.rowCount();
-
-    test.m_chooser->answers.push_back(chosen);
-    dialog.open(test);
-
-    ASSERT_EQ(test.m_boxes.boxes().size(), 1u) << test.m_boxes.describe().toStdString();
-    ModalBoxRecorder::Box const& box = test.m_boxes.boxes()[0];
-    EXPECT_EQ(box.title, "Caught exception");
-    EXPECT_EQ(box.text, QString("Output ") + dialog.caption + " \"" + chosen + "\" is the file of output " + own +
-                            " \"" + own + "\": a run never writes over a file it reads, nor two outputs into one file.");
-    std::vector<LogRecord> const records = recordsFrom(log, first);
-    ASSERT_EQ(records.size(), 1u) << describe(records).toStdString();
-    EXPECT_EQ(records[0].severity, "error");
-    EXPECT_EQ(records[0].message, box.text);
-    EXPECT_EQ(directoryContents(), before);
-    EXPECT_EQ(QFileInfo::exists(own), spelling.fileThere);
-    EXPECT_TRUE(test.m_window.isRequestChanged());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CalvoraOwnFileSaves, CalvoraOwnFileSaves,
-    ::testing::Combine(::testing::ValuesIn(saveDialogs()),
-                       ::testing::Values("calvora.state.xml", "lastRequest.request.xml", "reducedRequest.request.xml"),
-                       ::testing::ValuesIn(ownFileSpellings())),
-    [](::testing::TestParamInfo<std::tuple<SaveDialog, char const*, OwnFileSpelling>> const& a_info) {
-        std::string const file = std::get<1>(a_info.param);
-        return std::string(std::get<0>(a_info.param).name) + "_" + file.substr(0, file.find('.')) + "_" +
-               std::get<2>(a_info.param).name;
-    });
-
-// A request's name typed without its extension is completed first, and the
-// completed name is refused before the question whether to replace it.
-TEST(CalvoraOwnFileSaveCompleted, IsRefusedBeforeTheQuestionToReplaceIt) {
-    for (char const* const typed : {"lastRequest", "reducedRequest"}) {
-        SCOPED_TRACE(typed);
-        RefusalWindow test;
-        QString const own = QString::fromLatin1(typed) + ".request.xml";
-        {
-            QFile written(own);
-            ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-            written.write("written by the workbench\n");
-        }
-        test.m_chooser->answers.push_back(QDir::current().absoluteFilePath(QString::fromLatin1(typed)));
-        test.m_window.getUi().actionSaveRequest->trigger();
-        ASSERT_EQ(test.m_boxes.boxes().size(), 1u) << test.m_boxes.describe().toStdString();
-        EXPECT_EQ(test.m_boxes.boxes()[0].title, "Caught exception");
-        EXPECT_TRUE(test.m_boxes.boxes()[0].text.startsWith("Output Save request \"" +
-                                                            QDir::current().absoluteFilePath(own) +
-                                                            "\" is the file of output " + own + " "))
-            << test.m_boxes.boxes()[0].text.toStdString();
-        EXPECT_EQ(readFile(own), "written by the workbench\n");
-    }
-}
 
 // --- the generator's settings
 

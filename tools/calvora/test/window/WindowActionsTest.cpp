@@ -517,11 +517,15 @@ TEST_F(CalvoraWindowFiles, ATestcaseSaveReplacesTheFileWholeOrWritesNothing) {
     ScriptedChooserScope chooser;
     chooser->answers.push_back(file);
     chooser->answers.push_back(missing);
+    // The workbench asks whether to replace the file, not the dialog.
+    m_boxes.answers = {QMessageBox::Yes};
     ui().actionSaveTestcase->trigger();
     scheduler::Testcase stored;
     base::persistence::loadFromFile(file.toStdWString(), stored);
     EXPECT_EQ(stored.m_request, jobShop(2, 2));
-    EXPECT_TRUE(m_boxes.boxes().empty()) << m_boxes.describe().toStdString();
+    ASSERT_EQ(m_boxes.boxes().size(), 1u) << m_boxes.describe().toStdString();
+    EXPECT_EQ(m_boxes.boxes()[0].text, "case.testcase.xml already exists.\nDo you want to replace it?");
+    m_boxes.clear();
 
     ui().actionSaveTestcase->trigger();
     ASSERT_EQ(m_boxes.boxes().size(), 1u);

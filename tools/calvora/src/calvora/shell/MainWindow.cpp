@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,7 +32,6 @@
 #include "cute/RowLabelDecorator.h"
 #include "cute/ScalableDecorator.h"
 #include "cute/TimelineDecorator.h"
-#include "generator/RandomRequestGenerator.h"
 #include "scheduler/schedule.h"
 #include "ui_MainWindow.h"
 
@@ -46,9 +44,6 @@ static Ui_MainWindow* createForm() {
 }
 
 namespace calvora {
-
-using generator::RandomRequestGenerator;
-using generator::RandomRequestGeneratorConfiguration;
 
 namespace {
 
@@ -176,27 +171,8 @@ MainWindow::MainWindow()
 }
 
 MainWindow::~MainWindow() {
-    endComputation();
+    endWork();
     delete m_ui;
-}
-
-void MainWindow::endComputation() {
-    if (m_generationThread != nullptr) {
-        m_generationThread->wait();
-        delete m_generationThread.data();
-    }
-    if (m_stopFlag) {
-        m_stopFlag->store(true);
-    }
-    if (m_thread == nullptr) {
-        return;
-    }
-    // A worker waiting in produce returns, the engine stops at its next
-    // question, and the worker is deleted when its thread ends.
-    m_responseBuffer.shutDown();
-    m_thread->quit();
-    m_thread->wait();
-    delete m_thread.data();
 }
 
 void MainWindow::closeEvent(QCloseEvent* a_event) {
@@ -212,6 +188,19 @@ void MainWindow::closeEvent(QCloseEvent* a_event) {
         return;
     }
     QMainWindow::closeEvent(a_event);
+    // The work ends while the event loop winds down; endWork waits for it.
+    m_closed = true;
+    if (m_generation) {
+        m_generation->stop();
+    }
+    if (m_stopFlag) {
+        m_stopFlag->store(true);
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* a_event) {
+    m_closed = false;
+    QMainWindow::showEvent(a_event);
 }
 
 // --- small operations
@@ -425,8 +414,22 @@ void MainWindow::calculateImpl(std::shared_ptr<scheduler::Request const> a_runRe
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     // Before the box, which lets the end of the run through while it is open.
     connect(worker, &SchedulingWorker::notRun, this, [this]() { m_computationNotRun = true; });
-    connect(worker, &SchedulingWorker::exceptionThrown, this, [this]() { m_computationFailed = true; });
-    connect(worker, &SchedulingWorker::exceptionThrown, this, &MainWindow::showMessageBox);
+    // Noted on the worker's thread too, for a failure that comes when the
+    // window has closed and no box shows it any more.
+    auto const runFailure = std::make_shared<RunFailure>();
+    m_runFailure = runFailure;
+    m_runFailureShown = false;
+    connect(
+        worker, &SchedulingWorker::exceptionThrown, worker,
+        [runFailure](QString const&, QString const& a_message) { runFailure->note(a_message); },
+        Qt::DirectConnection);
+    connect(worker, &SchedulingWorker::exceptionThrown, this, [this](QString const& a_type, QString const& a_message) {
+        m_computationFailed = true;
+        if (!m_closed) {
+            m_runFailureShown = true;
+            showMessageBox(a_type, a_message);
+        }
+    });
 
     statusBar()->showMessage(tr("Schedule computation started ..."));
     m_timer.restart();
@@ -529,6 +532,10 @@ void MainWindow::computationFinishedImpl() {
 }
 
 void MainWindow::toggleStopRun() {
+    if (m_generation) {
+        m_generation->stop();
+        return;
+    }
     if (isComputationRunning()) {
         // The worker may already be gone: the flag is shared.
         if (m_stopFlag) {
@@ -537,79 +544,6 @@ void MainWindow::toggleStopRun() {
         return;
     }
     calculate();
-}
-
-// --- random request
-
-void MainWindow::createRandomSchedule() {
-    CalvoraApp::guard([this]() {
-        if (isBusy()) {
-            return;
-        }
-        // Refused before the question about a changed request.
-        ConfigurationModel::checkGeneratorCounts(m_configurationModel.m_generatorConfiguration);
-        if (!m_changeQuestions.mayLetGoOfRequest(m_ui->actionCreateRandom->text())) {
-            return;
-        }
-        // Generated on a thread of its own from a copy of the settings: a
-        // request of thousands of jobs takes longer than the window may pause.
-        // The menus stay blocked until it is shown and its run has started.
-        // The run's copy of the request is made there too: this thread only
-        // takes the two over.
-        m_generating = true;
-        setMenusEnabled(false);
-        auto const configuration = std::make_shared<RandomRequestGeneratorConfiguration const>(
-            m_configurationModel.m_generatorConfiguration);
-        // The thread's end reaches this thread through Qt's event queue; the
-        // mutex orders the outcome's hand-over where tools that check threads
-        // cannot see into Qt. It is never contended.
-        struct Outcome {
-            std::mutex m_mutex;
-            std::optional<scheduler::Request> m_request;
-            std::shared_ptr<scheduler::Request const> m_runRequest;
-            std::exception_ptr m_failure;
-        };
-        auto const outcome = std::make_shared<Outcome>();
-        QThread* const thread = QThread::create([configuration, outcome]() {
-            base::Progress::Activity const activity("");
-            std::lock_guard<std::mutex> const lock(outcome->m_mutex);
-            try {
-                // A refusal is logged once, by the guard below that shows it.
-                base::DeferredExceptionLog const deferred(&isRefusal);
-                outcome->m_request = RandomRequestGenerator::generate(*configuration);
-                outcome->m_runRequest = std::make_shared<scheduler::Request const>(*outcome->m_request);
-            } catch (...) {
-                outcome->m_failure = std::current_exception();
-            }
-        });
-        connect(thread, &QThread::finished, this, [this, thread, outcome]() {
-            thread->deleteLater();
-            m_generationThread = nullptr;
-            m_generating = false;
-            setMenusEnabled(true);
-            std::optional<scheduler::Request> request;
-            std::shared_ptr<scheduler::Request const> runRequest;
-            std::exception_ptr failure;
-            {
-                std::lock_guard<std::mutex> const lock(outcome->m_mutex);
-                request = std::move(outcome->m_request);
-                runRequest = std::move(outcome->m_runRequest);
-                failure = outcome->m_failure;
-            }
-            CalvoraApp::guard([&]() {
-                if (failure) {
-                    std::rethrow_exception(failure);
-                }
-                setRequest(std::move(*request));
-                BASE_LOG(calvora::getLogger(), info) << "Created random schedule.";
-                calculateImpl(std::move(runRequest));
-                // Generated as its run schedules it, with the run's seed.
-                markRequestSaved();
-            });
-        });
-        m_generationThread = thread;
-        thread->start();
-    });
 }
 
 }  // namespace calvora

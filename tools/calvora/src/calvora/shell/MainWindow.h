@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QIcon>
@@ -18,6 +20,7 @@
 #include "calvora/shell/LogViewerModel.h"
 #include "calvora/shell/MainScene.h"
 #include "calvora/shell/ProgressInfo.h"
+#include "calvora/shell/RandomGeneration.h"
 #include "calvora/shell/ResponseBuffer.h"
 #include "calvora/shell/SimpleTimer.h"
 #include "calvora/tree/ConfigurationModel.h"
@@ -26,6 +29,7 @@
 #include "calvora/tree/ParametersModel.h"
 
 class QCloseEvent;
+class QShowEvent;
 class QThread;
 class Ui_MainWindow;
 namespace cute {
@@ -41,7 +45,8 @@ namespace calvora {
 // ObjectiveFunction docks around it, the menus and the background
 // computation; the File menu's files are FileActions', the questions about
 // changed documents ChangeQuestions'. The Tools menu's slots are in
-// MainWindowTools.cpp, the state file in MainWindowState.cpp. It owns every
+// MainWindowTools.cpp, the state file in MainWindowState.cpp, random requests
+// and the end of the work in MainWindowWork.cpp. It owns every
 // model and both scenes. The request stays fixed while a computation or a
 // reduction runs: the slots that could change it return at once and the
 // Explorer refuses edits of the request.
@@ -53,8 +58,8 @@ class MainWindow : public QMainWindow {
 
 public:
     MainWindow();
-    // Ends a running computation first: stops it, releases the hand-off and
-    // waits for its thread, so nothing refers to the members any more.
+    // Ends the work still going on first (endWork), so nothing refers to the
+    // members any more.
     ~MainWindow() override;
     MainWindow(MainWindow const&) = delete;
     MainWindow& operator=(MainWindow const&) = delete;
@@ -82,8 +87,18 @@ public:
     void serialize(Archive& a_archive, unsigned int a_version);
 
     bool isComputationRunning() const { return m_runScenario != nullptr; }
+    bool isGenerating() const { return m_generation != nullptr; }
     // A computation, a reduction or the generation of a random request runs.
-    bool isBusy() const { return isComputationRunning() || m_reducing || m_generating; }
+    bool isBusy() const { return isComputationRunning() || m_reducing || isGenerating(); }
+
+    // Ends the work still going on, as when the window has closed: stops a
+    // generation and a computation (closing the window has asked them to
+    // stop already) and waits for their threads, which end at their next
+    // question. Returns one line for each failure of that work that no box
+    // has told (one after the window was closed): its record is in the log
+    // (the refusal's text, or an internal error's record with the stack
+    // trace). Nothing is left to end afterwards.
+    std::vector<std::string> endWork();
     Ui_MainWindow& getUi() const { return *m_ui; }
     MasterModel& getMasterModel() { return m_masterModel; }
     ConfigurationModel& getConfigurationModel() { return m_configurationModel; }
@@ -133,11 +148,15 @@ protected:
     // A changed request and a changed objective function are asked about
     // first (ChangeQuestions::mayClose).
     // Closing during a reduction ends it before its next attempt and closes
-    // the window once it has returned.
+    // the window once it has returned. Once closed, a generation and a
+    // computation are asked to stop, and their failures are no longer shown
+    // in boxes but left to endWork.
     void closeEvent(QCloseEvent* a_event) override;
+    void showEvent(QShowEvent* a_event) override;
 
 private:
     void computationReadyImpl();
+    void generationFinished();
     void computationFinishedImpl();
     void reduceFailingRequestImpl();
     void removeUnselectedOperationsImpl();
@@ -149,8 +168,7 @@ private:
     // Enables or disables the menus Schedule and Tools and the File menu's
     // entries but Exit.
     void setMenusEnabled(bool a_enabled);
-    // Stops a running computation and waits for its thread.
-    void endComputation();
+
     void applyDefaultLayout();
     // Shows the response of the run that waits to be shown, if any.
     void showPendingResponse();
@@ -187,12 +205,32 @@ private:
     // The running computation's thread and its stop flag, shared with the worker.
     QPointer<QThread> m_thread;
     std::shared_ptr<std::atomic<bool>> m_stopFlag;
+    // What the last computation's worker told of its failure, on its thread,
+    // and whether a box has shown it.
+    class RunFailure {
+    public:
+        void note(QString const& a_message) {
+            std::lock_guard<std::mutex> const lock(m_mutex);
+            m_message = a_message;
+        }
+        std::optional<QString> getMessage() const {
+            std::lock_guard<std::mutex> const lock(m_mutex);
+            return m_message;
+        }
+
+    private:
+        mutable std::mutex m_mutex;
+        std::optional<QString> m_message;
+    };
+    std::shared_ptr<RunFailure> m_runFailure;
+    bool m_runFailureShown = false;
+    // The window was closed: its work is asked to stop and no box is shown for it.
+    bool m_closed = false;
     bool m_reducing = false;
     // The window was closed during the running reduction.
     bool m_reductionStopped = false;
-    // A random request is being generated, on this thread.
-    bool m_generating = false;
-    QPointer<QThread> m_generationThread;
+    // The generation of a random request, while it runs.
+    std::unique_ptr<RandomGeneration> m_generation;
     // The position in the progress chart of the newest response not shown
     // yet, the timer that shows it and the time of the last showing.
     std::optional<unsigned> m_responseToShow;

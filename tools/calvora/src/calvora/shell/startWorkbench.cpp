@@ -1,6 +1,7 @@
 #include "calvora/shell/startWorkbench.h"
 
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,11 @@
 #include <QStringList>
 
 #include "base/DeferredExceptionLog.h"
+#include "base/Interruption.h"
+#include "base/Logging.h"
+#include "base/StandardOutput.h"
 #include "base/runReportingErrors.h"
+#include "calvora/CalvoraApp.h"
 #include "calvora/Logging.h"
 #include "calvora/refusals.h"
 #include "calvora/shell/MainWindow.h"
@@ -102,7 +107,14 @@ int startWorkbench(std::function<void(MainWindow&)> const& a_onShown) {
             a_onShown(window);
         }
         int const result = QApplication::exec();
-        return saveState(window, stateFile) ? result : 1;
+        // The work that closing the window stopped ends first; a failure of
+        // it that no box told makes the end a failure too.
+        std::vector<std::string> const untold = window.endWork();
+        for (std::string const& failure : untold) {
+            std::cerr << failure << std::endl;
+        }
+        bool const saved = saveState(window, stateFile);
+        return saved && untold.empty() ? result : 1;
     } catch (std::exception const& exception) {
         logInternalError(exception);
         BASE_LOG(getLogger(), error) << "The workbench ends after an error: " << exception.what();
@@ -110,6 +122,29 @@ int startWorkbench(std::function<void(MainWindow&)> const& a_onShown) {
         BASE_LOG(getLogger(), error) << "The workbench ends after an unknown error.";
     }
     return 1;
+}
+
+int runWorkbenchProgram(int& a_argc, char** a_argv, std::function<void(MainWindow&)> const& a_onShown) {
+    base::StandardOutput::prepare();
+    // A signal ends the workbench at once without leaving a partial file, and
+    // a save past the file-size limit fails with its message instead of
+    // ending it.
+    base::Interruption::installHandlers();
+    int exitCode = 1;
+    try {
+        // The text file sinks hold their records until startWorkbench has
+        // checked them against the workbench's own files.
+        base::log::setup(L"log.ini");
+        CalvoraApp application(a_argc, a_argv);
+        exitCode = startWorkbench(a_onShown);
+    } catch (std::exception const& exception) {
+        base::log::writeReportRecord(getLogger(), std::string("calvora ends after an error: ") + exception.what());
+        std::cerr << exception.what() << '\n';
+    } catch (...) {
+        base::log::writeReportRecord(getLogger(), "calvora ends after an unknown error.");
+        std::cerr << "Unknown error.\n";
+    }
+    return base::StandardOutput::checkAtEnd(exitCode);
 }
 
 }  // namespace calvora

@@ -9,13 +9,19 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QMetaProperty>
+#include <QSpinBox>
+#include <QStringList>
 #include <QTime>
 #include <QTimeEdit>
 
 #include "base/AssertionChecker.h"
+#include "base/Exception.h"
+#include "base/raise.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/tree/MasterModelItem.h"
+#include "calvora/tree/RangeCheckedEditor.h"
 
 namespace calvora {
 
@@ -58,6 +64,16 @@ QVariant editorValue(QWidget const* a_editor) {
     return a_editor->property(name.isEmpty() ? "text" : name.constData());
 }
 
+// The captions of the cell's row and the rows above it, as
+// "RandomRequestGenerator / nmbJobs / max".
+QString fieldName(QModelIndex const& a_index) {
+    QStringList captions;
+    for (QModelIndex row = a_index.siblingAtColumn(0); row.isValid(); row = row.parent()) {
+        captions.prepend(row.data(Qt::DisplayRole).toString());
+    }
+    return captions.join(QStringLiteral(" / "));
+}
+
 // The latest point in time a signed 32-bit count of seconds holds.
 QDateTime latestPointInTime() {
     return QDateTime::fromSecsSinceEpoch(std::numeric_limits<std::int32_t>::max(), Qt::UTC);
@@ -89,9 +105,11 @@ QWidget* MasterModelDelegate::createEditor(QWidget* a_parent, QStyleOptionViewIt
         connect(comboBox, SIGNAL(currentIndexChanged(int)), this, SLOT(valueEdited()));
         return comboBox;
     }
+    // The numbers' editors keep a value typed outside their range, which
+    // writeBack then refuses naming the range.
     int const type = a_index.data(Qt::EditRole).userType();
     if (type == QMetaType::UInt) {
-        auto* const spinBox = new QDoubleSpinBox(a_parent);
+        auto* const spinBox = new RangeCheckedEditor<QDoubleSpinBox>(a_parent);
         spinBox->setFrame(false);
         spinBox->setDecimals(0);
         spinBox->setRange(0.0, static_cast<double>(std::numeric_limits<unsigned>::max()));
@@ -99,20 +117,32 @@ QWidget* MasterModelDelegate::createEditor(QWidget* a_parent, QStyleOptionViewIt
         return spinBox;
     }
     if (type == QMetaType::Float) {
-        auto* const spinBox = new QDoubleSpinBox(a_parent);
+        auto* const spinBox = new RangeCheckedEditor<QDoubleSpinBox>(a_parent);
         spinBox->setFrame(false);
         spinBox->setDecimals(DECIMALS);
         spinBox->setRange(-static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
         spinBox->setProperty(EDITOR_KIND, FLOAT_EDITOR);
         return spinBox;
     }
+    // As the standard editors are made, but for their range check.
+    if (type == QMetaType::Double) {
+        auto* const spinBox = new RangeCheckedEditor<QDoubleSpinBox>(a_parent);
+        spinBox->setFrame(false);
+        spinBox->setRange(-DBL_MAX, DBL_MAX);
+        spinBox->setDecimals(DECIMALS);
+        return spinBox;
+    }
+    if (type == QMetaType::Int) {
+        auto* const spinBox = new RangeCheckedEditor<QSpinBox>(a_parent);
+        spinBox->setFrame(false);
+        spinBox->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        return spinBox;
+    }
     QWidget* const editor = QStyledItemDelegate::createEditor(a_parent, a_option, a_index);
     if (editor == nullptr) {
         return nullptr;
     }
-    if (auto* const spinBox = qobject_cast<QDoubleSpinBox*>(editor)) {
-        spinBox->setDecimals(DECIMALS);
-    } else if (auto* const dateTimeEdit = qobject_cast<QDateTimeEdit*>(editor)) {
+    if (auto* const dateTimeEdit = qobject_cast<QDateTimeEdit*>(editor)) {
         if (qobject_cast<QTimeEdit*>(editor) == nullptr) {
             dateTimeEdit->setMinimumDateTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
             dateTimeEdit->setMaximumDateTime(latestPointInTime());
@@ -152,6 +182,19 @@ void MasterModelDelegate::setModelData(QWidget* a_editor, QAbstractItemModel* a_
 }
 
 void MasterModelDelegate::writeBack(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const {
+    // A text the editor cannot take (out of its range, or unfinished) would
+    // silently become its last value: it is refused instead.
+    auto const* const spinBox = qobject_cast<QAbstractSpinBox const*>(a_editor);
+    if (spinBox != nullptr && !spinBox->hasAcceptableInput()) {
+        // As the view shows it.
+        QLocale locale = a_editor->locale();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        QString const kept = displayText(a_index.data(Qt::DisplayRole), locale);
+        base::raise<base::Exception>((fieldName(a_index) + QStringLiteral(": '") + spinBox->text() +
+                                      QStringLiteral("' is not taken, the field holds ") + rangeText(a_editor) +
+                                      QStringLiteral("; it stays ") + kept + QLatin1Char('.'))
+                                         .toStdString());
+    }
     QVariant const value = editorValue(a_editor);
     if (isEnumeration(a_index)) {
         auto* const comboBox = qobject_cast<QComboBox*>(a_editor);
@@ -200,6 +243,20 @@ void MasterModelDelegate::updateEditorGeometry(QWidget* a_editor, QStyleOptionVi
         }
     }
     a_editor->setGeometry(geometry);
+}
+
+bool MasterModelDelegate::eventFilter(QObject* a_object, QEvent* a_event) {
+    if (a_event->type() == QEvent::KeyPress) {
+        int const key = static_cast<QKeyEvent*>(a_event)->key();
+        auto* const spinBox = qobject_cast<QAbstractSpinBox*>(a_object);
+        if (spinBox != nullptr && (key == Qt::Key_Return || key == Qt::Key_Enter) && !spinBox->hasAcceptableInput()) {
+            // Taken as it is, before the spin box would put its last value back.
+            emit commitData(spinBox);
+            emit closeEditor(spinBox, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(a_object, a_event);
 }
 
 void MasterModelDelegate::valueEdited() {

@@ -8,7 +8,10 @@ namespace calvora {
 // drop-down list that commits at every choice, reals with seven decimals,
 // unsigned counts over their whole range, points in time and durations in
 // fixed formats. An editor confirmed unchanged writes back the value it
-// opened on, exactly as the model holds it.
+// opened on, exactly as the model holds it. A number typed outside the
+// editor's range is kept as typed (RangeCheckedEditor); confirmed, it is
+// refused naming the field, the range and the value it keeps, as is any text
+// a number, date or time editor cannot take: the field does not change.
 class MasterModelDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -26,6 +29,11 @@ public:
     // so that the edited value can be read whole.
     void updateEditorGeometry(QWidget* a_editor, QStyleOptionViewItem const& a_option,
                               QModelIndex const& a_index) const override;
+
+protected:
+    // Enter on a text a number, date or time editor cannot take commits it
+    // as it is, before the editor would put its last value back.
+    bool eventFilter(QObject* a_object, QEvent* a_event) override;
 
 public slots:
     // Commits the sending editor's value.
