@@ -12,6 +12,7 @@
 #include <boost/filesystem.hpp>
 
 #include "base/Exception.h"
+#include "base/LogFileDoor.h"
 #include "base/LogSinkFiles.h"
 #include "base/Logging.h"
 #include "testSupport/LogCapture.h"
@@ -355,8 +356,9 @@ TEST_F(RunFilesTest, LogSinkFilesTakeEverySpellingOfAPathAsThatPath) {
             LogSinkFiles keys;
             RunFiles files;
             c.set(keys, files, spelling.spell(c.spelt));
-            EXPECT_NE(keys.findConflict(files).find(c.reason), std::string::npos)
-                << c.key << ", spelt " << spelling.name << ": " << keys.findConflict(files);
+            base::log::LogFileDoor const door(files);
+            EXPECT_NE(keys.findConflict(door).find(c.reason), std::string::npos)
+                << c.key << ", spelt " << spelling.name << ": " << keys.findConflict(door);
         }
     }
 }
@@ -416,7 +418,7 @@ TEST_F(RunFilesTest, TheFilesOfTheSinksBeforeAreFilesOfTheRun) {
         {"distinct files", {"a.log", boost::none, boost::none}, {"b_%N.log", std::string("c.log"), boost::none}, ""},
     };
     for (Case const& c : cases) {
-        base::RunFiles files;
+        base::log::LogFileDoor files;
         c.before.addTo(files, "Before");
         std::string const reason = c.tried.findConflict(files);
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;

@@ -81,6 +81,7 @@ struct SinkCase {
     std::vector<std::string> records;            // made one after the other
     std::map<std::string, std::string> files;    // what the directory holds once the sink is gone
     std::string dropped;                         // the reason reported once for dropped records; none when empty
+    std::string leftOut = {};                    // the reason the sink is left out at the check; kept when empty
 };
 
 void PrintTo(SinkCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
@@ -112,9 +113,13 @@ TEST_P(TextFileSink, WritesTheFilesOfItsSettings) {
     testSupport::resetLoggingCore();  // the sink ends: its final rotation
     std::string const error = testing::internal::GetCapturedStderr();
     std::string const reason = replaced(c.dropped, "<dir>", dir.path().string());
-    EXPECT_EQ(error, c.dropped.empty() ? std::string()
-                                       : "Cannot write a log record: " + reason +
-                                             " (records that cannot be written are dropped)\n");
+    std::string const leftOut = replaced(c.leftOut, "<dir>", dir.path().string());
+    EXPECT_EQ(error, (c.leftOut.empty() ? std::string()
+                                        : "Error reading " + (dir.path() / "log.ini").string() +
+                                              ": sink [Sinks.Tried] left out: " + leftOut + "\n") +
+                         (c.dropped.empty() ? std::string()
+                                            : "Cannot write a log record: " + reason +
+                                                  " (records that cannot be written are dropped)\n"));
     EXPECT_EQ(contents(dir.path()), c.files);
 }
 
@@ -124,30 +129,32 @@ INSTANTIATE_TEST_SUITE_P(
         SinkCase{"PlainName", [](fs::path const&) {}, "FileName=\"<dir>/run.log\"\n", FOUR,
                  {{"run.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}}, ""},
         // The first name of the pattern is a FIFO when the sink makes its
-        // file (the check of the run's files): reported, and the FIFO is
-        // neither waited for nor changed; the records take the next name.
+        // file (the check of the run's files): a counter takes the next free
+        // name, and the FIFO is neither waited for nor changed.
         SinkCase{"CounterPatternOnAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "p_0.log"); },
                  "FileName=\"<dir>/p_%N.log\"\n", FOUR,
-                 {{"p_0.log", FIFO}, {"p_1.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}},
-                 "Cannot save '<dir>/p_0.log': not a regular file but a FIFO"},
+                 {{"p_0.log", FIFO}, {"p_1.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}}, ""},
+        // A name without a counter that is a FIFO at the check: the sink
+        // cannot make its file, and is left out.
         SinkCase{"DatePatternOnAFifo",
                  [](fs::path const& a_dir) {
                      makeFifo(a_dir / ("d_" + localDate(0) + ".log"));
                      makeFifo(a_dir / ("d_" + localDate(1) + ".log"));  // past midnight
                  },
                  "FileName=\"<dir>/d_%Y%m%d.log\"\n", FOUR,
-                 {{"d_" + localDate(0) + ".log", FIFO}, {"d_" + localDate(1) + ".log", FIFO}},
+                 {{"d_" + localDate(0) + ".log", FIFO}, {"d_" + localDate(1) + ".log", FIFO}}, "",
                  "Cannot save '<dir>/d_" + localDate(0) + ".log': not a regular file but a FIFO"},
         SinkCase{"PatternOnALinkToADevice",
                  [](fs::path const& a_dir) { fs::create_symlink("/dev/null", a_dir / "p_00.log"); },
                  "FileName=\"<dir>/p_%2N.log\"\n", {"record 0", "record 1"}, {{"p_01.log", "record 0\nrecord 1\n"}},
-                 "Cannot save '<dir>/p_00.log': not a regular file but a device"},
-        // Rotation after each record; the second file is a FIFO.
+                 ""},
+        // Rotation after each record; the second name is a FIFO, which the
+        // counter passes.
         SinkCase{"RotationOntoAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "run_1.log"); },
                  "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\n", FOUR,
-                 {{"run_0.log", "record 0\n"}, {"run_1.log", FIFO}, {"run_2.log", "record 2\n"},
-                  {"run_3.log", "record 3\n"}},
-                 "Cannot save '<dir>/run_1.log': not a regular file but a FIFO"},
+                 {{"run_0.log", "record 0\n"}, {"run_1.log", FIFO}, {"run_2.log", "record 1\n"},
+                  {"run_3.log", "record 2\n"}, {"run_4.log", "record 3\n"}},
+                 ""},
         // A file takes records while they stay below the size.
         SinkCase{"RotationBySize", [](fs::path const&) {}, "FileName=\"<dir>/run_%N.log\"\nRotationSize=20\n",
                  FOUR, {{"run_0.log", "record 0\nrecord 1\n"}, {"run_1.log", "record 2\nrecord 3\n"}}, ""},
@@ -210,10 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
         SinkCase{"AlwaysANewline", [](fs::path const&) {}, "FileName=\"<dir>/run.log\"\nAutoNewline=AlwaysInsert\n",
                  {"record 0", "record 1\n"}, {{"run.log", "record 0\nrecord 1\n\n"}}, ""},
         // An asynchronous sink goes on after a dropped record.
-        SinkCase{"AsynchronousAfterAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "p_0.log"); },
-                 "FileName=\"<dir>/p_%N.log\"\nAsynchronous=true\n", FOUR,
-                 {{"p_0.log", FIFO}, {"p_1.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}},
-                 "Cannot save '<dir>/p_0.log': not a regular file but a FIFO"}),
+        SinkCase{"AsynchronousAfterAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "done_0.log"); },
+                 "FileName=\"<dir>/active.log\"\nTargetFileName=\"<dir>/done_%N.log\"\nRotationSize=1\n"
+                 "Asynchronous=true\n",
+                 {"record 0", "record 1", "record 2"},
+                 {{"done_0.log", FIFO}, {"done_1.log", "record 0\nrecord 1\n"}, {"done_2.log", "record 2\n"}},
+                 "Cannot save '<dir>/done_0.log': not a regular file but a FIFO"}),
     [](::testing::TestParamInfo<SinkCase> const& a_info) { return a_info.param.name; });
 
 // The collector of a Target folder counts and deletes only the files it
