@@ -23,6 +23,7 @@
 #include "base/RunFiles.h"
 #include "testSupport/LogCapture.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/countOccurrences.h"
 
 namespace textFileSinkTest {
 namespace {
@@ -291,6 +292,93 @@ std::vector<SinkCase> collectorCases() {
 
 INSTANTIATE_TEST_SUITE_P(LogCollector, TextFileSink, ::testing::ValuesIn(collectorCases()),
                          [](::testing::TestParamInfo<SinkCase> const& a_info) { return a_info.param.name; });
+
+// A file that someone else makes after the check of the run's files, under
+// a name the sink is about to open, rotate onto or store in its Target
+// folder, stays as it is: a counter goes on to the next free name, a rotated
+// file gets the next free name; a name without a counter that is taken by a
+// file the sink did not make drops its records, said once on standard error
+// and as a warning in the other sink (whose own records all arrive). A file
+// put in the place of the one the sink writes is neither renamed nor stored.
+// (The sink emptied such a file and wrote its records into it.) Each record
+// is rotated; the files are made after the second record.
+TEST(TextFileSinkOwnFiles, AFileMadeAfterTheCheckIsNeverWrittenOver) {
+    struct Case {
+        char const* name;
+        std::string keys;
+        std::map<std::string, std::string> made;   // after the second record, in place of what is there
+        std::map<std::string, std::string> files;  // besides kept.log and the files made
+        std::vector<std::string> dropped;          // the files the notice may name (a date: also tomorrow's)
+    };
+    std::vector<Case> const cases{
+        {"Counter", "FileName=\"<dir>/r_%N.log\"\n", {{"r_2.log", "user\n"}, {"r_3.log", "user\n"}},
+         {{"r_0.log", "record 0\n"}, {"r_1.log", "record 1\n"}, {"r_4.log", "record 2\n"}, {"r_5.log", "record 3\n"}},
+         {}},
+        {"CounterWithTarget", "FileName=\"<dir>/r_%N.log\"\nTarget=\"<dir>/old\"\n",
+         {{"r_2.log", "user\n"}, {"old/r_3.log", "user\n"}},
+         {{"old/r_0.log", "record 0\n"},
+          {"old/r_1.log", "record 1\n"},
+          {"old/r_3.log.00001", "record 2\n"},
+          {"old/r_4.log", "record 3\n"}},
+         {}},
+        {"RotatedName", "FileName=\"<dir>/a.log\"\nTargetFileName=\"<dir>/done_%N.log\"\n", {{"done_1.log", "user\n"}},
+         {{"done_0.log", "record 0\n"},
+          {"done_1.log.00001", "record 1\n"},
+          {"done_2.log", "record 2\n"},
+          {"done_3.log", "record 3\n"}},
+         {}},
+        {"FixedName", "FileName=\"<dir>/run.log\"\n", {{"run.log", "user\n"}}, {}, {"run.log"}},
+        {"FixedNameWithTarget", "FileName=\"<dir>/run.log\"\nTarget=\"<dir>/old\"\n", {{"run.log", "user\n"}},
+         {{"old/run.log", "record 0\n"}}, {"run.log"}},
+        {"DateWithTarget", "FileName=\"<dir>/d_%Y%m%d.log\"\nTarget=\"<dir>/old\"\nScanForFiles=All\n",
+         {{"d_" + localDate(0) + ".log", "user\n"}, {"d_" + localDate(1) + ".log", "user\n"}},
+         {{"old/d_" + localDate(0) + ".log", "record 0\n"}},
+         {"d_" + localDate(0) + ".log", "d_" + localDate(1) + ".log"}},
+    };
+    for (Case const& c : cases) {
+        testSupport::TemporaryDirectory const dir("log-sink-");
+        std::string const settings = "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                     "[Sinks.Kept]\nDestination=TextFile\nFormat=\"%Message%\"\nFileName=\"" +
+                                     (dir.path() / "kept.log").string() +
+                                     "\"\n[Sinks.Tried]\nDestination=TextFile\nFormat=\"%Message%\"\nRotationSize=1\n" +
+                                     replaced(c.keys, "<dir>", dir.path().string());
+        testing::internal::CaptureStderr();
+        base::log::setup(dir.write("log.ini", settings).wstring());
+        base::log::checkFiles(base::RunFiles());
+        BASE_LOG(base::getLogger(), info) << "record 0";
+        BASE_LOG(base::getLogger(), info) << "record 1";
+        for (auto const& [name, text] : c.made) {
+            fs::remove(dir.path() / name);
+            dir.write(name, text);
+        }
+        BASE_LOG(base::getLogger(), info) << "record 2";
+        BASE_LOG(base::getLogger(), info) << "record 3";
+        testSupport::resetLoggingCore();
+        std::string const error = testing::internal::GetCapturedStderr();
+
+        std::map<std::string, std::string> expected = c.files;
+        expected.insert(c.made.begin(), c.made.end());
+        std::map<std::string, std::string> written = contents(dir.path());
+        std::string const kept = written["kept.log"];
+        written.erase("kept.log");
+        EXPECT_EQ(written, expected) << c.name;
+        EXPECT_EQ(kept.rfind("record 0\nrecord 1\nrecord 2\n", 0), 0u) << c.name << ": " << kept;
+        EXPECT_EQ(testSupport::countOccurrences(kept, "record 3\n"), 1u) << c.name << ": " << kept;
+        if (c.dropped.empty()) {
+            EXPECT_EQ(error, "") << c.name;
+            EXPECT_EQ(kept.find("drops its records"), std::string::npos) << c.name << ": " << kept;
+        }
+        for (std::string const& file : c.dropped) {
+            std::string const notice = "Sink [Sinks.Tried] drops its records: Cannot save '" +
+                                       (dir.path() / file).string() + "': a file the sink did not make has that name";
+            if (error == notice + "\n" || file == c.dropped.back()) {
+                EXPECT_EQ(error, notice + "\n") << c.name;
+                EXPECT_EQ(testSupport::countOccurrences(kept, notice + "\n"), 1u) << c.name << ": " << kept;
+                break;
+            }
+        }
+    }
+}
 
 // A file put in the place of one the collector stored is not the collector's:
 // it stays when the stored one would be deleted.

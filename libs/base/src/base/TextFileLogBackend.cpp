@@ -159,6 +159,13 @@ void TextFileLogBackend::rotateFile() {
         throw;
     }
     closeFile();
+    // A file put in its place since is not the sink's: it is neither renamed
+    // nor stored.
+    struct stat there {};
+    if (::stat(file.c_str(), &there) != 0 || !(Identity{there.st_dev, there.st_ino} == m_currentIdentity)) {
+        m_ownFiles.erase(file);
+        return;
+    }
     // Kept under its name when it cannot be renamed or stored: the next file
     // of that name continues it.
     fs::path kept = file;
@@ -235,11 +242,13 @@ bool TextFileLogBackend::openNextFile(log::FileDoor const& a_door, bool a_atTheC
             log::raiseCannotSave(file, reason);
         }
         struct stat status {};
-        m_nmbWritten = !created && ::fstat(descriptor, &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
+        bool const known = ::fstat(descriptor, &status) == 0;
+        m_nmbWritten = !created && known ? static_cast<std::uintmax_t>(status.st_size) : 0;
+        m_currentIdentity = known ? Identity{status.st_dev, status.st_ino} : Identity{};
         m_descriptor = descriptor;
         m_currentFile = file;
         if (!hasCounter) {
-            noteOwnFile(file, descriptor);
+            noteOwnFile(file);
         }
         return true;
     }
@@ -247,7 +256,9 @@ bool TextFileLogBackend::openNextFile(log::FileDoor const& a_door, bool a_atTheC
 
 int TextFileLogBackend::openOwnFile(fs::path const& a_file) const {
     auto const own = m_ownFiles.find(a_file);
-    if (own == m_ownFiles.end()) {
+    struct stat there {};
+    if (own == m_ownFiles.end() || ::stat(a_file.c_str(), &there) != 0 ||
+        !(own->second == Identity{there.st_dev, there.st_ino})) {
         return -1;
     }
     std::string ignored;
@@ -262,12 +273,8 @@ int TextFileLogBackend::openOwnFile(fs::path const& a_file) const {
     return -1;
 }
 
-void TextFileLogBackend::noteOwnFile(fs::path const& a_file, int a_descriptor) {
-    struct stat status {};
-    if (::fstat(a_descriptor, &status) != 0) {
-        return;
-    }
-    m_ownFiles[a_file] = Identity{status.st_dev, status.st_ino};
+void TextFileLogBackend::noteOwnFile(fs::path const& a_file) {
+    m_ownFiles[a_file] = m_currentIdentity;
     // Files removed or replaced since (by the collector, say) are forgotten
     // now and then, so that the list grows only with the files there.
     if (m_ownFiles.size() > 2 * m_nmbOwnFilesChecked + 16) {

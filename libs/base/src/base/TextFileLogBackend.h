@@ -55,7 +55,8 @@ namespace base {
 // name is taken or refused, it gets the first free name of "<new
 // name>.<5-digit counter>", in the Target folder too (LogFileCollector,
 // which deletes only files it stored); when it cannot be renamed or stored,
-// it stays under its name and the next file of that name continues it.
+// it stays under its name and the next file of that name continues it. A
+// file put in the place of the one it wrote is neither renamed nor stored.
 //
 // consume and flush raise std::runtime_error "Cannot save '<file>': <reason>"
 // when a record cannot be written otherwise (no rights, a full disk, a FIFO
@@ -132,7 +133,8 @@ private:
     // A file there that this backend made, opened to be continued; -1 for
     // another file.
     int openOwnFile(boost::filesystem::path const& a_file) const;
-    void noteOwnFile(boost::filesystem::path const& a_file, int a_descriptor);
+    // Notes the file open, under a name without a counter, as the sink's own.
+    void noteOwnFile(boost::filesystem::path const& a_file);
     void tellDropped(std::string const& a_reason);
     void writeBuffer();
     void closeFile();
@@ -156,6 +158,7 @@ private:
     unsigned m_fileCounter = 0;  // of the file open
     int m_descriptor = -1;
     boost::filesystem::path m_currentFile;
+    Identity m_currentIdentity;
     // The files this backend made that are under a name without a counter,
     // which it may open again (a rotated file that stayed under its name).
     std::map<boost::filesystem::path, Identity> m_ownFiles;
