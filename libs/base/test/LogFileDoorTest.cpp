@@ -44,13 +44,18 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
     files.addInput("--request", d / "req.xml");
     files.addInputDirectory("--in", d / "in");
     files.addOutput("--response", d / "resp.xml");
+    files.addOutput("--deep", d / "new" / "r.xml");
     files.addOutputDirectory("--results", d / "out");
+    files.addInputPrefix("--prefix", d / "pre");
     LogFileDoor door(files);
     door.addSink("Other", LogSinkFiles{(d / "other.log").string(), boost::none, boost::none});
     door.addSink("Pattern", LogSinkFiles{(d / "p_%N.log").string(), boost::none, boost::none});
     door.addSink("Own", LogSinkFiles{(d / "own_%N.log").string(), (d / "done.log").string(), (d / "old").string()});
-    // Made once the door is.
+    // Made once the door is: a hard link of a file the run reads, and a file
+    // that a link in a folder the run reads leads to.
     fs::create_hard_link(d / "in" / "a.xml", d / "hard.log");
+    dir.write("linked.log", "linked\n");
+    fs::create_symlink("../linked.log", d / "in" / "l.xml");
 
     struct Case {
         char const* key;
@@ -68,6 +73,12 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
          false},
         {"TargetFileName", d / "resp.xml", "is written by the run (--response)", false},
         {"FileName", d / "hard.log", "is a file the run reads in --in '" + (d / "in").string() + "'", false},
+        {"FileName", d / "linked.log", "is a file the run reads in --in '" + (d / "in").string() + "'", false},
+        {"FileName", d / "out", "is a folder of the run (--results)", false},
+        {"FileName", d / "new", "holds a file the run writes (--deep '" + (d / "new" / "r.xml").string() + "')",
+         false},
+        {"FileName", d / "pre_1.log", "lies in a folder the run reads (--prefix '" + (d / "pre").string() + "')",
+         true},
         {"FileName", d / "log.ini", "is the logging settings file", false},
         {"FileName", d / "other.log", "the file is written by sink [Sinks.Other] already", false},
         {"Target", d / "p_3.log", "makes a name that sink [Sinks.Pattern] makes too", true},

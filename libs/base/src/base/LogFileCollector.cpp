@@ -49,7 +49,8 @@ fs::path LogFileCollector::store(fs::path const& a_file, log::FileDoor const& a_
     fs::path const parentPath = a_file.has_parent_path() ? a_file.parent_path() : fs::path(".");
     bool const inFolder =
         ::stat(parentPath.c_str(), &parent) == 0 && parent.st_dev == folder.st_dev && parent.st_ino == folder.st_ino;
-    fs::path const file = inFolder ? a_file : log::renameToFreeName(a_file, m_folder / a_file.filename(), a_door, "Target");
+    fs::path const file =
+        inFolder ? a_file : log::renameToFreeName(a_file, m_folder / a_file.filename(), a_door, "Target");
 
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) {

@@ -1,5 +1,7 @@
 #include "base/LogFileDoor.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -58,6 +60,78 @@ Relation relate(fs::path const& a_path, RunFiles::Entry const& a_entry, bool a_m
         }
     }
     return Relation::none;
+}
+
+// A path as the system resolves it at that moment (RunFiles::resolve), with
+// its device and inode where it exists: the first look of a comparison,
+// cheap enough for every name a sink opens, which rules out the entries that
+// cannot relate to the path (relate is none for them) so that only the
+// others are compared in full. A path prefix is resolved but for its last
+// part, as RunFiles takes it.
+struct Sight {
+    explicit Sight(fs::path const& a_path, bool a_isPrefix = false) {
+        fs::path const path = RunFiles::systemForm(a_path);
+        resolved = a_isPrefix && path.has_relative_path() && !path.filename_is_dot() && !path.filename_is_dot_dot()
+                       ? RunFiles::resolve(path.has_parent_path() ? path.parent_path() : ".") / path.filename()
+                       : RunFiles::resolve(path);
+        struct stat status {};
+        exists = ::stat(resolved.c_str(), &status) == 0;
+        isDirectory = exists && S_ISDIR(status.st_mode);
+        device = status.st_dev;
+        inode = status.st_ino;
+    }
+
+    bool isTheFileOf(Sight const& a_other) const {
+        return exists && a_other.exists && device == a_other.device && inode == a_other.inode;
+    }
+
+    fs::path resolved;
+    bool exists = false;
+    bool isDirectory = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Whether the path is the other one or lies below it, part by part, or, for
+// a path prefix, begins with its text.
+bool beginsWith(fs::path const& a_path, fs::path const& a_other, bool a_asText) {
+    if (a_asText) {
+        return a_path.native().compare(0, a_other.native().size(), a_other.native()) == 0;
+    }
+    auto part = a_path.begin();
+    for (fs::path const& otherPart : a_other) {
+        if (part == a_path.end() || *part != otherPart) {
+            return false;
+        }
+        ++part;
+    }
+    return true;
+}
+
+// The entry as seen from a comparison: as RunFiles takes it (a prefix for
+// its text) and whole (a prefix as a path).
+struct EntrySight {
+    explicit EntrySight(RunFiles::Entry const& a_entry)
+        : place(a_entry.path, a_entry.isPrefix), whole(a_entry.isPrefix ? Sight(a_entry.path) : place) {}
+    Sight place;
+    Sight whole;
+};
+
+// Whether relate can find the path related to the entry: it is the entry or
+// one file with it, lies in it (in an output folder that is no relation),
+// holds it (a_mayHold), or is a file while the entry is a folder the run
+// reads (a link or a hard link there).
+bool mayRelate(Sight const& a_path, RunFiles::Entry const& a_entry, EntrySight const& a_sight, bool a_mayHold) {
+    if (a_path.isTheFileOf(a_sight.place) || a_path.isTheFileOf(a_sight.whole) ||
+        a_path.resolved == a_sight.whole.resolved ||
+        (a_entry.isDirectory && !a_entry.isOutput && a_path.exists && !a_path.isDirectory)) {
+        return true;
+    }
+    if (!(a_entry.isDirectory && a_entry.isOutput) &&
+        beginsWith(a_path.resolved, a_sight.place.resolved, a_entry.isPrefix)) {
+        return true;
+    }
+    return a_mayHold && beginsWith(a_sight.whole.resolved, a_path.resolved, false);
 }
 
 // "<key> '<value>'" and what a_path (the value itself, a file it names or a
@@ -168,9 +242,14 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
                                          std::string const& a_ownEntry) const {
     std::vector<RunFiles::Entry> const& entries = m_files.getEntries();
     RunFiles::Entry const folder{"folder", a_folder, false, false};
-    auto const isTheFolder = [&folder](fs::path const& a_path) {
+    boost::optional<Sight> const fixedSight = a_fixed ? boost::make_optional(Sight(*a_fixed)) : boost::none;
+    Sight const folderSight(a_folder);
+    auto const isTheFolder = [&folder, &folderSight](fs::path const& a_path) {
         fs::path const path = RunFiles::systemForm(a_path);
-        return relate(path.has_parent_path() ? path.parent_path() : ".", folder, false) == Relation::file;
+        fs::path const parent = path.has_parent_path() ? path.parent_path() : ".";
+        Sight const parentSight(parent);
+        return (parentSight.resolved == folderSight.resolved || parentSight.isTheFileOf(folderSight)) &&
+               relate(parent, folder, false) == Relation::file;
     };
     auto const makesTheNameOf = [&](RunFiles::Entry const& a_entry) {
         return a_key + " '" + a_value + "' makes a name that " + a_entry.name + " makes too ('" +
@@ -182,7 +261,8 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
             continue;
         }
         bool const isPattern = isSinkPattern(k);
-        if (a_fixed) {
+        EntrySight const entrySight(entry);
+        if (a_fixed && mayRelate(*fixedSight, entry, entrySight, true)) {
             Relation relation = relate(*a_fixed, entry, true);
             // A pattern stands for the names it makes (compared below), not
             // for a file named as its text.
@@ -196,7 +276,9 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
         }
         // The folder is made where the run needs a file, or lies in a folder
         // the run reads. (A folder the run writes into may take log files.)
-        switch (Relation const relation = relate(a_folder, entry, false)) {
+        bool const mayBeInTheWay =
+            !(entry.isDirectory && entry.isOutput) && mayRelate(folderSight, entry, entrySight, false);
+        switch (Relation const relation = mayBeInTheWay ? relate(a_folder, entry, false) : Relation::none) {
             case Relation::file:
             case Relation::belowFile:
             case Relation::inInputFolder:
@@ -257,8 +339,9 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
 std::string LogFileDoor::findConflict(LogSinkFiles const& a_keys) const {
     try {
         LogFileNamePattern const fileNames(a_keys.fileName);
-        FileRefusal refusal = findKeyConflict("FileName", a_keys.fileName, LogFileNamePattern::fixedName(a_keys.fileName),
-                                              fileNames.getFolder(), fileNames, false, std::string());
+        FileRefusal refusal =
+            findKeyConflict("FileName", a_keys.fileName, LogFileNamePattern::fixedName(a_keys.fileName),
+                            fileNames.getFolder(), fileNames, false, std::string());
         boost::optional<LogFileNamePattern> targetFileNames;
         if (a_keys.targetFileName && refusal.reason.empty()) {
             targetFileNames.emplace(*a_keys.targetFileName);

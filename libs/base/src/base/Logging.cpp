@@ -571,7 +571,8 @@ std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
             FileDoor const first = [&door, &made](char const* a_key, boost::filesystem::path const& a_file) {
                 return door.check(made.name, a_key, a_file);
             };
-            made.withBackend([&reason, &first](TextFileLogBackend& a_backend) { reason = a_backend.makeFirstFile(first); });
+            made.withBackend(
+                [&reason, &first](TextFileLogBackend& a_backend) { reason = a_backend.makeFirstFile(first); });
         }
         if (reason.empty()) {
             keys.addTo(door, made.name);
