@@ -380,6 +380,36 @@ TEST(TextFileSinkOwnFiles, AFileMadeAfterTheCheckIsNeverWrittenOver) {
     }
 }
 
+// An asynchronous sink drops the records of a name taken after the check on
+// a thread of its own: the line on standard error comes at once, the warning
+// in the other sinks with the next record made.
+TEST(TextFileSinkOwnFiles, AnAsynchronousSinkTellsOfItsDroppedRecordsWithTheNextRecord) {
+    testSupport::TemporaryDirectory const dir("log-sink-");
+    fs::path const file = dir.path() / "run.log";
+    std::string const settings = "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                 "[Sinks.Kept]\nDestination=TextFile\nFormat=\"%Message%\"\nFileName=\"" +
+                                 (dir.path() / "kept.log").string() +
+                                 "\"\n[Sinks.Tried]\nDestination=TextFile\nFormat=\"%Message%\"\nRotationSize=1\n"
+                                 "Asynchronous=true\nFileName=\"" + file.string() + "\"\n";
+    testing::internal::CaptureStderr();
+    base::log::setup(dir.write("log.ini", settings).wstring());
+    base::log::checkFiles(base::RunFiles());
+    BASE_LOG(base::getLogger(), info) << "record 0";
+    boost::log::core::get()->flush();
+    fs::remove(file);
+    dir.write("run.log", "user\n");
+    BASE_LOG(base::getLogger(), info) << "record 1";
+    boost::log::core::get()->flush();
+    BASE_LOG(base::getLogger(), info) << "record 2";
+    boost::log::core::get()->flush();
+    testSupport::resetLoggingCore();
+    std::string const notice = "Sink [Sinks.Tried] drops its records: Cannot save '" + file.string() +
+                               "': a file the sink did not make has that name\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), notice);
+    EXPECT_EQ(readFile(dir.path() / "kept.log"), "record 0\nrecord 1\nrecord 2\n" + notice);
+    EXPECT_EQ(readFile(file), "user\n");
+}
+
 // A file put in the place of one the collector stored is not the collector's:
 // it stays when the stored one would be deleted.
 TEST(TextFileSinkTarget, AFilePutInPlaceOfAStoredOneIsNeverDeleted) {

@@ -134,7 +134,10 @@ __attribute__((noinline)) void formatRecordTakenFromTheQueue(boost::log::formatt
 // The frontend of a text file sink, which writes the backend's notice that
 // it drops its records as a warning to the other sinks once it has let go
 // of the backend (a record made while it holds its backend's lock would
-// reach it again).
+// reach it again), after the record that the backend dropped or, for an
+// asynchronous sink, which drops on its own thread, after the next record.
+// Never while the logging core is flushed: the core then holds its lock,
+// which a record takes too.
 template <typename Frontend>
 class NoticingFrontend : public Frontend {
 public:
@@ -150,11 +153,6 @@ public:
         tellNotice();
         return consumed;
     }
-    void flush() override {
-        Frontend::flush();
-        tellNotice();
-    }
-
 private:
     void tellNotice() {
         if (!m_backend->hasNotice()) {
