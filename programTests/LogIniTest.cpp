@@ -18,6 +18,7 @@
 #include "testSupport/FileFailures.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/countOccurrences.h"
 
 namespace {
 
@@ -137,25 +138,27 @@ std::string localDate(int a_days) {
 }
 
 // A log file name that only the program makes, from a pattern, and that is a
-// FIFO (the counter's first name, the date's, the next file of a rotation):
-// the record is dropped with one report (the first file also in a program
-// that makes no record: the sink makes it when the run's files are checked),
-// never waited for, the FIFO stays as it is, and the program ends with its
-// result. (Before, the programs waited
-// in the FIFO's open for good.)
-TEST(ProgramLogSettings, ALogFileNameThatIsAFifoDropsTheRecordAndTheProgramEndsWithItsResult) {
+// FIFO (the counter's first name, the date's, the next file of a rotation)
+// is never waited for and stays as it is, and the program ends with its
+// result: a counter passes the FIFO as a name that is taken, and the records
+// go to the next name; a name without a counter that is a FIFO when the sink
+// makes its first file leaves the sink out with one report. (Before, the
+// programs waited in the FIFO's open for good; then the records for it were
+// dropped.)
+TEST(ProgramLogSettings, ALogFileNameThatIsAFifoIsNeverWaitedForAndTheProgramEndsWithItsResult) {
     struct Case {
         char const* name;
         std::string keys;                // of the sink
         std::vector<std::string> fifos;  // made first
-        bool first;  // the first FIFO is the sink's first file, which it makes when the run's files are checked
+        char const* next;                // the name the records take instead; none when the sink is left out
+        bool nextAtTheCheck;             // the sink makes it as its first file, also without records
     };
     std::vector<Case> const cases{
-        {"counter", "FileName=\"p_%N.log\"\n", {"p_0.log"}, true},
+        {"counter", "FileName=\"p_%N.log\"\n", {"p_0.log"}, "p_1.log", true},
         // Tomorrow's too, in case the run passes midnight.
         {"date", "FileName=\"d_%Y-%m-%d.log\"\n", {"d_" + localDate(0) + ".log", "d_" + localDate(1) + ".log"},
-         true},
-        {"rotation", "FileName=\"r_%N.log\"\nRotationSize=1\n", {"r_1.log"}, false},
+         nullptr, false},
+        {"rotation", "FileName=\"r_%N.log\"\nRotationSize=1\n", {"r_1.log"}, "r_2.log", false},
     };
     for (programTest::WorkingProgram const& program : programTest::workingPrograms()) {
         for (Case const& c : cases) {
@@ -183,18 +186,15 @@ TEST(ProgramLogSettings, ALogFileNameThatIsAFifoDropsTheRecordAndTheProgramEndsW
             for (std::string const& fifo : c.fifos) {
                 EXPECT_EQ(fs::symlink_status(site.root() / fifo).type(), fs::fifo_file) << name << ": " << fifo;
             }
-            std::string const report = "Cannot write a log record: Cannot save '" +
-                                       (fs::canonical(site.root()) / c.fifos.front()).string() +
-                                       "': not a regular file but a FIFO (records that cannot be written are "
-                                       "dropped)\n";
-            std::size_t const first = run.err.find("Cannot write a log record: ");
-            if (program.makesRecords || c.first) {
-                EXPECT_EQ(run.err.substr(first == std::string::npos ? 0 : first, report.size()), report)
-                    << name << ": " << run.err;
-                EXPECT_EQ(run.err.find("Cannot write a log record: ", first + 1), std::string::npos)
-                    << name << ": " << run.err;
+            EXPECT_EQ(run.err.find("Cannot write a log record: "), std::string::npos) << name << ": " << run.err;
+            std::string const leftOut = "Error reading log.ini: sink [Sinks.Tried] left out: Cannot save '" +
+                                        (fs::canonical(site.root()) / c.fifos.front()).string() +
+                                        "': not a regular file but a FIFO\n";
+            if (c.next == nullptr) {
+                EXPECT_EQ(testSupport::countOccurrences(run.err, leftOut), 1u) << name << ": " << run.err;
             } else {
-                EXPECT_EQ(first, std::string::npos) << name << ": " << run.err;
+                EXPECT_EQ(run.err.find("left out"), std::string::npos) << name << ": " << run.err;
+                EXPECT_EQ(fs::is_regular_file(site.root() / c.next), c.nextAtTheCheck || program.makesRecords) << name;
             }
         }
     }

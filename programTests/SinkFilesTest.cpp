@@ -8,7 +8,9 @@
 // folder conflicts with log settings that are not there only by making them.
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
@@ -16,6 +18,8 @@
 
 #include "CaseDirectory.h"
 #include "ProgramRun.h"
+#include "testSupport/FileCallShim.h"
+#include "testSupport/FileFailures.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/countOccurrences.h"
 #include "testSupport/instrumentedBuild.h"
@@ -316,6 +320,210 @@ TEST(ProgramSinkFiles, TwoSinksWhoseNamesMeetAreFoundInEitherOrder) {
               std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists("in/ax0.fjs"));
+}
+
+// A counter sink whose files take turns with the results dorvan stores in
+// one folder, or that meets a user's file there: whichever takes a name
+// first keeps it, so no file is both (dorvan stores its request under a free
+// name, the sink goes on to the next counter), and the user's file stays
+// byte-identical; with a Target folder in the same place too, whose collector
+// deletes only its own files. (The sink rotated onto o/q7.request.xml after
+// dorvan had stored it there, leaving 35 bytes of log; a user's od/r_3.log
+// became log records.) The sink takes the first 40 records, one a file.
+TEST(ProgramSinkFiles, ACounterSinkNeverWritesOverAFileItDidNotMake) {
+    struct Case {
+        char const* what;
+        char const* input;     // dorvan's only instance, ta01, in the folder qin
+        char const* folder;    // of the sink's files
+        char const* fileName;  // in that folder
+        char const* userFile;  // there, made before the run; none when empty
+        char const* request;   // the name of dorvan's request in o; none: whichever name it got
+    };
+    std::vector<Case> const cases{
+        {"a result dorvan stores", "q7.txt", "o", "q%N.request.xml", "", nullptr},
+        {"a result dorvan stores after the sink took its name", "q0.txt", "o", "q%N.request.xml", "",
+         "q0-2.request.xml"},
+        {"a user's file", "q7.txt", "od", "r_%N.log", "r_3.log", "q7.request.xml"},
+    };
+    for (Case const& c : cases) {
+        for (bool const withTarget : {false, true}) {
+            std::string const name = std::string(c.what) + (withTarget ? ", Target" : "");
+            SiteCopy const directory(fs::path(), "sinkFiles-");
+            fs::create_directories("qin");
+            fs::create_directories("o");
+            fs::create_directories("od");
+            fs::copy_file(TA01_FILE, fs::path("qin") / c.input);
+            fs::path const userFile = fs::path(c.folder) / c.userFile;
+            if (*c.userFile != '\0') {
+                SiteCopy::write(userFile, "a user's file\n");
+            }
+            SiteCopy::write("log.ini",
+                            TRACE + sink("F", "FileName=\"" + (fs::path(c.folder) / c.fileName).string() +
+                                                  "\"\nRotationSize=1\nFilter=\"%LineID% <= 40\"\n" +
+                                                  (withTarget ? "Target=\"" + std::string(c.folder) + "\"\nMaxFiles=3\n"
+                                                              : std::string())));
+
+            programTest::Run const run = programTest::runIn(
+                directory.root(),
+                std::string(DORVAN) + " --maxTime " + testSupport::scheduleTime(1000) + " -i qin -o o -s",
+                directory.root());
+            EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+            EXPECT_EQ(run.err, "") << name;
+            // Each file a log of the sink or a whole document of dorvan's.
+            std::size_t nmbRequests = 0;
+            std::size_t nmbLogs = 0;
+            for (char const* const folder : {"o", "od"}) {
+                for (std::string const& file : programTest::regularFiles(folder)) {
+                    std::string const text = SiteCopy::read(file);
+                    if (fs::path(file) == userFile) {
+                        EXPECT_EQ(text, "a user's file\n") << name;
+                        continue;
+                    }
+                    bool const isLog = text.rfind("LOG|", 0) == 0;
+                    nmbLogs += isLog ? 1 : 0;
+                    EXPECT_EQ(isLog, text.find("<?xml") == std::string::npos) << name << ": " << file;
+                    EXPECT_EQ(isLog, text.find("</boost_serialization>") == std::string::npos) << name << ": " << file;
+                    if (file.find(".request.xml") != std::string::npos && !isLog) {
+                        ++nmbRequests;
+                        if (c.request != nullptr) {
+                            EXPECT_EQ(fs::path(file).filename(), fs::path(c.request)) << name;
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(nmbRequests, 1u) << name;
+            EXPECT_EQ(nmbLogs, withTarget ? 3u : 40u) << name;
+            if (*c.userFile != '\0') {
+                EXPECT_TRUE(fs::exists(userFile)) << name;
+            }
+        }
+    }
+}
+
+// "%%" is one percent sign: a name with no other placeholder is one file,
+// never a new name each second, and two sinks "f_%%N.log" and "f_%N.log"
+// write files of their own. (Hard links of dorvan's instance named for the
+// coming seconds, "pT<time>.log" and "pT%H:<minutes>:<seconds>.log", became
+// log records.)
+TEST(ProgramSinkFiles, APercentSignTwiceMakesOneFixedName) {
+    struct Case {
+        std::string keys;  // of the sinks
+        std::vector<std::string> files;  // the files they make
+    };
+    std::vector<Case> const cases{
+        {sink("F", "FileName=\"pT%%T.log\"\nRotationSize=200\n"), {"pT%T.log"}},
+        {sink("F", "FileName=\"a%%f.log\"\n") + sink("G", "FileName=\"a%%s.log\"\n") +
+             sink("H", "FileName=\"a%%F.log\"\n"),
+         {"a%f.log", "a%s.log", "a%F.log"}},
+        {sink("F", "FileName=\"f_%%N.log\"\n") + sink("G", "FileName=\"f_%N.log\"\n"), {"f_%N.log", "f_0.log"}},
+    };
+    for (Case const& c : cases) {
+        SiteCopy const directory(fs::path(), "sinkFiles-");
+        prepare(directory.root());
+        std::time_t const now = std::time(nullptr);
+        for (std::time_t second = now; second < now + 10; ++second) {
+            std::tm local{};
+            ::localtime_r(&second, &local);
+            char time[16];
+            std::strftime(time, sizeof time, "%H:%M:%S", &local);
+            fs::create_hard_link("in/a.request.xml", std::string("pT") + time + ".log");
+            fs::create_hard_link("in/a.request.xml", std::string("pT%H") + (time + 2) + ".log");
+        }
+        SiteCopy::write("log.ini", TRACE + c.keys);
+        std::map<std::string, std::string> expected = snapshot(directory.root());
+
+        programTest::Run const run = programTest::runIn(
+            directory.root(), programTest::CaseCommands().dorvan + "-i in -o results", directory.root());
+        EXPECT_EQ(run.exitCode, 0) << c.files.front() << ": " << run.err;
+        EXPECT_EQ(run.err.find("left out"), std::string::npos) << c.files.front() << ": " << run.err;
+        std::map<std::string, std::string> made = snapshot(directory.root());
+        for (std::string const& file : c.files) {
+            EXPECT_EQ(made[file].rfind("LOG|", 0), 0u) << file;
+            expected[file] = made[file];
+        }
+        for (auto const& [entry, text] : made) {
+            if (entry.rfind("results", 0) == 0) {
+                expected[entry] = text;
+            }
+        }
+        EXPECT_EQ(made, expected) << c.files.front();
+    }
+}
+
+// A run that its files' check refuses makes no file of a sink, nor its
+// Target folder: the refusal is said on standard error, and the records are
+// dropped. (zq_bench made run.log, where nothing is to be written.)
+TEST(ProgramSinkFiles, ARefusedRunMakesNoSinkFile) {
+    programTest::CaseCommands const c;
+    std::vector<std::pair<char const*, std::string>> const refusals{
+        {"zq_bench", c.zq + "--in fab --out fab/settings.ini"},
+        {"gantt_png", c.gantt + "req.xml resp.xml req.xml"},
+        {"dorvan", c.dorvan + "-i in -o results -p results"},
+    };
+    for (auto const& [program, command] : refusals) {
+        for (bool const withTarget : {false, true}) {
+            std::string const name = std::string(program) + (withTarget ? ", Target" : "");
+            SiteCopy const directory(fs::path(), "sinkFiles-");
+            prepare(directory.root());
+            SiteCopy::write("log.ini", TRACE + sink("F", std::string("FileName=\"run.log\"\n") +
+                                                               (withTarget ? "Target=\"logs\"\n" : "")) +
+                                           sink("C", "FileName=\"c_%N.log\"\nAsynchronous=true\n"));
+            std::map<std::string, std::string> const before = snapshot(directory.root());
+
+            programTest::Run const run = programTest::runIn(directory.root(), command, directory.root());
+            EXPECT_EQ(run.exitCode, 1) << name << ": " << run.err;
+            EXPECT_EQ(countOccurrences(run.err, ": a run never writes over a file it reads, nor two outputs into one "
+                                                "file.\n"),
+                      1u)
+                << name << ": " << run.err;
+            EXPECT_EQ(snapshot(directory.root()), before) << name;
+        }
+    }
+}
+
+// A sink whose first file cannot be made when the run's files are checked
+// (a name longer than the system takes, a folder the program may not write
+// in) is left out then, with one report naming the reason; the program runs
+// as without it. (The sink was kept and dropped every record, exit 0.)
+TEST(ProgramSinkFiles, ASinkWhoseFirstFileCannotBeMadeIsLeftOut) {
+    struct Case {
+        char const* what;
+        std::string fileName;
+        std::string file;    // as the report names it, below the working directory
+        std::string reason;
+        char const* failure;  // of the file calls while the program runs; none when empty
+    };
+    std::string const longName(260, 'x');
+    std::vector<Case> const cases{
+        {"a name of 260 characters", longName, longName, "File name too long", ""},
+        {"a pattern making a name of 256 characters", longName.substr(0, 250) + "_%N.log",
+         longName.substr(0, 250) + "_0.log", "File name too long", ""},
+        {"a folder without write rights", "nowrite/run.log", "nowrite/run.log", "Permission denied",
+         "open:/nowrite/:EACCES"},
+    };
+    for (Case const& k : cases) {
+        SiteCopy const directory(fs::path(), "sinkFiles-");
+        prepare(directory.root());
+        fs::create_directory("nowrite");
+        SiteCopy::write("log.ini", TRACE + sink("Kept", "FileName=\"kept.log\"\n") +
+                                       sink("F", "FileName=\"" + k.fileName + "\"\n"));
+        std::optional<testSupport::FileCallShim> shim;
+        std::optional<testSupport::FileFailures> failures;
+        if (*k.failure != '\0') {
+            shim.emplace();
+            failures.emplace(k.failure);
+        }
+        programTest::Run const run =
+            programTest::runIn(directory.root(), programTest::CaseCommands().zq + "--in fab --out r.xml",
+                               directory.root());
+        EXPECT_EQ(run.exitCode, 0) << k.what << ": " << run.err;
+        EXPECT_EQ(run.err, "Error reading log.ini: sink [Sinks.F] left out: Cannot save '" +
+                               (fs::canonical(directory.root()) / k.file).string() + "': " + k.reason + "\n")
+            << k.what;
+        EXPECT_NE(SiteCopy::read("kept.log").find("LOG|"), std::string::npos) << k.what;
+        EXPECT_TRUE(fs::is_empty("nowrite")) << k.what;
+        EXPECT_TRUE(fs::is_regular_file("r.xml")) << k.what;
+    }
 }
 
 // Without log settings, a program may write into the folder that would hold

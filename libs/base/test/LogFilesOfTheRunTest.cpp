@@ -14,6 +14,7 @@
 #include <boost/log/core/core.hpp>
 #include <gtest/gtest.h>
 
+#include "base/Exception.h"
 #include "base/Logging.h"
 #include "base/RunFiles.h"
 #include "testSupport/LogCapture.h"
@@ -250,6 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TargetInAnInputFolder", makeRun, runFiles,
              "FileName=\"<dir>/run_%N.log\"\nTarget=\"<dir>/fab/old\"\n",
              "Target '<dir>/fab/old' lies in a folder the run reads (--in '<dir>/fab')", {}},
+        // A first file that cannot be made.
+        Case{"FileNameTooLong", noFiles, runFiles, "FileName=\"<dir>/" + std::string(260, 'x') + "\"\n",
+             "Cannot save '<dir>/" + std::string(260, 'x') + "': File name too long", {}},
+        Case{"PatternNameTooLong", noFiles, runFiles, "FileName=\"<dir>/" + std::string(250, 'x') + "_%N.log\"\n",
+             "Cannot save '<dir>/" + std::string(250, 'x') + "_0.log': File name too long", {}},
         // Kept.
         Case{"RotationUnderAFixedTargetFileName", noFiles, noRunFiles,
              "FileName=\"<dir>/active.log\"\nTargetFileName=\"<dir>/old.log\"\nRotationSize=1\n", "",
@@ -292,6 +298,34 @@ INSTANTIATE_TEST_SUITE_P(
              "", {{"old/done_0.log", FOUR}}},
         Case{"PercentSign", noFiles, noRunFiles, "FileName=\"<dir>/100%%.log\"\n", "", {{"100%.log", FOUR}}}),
     [](::testing::TestParamInfo<Case> const& a_info) { return a_info.param.name; });
+
+// A run that its files' check refuses makes no file of a sink, also not at
+// its end, nor its Target folder: the records are dropped, and the refusal is
+// the caller's to tell. (The sinks were released: run.log was made.)
+TEST(LogFilesOfTheRunRefused, ARefusedRunMakesNoSinkFile) {
+    testSupport::TemporaryDirectory const dir("log-run-");
+    dir.write("req.xml", "request\n");
+    fs::path const settings = dir.write(
+        "log.ini", "[Core]\nFilter=\"%Severity% >= trace\"\n"
+                   "[Sinks.Run]\nDestination=TextFile\nFileName=\"" + (dir.path() / "run.log").string() +
+                       "\"\nTarget=\"" + (dir.path() / "old").string() +
+                       "\"\n[Sinks.Counted]\nDestination=TextFile\nAsynchronous=true\nFileName=\"" +
+                       (dir.path() / "c_%N.log").string() + "\"\n");
+    std::map<std::string, std::string> const before = contents(dir.path());
+    base::RunFiles files;
+    files.addInput("--request", dir.path() / "req.xml");
+    files.addOutput("--out", dir.path() / "req.xml");
+    testing::internal::CaptureStderr();
+    base::log::setup(settings.wstring());
+    BASE_LOG(base::getLogger(), info) << "before the check";
+    EXPECT_THROW(files.check(), base::Exception);
+    BASE_LOG(base::getLogger(), error) << "after the check";
+    base::log::writeReportRecord(base::getLogger(), "the refusal");
+    testSupport::resetLoggingCore();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(contents(dir.path()), before);
+    EXPECT_FALSE(fs::exists(dir.path() / "old"));
+}
 
 // A log.ini whose only sink is left out, when the settings are read or when
 // the run's files are checked, leaves standard error at the severity it has

@@ -310,16 +310,16 @@ TEST_F(LogSetup, RelativeLogFileNamesAreCheckedInTheWorkingDirectory) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-// A record that cannot be written once the program runs (here the next file
-// of a rotation is a directory) is dropped: the caller goes on, the other
-// sinks get every record, and the first failure is reported.
+// A record that cannot be written once the program runs (here the folder of
+// the next file of a rotation became a file) is dropped: the caller goes on,
+// the other sinks get every record, and the first failure is reported.
 TEST_F(LogSetup, ARecordThatCannotBeWrittenIsDropped) {
     testSupport::TemporaryDirectory const dir("log-test-");
-    fs::create_directory(dir.path() / "run_1.log");
+    fs::create_directory(dir.path() / "d");
     base::log::setup(dir.write("log.ini",
                                "[Core]\nFilter=\"%Severity% >= info\"\n"
                                "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"" +
-                                   (dir.path() / "run_%N.log").string() +
+                                   (dir.path() / "d" / "run_%N.log").string() +
                                    "\"\nRotationSize=1\nFormat=\"%Message%\"\nAutoFlush=true\n"
                                    "[Sinks.Kept]\nDestination=TextFile\nFileName=\"" +
                                    (dir.path() / "kept.log").string() +
@@ -327,35 +327,38 @@ TEST_F(LogSetup, ARecordThatCannotBeWrittenIsDropped) {
                           .wstring());
     base::log::checkFiles(base::RunFiles());
     testing::internal::CaptureStderr();
-    for (int k = 0; k < 4; ++k) {
+    EXPECT_NO_THROW(BASE_LOG(base::getLogger(), info) << "record 0");
+    fs::rename(dir.path() / "d", dir.path() / "moved");
+    dir.write("d", "a file\n");
+    for (int k = 1; k < 4; ++k) {
         EXPECT_NO_THROW(BASE_LOG(base::getLogger(), info) << "record " << k);
     }
     EXPECT_NO_THROW(boost::log::core::get()->flush());
     std::string const error = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(error.rfind("Cannot write a log record: ", 0), 0u) << error;
-    EXPECT_NE(error.find((dir.path() / "run_1.log").string()), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_EQ(error, "Cannot write a log record: Cannot save '" + (dir.path() / "d" / "run_1.log").string() +
+                         "': Not a directory (records that cannot be written are dropped)\n");
     EXPECT_EQ(readFile(dir.path() / "kept.log"), "record 0\nrecord 1\nrecord 2\nrecord 3\n");
-    EXPECT_EQ(readFile(dir.path() / "run_0.log"), "record 0\n");
+    EXPECT_EQ(readFile(dir.path() / "moved" / "run_0.log"), "record 0\n");
+    EXPECT_EQ(readFile(dir.path() / "d"), "a file\n");
 }
 
-// A file that becomes unwritable after the set-up (a directory in its place):
+// A folder that becomes unwritable after the set-up (a file in its place):
 // records made on several threads at once are all dropped without an
 // exception, and the failure is reported once.
 TEST_F(LogSetup, RecordsOfAFileThatBecameUnwritableAreDroppedOnEveryThread) {
     testSupport::TemporaryDirectory const dir("log-test-");
+    fs::create_directory(dir.path() / "d");
     // Each record goes to a file of its own; the sink makes the first one
-    // when the run's files are checked, and every later one is a folder.
+    // when the run's files are checked, and every later one would be in a
+    // folder that is a file by then.
     testing::internal::CaptureStderr();
     base::log::setup(dir.write("log.ini", "[Sinks.File]\nDestination=TextFile\nFileName=\"" +
-                                              (dir.path() / "run_%N.log").string() +
+                                              (dir.path() / "d" / "run_%N.log").string() +
                                               "\"\nAutoFlush=true\nRotationSize=1\n")
                          .wstring());
     base::log::checkFiles(base::RunFiles());
-    for (int k = 1; k <= 200; ++k) {
-        fs::create_directory(dir.path() / ("run_" + std::to_string(k) + ".log"));
-    }
-    fs::path const logFile = dir.path() / "run_200.log";
+    fs::rename(dir.path() / "d", dir.path() / "moved");
+    dir.write("d", "a file\n");
     std::atomic<int> nmbThrown{0};
     std::vector<std::thread> threads;
     for (int k = 0; k < 4; ++k) {
@@ -376,7 +379,7 @@ TEST_F(LogSetup, RecordsOfAFileThatBecameUnwritableAreDroppedOnEveryThread) {
     EXPECT_EQ(nmbThrown.load(), 0);
     EXPECT_EQ(error.rfind("Cannot write a log record: ", 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
-    EXPECT_TRUE(fs::is_directory(logFile));
+    EXPECT_EQ(readFile(dir.path() / "d"), "a file\n");
 }
 
 // A text file sink touches no file before the run's files are checked: one

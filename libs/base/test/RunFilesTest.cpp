@@ -12,6 +12,7 @@
 #include <boost/filesystem.hpp>
 
 #include "base/Exception.h"
+#include "base/LogFileDoor.h"
 #include "base/LogSinkFiles.h"
 #include "base/Logging.h"
 #include "testSupport/LogCapture.h"
@@ -355,8 +356,9 @@ TEST_F(RunFilesTest, LogSinkFilesTakeEverySpellingOfAPathAsThatPath) {
             LogSinkFiles keys;
             RunFiles files;
             c.set(keys, files, spelling.spell(c.spelt));
-            EXPECT_NE(keys.findConflict(files).find(c.reason), std::string::npos)
-                << c.key << ", spelt " << spelling.name << ": " << keys.findConflict(files);
+            base::log::LogFileDoor const door(files);
+            EXPECT_NE(keys.findConflict(door).find(c.reason), std::string::npos)
+                << c.key << ", spelt " << spelling.name << ": " << keys.findConflict(door);
         }
     }
 }
@@ -414,9 +416,22 @@ TEST_F(RunFilesTest, TheFilesOfTheSinksBeforeAreFilesOfTheRun) {
         {"one Target folder", {"a_%N.log", boost::none, std::string("old")},
          {"b_%N.log", boost::none, std::string("./old")}, ""},
         {"distinct files", {"a.log", boost::none, boost::none}, {"b_%N.log", std::string("c.log"), boost::none}, ""},
+        // "%%" is one percent sign: "f_%%N.log" is the file "f_%N.log".
+        {"a percent sign and a counter", {"f_%%N.log", boost::none, boost::none},
+         {"f_%N.log", boost::none, boost::none}, ""},
+        {"a counter and a percent sign", {"f_%N.log", boost::none, boost::none},
+         {"f_%%N.log", boost::none, boost::none}, ""},
+        {"a percent sign and a time", {"pT%%T.log", boost::none, boost::none},
+         {"pT%T.log", boost::none, boost::none}, ""},
+        {"one file with a percent sign, two spellings", {"f_%%N.log", boost::none, boost::none},
+         {"./f_%%N.log", boost::none, boost::none},
+         "Cannot save './f_%%N.log': the file is written by sink [Sinks.Before] already"},
+        {"a percent sign and a counter after it", {"f_%%%N.log", boost::none, boost::none},
+         {"f_%%7.log", boost::none, boost::none},
+         "FileName 'f_%%7.log' makes a name that sink [Sinks.Before] makes too ('f_%%%N.log')"},
     };
     for (Case const& c : cases) {
-        base::RunFiles files;
+        base::log::LogFileDoor files;
         c.before.addTo(files, "Before");
         std::string const reason = c.tried.findConflict(files);
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;

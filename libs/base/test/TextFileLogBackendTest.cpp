@@ -23,6 +23,7 @@
 #include "base/RunFiles.h"
 #include "testSupport/LogCapture.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/countOccurrences.h"
 
 namespace textFileSinkTest {
 namespace {
@@ -81,6 +82,7 @@ struct SinkCase {
     std::vector<std::string> records;            // made one after the other
     std::map<std::string, std::string> files;    // what the directory holds once the sink is gone
     std::string dropped;                         // the reason reported once for dropped records; none when empty
+    std::string leftOut = {};                    // the reason the sink is left out at the check; kept when empty
 };
 
 void PrintTo(SinkCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
@@ -112,9 +114,13 @@ TEST_P(TextFileSink, WritesTheFilesOfItsSettings) {
     testSupport::resetLoggingCore();  // the sink ends: its final rotation
     std::string const error = testing::internal::GetCapturedStderr();
     std::string const reason = replaced(c.dropped, "<dir>", dir.path().string());
-    EXPECT_EQ(error, c.dropped.empty() ? std::string()
-                                       : "Cannot write a log record: " + reason +
-                                             " (records that cannot be written are dropped)\n");
+    std::string const leftOut = replaced(c.leftOut, "<dir>", dir.path().string());
+    EXPECT_EQ(error, (c.leftOut.empty() ? std::string()
+                                        : "Error reading " + (dir.path() / "log.ini").string() +
+                                              ": sink [Sinks.Tried] left out: " + leftOut + "\n") +
+                         (c.dropped.empty() ? std::string()
+                                            : "Cannot write a log record: " + reason +
+                                                  " (records that cannot be written are dropped)\n"));
     EXPECT_EQ(contents(dir.path()), c.files);
 }
 
@@ -124,30 +130,32 @@ INSTANTIATE_TEST_SUITE_P(
         SinkCase{"PlainName", [](fs::path const&) {}, "FileName=\"<dir>/run.log\"\n", FOUR,
                  {{"run.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}}, ""},
         // The first name of the pattern is a FIFO when the sink makes its
-        // file (the check of the run's files): reported, and the FIFO is
-        // neither waited for nor changed; the records take the next name.
+        // file (the check of the run's files): a counter takes the next free
+        // name, and the FIFO is neither waited for nor changed.
         SinkCase{"CounterPatternOnAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "p_0.log"); },
                  "FileName=\"<dir>/p_%N.log\"\n", FOUR,
-                 {{"p_0.log", FIFO}, {"p_1.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}},
-                 "Cannot save '<dir>/p_0.log': not a regular file but a FIFO"},
+                 {{"p_0.log", FIFO}, {"p_1.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}}, ""},
+        // A name without a counter that is a FIFO at the check: the sink
+        // cannot make its file, and is left out.
         SinkCase{"DatePatternOnAFifo",
                  [](fs::path const& a_dir) {
                      makeFifo(a_dir / ("d_" + localDate(0) + ".log"));
                      makeFifo(a_dir / ("d_" + localDate(1) + ".log"));  // past midnight
                  },
                  "FileName=\"<dir>/d_%Y%m%d.log\"\n", FOUR,
-                 {{"d_" + localDate(0) + ".log", FIFO}, {"d_" + localDate(1) + ".log", FIFO}},
+                 {{"d_" + localDate(0) + ".log", FIFO}, {"d_" + localDate(1) + ".log", FIFO}}, "",
                  "Cannot save '<dir>/d_" + localDate(0) + ".log': not a regular file but a FIFO"},
         SinkCase{"PatternOnALinkToADevice",
                  [](fs::path const& a_dir) { fs::create_symlink("/dev/null", a_dir / "p_00.log"); },
                  "FileName=\"<dir>/p_%2N.log\"\n", {"record 0", "record 1"}, {{"p_01.log", "record 0\nrecord 1\n"}},
-                 "Cannot save '<dir>/p_00.log': not a regular file but a device"},
-        // Rotation after each record; the second file is a FIFO.
+                 ""},
+        // Rotation after each record; the second name is a FIFO, which the
+        // counter passes.
         SinkCase{"RotationOntoAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "run_1.log"); },
                  "FileName=\"<dir>/run_%N.log\"\nRotationSize=1\n", FOUR,
-                 {{"run_0.log", "record 0\n"}, {"run_1.log", FIFO}, {"run_2.log", "record 2\n"},
-                  {"run_3.log", "record 3\n"}},
-                 "Cannot save '<dir>/run_1.log': not a regular file but a FIFO"},
+                 {{"run_0.log", "record 0\n"}, {"run_1.log", FIFO}, {"run_2.log", "record 1\n"},
+                  {"run_3.log", "record 2\n"}, {"run_4.log", "record 3\n"}},
+                 ""},
         // A file takes records while they stay below the size.
         SinkCase{"RotationBySize", [](fs::path const&) {}, "FileName=\"<dir>/run_%N.log\"\nRotationSize=20\n",
                  FOUR, {{"run_0.log", "record 0\nrecord 1\n"}, {"run_1.log", "record 2\nrecord 3\n"}}, ""},
@@ -210,10 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
         SinkCase{"AlwaysANewline", [](fs::path const&) {}, "FileName=\"<dir>/run.log\"\nAutoNewline=AlwaysInsert\n",
                  {"record 0", "record 1\n"}, {{"run.log", "record 0\nrecord 1\n\n"}}, ""},
         // An asynchronous sink goes on after a dropped record.
-        SinkCase{"AsynchronousAfterAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "p_0.log"); },
-                 "FileName=\"<dir>/p_%N.log\"\nAsynchronous=true\n", FOUR,
-                 {{"p_0.log", FIFO}, {"p_1.log", "record 0\nrecord 1\nrecord 2\nrecord 3\n"}},
-                 "Cannot save '<dir>/p_0.log': not a regular file but a FIFO"}),
+        SinkCase{"AsynchronousAfterAFifo", [](fs::path const& a_dir) { makeFifo(a_dir / "done_0.log"); },
+                 "FileName=\"<dir>/active.log\"\nTargetFileName=\"<dir>/done_%N.log\"\nRotationSize=1\n"
+                 "Asynchronous=true\n",
+                 {"record 0", "record 1", "record 2"},
+                 {{"done_0.log", FIFO}, {"done_1.log", "record 0\nrecord 1\n"}, {"done_2.log", "record 2\n"}},
+                 "Cannot save '<dir>/done_0.log': not a regular file but a FIFO"}),
     [](::testing::TestParamInfo<SinkCase> const& a_info) { return a_info.param.name; });
 
 // The collector of a Target folder counts and deletes only the files it
@@ -282,6 +292,123 @@ std::vector<SinkCase> collectorCases() {
 
 INSTANTIATE_TEST_SUITE_P(LogCollector, TextFileSink, ::testing::ValuesIn(collectorCases()),
                          [](::testing::TestParamInfo<SinkCase> const& a_info) { return a_info.param.name; });
+
+// A file that someone else makes after the check of the run's files, under
+// a name the sink is about to open, rotate onto or store in its Target
+// folder, stays as it is: a counter goes on to the next free name, a rotated
+// file gets the next free name; a name without a counter that is taken by a
+// file the sink did not make drops its records, said once on standard error
+// and as a warning in the other sink (whose own records all arrive). A file
+// put in the place of the one the sink writes is neither renamed nor stored.
+// (The sink emptied such a file and wrote its records into it.) Each record
+// is rotated; the files are made after the second record.
+TEST(TextFileSinkOwnFiles, AFileMadeAfterTheCheckIsNeverWrittenOver) {
+    struct Case {
+        char const* name;
+        std::string keys;
+        std::map<std::string, std::string> made;   // after the second record, in place of what is there
+        std::map<std::string, std::string> files;  // besides kept.log and the files made
+        std::vector<std::string> dropped;          // the files the notice may name (a date: also tomorrow's)
+    };
+    std::vector<Case> const cases{
+        {"Counter", "FileName=\"<dir>/r_%N.log\"\n", {{"r_2.log", "user\n"}, {"r_3.log", "user\n"}},
+         {{"r_0.log", "record 0\n"}, {"r_1.log", "record 1\n"}, {"r_4.log", "record 2\n"}, {"r_5.log", "record 3\n"}},
+         {}},
+        {"CounterWithTarget", "FileName=\"<dir>/r_%N.log\"\nTarget=\"<dir>/old\"\n",
+         {{"r_2.log", "user\n"}, {"old/r_3.log", "user\n"}},
+         {{"old/r_0.log", "record 0\n"},
+          {"old/r_1.log", "record 1\n"},
+          {"old/r_3.log.00001", "record 2\n"},
+          {"old/r_4.log", "record 3\n"}},
+         {}},
+        {"RotatedName", "FileName=\"<dir>/a.log\"\nTargetFileName=\"<dir>/done_%N.log\"\n", {{"done_1.log", "user\n"}},
+         {{"done_0.log", "record 0\n"},
+          {"done_1.log.00001", "record 1\n"},
+          {"done_2.log", "record 2\n"},
+          {"done_3.log", "record 3\n"}},
+         {}},
+        {"FixedName", "FileName=\"<dir>/run.log\"\n", {{"run.log", "user\n"}}, {}, {"run.log"}},
+        {"FixedNameWithTarget", "FileName=\"<dir>/run.log\"\nTarget=\"<dir>/old\"\n", {{"run.log", "user\n"}},
+         {{"old/run.log", "record 0\n"}}, {"run.log"}},
+        {"DateWithTarget", "FileName=\"<dir>/d_%Y%m%d.log\"\nTarget=\"<dir>/old\"\nScanForFiles=All\n",
+         {{"d_" + localDate(0) + ".log", "user\n"}, {"d_" + localDate(1) + ".log", "user\n"}},
+         {{"old/d_" + localDate(0) + ".log", "record 0\n"}},
+         {"d_" + localDate(0) + ".log", "d_" + localDate(1) + ".log"}},
+    };
+    for (Case const& c : cases) {
+        testSupport::TemporaryDirectory const dir("log-sink-");
+        std::string const settings = "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                     "[Sinks.Kept]\nDestination=TextFile\nFormat=\"%Message%\"\nFileName=\"" +
+                                     (dir.path() / "kept.log").string() +
+                                     "\"\n[Sinks.Tried]\nDestination=TextFile\nFormat=\"%Message%\"\nRotationSize=1\n" +
+                                     replaced(c.keys, "<dir>", dir.path().string());
+        testing::internal::CaptureStderr();
+        base::log::setup(dir.write("log.ini", settings).wstring());
+        base::log::checkFiles(base::RunFiles());
+        BASE_LOG(base::getLogger(), info) << "record 0";
+        BASE_LOG(base::getLogger(), info) << "record 1";
+        for (auto const& [name, text] : c.made) {
+            fs::remove(dir.path() / name);
+            dir.write(name, text);
+        }
+        BASE_LOG(base::getLogger(), info) << "record 2";
+        BASE_LOG(base::getLogger(), info) << "record 3";
+        testSupport::resetLoggingCore();
+        std::string const error = testing::internal::GetCapturedStderr();
+
+        std::map<std::string, std::string> expected = c.files;
+        expected.insert(c.made.begin(), c.made.end());
+        std::map<std::string, std::string> written = contents(dir.path());
+        std::string const kept = written["kept.log"];
+        written.erase("kept.log");
+        EXPECT_EQ(written, expected) << c.name;
+        EXPECT_EQ(kept.rfind("record 0\nrecord 1\nrecord 2\n", 0), 0u) << c.name << ": " << kept;
+        EXPECT_EQ(testSupport::countOccurrences(kept, "record 3\n"), 1u) << c.name << ": " << kept;
+        if (c.dropped.empty()) {
+            EXPECT_EQ(error, "") << c.name;
+            EXPECT_EQ(kept.find("drops its records"), std::string::npos) << c.name << ": " << kept;
+        }
+        for (std::string const& file : c.dropped) {
+            std::string const notice = "Sink [Sinks.Tried] drops its records: Cannot save '" +
+                                       (dir.path() / file).string() + "': a file the sink did not make has that name";
+            if (error == notice + "\n" || file == c.dropped.back()) {
+                EXPECT_EQ(error, notice + "\n") << c.name;
+                EXPECT_EQ(testSupport::countOccurrences(kept, notice + "\n"), 1u) << c.name << ": " << kept;
+                break;
+            }
+        }
+    }
+}
+
+// An asynchronous sink drops the records of a name taken after the check on
+// a thread of its own: the line on standard error comes at once, the warning
+// in the other sinks with the next record made.
+TEST(TextFileSinkOwnFiles, AnAsynchronousSinkTellsOfItsDroppedRecordsWithTheNextRecord) {
+    testSupport::TemporaryDirectory const dir("log-sink-");
+    fs::path const file = dir.path() / "run.log";
+    std::string const settings = "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                 "[Sinks.Kept]\nDestination=TextFile\nFormat=\"%Message%\"\nFileName=\"" +
+                                 (dir.path() / "kept.log").string() +
+                                 "\"\n[Sinks.Tried]\nDestination=TextFile\nFormat=\"%Message%\"\nRotationSize=1\n"
+                                 "Asynchronous=true\nFileName=\"" + file.string() + "\"\n";
+    testing::internal::CaptureStderr();
+    base::log::setup(dir.write("log.ini", settings).wstring());
+    base::log::checkFiles(base::RunFiles());
+    BASE_LOG(base::getLogger(), info) << "record 0";
+    boost::log::core::get()->flush();
+    fs::remove(file);
+    dir.write("run.log", "user\n");
+    BASE_LOG(base::getLogger(), info) << "record 1";
+    boost::log::core::get()->flush();
+    BASE_LOG(base::getLogger(), info) << "record 2";
+    boost::log::core::get()->flush();
+    testSupport::resetLoggingCore();
+    std::string const notice = "Sink [Sinks.Tried] drops its records: Cannot save '" + file.string() +
+                               "': a file the sink did not make has that name\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), notice);
+    EXPECT_EQ(readFile(dir.path() / "kept.log"), "record 0\nrecord 1\nrecord 2\n" + notice);
+    EXPECT_EQ(readFile(file), "user\n");
+}
 
 // A file put in the place of one the collector stored is not the collector's:
 // it stays when the stored one would be deleted.

@@ -56,9 +56,10 @@ TEST(DorvanLogSettings, AnUnusableLogIniIsReportedAndTheProgramRunsWithoutIt) {
 }
 
 // Log files that cannot be written: a FIFO and a directory are left out with
-// a report before the run, and a record that cannot be written during the run
-// (the next file of a rotation is a directory) is dropped. The run ends on its
-// own and stores its result; the other sink gets the records.
+// a report before the run; during the run a directory under the next name of
+// a counter is passed, and a rotated file whose new name is a directory stays
+// under its name, reported once. The run ends on its own and stores its
+// result; the other sink gets the records.
 TEST(DorvanLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
     TemporaryDirectory const directory;
     fs::path const in = directory.path() / "in";
@@ -69,12 +70,15 @@ TEST(DorvanLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
     ASSERT_EQ(::mkfifo((directory.path() / "fifo.log").c_str(), 0600), 0);
     fs::create_directory(directory.path() / "directory.log");
     fs::create_directory(directory.path() / "run_1.log");
+    fs::create_directory(directory.path() / "done_0.log");
     writeText(directory.path() / "log.ini",
               "[Core]\nFilter=\"%Severity% >= info\"\n"
               "[Sinks.Fifo]\nDestination=TextFile\nFileName=\"fifo.log\"\n"
               "[Sinks.Directory]\nDestination=TextFile\nFileName=\"directory.log\"\n"
               "[Sinks.Kept]\nDestination=TextFile\nFileName=\"kept.log\"\nAutoFlush=true\n"
-              "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"run_%N.log\"\nRotationSize=1\n");
+              "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"run_%N.log\"\nRotationSize=1\n"
+              "[Sinks.Renamed]\nDestination=TextFile\nFileName=\"active.log\"\nTargetFileName=\"done_%N.log\"\n"
+              "RotationSize=1\n");
     DorvanProcess process({"--in", in.string(), "--out", out.string(), "--parameters",
                            std::string(EXAMPLES_DIR) + "/parameters/listScheduling.parameters.xml", "--maxTime",
                            "1000"},
@@ -89,7 +93,13 @@ TEST(DorvanLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
                               "'directory.log': Is a directory\n"),
               std::string::npos)
         << result.err;
-    EXPECT_NE(result.err.find("Cannot write a log record: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Cannot write a log record: Cannot save '" +
+                              (fs::canonical(directory.path()) / "done_0.log").string() +
+                              "': Is a directory (records that cannot be written are dropped)\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(fs::is_directory(directory.path() / "run_1.log"));
+    EXPECT_TRUE(fs::is_regular_file(directory.path() / "run_2.log"));
     std::set<std::string> const results = listFiles(out);
     ASSERT_EQ(results.size(), 1u) << result.err;
     EXPECT_NE(results.begin()->find(".response.xml"), std::string::npos) << *results.begin();

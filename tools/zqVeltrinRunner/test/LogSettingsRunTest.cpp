@@ -49,21 +49,25 @@ TEST(ZqVeltrinRunnerLogSettings, AnUnusableLogIniIsReportedAndTheProgramRunsWith
 }
 
 // Log files that cannot be written: a FIFO and a directory are left out with
-// a report before the run, and a record that cannot be written during the run
-// (the next file of a rotation is a directory) is dropped. The run ends on its
-// own and saves both files; the other sink gets the records.
+// a report before the run; during the run a directory under the next name of
+// a counter is passed, and a rotated file whose new name is a directory stays
+// under its name, reported once. The run ends on its own and saves both
+// files; the other sink gets the records.
 TEST(ZqVeltrinRunnerLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
     testSupport::SiteCopy const site(SITE_DIR, "runner-log-");
     ASSERT_EQ(::mkfifo("fifo.log", 0600), 0);
     fs::create_directory("directory.log");
     fs::create_directory("run_1.log");
+    fs::create_directory("done_0.log");
     testSupport::SiteCopy::write("log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n"
                                             "[Sinks.Fifo]\nDestination=TextFile\nFileName=\"fifo.log\"\n"
                                             "[Sinks.Directory]\nDestination=TextFile\nFileName=\"directory.log\"\n"
                                             "[Sinks.Kept]\nDestination=TextFile\nFileName=\"kept.log\"\n"
                                             "AutoFlush=true\n"
                                             "[Sinks.Rotated]\nDestination=TextFile\nFileName=\"run_%N.log\"\n"
-                                            "RotationSize=1\n");
+                                            "RotationSize=1\n"
+                                            "[Sinks.Renamed]\nDestination=TextFile\nFileName=\"active.log\"\n"
+                                            "TargetFileName=\"done_%N.log\"\nRotationSize=1\n");
     zqVeltrinRunnerTest::SiteCopy::setSolvingDuration(zqVeltrinRunnerTest::UNREACHED_SOLVING_SECONDS);
     std::string const command = std::string("timeout -s KILL 20 '") + ZQVELTRINRUNNER_EXECUTABLE +
                                 "' -i site.cfg </dev/null >out 2>err";
@@ -74,10 +78,14 @@ TEST(ZqVeltrinRunnerLogSettings, UnusableLogFilesNeitherBlockNorFailTheRun) {
                         "file but a FIFO\n"
                         "Error reading log.ini: sink [Sinks.Directory] left out: Cannot save 'directory.log': Is a "
                         "directory\n"
-                        "Cannot write a log record: ",
+                        "Cannot write a log record: Cannot save '" +
+                            (fs::current_path() / "done_0.log").string() +
+                            "': Is a directory (records that cannot be written are dropped)\n",
                         0),
               0u)
         << err;
+    EXPECT_TRUE(fs::is_directory("run_1.log"));
+    EXPECT_TRUE(fs::is_regular_file("run_2.log"));
     EXPECT_TRUE(fs::is_regular_file("output/Solution.xml"));
     EXPECT_TRUE(fs::is_regular_file("output/CalvoraRequest.request.xml"));
     EXPECT_NE(testSupport::SiteCopy::read("kept.log").find("Imported \"site.cfg\""), std::string::npos);

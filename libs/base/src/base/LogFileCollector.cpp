@@ -24,7 +24,13 @@ bool LogFileCollector::Stored::isFile(struct stat const& a_status) const {
 LogFileCollector::LogFileCollector(fs::path const& a_folder, Limits const& a_limits)
     : m_folder(fs::absolute(a_folder)), m_limits(a_limits) {}
 
-fs::path LogFileCollector::store(fs::path const& a_file) {
+fs::path LogFileCollector::store(fs::path const& a_file, log::FileDoor const& a_door) {
+    if (a_door) {
+        // The folder is not made where the run needs a file or reads.
+        if (log::FileRefusal const refusal = a_door("Target", m_folder / a_file.filename()); refusal.wholeFolder) {
+            log::raiseCannotSave(m_folder, refusal.reason);
+        }
+    }
     struct stat folder {};
     if (::stat(m_folder.c_str(), &folder) != 0) {
         if (errno != ENOENT) {
@@ -43,7 +49,8 @@ fs::path LogFileCollector::store(fs::path const& a_file) {
     fs::path const parentPath = a_file.has_parent_path() ? a_file.parent_path() : fs::path(".");
     bool const inFolder =
         ::stat(parentPath.c_str(), &parent) == 0 && parent.st_dev == folder.st_dev && parent.st_ino == folder.st_ino;
-    fs::path const file = inFolder ? a_file : log::renameToFreeName(a_file, m_folder / a_file.filename());
+    fs::path const file =
+        inFolder ? a_file : log::renameToFreeName(a_file, m_folder / a_file.filename(), a_door, "Target");
 
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) {

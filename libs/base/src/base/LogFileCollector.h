@@ -9,6 +9,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include "base/LogFileNamePattern.h"
+#include "base/logFileOperations.h"
 
 namespace base {
 
@@ -31,12 +32,13 @@ public:
 
     // Moves the rotated file into the folder (made when absent) under its
     // name, or under the first free name of "<name>.00001", "<name>.00002",
-    // ... when that is taken; a file in the folder already stays. Then
-    // deletes the oldest files stored before it while the limits are
-    // exceeded, and returns where the file is now. Raises std::runtime_error
-    // "Cannot save '<path>': <reason>" when the folder cannot be used or the
-    // file cannot be moved; the file then stays where it was.
-    boost::filesystem::path store(boost::filesystem::path const& a_file);
+    // ... when that is taken or the door refuses it (as a name for the key
+    // "Target"); a file in the folder already stays. Then deletes the oldest
+    // files stored before it while the limits are exceeded, and returns where
+    // the file is now. Raises std::runtime_error "Cannot save '<path>':
+    // <reason>" when the folder cannot be used (the door refuses it too) or
+    // the file cannot be moved; the file then stays where it was.
+    boost::filesystem::path store(boost::filesystem::path const& a_file, log::FileDoor const& a_door);
 
     // The counter after the highest one among the regular files in the folder
     // whose names the pattern makes, 0 without one (ScanForFiles=Matching).

@@ -111,11 +111,10 @@ std::vector<Part> splitOrRaise(std::string const& a_name, boost::filesystem::pat
     }
 }
 
-// The text with the time facet's placeholders filled in.
+// One date or time placeholder ("%Y") filled in. The time facet is given
+// no other text: it replaces some placeholders ("%T", "%f", "%s") in its
+// format before it reads "%%", so that "%%T" would make a time too.
 std::string formatTime(std::string const& a_format, boost::posix_time::ptime const& a_time) {
-    if (a_format.find('%') == std::string::npos) {
-        return a_format;
-    }
     std::ostringstream stream;
     stream.imbue(std::locale(std::locale::classic(), new boost::posix_time::time_facet(a_format.c_str())));
     stream << a_time;
@@ -258,19 +257,25 @@ LogFileNamePattern::LogFileNamePattern(boost::filesystem::path const& a_pattern,
       m_fileNamePattern(a_systemForm.filename()) {
     std::string const name = m_fileNamePattern.string();
     std::string names;
-    m_beforeCounter = name;
+    auto const appendLiteral = [this](char a_character) {
+        if (m_segments.empty() || m_segments.back().placeholder != '\0') {
+            m_segments.emplace_back();
+        }
+        m_segments.back().text += a_character;
+    };
     for (Part const& part : splitOrRaise(name, a_pattern)) {
         if (part.placeholder == '\0') {
             names += escapeForRegex(name[part.begin]);
             m_steps.push_back(characterStep(name[part.begin]));
+            appendLiteral(name[part.begin]);
         } else if (part.placeholder == '%') {
             names += "%";
             m_steps.push_back(characterStep('%'));
+            appendLiteral('%');
         } else if (part.placeholder == 'N') {
             m_hasCounter = true;
             m_counterWidth = part.width;
-            m_beforeCounter = name.substr(0, part.begin);
-            m_afterCounter = name.substr(part.end);
+            m_segments.push_back({std::string(), 'N'});
             names += "([0-9]{" + std::to_string(std::max(part.width, 1u)) + ",})";
             Step const digits = runStep({"09"});
             Step digit = digits;
@@ -280,6 +285,7 @@ LogFileNamePattern::LogFileNamePattern(boost::filesystem::path const& a_pattern,
         } else {
             names += timePlaceholderText(part.placeholder);
             appendTimeSteps(part.placeholder, m_steps);
+            m_segments.push_back({std::string("%") + part.placeholder, part.placeholder});
         }
         m_hasPlaceholders = m_hasPlaceholders || (part.placeholder != '\0' && part.placeholder != '%');
     }
@@ -297,16 +303,53 @@ std::string LogFileNamePattern::findFault(boost::filesystem::path const& a_patte
     return {};
 }
 
+boost::optional<boost::filesystem::path> LogFileNamePattern::fixedName(boost::filesystem::path const& a_name) {
+    std::string const lastPart = a_name.filename().string();
+    if (lastPart.find('%') == std::string::npos) {
+        return a_name;
+    }
+    std::string made;
+    try {
+        for (Part const& part : split(lastPart, a_name)) {
+            if (part.placeholder != '\0' && part.placeholder != '%') {
+                return boost::none;
+            }
+            made += lastPart[part.begin];
+        }
+    } catch (std::exception const&) {
+        return boost::none;
+    }
+    return a_name.has_parent_path() ? a_name.parent_path() / made : boost::filesystem::path(made);
+}
+
+LogFileNamePattern LogFileNamePattern::ofFile(boost::filesystem::path const& a_file) {
+    std::string const name = a_file.filename().string();
+    std::string pattern;
+    for (char const c : name) {
+        pattern += c;
+        if (c == '%') {
+            pattern += '%';
+        }
+    }
+    return LogFileNamePattern(a_file.has_parent_path() ? a_file.parent_path() / pattern
+                                                       : boost::filesystem::path(pattern));
+}
+
 boost::filesystem::path LogFileNamePattern::makeName(unsigned a_counter) const {
     boost::posix_time::ptime const now = boost::posix_time::microsec_clock::local_time();
-    std::string name = formatTime(m_beforeCounter, now);
-    if (m_hasCounter) {
-        std::string const counter = std::to_string(a_counter);
-        if (counter.size() < m_counterWidth) {
-            name.append(m_counterWidth - counter.size(), '0');
+    std::string name;
+    for (Segment const& segment : m_segments) {
+        if (segment.placeholder == '\0') {
+            name += segment.text;
+        } else if (segment.placeholder == 'N') {
+            std::string const counter = std::to_string(a_counter);
+            if (counter.size() < m_counterWidth) {
+                name.append(m_counterWidth - counter.size(), '0');
+            }
+            name += counter;
+        } else {
+            name += formatTime(segment.text, now);
         }
-        name += counter;
-        name += formatTime(m_afterCounter, now);
     }
     return m_folder / name;
 }

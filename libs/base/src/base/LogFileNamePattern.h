@@ -15,9 +15,12 @@ namespace base {
 // "%<width>N", zero-filled) is a counter, "%%" a percent sign, and the date
 // and time placeholders of Boost.DateTime's time facet that make no folder
 // (%Y, %y, %m, %d, %e, %j, %H, %I, %M, %S, %f, %p, %a, %A, %b, %B, %u, %w, %U,
-// %W, %T, %R) are filled with the local time. The folder is made absolute
-// once, from the working directory at construction; a leading "//" is the
-// root, as the system reads it.
+// %W, %T, %R) are filled with the local time. A name is a pattern exactly
+// when a placeholder is left once each "%%" is taken as a percent sign
+// ("pT%%T.log" is the fixed name "pT%T.log"); every reading of a name here
+// takes it apart alike. The folder is made absolute once, from the working
+// directory at construction; a leading "//" is the root, as the system reads
+// it.
 class LogFileNamePattern {
 public:
     // Raises std::invalid_argument when the pattern cannot be used (see
@@ -27,6 +30,12 @@ public:
     // Why the pattern cannot be used ("unknown placeholder %Q", "more than
     // one counter %N", "a lone % at the end"), or an empty text.
     static std::string findFault(boost::filesystem::path const& a_pattern);
+    // The file a name without placeholders names: the name as given, each
+    // "%%" of its last part made "%"; none for a pattern (and for a name
+    // that cannot be used).
+    static boost::optional<boost::filesystem::path> fixedName(boost::filesystem::path const& a_name);
+    // The pattern that makes exactly that file, whatever its name holds.
+    static LogFileNamePattern ofFile(boost::filesystem::path const& a_file);
 
     // The folder of the files (absolute).
     boost::filesystem::path const& getFolder() const { return m_folder; }
@@ -67,9 +76,12 @@ private:
 
     boost::filesystem::path m_folder;
     boost::filesystem::path m_fileNamePattern;
-    // The last part around the first counter placeholder, each for the time facet.
-    std::string m_beforeCounter;
-    std::string m_afterCounter;
+    // The last part, literal text and placeholders one after the other.
+    struct Segment {
+        std::string text;          // literal text ("%%" made "%"), or the placeholder as the time facet reads it
+        char placeholder = '\0';  // '\0' for literal text, 'N' for the counter, else a date or time
+    };
+    std::vector<Segment> m_segments;
     bool m_hasCounter = false;
     bool m_hasPlaceholders = false;
     unsigned m_counterWidth = 0;

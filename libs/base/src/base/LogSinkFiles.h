@@ -4,9 +4,9 @@
 
 #include <boost/optional.hpp>
 
-#include "base/RunFiles.h"
-
 namespace base::log {
+
+class LogFileDoor;
 
 // The keys of a text file sink that name files, and what they may touch:
 // FileName, TargetFileName (both names or name patterns) and the Target
@@ -16,6 +16,8 @@ class LogSinkFiles {
 public:
     // The name of the settings file as an entry of base::RunFiles.
     static constexpr char const* SETTINGS_FILE = "log settings";
+    // The beginning of the names of the sinks' entries.
+    static constexpr char const* ENTRY_PREFIX = "sink [Sinks.";
 
     std::string fileName;
     boost::optional<std::string> targetFileName;
@@ -25,11 +27,9 @@ public:
     // [Sinks.<name>]".
     static std::string entryName(std::string const& a_sinkName);
 
-    // Adds what the sink writes to the files of a run, as outputs named
-    // entryName(a_sinkName): FileName and TargetFileName (a pattern stands as
-    // its text) and the Target folder, so that the sinks after it are
-    // checked against them (findConflict).
-    void addTo(RunFiles& a_files, std::string const& a_sinkName) const;
+    // Adds what the sink writes to the files the door keeps every later sink
+    // from (LogFileDoor::addSink).
+    void addTo(LogFileDoor& a_door, std::string const& a_sinkName) const;
 
     // Why the sink may not be kept with the files of the run (the settings
     // file and the sinks before it included), or an empty text; each is
@@ -42,7 +42,7 @@ public:
     // the name of) one of them; a name it makes in a folder is one that a
     // sink before it makes there, a pattern compared with a fixed name or
     // with a pattern either way. The keys have been checked as names.
-    std::string findConflict(RunFiles const& a_runFiles) const;
+    std::string findConflict(LogFileDoor const& a_door) const;
 };
 
 }  // namespace base::log

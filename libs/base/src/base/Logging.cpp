@@ -34,6 +34,7 @@
 #include "base/ConsoleSinkFactory.h"
 #include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
+#include "base/LogFileDoor.h"
 #include "base/LogFileNamePattern.h"
 #include "base/LogSinkFiles.h"
 #include "base/RunFiles.h"
@@ -202,22 +203,6 @@ void checkSettingsText(std::string const& a_text) {
     }
 }
 
-// Whether a file name of a text file sink is a pattern: the logging library
-// makes the names of the files from it (a counter, the date and time), so
-// only its folder can be checked beforehand. Placeholders count in the last
-// part of the name only, and "%%" is none, as for the library.
-bool isFileNamePattern(boost::filesystem::path const& a_name) {
-    std::string const name = a_name.filename().string();
-    for (std::size_t position = name.find('%'); position != std::string::npos && position + 1 < name.size();
-         position = name.find('%', position)) {
-        if (name[position + 1] != '%') {
-            return true;
-        }
-        position += 2;
-    }
-    return false;
-}
-
 // Why a_entry ("a file", "a folder") cannot be created in the folder (the
 // working directory for an empty path), or an empty text when it can be.
 std::string checkFolder(boost::filesystem::path const& a_folder, char const* a_entry) {
@@ -231,22 +216,22 @@ std::string checkFolder(boost::filesystem::path const& a_folder, char const* a_e
 }
 
 // Why a text file sink cannot write under the file name (FileName or
-// TargetFileName), or an empty text: a plain name is checked as every output
+// TargetFileName), or an empty text: a fixed name is checked as every output
 // file is (a regular file or a link to one, or absent in a folder that
-// exists), a pattern by its folder.
+// exists), a pattern, whose names come as the program runs, by its folder.
 std::string checkLogFileName(boost::filesystem::path const& a_name) {
     std::string const prefix = "Cannot save '" + a_name.string() + "': ";
     std::string const lastPart = a_name.filename().string();
     if (lastPart.empty() || lastPart == "." || lastPart == "..") {
         return prefix + "the path names no file";
     }
-    if (!isFileNamePattern(a_name)) {
+    if (boost::optional<boost::filesystem::path> const fixed = LogFileNamePattern::fixedName(a_name)) {
         // The check raises its text as an exception, which would also be
         // logged: the logging core is not set up yet.
         auto const core = boost::log::core::get();
         bool const enabled = core->set_logging_enabled(false);
         try {
-            TemporaryFile::checkTarget(a_name);
+            TemporaryFile::checkTarget(*fixed);
         } catch (Exception const& e) {
             core->set_logging_enabled(enabled);
             return e.what();
@@ -295,8 +280,9 @@ bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
     if (!sinks) {
         return false;
     }
-    RunFiles taken;
-    taken.addInput(LogSinkFiles::SETTINGS_FILE, a_settingsFile);
+    RunFiles settingsFile;
+    settingsFile.addInput(LogSinkFiles::SETTINGS_FILE, a_settingsFile);
+    LogFileDoor const taken(settingsFile);
     bool leftOut = false;
     for (auto sink = sinks->begin(); sink != sinks->end();) {
         auto const& parameters = sink->second;
@@ -370,7 +356,8 @@ bool namesConsoleSink(boost::log::settings const& a_settings) {
 // instead of reaching destroyed objects, and one being written is waited for.
 // Never destroyed.
 struct ExitGate {
-    std::mutex mutex;
+    // Recursive: a sink's notice is written while a report record is.
+    std::recursive_mutex mutex;
     bool closed = false;
 };
 
@@ -380,7 +367,7 @@ ExitGate& exitGate() {
 }
 
 void flushAtExit() {
-    std::lock_guard<std::mutex> const lock(exitGate().mutex);
+    std::lock_guard<std::recursive_mutex> const lock(exitGate().mutex);
     exitGate().closed = true;
     try {
         // The text file sinks of a program that ended before it checked its
@@ -493,8 +480,12 @@ void addSettingsFile(RunFiles& a_runFiles) {
     }
 }
 
-void writeReportRecord(Logger& a_logger, std::string const& a_text) {
-    std::lock_guard<std::mutex> const lock(exitGate().mutex);
+namespace {
+
+// A record marked with REPORT_ATTRIBUTE, for every sink but those on
+// standard error; the sinks are flushed.
+void writeMarkedRecord(Logger& a_logger, Severity a_severity, std::string const& a_text) {
+    std::lock_guard<std::recursive_mutex> const lock(exitGate().mutex);
     if (exitGate().closed) {
         return;
     }
@@ -513,12 +504,22 @@ void writeReportRecord(Logger& a_logger, std::string const& a_text) {
                 }
             }
         } const unmark{core, mark.first, mark.second};
-        BASE_LOG(a_logger, error) << a_text;
+        BOOST_LOG_SEV(a_logger, a_severity) << a_text;
         core->flush();
     } catch (...) {
         // A log that cannot be written does not hide the failure: its line
         // is said all the same.
     }
+}
+
+}  // namespace
+
+void writeReportRecord(Logger& a_logger, std::string const& a_text) {
+    writeMarkedRecord(a_logger, Severity::error, a_text);
+}
+
+void writeReportWarning(Logger& a_logger, std::string const& a_text) {
+    writeMarkedRecord(a_logger, Severity::warning, a_text);
 }
 
 void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception) {
@@ -542,16 +543,19 @@ void writeExceptionRecord(Logger& a_logger, std::exception const& a_exception) {
 // The text file sinks held their records back since the set-up (see
 // TextFileLogBackend): none has touched a file yet. Each one is now checked
 // against the run's files and the files of the sinks kept before it: one
-// that may write, rename into or delete one of them is left out (reported as
-// at the set-up) and its records dropped; the others make their files, write
-// what they held and go on. A sink released by an earlier check stays.
+// that may write, rename into or delete one of them, or whose first file
+// cannot be made, is left out (reported as at the set-up) and its records
+// dropped. The others have made their files; once all are checked, each
+// writes what it held and goes on, every later file passing the door of the
+// run's files and the sinks kept. A sink released by an earlier check stays.
 std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
     std::vector<std::string> reports = setUp().reports;
     if (!setUp().fileSinks) {
         return reports;
     }
     auto const core = boost::log::core::get();
-    RunFiles files = a_runFiles;
+    LogFileDoor door(a_runFiles);
+    std::vector<TextFileSinkFactory::Made const*> kept;
     for (TextFileSinkFactory::Made const& made : setUp().fileSinks->getMade()) {
         boost::shared_ptr<boost::log::sinks::sink> const sink = made.sink.lock();
         if (!sink) {
@@ -560,25 +564,20 @@ std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
         LogSinkFiles const keys{made.fileName, made.targetFileName, made.target};
         bool held = false;
         made.withBackend([&held](TextFileLogBackend& a_backend) { held = a_backend.isHeld(); });
-        std::string const reason = held ? keys.findConflict(files) : std::string();
+        std::string reason = held ? keys.findConflict(door) : std::string();
+        if (held && reason.empty()) {
+            // The door of the run's files and the sinks before it, for the
+            // first file.
+            FileDoor const first = [&door, &made](char const* a_key, boost::filesystem::path const& a_file) {
+                return door.check(made.name, a_key, a_file);
+            };
+            made.withBackend(
+                [&reason, &first](TextFileLogBackend& a_backend) { reason = a_backend.makeFirstFile(first); });
+        }
         if (reason.empty()) {
-            keys.addTo(files, made.name);
-            std::size_t nmbDropped = 0;
-            made.withBackend([&nmbDropped](TextFileLogBackend& a_backend) {
-                if (a_backend.isHeld()) {
-                    nmbDropped = a_backend.getNmbDropped();
-                    try {
-                        a_backend.release();
-                    } catch (...) {
-                        dropFailedRecord();
-                    }
-                }
-            });
-            if (nmbDropped > 0) {
-                BASE_LOG(getLogger(), warning)
-                    << "Sink [Sinks." << made.name << "] dropped " << nmbDropped
-                    << " records made before the files of the run were checked: it holds at most "
-                    << TextFileLogBackend::MAX_HELD_SIZE << " bytes until then";
+            keys.addTo(door, made.name);
+            if (held) {
+                kept.push_back(&made);
             }
             continue;
         }
@@ -592,7 +591,34 @@ std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
             setupReach().store(1);
         }
     }
+    auto const finalDoor = std::make_shared<LogFileDoor const>(std::move(door));
+    for (TextFileSinkFactory::Made const* const made : kept) {
+        std::size_t nmbDropped = 0;
+        made->withBackend([&nmbDropped, &finalDoor, made](TextFileLogBackend& a_backend) {
+            nmbDropped = a_backend.getNmbDropped();
+            a_backend.release(LogFileDoor::of(finalDoor, made->name));
+        });
+        if (nmbDropped > 0) {
+            BASE_LOG(getLogger(), warning)
+                << "Sink [Sinks." << made->name << "] dropped " << nmbDropped
+                << " records made before the files of the run were checked: it holds at most "
+                << TextFileLogBackend::MAX_HELD_SIZE << " bytes until then";
+        }
+    }
     return reports;
+}
+
+void discardHeldFiles() {
+    if (!setUp().fileSinks) {
+        return;
+    }
+    for (TextFileSinkFactory::Made const& made : setUp().fileSinks->getMade()) {
+        made.withBackend([](TextFileLogBackend& a_backend) {
+            if (a_backend.isHeld()) {
+                a_backend.discard();
+            }
+        });
+    }
 }
 
 }  // namespace base::log

@@ -51,13 +51,22 @@ void addSettingsFile(RunFiles& a_runFiles);
 // Lets the text file sinks write, each checked against the run's files and
 // the files of the sinks kept before it first (RunFiles::check calls it, with
 // the settings file and the standard streams among them): a sink that may
-// write, rename into or delete one, or a file in an input directory, is left
-// out, reported on std::cerr as "Error reading <file>: sink [Sinks.<name>]
-// left out: <reason>". A sink kept makes its file at once, so that a file the
-// run makes later finds the name taken, then writes what it held. Returns
-// these reports after those of the settings' reading (setup). Never throws.
-// Without it, the text file sinks write nothing.
+// write, rename into or delete one, or a file in an input directory, or whose
+// first file cannot be made (a name too long, a folder without write
+// rights), is left out, reported on std::cerr as "Error reading <file>: sink
+// [Sinks.<name>] left out: <reason>". A sink kept makes its file at once, so
+// that a file the run makes later finds the name taken, then writes what it
+// held; every file it opens later passes the same comparison with the run's
+// files and the other sinks' (LogFileDoor), and is one it creates or made
+// itself (TextFileLogBackend). Returns these reports after those of the
+// settings' reading (setup). Never throws. Without it, the text file sinks
+// write nothing.
 std::vector<std::string> checkFiles(RunFiles const& a_runFiles);
+
+// For a run that its files' check refuses (RunFiles::check): the text file
+// sinks not released yet write no file; their records and every later one
+// are dropped. Never throws.
+void discardHeldFiles();
 
 // The attribute that marks a report record (writeReportRecord).
 inline constexpr char const REPORT_ATTRIBUTE[] = "Report";
@@ -71,6 +80,11 @@ inline constexpr char const REPORT_ATTRIBUTE[] = "Report";
 // Once the program exits, the log is closed and the record left out. Never
 // throws.
 void writeReportRecord(Logger& a_logger, std::string const& a_text);
+
+// Writes a warning whose text the caller has written on standard error as a
+// line of its own (a sink that drops its records says so), as
+// writeReportRecord writes a failure's report. Never throws.
+void writeReportWarning(Logger& a_logger, std::string const& a_text);
 
 // The exception handler of the logging core and of the text file sinks, for
 // a catch block: the record that failed is dropped, and the first failure of

@@ -298,8 +298,8 @@ void RunFiles::checkEntries() const {
     }
 }
 
-// The log files are checked also when the run is refused: their sinks write
-// what they hold at the latest when the program ends.
+// A run that is refused reads and writes nothing: its log sinks make no
+// file either, and what they hold is dropped.
 std::vector<std::string> RunFiles::check() const {
     RunFiles files = *this;
     log::addSettingsFile(files);
@@ -307,7 +307,7 @@ std::vector<std::string> RunFiles::check() const {
     try {
         files.checkEntries();
     } catch (...) {
-        log::checkFiles(files);
+        log::discardHeldFiles();
         throw;
     }
     return log::checkFiles(files);

@@ -53,9 +53,10 @@ public:
     // where they are regular files, are outputs of every run. An input that
     // no entry names (not even a link to nothing) conflicts only with an
     // output of its path, not with an output directory that could hold it. Then lets the logging settings
-    // check the files of their sinks against these (base::log::checkFiles,
-    // also when it throws) and returns the reports of every sink left out,
-    // when the settings were read too.
+    // check the files of their sinks against these (base::log::checkFiles)
+    // and returns the reports of every sink left out, when the settings were
+    // read too; when it throws, the sinks make no file
+    // (base::log::discardHeldFiles).
     std::vector<std::string> check() const;
     // The same check without the sinks, for files chosen once the sinks
     // write (a save of the workbench): none may be the log settings file.

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <iostream>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -61,19 +64,27 @@ void TextFileLogBackend::consume(boost::log::record_view const& /*a_record*/, st
     }
 }
 
-void TextFileLogBackend::release() {
+std::string TextFileLogBackend::makeFirstFile(log::FileDoor const& a_door) {
+    if (m_descriptor >= 0) {
+        return {};
+    }
+    std::string refusal;
+    try {
+        if (openNextFile(a_door, true, refusal)) {
+            return {};
+        }
+    } catch (std::exception const& e) {
+        return e.what();
+    }
+    return refusal;
+}
+
+void TextFileLogBackend::release(log::FileDoor a_door) {
+    m_door = std::move(a_door);
     m_state = State::released;
     std::vector<std::string> held;
     held.swap(m_held);
     m_heldSize = 0;
-    std::exception_ptr openFailure;
-    if (m_descriptor < 0) {
-        try {
-            openNextFile();
-        } catch (std::exception const&) {
-            openFailure = std::current_exception();
-        }
-    }
     for (std::string const& message : held) {
         try {
             write(message);
@@ -81,15 +92,19 @@ void TextFileLogBackend::release() {
             log::dropFailedRecord();
         }
     }
-    if (openFailure) {
-        std::rethrow_exception(openFailure);
-    }
 }
 
 void TextFileLogBackend::discard() {
     m_state = State::discarded;
     m_held.clear();
     m_heldSize = 0;
+}
+
+std::string TextFileLogBackend::takeNotice() {
+    m_hasNotice = false;
+    std::string notice;
+    notice.swap(m_notice);
+    return notice;
 }
 
 void TextFileLogBackend::write(string_type const& a_message) {
@@ -109,7 +124,13 @@ void TextFileLogBackend::write(string_type const& a_message) {
         }
     }
     if (m_descriptor < 0) {
-        openNextFile();
+        if (std::string refusal; !openNextFile(m_door, false, refusal)) {
+            tellDropped(refusal);
+            if (rotationFailure) {
+                std::rethrow_exception(rotationFailure);
+            }
+            return;
+        }
     }
     m_buffer += a_message;
     if (newline) {
@@ -130,7 +151,7 @@ void TextFileLogBackend::rotateFile() {
     if (m_descriptor < 0) {
         return;
     }
-    fs::path file = m_currentFile;
+    fs::path const file = m_currentFile;
     try {
         writeBuffer();
     } catch (...) {
@@ -138,51 +159,143 @@ void TextFileLogBackend::rotateFile() {
         throw;
     }
     closeFile();
+    // A file put in its place since is not the sink's: it is neither renamed
+    // nor stored.
+    struct stat there {};
+    if (::stat(file.c_str(), &there) != 0 || !(Identity{there.st_dev, there.st_ino} == m_currentIdentity)) {
+        m_ownFiles.erase(file);
+        return;
+    }
     // Kept under its name when it cannot be renamed or stored: the next file
     // of that name continues it.
-    m_keptFile = file;
+    fs::path kept = file;
     if (m_targetFileName) {
         fs::path const target = m_targetFileName->makeName(m_fileCounter);
         if (target != file) {
+            if (m_door) {
+                // No folder is made where the run needs a file or reads.
+                if (log::FileRefusal const refusal = m_door("TargetFileName", target); refusal.wholeFolder) {
+                    log::raiseCannotSave(target, refusal.reason);
+                }
+            }
             boost::system::error_code ignored;
             fs::create_directories(target.parent_path(), ignored);
             // A FIFO, a device or a folder of that name stays as it is.
             if (std::string const reason = log::describeIfNotRegular(target); !reason.empty()) {
                 log::raiseCannotSave(target, reason);
             }
-            m_keptFile = log::renameToFreeName(file, target);
+            kept = log::renameToFreeName(file, target, m_door, "TargetFileName");
+            m_ownFiles.erase(file);
         }
     }
     if (m_settings.collector) {
-        m_keptFile = m_settings.collector->store(m_keptFile);
+        if (m_settings.collector->store(kept, m_door) != file) {
+            m_ownFiles.erase(file);
+        }
     }
 }
 
-void TextFileLogBackend::openNextFile() {
-    fs::path file = m_fileName.makeName(m_counter);
-    if (m_settings.collector && m_fileName.hasCounter()) {
-        // Its files are collected: a new one never takes the name of a file
-        // that exists, which the collector would then count.
-        struct stat entry {};
-        while (::lstat(file.c_str(), &entry) == 0 && m_counter < std::numeric_limits<unsigned>::max()) {
-            file = m_fileName.makeName(++m_counter);
+bool TextFileLogBackend::openNextFile(log::FileDoor const& a_door, bool a_atTheCheck, std::string& a_refusal) {
+    bool const hasCounter = m_fileName.hasCounter();
+    for (;;) {
+        if (hasCounter && m_counter == std::numeric_limits<unsigned>::max()) {
+            a_refusal = "Cannot save '" + m_fileName.makeName(m_counter).string() + "': every name of '" +
+                        m_settings.fileName.string() + "' up to it is taken";
+            return false;
         }
+        fs::path const file = m_fileName.makeName(m_counter);
+        m_fileCounter = m_counter++;
+        if (a_door) {
+            if (log::FileRefusal const refusal = a_door("FileName", file); !refusal.reason.empty()) {
+                if (hasCounter && !refusal.wholeFolder) {
+                    continue;
+                }
+                a_refusal = refusal.reason;
+                return false;
+            }
+        }
+        // As for the logging library's sinks, a folder removed meanwhile is made again.
+        boost::system::error_code ignored;
+        fs::create_directories(file.parent_path(), ignored);
+        std::string reason;
+        int descriptor = -1;
+        bool created = false;
+        if (a_atTheCheck && !hasCounter) {
+            // The file that the check found fit: emptied, or appended to.
+            descriptor = log::openForWriting(file, m_settings.append ? log::OpenMode::append : log::OpenMode::empty,
+                                             reason);
+        } else {
+            descriptor = log::openForWriting(file, log::OpenMode::create, reason);
+            created = descriptor >= 0;
+            if (descriptor < 0 && errno == EEXIST) {
+                descriptor = openOwnFile(file);
+                if (descriptor < 0) {
+                    if (hasCounter) {
+                        continue;
+                    }
+                    a_refusal = "Cannot save '" + file.string() + "': a file the sink did not make has that name";
+                    return false;
+                }
+            }
+        }
+        if (descriptor < 0) {
+            log::raiseCannotSave(file, reason);
+        }
+        struct stat status {};
+        bool const known = ::fstat(descriptor, &status) == 0;
+        m_nmbWritten = !created && known ? static_cast<std::uintmax_t>(status.st_size) : 0;
+        m_currentIdentity = known ? Identity{status.st_dev, status.st_ino} : Identity{};
+        m_descriptor = descriptor;
+        m_currentFile = file;
+        if (!hasCounter) {
+            noteOwnFile(file);
+        }
+        return true;
     }
-    m_fileCounter = m_counter++;
-    // As for the logging library's sinks, a folder removed meanwhile is made again.
-    boost::system::error_code ignored;
-    fs::create_directories(file.parent_path(), ignored);
-    bool const append = m_settings.append || (!m_keptFile.empty() && fs::equivalent(file, m_keptFile, ignored));
-    m_keptFile.clear();
-    std::string reason;
-    int const descriptor = log::openForWriting(file, append ? log::OpenMode::append : log::OpenMode::empty, reason);
-    if (descriptor < 0) {
-        log::raiseCannotSave(file, reason);
+}
+
+int TextFileLogBackend::openOwnFile(fs::path const& a_file) const {
+    auto const own = m_ownFiles.find(a_file);
+    struct stat there {};
+    if (own == m_ownFiles.end() || ::stat(a_file.c_str(), &there) != 0 ||
+        !(own->second == Identity{there.st_dev, there.st_ino})) {
+        return -1;
     }
+    std::string ignored;
+    int const descriptor = log::openForWriting(a_file, log::OpenMode::append, ignored);
     struct stat status {};
-    m_nmbWritten = append && ::fstat(descriptor, &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
-    m_descriptor = descriptor;
-    m_currentFile = file;
+    if (descriptor >= 0 && ::fstat(descriptor, &status) == 0 && own->second == Identity{status.st_dev, status.st_ino}) {
+        return descriptor;
+    }
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    return -1;
+}
+
+void TextFileLogBackend::noteOwnFile(fs::path const& a_file) {
+    m_ownFiles[a_file] = m_currentIdentity;
+    // Files removed or replaced since (by the collector, say) are forgotten
+    // now and then, so that the list grows only with the files there.
+    if (m_ownFiles.size() > 2 * m_nmbOwnFilesChecked + 16) {
+        for (auto own = m_ownFiles.begin(); own != m_ownFiles.end();) {
+            struct stat there {};
+            bool const stays = ::stat(own->first.c_str(), &there) == 0 &&
+                               own->second == Identity{there.st_dev, there.st_ino};
+            own = stays ? std::next(own) : m_ownFiles.erase(own);
+        }
+        m_nmbOwnFilesChecked = m_ownFiles.size();
+    }
+}
+
+void TextFileLogBackend::tellDropped(std::string const& a_reason) {
+    if (m_dropTold) {
+        return;
+    }
+    m_dropTold = true;
+    m_notice = "Sink [Sinks." + m_settings.sinkName + "] drops its records: " + a_reason;
+    std::cerr << m_notice << std::endl;
+    m_hasNotice = true;
 }
 
 void TextFileLogBackend::writeBuffer() {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 
 #include "base/LogFileCollector.h"
 #include "base/LogFileNamePattern.h"
+#include "base/logFileOperations.h"
 
 namespace base {
 
@@ -28,26 +33,38 @@ namespace base {
 // and written only when it is a regular file (a link to one included). A
 // name that is a FIFO, a device, a socket or a directory is left as it is.
 //
-// consume and flush raise std::runtime_error "Cannot save '<file>': <reason>"
-// when a record cannot be written; the record is then dropped (the frontend's
-// exception handler reports it), and the next record tries the next name of
-// the pattern (or the same file, once it is open). A rotated file that stays
-// under its name (no new name or folder for it, or one that cannot be used:
-// that failure is raised after the record is written) is continued by the
-// next file of that name, never emptied. A rotated file never replaces
-// another file: when its new name is taken, it gets the first free name of
-// "<new name>.<5-digit counter>", in the Target folder too (LogFileCollector,
-// which deletes only files it stored). Files are opened, rotated and written
-// on the feeding thread, under the frontend's lock.
-//
 // The settings are read before the program knows the files of its run, so a
-// new backend touches no file: it holds the records back (formatted) until
-// release(), after which it makes its file and writes them and every later
-// record as above, or discard(), after which it writes nothing.
-// base::log::checkFiles calls one or the other under the frontend's lock. A
-// backend never released writes nothing, also when it ends (a program that
-// ends before it checks its files); records that would hold more than
+// new backend touches no file: it holds the records back (formatted).
+// base::log::checkFiles then, under the frontend's lock, either discards it
+// (it writes nothing) or makes its first file (makeFirstFile) and releases
+// it, after which it writes what it held and every later record. A backend
+// never released writes nothing, also when it ends (a program that ends
+// before it checks its files); records that would hold more than
 // MAX_HELD_SIZE bytes are dropped and counted.
+//
+// Every file it opens, renames a rotated file to or stores in the Target
+// folder passes the door it was given (log::FileDoor), at that moment. At the
+// check a name without a counter is opened as it is (emptied unless Append);
+// from then on the backend opens only a file it creates (exclusively) or one
+// it made itself in this run (known by device and inode), which it
+// continues. A name that is taken by another file or refused by the door:
+// a counter goes on to the next free value; a name without one makes the
+// backend drop the record, and the first time it says so (a line on
+// std::cerr and the notice that its frontend writes as a warning to the
+// other sinks). A rotated file never replaces another file: when its new
+// name is taken or refused, it gets the first free name of "<new
+// name>.<5-digit counter>", in the Target folder too (LogFileCollector,
+// which deletes only files it stored); when it cannot be renamed or stored,
+// it stays under its name and the next file of that name continues it. A
+// file put in the place of the one it wrote is neither renamed nor stored.
+//
+// consume and flush raise std::runtime_error "Cannot save '<file>': <reason>"
+// when a record cannot be written otherwise (no rights, a full disk, a FIFO
+// at a rotated file's new name, a folder that is no folder); the record is
+// then dropped (the frontend's exception handler reports it), and the next
+// record tries the next name of the pattern (or the same file, once it is
+// open). Files are opened, rotated and written on the feeding thread, under
+// the frontend's lock.
 class TextFileLogBackend
     : public boost::log::sinks::basic_formatted_sink_backend<
           char, boost::log::sinks::combine_requirements<boost::log::sinks::synchronized_feeding,
@@ -65,6 +82,7 @@ public:
         std::shared_ptr<LogFileCollector> collector;      // the Target folder; null: files stay
         // scan_matching: the counter goes on after the files in the Target folder.
         boost::log::sinks::file::scan_method scan = boost::log::sinks::file::no_scan;
+        std::string sinkName;  // "File" of [Sinks.File], for the notice of dropped records
     };
 
     // Raises std::exception when a pattern cannot be used.
@@ -79,18 +97,27 @@ public:
     // Writes what is buffered; records held back stay held.
     void flush();
 
-    // Makes the file (so that a file the run makes later sees its name
-    // taken), writes the records held back (one that cannot be written is
-    // dropped through base::log::dropFailedRecord), then every record as it
-    // comes. Raises std::runtime_error "Cannot save '<file>': <reason>" when
-    // the file cannot be made; the records are written as they come all the
-    // same, each trying again.
-    void release();
+    // Makes the first file at the check of the run's files (so that a file
+    // the run makes later finds its name taken), each name passing the door
+    // first; records stay held. The reason when no file can be made ("Cannot
+    // save '<file>': <reason>", or the door's), the sink is then left out;
+    // an empty text when it is made.
+    std::string makeFirstFile(log::FileDoor const& a_door);
+    // Writes the records held back (one that cannot be written is dropped
+    // through base::log::dropFailedRecord), then every record as it comes;
+    // every later file passes the door.
+    void release(log::FileDoor a_door);
     // Drops the records held back and every later one: no file is touched.
     void discard();
     bool isHeld() const { return m_state == State::held; }
     // The records dropped while held, beyond MAX_HELD_SIZE bytes.
     std::size_t getNmbDropped() const { return m_nmbDropped; }
+
+    // The notice that the sink drops its records (its line is on std::cerr
+    // already), once, for its frontend to write to the other sinks once it
+    // has let go of the backend; hasNotice is read without the lock.
+    bool hasNotice() const { return m_hasNotice.load(); }
+    std::string takeNotice();
 
     static constexpr std::size_t MAX_HELD_SIZE = 8u << 20;
 
@@ -99,26 +126,52 @@ private:
     // collector; the next record opens the next file. Nothing without a file.
     void rotateFile();
     void write(string_type const& a_message);
-    void openNextFile();
+    // Opens the next file of the pattern through the door (see the class);
+    // false with the reason when the record is to be dropped. Raises as
+    // log::raiseCannotSave when the file cannot be opened otherwise.
+    bool openNextFile(log::FileDoor const& a_door, bool a_atTheCheck, std::string& a_refusal);
+    // A file there that this backend made, opened to be continued; -1 for
+    // another file.
+    int openOwnFile(boost::filesystem::path const& a_file) const;
+    // Notes the file open, under a name without a counter, as the sink's own.
+    void noteOwnFile(boost::filesystem::path const& a_file);
+    void tellDropped(std::string const& a_reason);
     void writeBuffer();
     void closeFile();
 
     enum class State { held, released, discarded };
 
+    // A file by device and inode.
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(Identity const& a_other) const {
+            return device == a_other.device && inode == a_other.inode;
+        }
+    };
+
     Settings m_settings;
     LogFileNamePattern m_fileName;
     boost::optional<LogFileNamePattern> m_targetFileName;
+    log::FileDoor m_door;
     unsigned m_counter = 0;      // of the next file opened
     unsigned m_fileCounter = 0;  // of the file open
     int m_descriptor = -1;
     boost::filesystem::path m_currentFile;
-    boost::filesystem::path m_keptFile;  // where the last rotated file is: the next file of that name continues it
+    Identity m_currentIdentity;
+    // The files this backend made that are under a name without a counter,
+    // which it may open again (a rotated file that stayed under its name).
+    std::map<boost::filesystem::path, Identity> m_ownFiles;
+    std::size_t m_nmbOwnFilesChecked = 0;  // how many were there when the stale ones were last forgotten
     std::uintmax_t m_nmbWritten = 0;  // bytes in the file, buffered ones included
     std::string m_buffer;
     State m_state = State::held;
     std::vector<std::string> m_held;
     std::size_t m_heldSize = 0;
     std::size_t m_nmbDropped = 0;
+    bool m_dropTold = false;
+    std::string m_notice;
+    std::atomic<bool> m_hasNotice{false};
 };
 
 }  // namespace base

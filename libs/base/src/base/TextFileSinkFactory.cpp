@@ -131,18 +131,54 @@ __attribute__((noinline)) void formatRecordTakenFromTheQueue(boost::log::formatt
     a_formatter(a_record, a_stream);
 }
 
+// The frontend of a text file sink, which writes the backend's notice that
+// it drops its records as a warning to the other sinks once it has let go
+// of the backend (a record made while it holds its backend's lock would
+// reach it again), after the record that the backend dropped or, for an
+// asynchronous sink, which drops on its own thread, after the next record.
+// Never while the logging core is flushed: the core then holds its lock,
+// which a record takes too.
+template <typename Frontend>
+class NoticingFrontend : public Frontend {
+public:
+    explicit NoticingFrontend(boost::shared_ptr<TextFileLogBackend> const& a_backend)
+        : Frontend(a_backend), m_backend(a_backend) {}
+
+    void consume(boost::log::record_view const& a_record) override {
+        Frontend::consume(a_record);
+        tellNotice();
+    }
+    bool try_consume(boost::log::record_view const& a_record) override {
+        bool const consumed = Frontend::try_consume(a_record);
+        tellNotice();
+        return consumed;
+    }
+private:
+    void tellNotice() {
+        if (!m_backend->hasNotice()) {
+            return;
+        }
+        std::string const notice = this->locked_backend()->takeNotice();
+        if (!notice.empty()) {
+            log::writeReportWarning(getLogger(), notice);
+        }
+    }
+
+    boost::shared_ptr<TextFileLogBackend> m_backend;
+};
+
 template <typename Frontend>
 boost::shared_ptr<sinks::sink> makeSink(boost::shared_ptr<TextFileLogBackend> const& a_backend,
                                         boost::log::filter const& a_filter, boost::log::formatter const& a_formatter,
                                         TextFileSinkFactory::Made& a_made) {
-    auto const sink = boost::make_shared<Frontend>(a_backend);
+    auto const sink = boost::make_shared<NoticingFrontend<Frontend>>(a_backend);
     sink->set_filter(a_filter);
     sink->set_formatter(a_formatter);
     sink->set_exception_handler(&log::dropFailedRecord);
     a_made.sink = sink;
-    a_made.withBackend = [weak = boost::weak_ptr<Frontend>(sink)](
+    a_made.withBackend = [weak = boost::weak_ptr<NoticingFrontend<Frontend>>(sink)](
                              std::function<void(TextFileLogBackend&)> const& a_function) {
-        boost::shared_ptr<Frontend> const frontend = weak.lock();
+        boost::shared_ptr<NoticingFrontend<Frontend>> const frontend = weak.lock();
         if (!frontend) {
             return false;
         }
@@ -208,6 +244,7 @@ boost::shared_ptr<sinks::sink> TextFileSinkFactory::create_sink(settings_section
 
     Made made;
     made.name = valueOf(a_settings, "SinkName").value_or("");
+    settings.sinkName = made.name;
     made.fileName = *fileName;
     made.targetFileName = valueOf(a_settings, "TargetFileName");
     made.target = valueOf(a_settings, "Target");

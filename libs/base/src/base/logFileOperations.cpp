@@ -87,8 +87,9 @@ std::string describeIfNotRegular(fs::path const& a_file) {
 }
 
 int openForWriting(fs::path const& a_file, OpenMode a_mode, std::string& a_reason) {
-    // Checked first, so that a device is not even opened.
-    if (a_reason = describeIfNotRegular(a_file); !a_reason.empty()) {
+    // Checked first, so that a device is not even opened; a file only
+    // created opens nothing that is there (EEXIST).
+    if (a_mode != OpenMode::create && !(a_reason = describeIfNotRegular(a_file)).empty()) {
         return -1;
     }
     bool const append = a_mode == OpenMode::append;
@@ -140,12 +141,20 @@ int writeAll(int a_descriptor, char const* a_data, std::size_t a_size) {
     return 0;
 }
 
-fs::path renameToFreeName(fs::path const& a_from, fs::path const& a_to) {
+fs::path renameToFreeName(fs::path const& a_from, fs::path const& a_to, FileDoor const& a_door, char const* a_key) {
     for (unsigned counter = 0; counter <= MAX_NAME_COUNTER; ++counter) {
         fs::path to = a_to;
         if (counter > 0) {
             std::string const digits = std::to_string(counter);
             to += "." + std::string(5 - digits.size(), '0') + digits;
+        }
+        if (a_door) {
+            if (FileRefusal const refusal = a_door(a_key, to); !refusal.reason.empty()) {
+                if (refusal.wholeFolder) {
+                    raiseCannotSave(to, refusal.reason);
+                }
+                continue;
+            }
         }
         if (::renameat2(AT_FDCWD, a_from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
             return to;
