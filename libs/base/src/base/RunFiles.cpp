@@ -149,10 +149,16 @@ fs::path pathOfStream(int a_descriptor, struct stat const& a_status) {
     return entry;
 }
 
-// Standard output and standard error, where they are regular files (a
-// redirection to a file, appended or not): written by the run, so no other
-// output and no log file may be one of them. Both one file: one entry.
+// Standard input, where it is a regular file (a redirection from a file):
+// read by the run, so no output and no log file may be it. Standard output
+// and standard error, where they are regular files (a redirection to a file,
+// appended or not): written by the run, so no other output and no log file
+// may be one of them. Both one file: one entry.
 void addStandardStreams(RunFiles& a_files) {
+    struct stat in {};
+    if (::fstat(0, &in) == 0 && S_ISREG(in.st_mode)) {
+        a_files.addInput("standard input", pathOfStream(0, in));
+    }
     struct stat out {};
     struct stat err {};
     bool const outIsFile = ::fstat(1, &out) == 0 && S_ISREG(out.st_mode);
