@@ -18,14 +18,17 @@ namespace testSupport {
 FileCallShim::FileCallShim(std::string const& a_hold, std::string const& a_delay)
     : m_directory("file-calls-"),
       m_log((m_directory.path() / "calls").string()),
-      m_opens((m_directory.path() / "opens").string()),
+      // Apart from the folder a held call watches, whose changes wake it.
+      m_opens((m_directory.path() / "opens" / "opens").string()),
       m_preload("LD_PRELOAD", FILE_CALL_SHIM),
       m_logVariable("FILE_CALL_LOG", m_log.c_str()),
       m_opensVariable("FILE_CALL_OPENS", m_opens.c_str()),
       m_hold("FILE_CALL_HOLD", a_hold.c_str()),
       m_holdDirectory("FILE_CALL_HOLD_DIR", m_directory.path().c_str()),
       m_delay("FILE_CALL_DELAY", a_delay.c_str()),
-      m_asanOptions("ASAN_OPTIONS", asanOptionsForPreload().c_str()) {}
+      m_asanOptions("ASAN_OPTIONS", asanOptionsForPreload().c_str()) {
+    boost::filesystem::create_directory(m_directory.path() / "opens");
+}
 
 bool FileCallShim::waitUntilHeld(double a_timeoutSeconds) const {
     auto const deadline =
