@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -555,31 +556,37 @@ private:
 
 // Standard input from a file is read by every run: no output may be it, and
 // a sink on it, by any of its names, is left out and writes nothing there.
-// From a pipe it is no file of the run.
+// From a pipe it is no file of the run; on the file of standard output (as
+// the user redirected both) it is that output.
 TEST_F(RunFilesTest, StandardInputFromAFileIsAnInputOfTheRun) {
     std::ofstream("keys.txt") << "x\n";
     struct Case {
         char const* what;
         char const* input;  // empty: a pipe
+        bool outputToo;     // standard output appended to keys.txt
         std::function<void(base::RunFiles&)> add;
         char const* refused;  // the refusal's start; none: the files pass
     };
     std::vector<Case> const cases{
-        {"an output", "keys.txt", [](base::RunFiles& f) { f.addOutput("--out", "keys.txt"); },
+        {"an output", "keys.txt", false, [](base::RunFiles& f) { f.addOutput("--out", "keys.txt"); },
          "Output --out \"keys.txt\" is the file of input standard input \""},
-        {"an output through a hard link", "keys.txt",
+        {"an output through a hard link", "keys.txt", false,
          [](base::RunFiles& f) {
              fs::create_hard_link("keys.txt", "hardKeys.txt");
              f.addOutput("--out", "hardKeys.txt");
          },
          "Output --out \"hardKeys.txt\" is the file of input standard input \""},
-        {"an output, standard input a pipe", "", [](base::RunFiles& f) { f.addOutput("--out", "keys.txt"); }, nullptr},
+        {"an output, standard input a pipe", "", false,
+         [](base::RunFiles& f) { f.addOutput("--out", "keys.txt"); }, nullptr},
+        {"standard output on its file", "keys.txt", true, [](base::RunFiles&) {}, nullptr},
     };
     for (Case const& c : cases) {
         fs::remove("hardKeys.txt");
         std::string refusal;
         {
             StandardInputFrom const input(c.input);
+            std::optional<StandardStreamsOnFile> const output =
+                c.outputToo ? std::make_optional<StandardStreamsOnFile>("keys.txt", false) : std::nullopt;
             base::RunFiles files;
             c.add(files);
             try {
