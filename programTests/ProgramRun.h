@@ -29,19 +29,21 @@ struct Run {
     std::string err;
 };
 
-// A program started by a shell command in a directory, with no standard input;
-// its output goes through files below a_outputDirectory (stdout.txt and
-// stderr.txt, copied from pipes as it comes, so that a limit on the program's
-// files does not bound them). The shell gives way to the command (exec), so
+// A program started by a shell command in a directory, with no standard input
+// (or the file a_standardInput, opened before the shell starts); its output
+// goes through files below a_outputDirectory (stdout.txt and stderr.txt,
+// copied from pipes as it comes, so that a limit on the program's files does
+// not bound them). The shell gives way to the command (exec), so
 // signals reach the program itself. The program gets the default dispositions
 // of SIGINT, SIGTERM, SIGPIPE and SIGXFSZ and, when given, a file-size limit
 // in bytes.
 class Process {
 public:
     Process(boost::filesystem::path const& a_directory, std::string const& a_command,
-            boost::filesystem::path const& a_outputDirectory, rlim_t a_fileSizeLimit = RLIM_INFINITY)
+            boost::filesystem::path const& a_outputDirectory, rlim_t a_fileSizeLimit = RLIM_INFINITY,
+            boost::filesystem::path const& a_standardInput = "/dev/null")
         : m_out(a_outputDirectory / "stdout.txt"), m_err(a_outputDirectory / "stderr.txt") {
-        std::string const line = "cd '" + a_directory.string() + "' && exec " + a_command + " </dev/null";
+        std::string const line = "cd '" + a_directory.string() + "' && exec " + a_command;
         int out[2] = {-1, -1};
         int err[2] = {-1, -1};
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
@@ -59,6 +61,14 @@ public:
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            int const in = ::open(a_standardInput.c_str(), O_RDONLY);
+            if (in < 0) {
+                ::_exit(127);
+            }
+            ::dup2(in, 0);
+            if (in != 0) {
+                ::close(in);
+            }
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
             ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));

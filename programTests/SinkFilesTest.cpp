@@ -7,6 +7,7 @@
 // sinks whose names can meet are found whichever comes first; and an output
 // folder conflicts with log settings that are not there only by making them.
 #include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -165,6 +166,51 @@ TEST(ProgramSinkFiles, AFileReadThroughAnInputFolderIsNoSinksFile) {
         }
     }
 }
+
+#ifdef QUALITY_BENCH
+// A site read from its own folder (quality_bench's site.cfg in a subfolder):
+// its input folder and its parameter file, which the site names from there,
+// are files of the run in every spelling, so a sink on one is left out and
+// the site is read as it was. (The sink emptied input/lots.csv, and the run
+// read its own log and found no lots; the parameter file was replaced.)
+TEST(ProgramSinkFiles, TheFilesASiteNamesAreFilesOfTheRun) {
+    struct Case {
+        char const* fileName;
+        char const* file;  // that the sink names
+        std::function<void()> make;
+    };
+    std::function<void()> const nothing = [] {};
+    std::vector<Case> const cases{
+        {"s/input/lots.csv", "s/input/lots.csv", nothing},
+        {"./s/input/lots.csv", "s/input/lots.csv", nothing},
+        {"sub/../s/input/lots.csv", "s/input/lots.csv", nothing},
+        {"hl.csv", "s/input/lots.csv", programTest::hardLink("s/input/lots.csv", "hl.csv")},
+        {"sl.csv", "s/input/lots.csv", programTest::symbolicLink("s/input/lots.csv", "sl.csv")},
+        {"s/params.xml", "s/params.xml", nothing},
+        {"s/../s/params.xml", "s/params.xml", nothing},
+    };
+    for (Case const& c : cases) {
+        SiteCopy const directory(fs::path(), "sinkFiles-");
+        prepare(directory.root());
+        fs::create_directories("s/output");
+        fs::rename("input", "s/input");
+        fs::rename("params.xml", "s/params.xml");
+        SiteCopy::write("s/site.cfg", "INPUT_DATA_PATH=input\nOUTPUT_DATA_PATH=output\n"
+                                      "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\nSCHEDULER_PARAMETERS_PATH=params.xml\n");
+        c.make();
+        std::string const contents = SiteCopy::read(c.file);
+        SiteCopy::write("log.ini", TRACE + sink("F", std::string("FileName=\"") + c.fileName + "\"\n"));
+
+        programTest::Run const run = programTest::runIn(
+            directory.root(), std::string(QUALITY_BENCH) + " --seeds 1 --methods list s/site.cfg", directory.root());
+        EXPECT_EQ(run.exitCode, 0) << c.fileName << ": " << run.err;
+        EXPECT_EQ(countOccurrences(run.err, "Error reading log.ini: sink [Sinks.F] left out: "), 1u)
+            << c.fileName << ": " << run.err;
+        EXPECT_EQ(SiteCopy::read(c.file), contents) << c.fileName;
+        EXPECT_NE(run.out.find("veltrin:s\tlist\t1\t"), std::string::npos) << c.fileName << ": " << run.out;
+    }
+}
+#endif
 
 // Programs that print a report, each with its output appended to a file.
 struct Printing {

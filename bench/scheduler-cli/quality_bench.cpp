@@ -48,8 +48,10 @@
 #include <vector>
 
 #include <boost/filesystem.hpp>
+#include <boost/optional/optional.hpp>
 
 #include "base/Logging.h"
+#include "base/RunFiles.h"
 #include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
 #include "base/fileAccess.h"
@@ -69,6 +71,7 @@
 #include "zqAdapter/read.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
+#include "zqVeltrinAdapter/siteFiles.h"
 
 namespace {
 
@@ -148,24 +151,62 @@ struct Instance {
     scheduler::Request m_request;
 };
 
-std::vector<Instance> load(std::string const& a_path) {
+// Runs the work with the folder as the working directory, and goes back to
+// the one before, also when the work raises.
+template <class Work>
+auto inFolder(fs::path const& a_folder, Work a_work) -> decltype(a_work()) {
+    fs::path const workingDirectory = fs::current_path();
+    fs::current_path(a_folder);
+    try {
+        auto result = a_work();
+        fs::current_path(workingDirectory);
+        return result;
+    } catch (...) {
+        fs::current_path(workingDirectory);
+        throw;
+    }
+}
+
+// An instance as given, with the configuration of a site (*.cfg), whose
+// paths count from the site's own folder: read from there.
+struct Source {
+    std::string m_path;
+    boost::optional<zqVeltrinAdapter::InputConfiguration> m_site;
+};
+
+// The instance's files among the files of the run, before any of them is
+// read: a site's configuration file with the files it names, a directory or
+// a file.
+Source addFiles(std::string const& a_path, base::RunFiles& a_files) {
     fs::path const path(a_path);
-    std::string const name = path.filename().string() == "site.cfg" ? path.parent_path().filename().string()
-                                                                      : path.filename().string();
+    Source source{a_path, boost::none};
     if (path.extension() == ".cfg") {
-        // The site's paths count from the working directory: read it from its own folder.
         fs::path const file = fs::absolute(path);
         base::statusOf(file);  // a folder on the way that may not be searched is named as such
-        fs::path const workingDirectory = fs::current_path();
-        fs::current_path(file.parent_path());
+        source.m_site = inFolder(file.parent_path(), [&file] { return zqVeltrinAdapter::InputConfiguration(file); });
+        zqVeltrinAdapter::addSiteFiles(a_files, "argument", path, *source.m_site, false, file.parent_path());
+        return source;
+    }
+    boost::system::error_code error;
+    if (fs::is_directory(path, error)) {
+        a_files.addInputDirectory("argument", path);
+    } else {
+        a_files.addInput("argument", path);
+    }
+    return source;
+}
+
+std::vector<Instance> load(Source& a_source) {
+    fs::path const path(a_source.m_path);
+    std::string const name = path.filename().string() == "site.cfg" ? path.parent_path().filename().string()
+                                                                      : path.filename().string();
+    if (a_source.m_site) {
+        fs::path const file = fs::absolute(path);
         zqVeltrinAdapter::Transformation transformation;
-        try {
-            transformation.setRequest(zqVeltrinAdapter::read(file));
-        } catch (...) {
-            fs::current_path(workingDirectory);
-            throw;
-        }
-        fs::current_path(workingDirectory);
+        inFolder(file.parent_path(), [&] {
+            transformation.setRequest(zqVeltrinAdapter::read(file, std::move(*a_source.m_site)));
+            return 0;
+        });
         return {Instance{"veltrin:" + name, transformation.getSchedulerRequest()}};
     }
     if (fs::is_directory(base::statusOf(path))) {
@@ -174,7 +215,7 @@ std::vector<Instance> load(std::string const& a_path) {
         return {Instance{"zq:" + name, transformation.getSchedulerRequest()}};
     }
     std::vector<Instance> instances;
-    for (scheduler::Request& request : bench::readRequests(a_path)) {
+    for (scheduler::Request& request : bench::readRequests(a_source.m_path)) {
         std::string const identifier = request.m_identifier.empty() ? name : request.m_identifier;
         instances.push_back(Instance{identifier, std::move(request)});
     }
@@ -207,15 +248,16 @@ void setParameters(std::string const& a_method, unsigned a_seed, unsigned a_limi
 }
 
 int runAll(Options const& a_options) {
-    std::vector<std::pair<std::string, std::string>> files;
+    base::RunFiles files;
+    std::vector<Source> sources;
     for (std::string const& instance : a_options.m_instances) {
-        files.emplace_back("argument", instance);
+        sources.push_back(addFiles(instance, files));
     }
-    bench::checkInputFiles(files);
+    files.check();
     // Every instance is read and checked before the first is scheduled.
     std::vector<Instance> instances;
-    for (std::string const& path : a_options.m_instances) {
-        for (Instance& instance : load(path)) {
+    for (Source& source : sources) {
+        for (Instance& instance : load(source)) {
             bench::requireOperationsToMove(instance.m_request, instance.m_name);
             instances.push_back(std::move(instance));
         }

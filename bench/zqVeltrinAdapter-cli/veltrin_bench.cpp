@@ -34,7 +34,7 @@
 #include "veltrinGenerator/SiteGenerator.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
-#include "zqVeltrinRunner/siteFiles.h"
+#include "zqVeltrinAdapter/siteFiles.h"
 
 namespace {
 
@@ -97,14 +97,18 @@ int run(int a_argc, char** a_argv) {
     if (arguments.count("in") != 0 && arguments.count("generate") == 0) {
         fs::path const configurationFile = arguments["in"].as<std::string>();
         configuration = zqVeltrinAdapter::InputConfiguration(configurationFile);
-        zqVeltrinRunner::addSiteFiles(runFiles, "--in", configurationFile, *configuration,
-                                      arguments.count("save") != 0);
+        zqVeltrinAdapter::addSiteFiles(runFiles, "--in", configurationFile, *configuration,
+                                       arguments.count("save") != 0);
     }
     if (arguments.count("parameters") != 0) {
         runFiles.addInput("--parameters", arguments["parameters"].as<std::string>());
     }
     if (arguments.count("generate") != 0) {
-        runFiles.addOutputDirectory("--generate", arguments["generate"].as<std::string>());
+        fs::path const directory = arguments["generate"].as<std::string>();
+        runFiles.addOutputDirectory("--generate", directory);
+        for (fs::path const& file : veltrinGenerator::SiteGenerator::files(directory)) {
+            runFiles.addOutput("--generate (" + file.lexically_relative(directory).string() + ")", file);
+        }
     }
     runFiles.check();
 

@@ -28,7 +28,7 @@
 #include "common/memoryUsage.h"
 #include "scheduler/schedule.h"
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
-#include "zqVeltrinRunner/siteFiles.h"
+#include "zqVeltrinAdapter/siteFiles.h"
 
 using zqVeltrinRunner::InteractiveCallbacks;
 using zqVeltrinRunner::RunRequest;
@@ -73,7 +73,7 @@ int run(int a_argc, char** a_argv) {
     runRequest.m_configuration = zqVeltrinAdapter::InputConfiguration(runRequest.m_path);
     // No file it writes is one it reads, before any data is read.
     base::RunFiles runFiles;
-    zqVeltrinRunner::addSiteFiles(runFiles, "--in", runRequest.m_path, *runRequest.m_configuration, true);
+    zqVeltrinAdapter::addSiteFiles(runFiles, "--in", runRequest.m_path, *runRequest.m_configuration, true);
     if (arguments.count("parameters") != 0) {
         runFiles.addInput("--parameters", arguments["parameters"].as<std::string>());
     }

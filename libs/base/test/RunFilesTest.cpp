@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -542,6 +543,95 @@ TEST_F(RunFilesTest, ASinkOnAStandardStreamIsLeftOut) {
         EXPECT_NE(reports.front().find("is written by the run (standard output"), std::string::npos) << reports.front();
         EXPECT_EQ(stream.rfind("earlier\n", 0), 0u) << fileName << ": " << stream;
         EXPECT_EQ(stream.find("SINK|"), std::string::npos) << fileName << ": " << stream;
+    }
+}
+
+// Standard input from a file, or from a pipe, while it lives.
+class StandardInputFrom {
+public:
+    explicit StandardInputFrom(fs::path const& a_file) : m_in(::dup(0)) {
+        int const file = a_file.empty() ? -1 : ::open(a_file.c_str(), O_RDONLY | O_CLOEXEC);
+        int pipe[2] = {-1, -1};
+        if (file < 0 && ::pipe2(pipe, O_CLOEXEC) == 0) {
+            ::close(pipe[1]);
+        }
+        ::dup2(file >= 0 ? file : pipe[0], 0);
+        ::close(file >= 0 ? file : pipe[0]);
+    }
+    ~StandardInputFrom() {
+        ::dup2(m_in, 0);
+        ::close(m_in);
+    }
+    StandardInputFrom(StandardInputFrom const&) = delete;
+    StandardInputFrom& operator=(StandardInputFrom const&) = delete;
+
+private:
+    int m_in;
+};
+
+// Standard input from a file is read by every run: no output may be it, and
+// a sink on it, by any of its names, is left out and writes nothing there.
+// From a pipe it is no file of the run; on the file of standard output (as
+// the user redirected both) it is that output.
+TEST_F(RunFilesTest, StandardInputFromAFileIsAnInputOfTheRun) {
+    std::ofstream("keys.txt") << "x\n";
+    struct Case {
+        char const* what;
+        char const* input;  // empty: a pipe
+        bool outputToo;     // standard output appended to keys.txt
+        std::function<void(base::RunFiles&)> add;
+        char const* refused;  // the refusal's start; none: the files pass
+    };
+    std::vector<Case> const cases{
+        {"an output", "keys.txt", false, [](base::RunFiles& f) { f.addOutput("--out", "keys.txt"); },
+         "Output --out \"keys.txt\" is the file of input standard input \""},
+        {"an output through a hard link", "keys.txt", false,
+         [](base::RunFiles& f) {
+             fs::create_hard_link("keys.txt", "hardKeys.txt");
+             f.addOutput("--out", "hardKeys.txt");
+         },
+         "Output --out \"hardKeys.txt\" is the file of input standard input \""},
+        {"an output, standard input a pipe", "", false,
+         [](base::RunFiles& f) { f.addOutput("--out", "keys.txt"); }, nullptr},
+        {"standard output on its file", "keys.txt", true, [](base::RunFiles&) {}, nullptr},
+    };
+    for (Case const& c : cases) {
+        fs::remove("hardKeys.txt");
+        std::string refusal;
+        {
+            StandardInputFrom const input(c.input);
+            std::optional<StandardStreamsOnFile> const output =
+                c.outputToo ? std::make_optional<StandardStreamsOnFile>("keys.txt", false) : std::nullopt;
+            base::RunFiles files;
+            c.add(files);
+            try {
+                files.checkWithoutSinks();
+            } catch (base::Exception const& e) {
+                refusal = e.what();
+            }
+        }
+        EXPECT_EQ(refusal.rfind(c.refused != nullptr ? c.refused : "", 0), 0u) << c.what << ": " << refusal;
+        EXPECT_EQ(refusal.empty(), c.refused == nullptr) << c.what << ": " << refusal;
+    }
+
+    fs::create_hard_link("keys.txt", "hardKeys.txt");
+    for (char const* const fileName : {"/dev/stdin", "/proc/self/fd/0", "/dev/fd/0", "keys.txt", "hardKeys.txt"}) {
+        std::vector<std::string> reports;
+        {
+            StandardInputFrom const input("keys.txt");
+            std::ofstream("log.ini") << "[Sinks.S]\nDestination=TextFile\nFormat=\"SINK|%Message%\"\nFileName=\""
+                                     << fileName << "\"\n";
+            base::log::setup(L"log.ini");
+            reports = base::RunFiles().check();
+            BASE_LOG(base::getLogger(), error) << "a record";
+            testSupport::resetLoggingCore();
+        }
+        std::ifstream file("keys.txt");
+        std::string const keys{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(reports.size(), 1u) << fileName << ": " << keys;
+        EXPECT_NE(reports.front().find("sink [Sinks.S] left out: "), std::string::npos) << reports.front();
+        EXPECT_NE(reports.front().find(" is read by the run (standard input)"), std::string::npos) << reports.front();
+        EXPECT_EQ(keys, "x\n") << fileName;
     }
 }
 

@@ -1,10 +1,16 @@
-// Preloaded into a program under test (LD_PRELOAD): records its calls of
-// fsync, rename and link, and can hold one of them, an open or a write, so
+// Preloaded into a program under test (LD_PRELOAD): records its opens and
+// its calls of fsync, rename and link, and can hold one of them, an open or a write, so
 // that a test sees the order of a save and can act while a save, a read or a
 // write stands still.
 //   FILE_CALL_LOG       file that gets one line per call: "fsync <path>",
 //                       "rename <from> <to>" or "link <from> <to>" (opens
-//                       are not recorded)
+//                       are not recorded there)
+//   FILE_CALL_OPENS     file that gets one line per open that succeeds
+//                       (open, openat, creat, fopen, freopen and their
+//                       64-bit and checked forms): "<descriptor> <flags in
+//                       octal> <kind> <path>", the kind "f" for a regular
+//                       file, "d" for a directory, "o" for anything else,
+//                       the path as the system names the opened file
 //   FILE_CALL_HOLD      "<call>:<text>": the first such call (fsync, rename,
 //                       link, open or write) on a path that contains the text
 //                       (the new name of a rename or link, the synced, opened
@@ -32,7 +38,8 @@
 //                       text fails with the error (EACCES, EIO, EPERM,
 //                       ENOENT, ENOSPC, EROFS or a number), as for a file the
 //                       user may not read or a failing disk. Calls: open
-//                       (open, openat and their 64-bit forms), read (reads of
+//                       (open, openat and their 64-bit, checked and creat
+//                       forms; not fopen), read (reads of
 //                       the opened file, only those from the byte offset on
 //                       when one is given), opendir, readdir (listing an
 //                       opened directory) and mkdir.
@@ -45,7 +52,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -54,18 +60,10 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace {
+#include "fileCallShim.h"
 
-int g_held = 0;
+namespace fileCallShim {
 
-template <typename Function>
-Function real(char const* a_name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, a_name));
-}
-
-using Open = int (*)(char const*, int, ...);
-
-// The shim's own files are opened past the held call.
 int openOwn(char const* a_path, int a_flags) {
     static auto const realOpen = real<Open>("open");
     return realOpen(a_path, a_flags | O_CLOEXEC, 0644);
@@ -77,6 +75,14 @@ ssize_t writeOwn(int a_descriptor, void const* a_data, size_t a_size) {
     static auto const realWrite = real<Write>("write");
     return realWrite(a_descriptor, a_data, a_size);
 }
+
+}  // namespace fileCallShim
+
+using namespace fileCallShim;
+
+namespace {
+
+int g_held = 0;
 
 void record(char const* a_call, char const* a_first, char const* a_second) {
     char const* const log = getenv("FILE_CALL_LOG");
@@ -97,64 +103,6 @@ void record(char const* a_call, char const* a_first, char const* a_second) {
     }
 }
 
-void holdIfAsked(char const* a_call, char const* a_path) {
-    char const* const hold = getenv("FILE_CALL_HOLD");
-    char const* const directory = getenv("FILE_CALL_HOLD_DIR");
-    if (hold == nullptr || directory == nullptr) {
-        return;
-    }
-    size_t const callLength = strlen(a_call);
-    if (strncmp(hold, a_call, callLength) != 0 || hold[callLength] != ':' ||
-        strstr(a_path, hold + callLength + 1) == nullptr || __atomic_exchange_n(&g_held, 1, __ATOMIC_SEQ_CST) != 0) {
-        return;
-    }
-    // Watched before "held" appears, so that no release is missed.
-    int const watch = inotify_init1(IN_CLOEXEC);
-    if (watch >= 0) {
-        inotify_add_watch(watch, directory, IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
-    }
-    char marker[PATH_MAX];
-    snprintf(marker, sizeof marker, "%s/thread", directory);
-    int const thread = openOwn(marker, O_WRONLY | O_CREAT | O_TRUNC);
-    if (thread >= 0) {
-        char id[32];
-        int const length = snprintf(id, sizeof id, "%ld\n", static_cast<long>(gettid()));
-        ssize_t const written = writeOwn(thread, id, static_cast<size_t>(length));
-        (void)written;
-        close(thread);
-    }
-    snprintf(marker, sizeof marker, "%s/held", directory);
-    int const descriptor = openOwn(marker, O_WRONLY | O_CREAT);
-    if (descriptor >= 0) {
-        close(descriptor);
-    }
-    snprintf(marker, sizeof marker, "%s/release", directory);
-    // Stands still in poll() meanwhile, using no processor time, as a call
-    // that does not return.
-    struct timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    while (access(marker, F_OK) != 0) {
-        struct timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        long const remaining = 120000 - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
-        if (remaining <= 0) {
-            break;
-        }
-        if (watch < 0) {
-            usleep(1000);
-            continue;
-        }
-        struct pollfd events = {watch, POLLIN, 0};
-        if (poll(&events, 1, static_cast<int>(remaining)) > 0) {
-            char buffer[4096];
-            ssize_t const drained = read(watch, buffer, sizeof buffer);
-            (void)drained;
-        }
-    }
-    if (watch >= 0) {
-        close(watch);
-    }
-}
 
 // Whether the hold asks for that call (and none was held yet).
 bool holdsCall(char const* a_call) {
@@ -299,26 +247,6 @@ void* writeBack(void*) {
     return nullptr;
 }
 
-void startWriteback() {
-    static pthread_once_t once = PTHREAD_ONCE_INIT;
-    pthread_once(&once, [] {
-        char const* const delay = getenv("FILE_CALL_DELAY");
-        if (delay == nullptr || strncmp(delay, "pieces:", 7) != 0) {
-            return;
-        }
-        sigset_t all;
-        sigset_t before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &before);
-        pthread_t thread;
-        if (pthread_create(&thread, nullptr, writeBack, nullptr) == 0) {
-            pthread_setname_np(thread, "shim-writeback");
-            pthread_detach(thread);
-            g_writeback.started = true;
-        }
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    });
-}
 
 // Writes the bytes as that many writes, pausing after each but the last, on
 // the shim's writeback thread (or one of its own) while the calling thread
@@ -370,9 +298,92 @@ int errorNamed(char const* a_name, size_t a_length) {
     return static_cast<int>(strtol(a_name, nullptr, 10));
 }
 
-// The error FILE_CALL_FAIL asks the call on the path to fail with, 0 for none.
-// a_offset is the file's offset for reads (0 for other calls).
-int failureOf(char const* a_call, char const* a_path, long a_offset = 0) {
+
+}  // namespace
+
+namespace fileCallShim {
+
+void holdIfAsked(char const* a_call, char const* a_path) {
+    char const* const hold = getenv("FILE_CALL_HOLD");
+    char const* const directory = getenv("FILE_CALL_HOLD_DIR");
+    if (hold == nullptr || directory == nullptr) {
+        return;
+    }
+    size_t const callLength = strlen(a_call);
+    if (strncmp(hold, a_call, callLength) != 0 || hold[callLength] != ':' ||
+        strstr(a_path, hold + callLength + 1) == nullptr || __atomic_exchange_n(&g_held, 1, __ATOMIC_SEQ_CST) != 0) {
+        return;
+    }
+    // Watched before "held" appears, so that no release is missed.
+    int const watch = inotify_init1(IN_CLOEXEC);
+    if (watch >= 0) {
+        inotify_add_watch(watch, directory, IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    char marker[PATH_MAX];
+    snprintf(marker, sizeof marker, "%s/thread", directory);
+    int const thread = openOwn(marker, O_WRONLY | O_CREAT | O_TRUNC);
+    if (thread >= 0) {
+        char id[32];
+        int const length = snprintf(id, sizeof id, "%ld\n", static_cast<long>(gettid()));
+        ssize_t const written = writeOwn(thread, id, static_cast<size_t>(length));
+        (void)written;
+        close(thread);
+    }
+    snprintf(marker, sizeof marker, "%s/held", directory);
+    int const descriptor = openOwn(marker, O_WRONLY | O_CREAT);
+    if (descriptor >= 0) {
+        close(descriptor);
+    }
+    snprintf(marker, sizeof marker, "%s/release", directory);
+    // Stands still in poll() meanwhile, using no processor time, as a call
+    // that does not return.
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (access(marker, F_OK) != 0) {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long const remaining = 120000 - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+        if (remaining <= 0) {
+            break;
+        }
+        if (watch < 0) {
+            usleep(1000);
+            continue;
+        }
+        struct pollfd events = {watch, POLLIN, 0};
+        if (poll(&events, 1, static_cast<int>(remaining)) > 0) {
+            char buffer[4096];
+            ssize_t const drained = read(watch, buffer, sizeof buffer);
+            (void)drained;
+        }
+    }
+    if (watch >= 0) {
+        close(watch);
+    }
+}
+
+void startWriteback() {
+    static pthread_once_t once = PTHREAD_ONCE_INIT;
+    pthread_once(&once, [] {
+        char const* const delay = getenv("FILE_CALL_DELAY");
+        if (delay == nullptr || strncmp(delay, "pieces:", 7) != 0) {
+            return;
+        }
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, writeBack, nullptr) == 0) {
+            pthread_setname_np(thread, "shim-writeback");
+            pthread_detach(thread);
+            g_writeback.started = true;
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    });
+}
+
+int failureOf(char const* a_call, char const* a_path, long a_offset) {
     char const* rule = getenv("FILE_CALL_FAIL");
     if (rule == nullptr || a_path == nullptr) {
         return 0;
@@ -399,6 +410,10 @@ int failureOf(char const* a_call, char const* a_path, long a_offset = 0) {
     return 0;
 }
 
+}  // namespace fileCallShim
+
+namespace {
+
 // Whether FILE_CALL_FAIL holds a rule for the call (so that a call need not
 // look up its path otherwise).
 bool failsSome(char const* a_call) {
@@ -417,71 +432,7 @@ bool failsSome(char const* a_call) {
     return false;
 }
 
-mode_t modeOf(int a_flags, va_list a_arguments) {
-    return (a_flags & O_CREAT) != 0 || (a_flags & O_TMPFILE) == O_TMPFILE ? va_arg(a_arguments, mode_t) : 0;
-}
-
-int openHeld(Open a_open, char const* a_path, int a_flags, mode_t a_mode) {
-    startWriteback();
-    if (int const error = failureOf("open", a_path); error != 0) {
-        errno = error;
-        return -1;
-    }
-    int const result = a_open(a_path, a_flags, a_mode);
-    int const error = errno;
-    holdIfAsked("open", a_path);
-    errno = error;
-    return result;
-}
-
 }  // namespace
-
-extern "C" int open(char const* a_path, int a_flags, ...) {
-    static auto const realOpen = real<Open>("open");
-    va_list arguments;
-    va_start(arguments, a_flags);
-    mode_t const mode = modeOf(a_flags, arguments);
-    va_end(arguments);
-    return openHeld(realOpen, a_path, a_flags, mode);
-}
-
-extern "C" int open64(char const* a_path, int a_flags, ...) {
-    static auto const realOpen = real<Open>("open64");
-    va_list arguments;
-    va_start(arguments, a_flags);
-    mode_t const mode = modeOf(a_flags, arguments);
-    va_end(arguments);
-    return openHeld(realOpen, a_path, a_flags, mode);
-}
-
-using OpenAt = int (*)(int, char const*, int, ...);
-
-int openAtFailing(OpenAt a_open, int a_directory, char const* a_path, int a_flags, mode_t a_mode) {
-    startWriteback();
-    if (int const error = failureOf("open", a_path); error != 0) {
-        errno = error;
-        return -1;
-    }
-    return a_open(a_directory, a_path, a_flags, a_mode);
-}
-
-extern "C" int openat(int a_directory, char const* a_path, int a_flags, ...) {
-    static auto const realOpenAt = real<OpenAt>("openat");
-    va_list arguments;
-    va_start(arguments, a_flags);
-    mode_t const mode = modeOf(a_flags, arguments);
-    va_end(arguments);
-    return openAtFailing(realOpenAt, a_directory, a_path, a_flags, mode);
-}
-
-extern "C" int openat64(int a_directory, char const* a_path, int a_flags, ...) {
-    static auto const realOpenAt = real<OpenAt>("openat64");
-    va_list arguments;
-    va_start(arguments, a_flags);
-    mode_t const mode = modeOf(a_flags, arguments);
-    va_end(arguments);
-    return openAtFailing(realOpenAt, a_directory, a_path, a_flags, mode);
-}
 
 extern "C" ssize_t read(int a_descriptor, void* a_data, size_t a_size) {
     static auto const realRead = real<ssize_t (*)(int, void*, size_t)>("read");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,6 +66,27 @@ TEST(ZqFabGenerator, AnEmptyDirectoryIsRefused) {
     testSupport::WorkingDirectory const working(temporary.path());
     EXPECT_THROW(zqGenerator::FabGenerator::generate("", FabSettings()), std::invalid_argument);
     EXPECT_EQ(temporary.nmbEntries(), 0u);
+}
+
+// The files a run is told of are the files generate writes, all of them, in
+// place, with and without the time constraint's list (three steps or more).
+TEST(ZqFabGenerator, FilesNamesEveryFileItWrites) {
+    for (unsigned const steps : {1u, 2u, 3u, 5u}) {
+        testSupport::TemporaryDirectory const temporary("zqFabFiles-");
+        boost::filesystem::path const directory = temporary.path() / "fab";
+        FabSettings settings;
+        settings.nmbLots = 10;
+        settings.nmbSteps = steps;
+        zqGenerator::FabGenerator::generate(directory, settings);
+        std::vector<boost::filesystem::path> written;
+        for (boost::filesystem::directory_iterator entry(directory), end; entry != end; ++entry) {
+            written.push_back(entry->path());
+        }
+        std::vector<boost::filesystem::path> named = zqGenerator::FabGenerator::files(directory, settings);
+        std::sort(written.begin(), written.end());
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, written) << steps << " steps";
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,28 @@ TEST(VeltrinSiteGenerator, AnEmptyDirectoryIsRefused) {
     testSupport::WorkingDirectory const working(temporary.path());
     EXPECT_THROW(veltrinGenerator::SiteGenerator::generate("", SiteSettings()), std::invalid_argument);
     EXPECT_EQ(temporary.nmbEntries(), 0u);
+}
+
+// The files a site's run is told of are the files generate writes, all of
+// them, in place: a run checks them before it writes them.
+TEST(VeltrinSiteGenerator, FilesNamesEveryFileItWrites) {
+    testSupport::TemporaryDirectory const temporary("veltrinSiteFiles-");
+    boost::filesystem::path const directory = temporary.path() / "site";
+    SiteSettings settings = veltrinGenerator::SiteGenerator::withLots(20);
+    settings.nmbTools = 5;
+    settings.nmbToolsPerLot = 2;
+    settings.nmbMasks = 5;
+    veltrinGenerator::SiteGenerator::generate(directory, settings);
+    std::vector<boost::filesystem::path> written;
+    for (boost::filesystem::recursive_directory_iterator entry(directory), end; entry != end; ++entry) {
+        if (boost::filesystem::is_regular_file(entry->symlink_status())) {
+            written.push_back(entry->path());
+        }
+    }
+    std::vector<boost::filesystem::path> named = veltrinGenerator::SiteGenerator::files(directory);
+    std::sort(written.begin(), written.end());
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, written);
 }
 
 }  // namespace

@@ -149,14 +149,25 @@ fs::path pathOfStream(int a_descriptor, struct stat const& a_status) {
     return entry;
 }
 
-// Standard output and standard error, where they are regular files (a
-// redirection to a file, appended or not): written by the run, so no other
-// output and no log file may be one of them. Both one file: one entry.
+// Standard input, where it is a regular file (a redirection from a file):
+// read by the run, so no output and no log file may be it. Standard output
+// and standard error, where they are regular files (a redirection to a file,
+// appended or not): written by the run, so no other output and no log file
+// may be one of them. Both one file: one entry; standard input on the file
+// of one of them (as the user redirected them): that entry.
 void addStandardStreams(RunFiles& a_files) {
+    struct stat in {};
     struct stat out {};
     struct stat err {};
+    bool const inIsFile = ::fstat(0, &in) == 0 && S_ISREG(in.st_mode);
     bool const outIsFile = ::fstat(1, &out) == 0 && S_ISREG(out.st_mode);
     bool const errIsFile = ::fstat(2, &err) == 0 && S_ISREG(err.st_mode);
+    auto const isIn = [&in](bool a_isFile, struct stat const& a_status) {
+        return a_isFile && a_status.st_dev == in.st_dev && a_status.st_ino == in.st_ino;
+    };
+    if (inIsFile && !isIn(outIsFile, out) && !isIn(errIsFile, err)) {
+        a_files.addInput("standard input", pathOfStream(0, in));
+    }
     bool const same = outIsFile && errIsFile && out.st_dev == err.st_dev && out.st_ino == err.st_ino;
     if (outIsFile) {
         a_files.addOutput(same ? "standard output and standard error" : "standard output", pathOfStream(1, out));

@@ -49,8 +49,9 @@ public:
     // Throws base::Exception naming both names and the path when an output is
     // an input, lies in an input directory or is another output; the log
     // settings file, whether it exists or not, is an input of every run
-    // (base::log::addSettingsFile), and standard output and standard error,
-    // where they are regular files, are outputs of every run. An input that
+    // (base::log::addSettingsFile), standard input, where it is a regular
+    // file, is an input and standard output and standard error, where they
+    // are regular files, are outputs of every run. An input that
     // no entry names (not even a link to nothing) conflicts only with an
     // output of its path, not with an output directory that could hold it. Then lets the logging settings
     // check the files of their sinks against these (base::log::checkFiles)

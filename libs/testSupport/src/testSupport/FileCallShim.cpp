@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "testSupport/FileFailures.h"
@@ -16,12 +18,17 @@ namespace testSupport {
 FileCallShim::FileCallShim(std::string const& a_hold, std::string const& a_delay)
     : m_directory("file-calls-"),
       m_log((m_directory.path() / "calls").string()),
+      // Apart from the folder a held call watches, whose changes wake it.
+      m_opens((m_directory.path() / "opens" / "opens").string()),
       m_preload("LD_PRELOAD", FILE_CALL_SHIM),
       m_logVariable("FILE_CALL_LOG", m_log.c_str()),
+      m_opensVariable("FILE_CALL_OPENS", m_opens.c_str()),
       m_hold("FILE_CALL_HOLD", a_hold.c_str()),
       m_holdDirectory("FILE_CALL_HOLD_DIR", m_directory.path().c_str()),
       m_delay("FILE_CALL_DELAY", a_delay.c_str()),
-      m_asanOptions("ASAN_OPTIONS", asanOptionsForPreload().c_str()) {}
+      m_asanOptions("ASAN_OPTIONS", asanOptionsForPreload().c_str()) {
+    boost::filesystem::create_directory(m_directory.path() / "opens");
+}
 
 bool FileCallShim::waitUntilHeld(double a_timeoutSeconds) const {
     auto const deadline =
@@ -51,6 +58,27 @@ std::vector<std::string> FileCallShim::getCalls() const {
         calls.push_back(line);
     }
     return calls;
+}
+
+bool FileCallShim::Open::writes() const {
+    return (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0;
+}
+
+std::vector<FileCallShim::Open> FileCallShim::getOpens() const {
+    std::vector<Open> opens;
+    std::ifstream log(m_opens);
+    // "<descriptor> <flags in octal> <kind> <path>"
+    for (std::string line; std::getline(log, line);) {
+        std::istringstream fields(line);
+        Open open;
+        fields >> open.descriptor >> std::oct >> open.flags >> open.kind;
+        std::string path;
+        if (fields.get() == ' ' && std::getline(fields, path)) {
+            open.path = path;
+            opens.push_back(open);
+        }
+    }
+    return opens;
 }
 
 void preloadFileCallShim(int, char** a_argv) {

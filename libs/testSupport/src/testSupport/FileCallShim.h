@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem/path.hpp>
+
 #include "testSupport/ScopedEnvironmentVariable.h"
 #include "testSupport/TemporaryDirectory.h"
 
@@ -24,9 +26,23 @@ namespace testSupport {
 // busy disk catches up (the file grows meanwhile; the calling thread uses no
 // processor time); with "read:<text>:<milliseconds>" every read of such a
 // file takes that much longer, as from a slow disk. Only writes through the C library's write() are seen (not those of
-// stdio). Calls that fail as for a file the user may not read: FileFailures.
+// stdio). Every open that succeeds is recorded, those of stdio and of the
+// C++ file streams too (getOpens). Calls that fail as for a file the user
+// may not read: FileFailures.
 class FileCallShim {
 public:
+    // A file a program opened: on which descriptor, with which flags of
+    // open (those of fopen's mode for a stream), and whether it was a
+    // regular file, a directory or something else ('f', 'd', 'o').
+    struct Open {
+        int descriptor = -1;
+        int flags = 0;
+        char kind = 'o';
+        boost::filesystem::path path;  // as the system names the opened file
+
+        bool writes() const;  // opened for writing, or to be created or emptied
+    };
+
     explicit FileCallShim(std::string const& a_hold = "", std::string const& a_delay = "");
 
     // True once a program has reached the held call; false after the timeout.
@@ -38,12 +54,16 @@ public:
     // The recorded calls in order: "fsync <path>", "rename <from> <to>",
     // "link <from> <to>".
     std::vector<std::string> getCalls() const;
+    // The opens of every program started meanwhile, in order.
+    std::vector<Open> getOpens() const;
 
 private:
     TemporaryDirectory m_directory;
     std::string m_log;
+    std::string m_opens;
     ScopedEnvironmentVariable m_preload;
     ScopedEnvironmentVariable m_logVariable;
+    ScopedEnvironmentVariable m_opensVariable;
     ScopedEnvironmentVariable m_hold;
     ScopedEnvironmentVariable m_holdDirectory;
     ScopedEnvironmentVariable m_delay;

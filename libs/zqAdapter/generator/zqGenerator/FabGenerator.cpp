@@ -89,7 +89,40 @@ private:
     std::vector<std::unique_ptr<ListFile>> m_files;
 };
 
+// The list files of a fab, in the order they are written: the file's name
+// and its list's root. The time constraints' list is written only for a
+// fab with a constraint.
+struct List {
+    char const* name;
+    char const* root;
+};
+
+enum ListIndex { ROUTES, TOOLS, CHANGEOVERS, TRANSPORTS, QTIMES, LOTS, PROCESSABILITIES, LOTS_UNDER_CONSTRAINT };
+
+List const LISTS[] = {{"routes.xml", "XmlInputRoutesList"},
+                      {"tools.xml", "XmlInputToolsList"},
+                      {"changeovers.xml", "XmlInputChangeoverTimesList"},
+                      {"transportTimes.xml", "XmlInputTransportTimesList"},
+                      {"qtimes.xml", "XmlInputQTimesList"},
+                      {"lots.xml", "XmlInputLotsList"},
+                      {"processabilities.xml", "XmlInputProcessabilitiesList"},
+                      {"lotsUnderTimeConstraint.xml", "XmlInputLotsUnderTimeConstraintList"}};
+
+// A maximum time constraint spans the first three steps.
+bool isConstrained(FabGenerator::Settings const& a_settings) { return a_settings.nmbSteps >= 3; }
+
 }  // namespace
+
+std::vector<boost::filesystem::path> FabGenerator::files(boost::filesystem::path const& a_directory,
+                                                         Settings const& a_settings) {
+    std::vector<boost::filesystem::path> files;
+    for (int index = ROUTES; index <= LOTS_UNDER_CONSTRAINT; ++index) {
+        if (index != QTIMES || isConstrained(a_settings)) {
+            files.push_back(a_directory / LISTS[index].name);
+        }
+    }
+    return files;
+}
 
 void FabGenerator::generate(boost::filesystem::path const& a_directory, Settings const& a_settings) {
     if (a_directory.empty()) {
@@ -113,18 +146,20 @@ void FabGenerator::generate(boost::filesystem::path const& a_directory, Settings
         return std::uniform_int_distribution<unsigned>(a_min, a_max)(random);
     };
     unsigned const steps = a_settings.nmbSteps;
-    bool const constrained = steps >= 3;
+    bool const constrained = isConstrained(a_settings);
 
     ListFiles files;
-    ListFile& routes = files.add(a_directory / "routes.xml", "XmlInputRoutesList");
-    ListFile& tools = files.add(a_directory / "tools.xml", "XmlInputToolsList");
-    ListFile& changeovers = files.add(a_directory / "changeovers.xml", "XmlInputChangeoverTimesList");
-    ListFile& transports = files.add(a_directory / "transportTimes.xml", "XmlInputTransportTimesList");
-    ListFile* const constraints = constrained ? &files.add(a_directory / "qtimes.xml", "XmlInputQTimesList") : nullptr;
-    ListFile& lots = files.add(a_directory / "lots.xml", "XmlInputLotsList");
-    ListFile& processabilities = files.add(a_directory / "processabilities.xml", "XmlInputProcessabilitiesList");
-    ListFile& lotsUnder =
-        files.add(a_directory / "lotsUnderTimeConstraint.xml", "XmlInputLotsUnderTimeConstraintList");
+    auto const add = [&files, &a_directory](ListIndex a_index) -> ListFile& {
+        return files.add(a_directory / LISTS[a_index].name, LISTS[a_index].root);
+    };
+    ListFile& routes = add(ROUTES);
+    ListFile& tools = add(TOOLS);
+    ListFile& changeovers = add(CHANGEOVERS);
+    ListFile& transports = add(TRANSPORTS);
+    ListFile* const constraints = constrained ? &add(QTIMES) : nullptr;
+    ListFile& lots = add(LOTS);
+    ListFile& processabilities = add(PROCESSABILITIES);
+    ListFile& lotsUnder = add(LOTS_UNDER_CONSTRAINT);
 
     for (unsigned s = 1; s < steps; ++s) {
         routes.record() << "<XmlInputRoute RouteStepID=\"" << stepID(s) << "\" NextRouteStepID=\"" << stepID(s + 1)

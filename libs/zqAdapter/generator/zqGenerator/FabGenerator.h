@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 
@@ -36,6 +37,11 @@ public:
     // before any file is written, naming it and the reason, and the files are
     // put in place only once all are complete.
     static void generate(boost::filesystem::path const& a_directory, Settings const& a_settings);
+
+    // The files generate writes into the directory with these settings, so
+    // that a run can count them among its files before it writes them.
+    static std::vector<boost::filesystem::path> files(boost::filesystem::path const& a_directory,
+                                                      Settings const& a_settings);
 };
 
 }  // namespace zqGenerator

@@ -47,6 +47,31 @@ private:
     std::vector<base::TemporaryFile*> m_pointers;
 };
 
+// The exports of a site in its input folder, in the order they are written:
+// the file's name and its header.
+struct Export {
+    char const* name;
+    char const* header;
+};
+
+enum ExportIndex { TOOLS, TOOL_STATUS, TRANSPORTS, CHANGEOVERS, MASKS, LOTS, PROCESSABILITIES, FROZEN, TARGETS };
+
+Export const EXPORTS[] = {
+    {"tools.csv", "ToolID;LotsLoadPortsCount;MasksLoadPortsCount;MasksLibrarysize;ChangeoverTimeHardwareType"},
+    {"toolstatus.csv", "ToolId;LoadPortIndex;StartDateTime;EndDateTime;ReportRunDateTime"},
+    {"transports.csv", "FromTool;ToTool;TransportTime"},
+    {"changeovers.csv",
+     "ChangeoverTimeHardwareType;FromChangeoverTimeRecipeGroup;ToChangeoverTimeRecipeGroup;ChangeoverTime"},
+    {"masks.csv", "MaskID;Status;Location;PodIDNew;ReportRunDateTime"},
+    {"lots.csv",
+     "LotNumber;RouteStepID;WafersCount;Priority;PriorityClass;OperationStartDateTime;Location;MaskID;Status;"
+     "ReportRunDateTime"},
+    {"processabilities.csv", "LotNumber;RouteStepID;ToolID;ChangeoverTimeRecipeGroup;PTime;CTime;ReportRunDateTime"},
+    {"frozen.csv", "LotId;RouteStepId;ToolId;inst;ReportRunDateTime;Rank"},
+    {"targets.csv", "Type;ProductionTargetID;MovesTarget;MovesDone;StartDateTime;EndDateTime;LotID;RouteStepID"}};
+
+fs::path inputFolder(fs::path const& a_directory) { return a_directory / "input"; }
+
 }  // namespace
 
 SiteGenerator::Settings SiteGenerator::withLots(unsigned a_nmbLots) {
@@ -57,6 +82,14 @@ SiteGenerator::Settings SiteGenerator::withLots(unsigned a_nmbLots) {
 }
 
 fs::path SiteGenerator::configurationFile(fs::path const& a_directory) { return a_directory / "site.cfg"; }
+
+std::vector<fs::path> SiteGenerator::files(fs::path const& a_directory) {
+    std::vector<fs::path> files{configurationFile(a_directory)};
+    for (Export const& file : EXPORTS) {
+        files.push_back(inputFolder(a_directory) / file.name);
+    }
+    return files;
+}
 
 void SiteGenerator::generate(fs::path const& a_directory, Settings const& a_settings) {
     if (a_directory.empty()) {
@@ -79,7 +112,7 @@ void SiteGenerator::generate(fs::path const& a_directory, Settings const& a_sett
             std::to_string(a_settings.nmbToolsPerLot) + " tools per lot and " + std::to_string(a_settings.nmbMasks) +
             " masks.");
     }
-    fs::path const input = fs::absolute(a_directory / "input");
+    fs::path const input = fs::absolute(inputFolder(a_directory));
     fs::path const output = fs::absolute(a_directory / "output");
     base::createDirectories(input);
     base::createDirectories(output);
@@ -91,25 +124,18 @@ void SiteGenerator::generate(fs::path const& a_directory, Settings const& a_sett
     std::uniform_int_distribution<unsigned> minutes(1, 30);
     SiteFiles files;
     std::ostream& configuration = files.add(configurationFile(a_directory));
-    auto const csv = [&files, &input](char const* a_name, char const* a_header) -> std::ostream& {
-        return files.add(input / a_name) << a_header << '\n';
+    auto const csv = [&files, &input](ExportIndex a_index) -> std::ostream& {
+        return files.add(input / EXPORTS[a_index].name) << EXPORTS[a_index].header << '\n';
     };
-    std::ostream& tools =
-        csv("tools.csv", "ToolID;LotsLoadPortsCount;MasksLoadPortsCount;MasksLibrarysize;ChangeoverTimeHardwareType");
-    std::ostream& statuses = csv("toolstatus.csv", "ToolId;LoadPortIndex;StartDateTime;EndDateTime;ReportRunDateTime");
-    std::ostream& transports = csv("transports.csv", "FromTool;ToTool;TransportTime");
-    std::ostream& changeovers = csv("changeovers.csv",
-                                    "ChangeoverTimeHardwareType;FromChangeoverTimeRecipeGroup;"
-                                    "ToChangeoverTimeRecipeGroup;ChangeoverTime");
-    std::ostream& masks = csv("masks.csv", "MaskID;Status;Location;PodIDNew;ReportRunDateTime");
-    std::ostream& lots = csv("lots.csv",
-                             "LotNumber;RouteStepID;WafersCount;Priority;PriorityClass;OperationStartDateTime;"
-                             "Location;MaskID;Status;ReportRunDateTime");
-    std::ostream& processabilities =
-        csv("processabilities.csv", "LotNumber;RouteStepID;ToolID;ChangeoverTimeRecipeGroup;PTime;CTime;ReportRunDateTime");
-    std::ostream& frozen = csv("frozen.csv", "LotId;RouteStepId;ToolId;inst;ReportRunDateTime;Rank");
-    std::ostream& targets =
-        csv("targets.csv", "Type;ProductionTargetID;MovesTarget;MovesDone;StartDateTime;EndDateTime;LotID;RouteStepID");
+    std::ostream& tools = csv(TOOLS);
+    std::ostream& statuses = csv(TOOL_STATUS);
+    std::ostream& transports = csv(TRANSPORTS);
+    std::ostream& changeovers = csv(CHANGEOVERS);
+    std::ostream& masks = csv(MASKS);
+    std::ostream& lots = csv(LOTS);
+    std::ostream& processabilities = csv(PROCESSABILITIES);
+    std::ostream& frozen = csv(FROZEN);
+    std::ostream& targets = csv(TARGETS);
 
     configuration << "INPUT_DATA_PATH=" << input.string() << "\nOUTPUT_DATA_PATH=" << output.string()
                   << "\nORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\nMOVES_WINDOW_IN_HOURS=24\n";

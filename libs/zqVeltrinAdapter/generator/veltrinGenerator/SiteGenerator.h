@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 
@@ -51,6 +52,10 @@ public:
 
     // The configuration file of a site written by generate.
     static boost::filesystem::path configurationFile(boost::filesystem::path const& a_directory);
+    // Every file generate writes below the directory (the configuration file
+    // and the exports), so that a run can count them among its files before
+    // it writes them.
+    static std::vector<boost::filesystem::path> files(boost::filesystem::path const& a_directory);
 };
 
 }  // namespace veltrinGenerator

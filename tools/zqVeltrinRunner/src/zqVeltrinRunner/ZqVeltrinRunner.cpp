@@ -22,10 +22,10 @@
 #include "base/stringtools.h"
 #include "zqVeltrinAdapter/InputConfiguration.h"
 #include "zqVeltrinAdapter/Response.h"
+#include "zqVeltrinAdapter/siteFiles.h"
 #include "zqVeltrinRunner/InteractiveCallbacks.h"
 #include "zqVeltrinRunner/Logging.h"
 #include "zqVeltrinRunner/scheduleReporting.h"
-#include "zqVeltrinRunner/siteFiles.h"
 
 namespace zqVeltrinRunner {
 
@@ -118,7 +118,7 @@ int ZqVeltrinRunner::compute() {
     m_runRequest.m_configuration = zqVeltrinAdapter::InputConfiguration(m_runRequest.m_path);
     // No file it writes is one it reads.
     base::RunFiles runFiles;
-    addSiteFiles(runFiles, "--in", m_runRequest.m_path, *m_runRequest.m_configuration, true);
+    zqVeltrinAdapter::addSiteFiles(runFiles, "--in", m_runRequest.m_path, *m_runRequest.m_configuration, true);
     runFiles.check();
     boost::filesystem::path const output = m_runRequest.m_configuration->m_outputDataPath;
     base::OutputDirectoryLock const lock(output);

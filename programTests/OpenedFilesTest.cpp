@@ -1,0 +1,369 @@
+// Every file a program opens in a typical run is a file of that run, as shown
+// by what it opens: each program runs once with the file-call shim, which
+// records every file it opens (a file written under a temporary name counts
+// as the one it is put in place as), and then once per such file of its case
+// (its folders, not the system's) and spelling of it (its path, a hard link,
+// the /proc/self/fd entry of the descriptor it had the file on; standard
+// input also as /dev/stdin and /dev/fd/0) with a log sink of that name. Each
+// file it read stays byte for byte as it was, each file it wrote holds its
+// output and no record, and the sink is left out with its reason (or, on a
+// /proc/self/fd name that is no open file when the sink is checked, cannot
+// make its file). A sink may take the name of a result that the program
+// names only as it runs (dorvan's), which then stores the result under a
+// free name. The cases come from what the programs open: a file a program
+// begins to open later is covered without a new case.
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include "CaseDirectory.h"
+#include "ProgramRun.h"
+#include "testSupport/FileCallShim.h"
+#include "testSupport/SiteCopy.h"
+#include "testSupport/TemporaryDirectory.h"
+#include "testSupport/instrumentedBuild.h"
+
+namespace {
+
+namespace fs = boost::filesystem;
+using testSupport::SiteCopy;
+
+// A time budget in seconds, as long as the build's instrumentation needs.
+std::string seconds(double a_seconds) { return std::to_string(a_seconds * testSupport::INSTRUMENTED_SLOWDOWN); }
+
+// A run of a program as a user makes it, in a case directory that
+// programTest::prepare has filled: what it adds there, and the command.
+struct TypicalRun {
+    char const* name;  // also the test's
+    std::function<std::string(fs::path const& a_root)> prepare;
+    char const* standardInput;  // a file of the case directory, or none
+};
+
+void PrintTo(TypicalRun const& a_run, std::ostream* a_stream) { *a_stream << a_run.name; }
+
+std::string program(char const* a_path) { return std::string("'") + a_path + "' "; }
+
+// The case's parameters, params.xml, made to construct one schedule and no
+// more: a run ends as soon as it has its first schedule, long before its
+// time budget.
+void constructOnce(fs::path const& a_root) {
+    std::string parameters = SiteCopy::read(a_root / "params.xml");
+    for (auto const& [from, to] : {std::pair<char const*, char const*>{"<nmbInitialSolutions>1000000<", "<nmbInitialSolutions>1<"},
+                                   {"<performHillClimbing>1<", "<performHillClimbing>0<"}}) {
+        std::size_t const position = parameters.find(from);
+        ASSERT_NE(position, std::string::npos) << from;
+        parameters.replace(position, std::string(from).size(), to);
+    }
+    SiteCopy::write(a_root / "params.xml", parameters);
+}
+
+// A site whose parameters are the case's.
+void writeSite(fs::path const& a_root) {
+    SiteCopy::write(a_root / "site.cfg", "INPUT_DATA_PATH=input\nOUTPUT_DATA_PATH=output\n"
+                                         "ORIGIN_OF_THE_SCHEDULE=2020-08-17T06:00:00\n"
+                                         "SOLVING_DURATION_IN_SECONDS=" + seconds(20) + "\n"
+                                         "SCHEDULER_PARAMETERS_PATH=params.xml\n");
+}
+
+std::vector<TypicalRun> typicalRuns() {
+    auto const dorvan = [](std::string const& a_options) {
+        return [a_options](fs::path const& a_root) {
+            fs::create_directories(a_root / "pdir");
+            fs::copy_file(a_root / "params.xml", a_root / "pdir/p.parameters.xml");
+            return program(DORVAN) + "--in in --out results --maxTime " + testSupport::scheduleTime(200) +
+                   " --storeRequest " + a_options;
+        };
+    };
+    std::vector<TypicalRun> runs{
+        {"dorvan", dorvan(""), nullptr},
+        {"dorvan_p", dorvan("-p pdir"), nullptr},
+        {"zqVeltrinRunner",
+         [](fs::path const& a_root) {
+             writeSite(a_root);
+             SiteCopy::write(a_root / "keys.txt", "\n");
+             return program(ZQVELTRINRUNNER) + "-i site.cfg";
+         },
+         "keys.txt"},
+        {"zq_bench",
+         [](fs::path const&) {
+             return program(ZQ_BENCH) + "--in fab --parameters params.xml --out r.xml --request q.xml --seconds " +
+                    seconds(20);
+         },
+         nullptr},
+        {"zq_bench_generate",
+         [](fs::path const& a_root) {
+             fs::create_directories(a_root / "g");
+             return program(ZQ_BENCH) + "--generate g --lots 20 --steps 3";
+         },
+         nullptr},
+        {"veltrin_bench",
+         [](fs::path const& a_root) {
+             writeSite(a_root);
+             return program(VELTRIN_BENCH) + "--in site.cfg --save --parameters params.xml --seconds " + seconds(20);
+         },
+         nullptr},
+        {"veltrin_bench_generate",
+         [](fs::path const& a_root) {
+             fs::create_directories(a_root / "g");
+             return program(VELTRIN_BENCH) + "--generate g --lots 20 --tools 5 --tools-per-lot 2 --masks 5";
+         },
+         nullptr},
+        {"runner_bench",
+         [](fs::path const& a_root) {
+             writeSite(a_root);
+             return program(RUNNER_BENCH) + "--in site.cfg --parameters params.xml --seconds " + seconds(20);
+         },
+         nullptr},
+        {"engine_bench",
+         [](fs::path const&) { return program(ENGINE_BENCH) + "--file in/a.request.xml --runs 1 --threads 1"; }, nullptr},
+        {"move_rate_bench",
+         [](fs::path const& a_root) {
+             fs::copy_file(std::string(SCHEDULER_CLI_DATA_DIR) + "/recordedResults.tsv", a_root / "recorded.tsv");
+             return program(MOVE_RATE_BENCH) + "--parameters params.xml --budget 1000 in/a.request.xml";
+         },
+         nullptr},
+        {"gantt_png", [](fs::path const&) { return program(GANTT_PNG) + "req.xml resp.xml picture.png"; }, nullptr},
+        {"chart_png", [](fs::path const&) { return program(CHART_PNG) + "picture.png --width 200 --height 100"; },
+         nullptr},
+        {"workbench_run_bench",
+         [](fs::path const& a_root) {
+             fs::create_directories(a_root / "tmp");
+             fs::copy_file(TA01_FILE, a_root / "ta01.txt");
+             return "env QT_QPA_PLATFORM=offscreen TMPDIR='" + (a_root / "tmp").string() + "' " +
+                    program(WORKBENCH_RUN_BENCH) + "--instance ta01.txt --seconds " + seconds(0.5);
+         },
+         nullptr},
+    };
+#ifdef QUALITY_BENCH
+    runs.push_back({"quality_bench_site",
+                    [](fs::path const& a_root) {
+                        writeSite(a_root);
+                        return program(QUALITY_BENCH) + "--seeds 1 --methods list site.cfg";
+                    },
+                    nullptr});
+    runs.push_back({"quality_bench_zq",
+                    [](fs::path const&) { return program(QUALITY_BENCH) + "--seeds 1 --methods list fab"; }, nullptr});
+#endif
+#ifdef SEARCH_TIME_BENCH
+    runs.push_back({"search_time_bench",
+                    [](fs::path const& a_root) {
+                        SiteCopy::write(a_root / "bounds.csv", "instance,lower_bound,upper_bound\na.request,1,1000\n");
+                        return program(SEARCH_TIME_BENCH) + "--parameters params.xml --threads 1 --seeds 1 "
+                               "--checkpoints " + seconds(0.2) + " --bounds bounds.csv in/a.request.xml";
+                    },
+                    nullptr});
+#endif
+    return runs;
+}
+
+// Log settings with one sink of every record, whose lines begin with "LOG|".
+std::string logSettings(std::string const& a_fileName) {
+    return "[Core]\nFilter=\"%Severity% >= trace\"\n[Sinks.F]\nDestination=TextFile\nFormat=\"LOG|%Message%\"\n"
+           "FileName=\"" + a_fileName + "\"\n";
+}
+
+// The file of the sink of the recording run.
+char const* const RECORDING_SINK = "recording.log";
+
+// A case directory with the run prepared in it; returns the command.
+std::string prepareCase(TypicalRun const& a_run, fs::path const& a_root, std::string const& a_sinkFile) {
+    programTest::prepare(a_root);
+    constructOnce(a_root);
+    std::string const command = a_run.prepare(a_root);
+    SiteCopy::write(a_root / "log.ini", logSettings(a_sinkFile));
+    return command;
+}
+
+programTest::Run runCase(TypicalRun const& a_run, fs::path const& a_root, std::string const& a_command,
+                         fs::path const& a_output) {
+    return programTest::Process(a_root, a_command, a_output, RLIM_INFINITY,
+                                a_run.standardInput != nullptr ? a_root / a_run.standardInput : fs::path("/dev/null"))
+        .wait(120.0 * testSupport::INSTRUMENTED_SLOWDOWN);
+}
+
+// The regular files below the directory, relative to it.
+std::set<fs::path> filesBelow(fs::path const& a_root) {
+    std::set<fs::path> files;
+    for (std::string const& file : programTest::regularFiles(a_root)) {
+        files.insert(fs::path(file).lexically_relative(a_root));
+    }
+    return files;
+}
+
+// A file of the case that the program opened: below the case directory,
+// relative to it, on the first descriptor it had it on (standard input: 0).
+struct OpenedFile {
+    fs::path path;
+    int descriptor;
+    bool wasThere;  // before the run: a file it reads (or writes over)
+    bool written;
+};
+
+// The recording run: what the program opened of its case, and the files it
+// left there.
+struct Recording {
+    std::vector<OpenedFile> opened;
+    std::set<fs::path> made;  // not there before the run, there after it
+    std::string err;
+};
+
+Recording record(TypicalRun const& a_run) {
+    testSupport::TemporaryDirectory const directory("openedFiles-");
+    testSupport::TemporaryDirectory const output("openedFiles-output-");
+    fs::path const root = fs::canonical(directory.path());
+    std::string const command = prepareCase(a_run, root, RECORDING_SINK);
+    std::set<fs::path> const before = filesBelow(root);
+    testSupport::FileCallShim const shim;
+    programTest::Run const run = runCase(a_run, root, command, output.path());
+    Recording recording;
+    recording.err = run.err;
+    EXPECT_EQ(run.exitCode, 0) << a_run.name << ": " << run.err;
+    std::set<fs::path> const after = filesBelow(root);
+    if (a_run.standardInput != nullptr) {
+        recording.opened.push_back({a_run.standardInput, 0, true, false});
+    }
+    // A file written under a temporary name is the file it is put in place
+    // as (renamed or linked).
+    std::map<fs::path, fs::path> placedAs;
+    for (std::string const& call : shim.getCalls()) {
+        std::istringstream words(call);
+        std::string name;
+        std::string from;
+        std::string to;
+        if (words >> name >> from >> to && (name == "rename" || name == "link")) {
+            placedAs[fs::absolute(from, root).lexically_normal()] = fs::absolute(to, root).lexically_normal();
+        }
+    }
+    for (testSupport::FileCallShim::Open const& open : shim.getOpens()) {
+        fs::path placed = open.path;
+        for (int k = 0; k < 10 && placedAs.count(placed) != 0; ++k) {
+            placed = placedAs[placed];
+        }
+        fs::path const path = placed.lexically_relative(root);
+        // A file of the case that is still there (not a temporary file put in
+        // place under another name), other than the recording's own log.
+        if (open.kind != 'f' || path.empty() || *path.begin() == ".." || after.count(path) == 0 ||
+            path == RECORDING_SINK) {
+            continue;
+        }
+        auto const known = std::find_if(recording.opened.begin(), recording.opened.end(),
+                                        [&path](OpenedFile const& a_file) { return a_file.path == path; });
+        if (known != recording.opened.end()) {
+            known->written = known->written || open.writes();
+            continue;
+        }
+        recording.opened.push_back({path, open.descriptor, before.count(path) != 0, open.writes()});
+    }
+    for (fs::path const& file : after) {
+        if (before.count(file) == 0 && file != RECORDING_SINK) {
+            recording.made.insert(file);
+        }
+    }
+    return recording;
+}
+
+// The names by which a sink can take the file.
+std::vector<std::string> spellings(OpenedFile const& a_file) {
+    std::vector<std::string> names{a_file.path.string()};
+    if (a_file.wasThere) {
+        names.push_back("hardLink.log");
+    }
+    names.push_back("/proc/self/fd/" + std::to_string(a_file.descriptor));
+    if (a_file.descriptor == 0) {
+        names.push_back("/dev/stdin");
+        names.push_back("/dev/fd/0");
+    }
+    return names;
+}
+
+std::string const LEFT_OUT = "Error reading log.ini: sink [Sinks.F] left out: ";
+
+// Runs the program with a sink named a_sinkFile (after the file); returns
+// what went wrong, or nothing.
+std::string runWithSinkOn(TypicalRun const& a_run, Recording const& a_recording, OpenedFile const& a_file,
+                          std::string const& a_sinkFile) {
+    testSupport::TemporaryDirectory const directory("openedFiles-");
+    testSupport::TemporaryDirectory const output("openedFiles-output-");
+    fs::path const root = fs::canonical(directory.path());
+    std::string const command = prepareCase(a_run, root, a_sinkFile);
+    fs::path const file = root / a_file.path;
+    if (a_sinkFile == "hardLink.log") {
+        fs::create_hard_link(file, root / a_sinkFile);
+    }
+    std::string const contents = a_file.wasThere ? SiteCopy::read(file) : std::string();
+    std::set<fs::path> const before = filesBelow(root);
+    programTest::Run const run = runCase(a_run, root, command, output.path());
+    std::string failures;
+    auto const fail = [&failures](std::string const& a_what) { failures += "\n  " + a_what; };
+    if (run.exitCode != 0) {
+        fail("exit code " + std::to_string(run.exitCode) + ", signal " + std::to_string(run.signal));
+    }
+    std::string const fileNow = fs::exists(file) ? SiteCopy::read(file) : std::string("(none)");
+    bool const holdsRecords = fileNow.find("LOG|") != std::string::npos;
+    bool sinkTookTheName = false;
+    if (a_file.wasThere && fileNow != contents) {
+        fail("the file changed: " + fileNow.substr(0, 200));
+    } else if (!a_file.wasThere && holdsRecords) {
+        // The sink may take the name of a result whose name the program
+        // chooses as it runs (dorvan's): the result is then stored under a
+        // free name, so that the run makes every result it made without the
+        // sink, none of them holding a record, and the sink's file besides.
+        std::size_t nmbMade = 0;
+        std::size_t nmbLogs = 0;
+        for (fs::path const& made : filesBelow(root)) {
+            if (before.count(made) == 0) {
+                ++nmbMade;
+                nmbLogs += SiteCopy::read(root / made).find("LOG|") != std::string::npos ? 1 : 0;
+            }
+        }
+        sinkTookTheName = a_sinkFile == a_file.path.string() && fileNow.rfind("LOG|", 0) == 0 && nmbLogs == 1 &&
+                          nmbMade == a_recording.made.size() + 1;
+        if (!sinkTookTheName) {
+            fail("the output holds log records: " + fileNow.substr(0, 200));
+        }
+    }
+    // A name of /proc/self/fd that is no open file when the sink's files are
+    // checked cannot be made.
+    bool const leftOut = run.err.find(LEFT_OUT) != std::string::npos;
+    bool const cannotBeMade = a_sinkFile.rfind("/proc/self/fd/", 0) == 0 &&
+                              run.err.find("Cannot write a log record") != std::string::npos;
+    if (!leftOut && !cannotBeMade && !sinkTookTheName) {
+        fail("the sink is not left out");
+    }
+    return failures.empty() ? failures
+                            : "sink '" + a_sinkFile + "' on " + a_file.path.string() + ":" + failures +
+                                  "\n  standard error: " + run.err.substr(0, 2000);
+}
+
+class OpenedFiles : public ::testing::TestWithParam<TypicalRun> {};
+
+TEST_P(OpenedFiles, AreFilesOfTheRun) {
+    TypicalRun const& typicalRun = GetParam();
+    Recording const recording = record(typicalRun);
+    ASSERT_FALSE(recording.opened.empty()) << typicalRun.name << ": " << recording.err;
+    std::string table;
+    for (OpenedFile const& file : recording.opened) {
+        table += "\n  " + file.path.string() + " fd " + std::to_string(file.descriptor) +
+                 (file.wasThere ? " read" : " made") + (file.written ? " written" : "");
+    }
+    std::cout << typicalRun.name << " opens:" << table << std::endl;
+    for (OpenedFile const& file : recording.opened) {
+        for (std::string const& name : spellings(file)) {
+            std::string const failure = runWithSinkOn(typicalRun, recording, file, name);
+            EXPECT_EQ(failure, "") << typicalRun.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OpenedFiles, ::testing::ValuesIn(typicalRuns()),
+                         [](::testing::TestParamInfo<TypicalRun> const& a_info) { return a_info.param.name; });
+
+}  // namespace
