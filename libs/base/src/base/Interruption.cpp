@@ -18,14 +18,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <exception>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
@@ -212,11 +210,10 @@ public:
         }
     }
 
-    // Has the task done, then a_then (if any) called on the thread. Once.
-    void ask(std::function<void()> a_task, void (*a_then)()) {
+    // Has the task done on the thread. Once.
+    void ask(void (*a_task)()) {
         std::lock_guard<std::mutex> const lock(m_mutex);
-        m_task = std::move(a_task);
-        m_then = a_then;
+        m_task = a_task;
         m_asked = true;
         m_changed.notify_all();
     }
@@ -247,23 +244,16 @@ private:
     void run() {
         m_thread.store(static_cast<pid_t>(::syscall(SYS_gettid)));
         askForShortTurns();
-        std::function<void()> task;
-        void (*then)() = nullptr;
+        void (*task)() = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_changed.wait(lock, [this] { return m_asked; });
-            task = std::move(m_task);
-            then = m_then;
+            task = m_task;
         }
         task();
-        {
-            std::lock_guard<std::mutex> const lock(m_mutex);
-            m_done = true;
-            m_changed.notify_all();
-        }
-        if (then != nullptr) {
-            then();
-        }
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        m_done = true;
+        m_changed.notify_all();
     }
 
     // Whether the thread runs or waits for a processor (state R), or has not
@@ -283,17 +273,12 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;  // asked or done
-    std::function<void()> m_task;
-    void (*m_then)() = nullptr;
+    void (*m_task)() = nullptr;
     bool m_started = false;  // set before any signal is taken
     bool m_asked = false;
     bool m_done = false;
     std::atomic<pid_t> m_thread{0};
 };
-
-// Writes out what the program printed on standard output and C stdio still
-// holds (std::cout passes its text straight on to it).
-void writeOutStandardOutput() { std::fflush(stdout); }
 
 // The line on standard error that says why the program is ended.
 void writeStoppedLine(std::string const& a_text) {
@@ -306,6 +291,53 @@ void writeStoppedLine(std::string const& a_text) {
 void writeStoppedRecord(std::string const& a_text) {
     if (log::isSetUp()) {
         log::writeReportRecord(getLogger(), stringtools::oneLine(a_text));
+    }
+}
+
+// The signal that ends the program, and why it ends (empty: the signal
+// stopped it, Interruption::describeStop), set by the thread that ends it
+// before it asks the messengers. Never destroyed.
+std::atomic<int> g_endSignal{0};
+std::string& endReason() {
+    static std::string* const instance = new std::string;
+    return *instance;
+}
+
+std::string whyItEnds() {
+    return endReason().empty() ? Interruption::describeStop(g_endSignal.load()) : endReason();
+}
+
+// How many destinations have not been told yet.
+std::atomic<int> g_nmbUnsaid{2};
+// Whether a thread has taken on the line on standard error.
+std::atomic<bool> g_lineTaken{false};
+
+// The messenger that says why last ends the program at once: the thread that
+// ends it, on a loaded core, may wait long for its turn to see it.
+void saidWhyItEnds() {
+    if (g_nmbUnsaid.fetch_sub(1) == 1) {
+        terminateBy(g_endSignal.load());
+    }
+}
+
+void sayTheLine() {
+    writeStoppedLine(whyItEnds());
+    saidWhyItEnds();
+}
+
+void sayTheRecord() {
+    writeStoppedRecord(whyItEnds());
+    saidWhyItEnds();
+}
+
+// Writes out what the program printed on standard output and C stdio still
+// holds (std::cout passes its text straight on to it), then says the line
+// after it (last where both go to one terminal), unless the thread that ends
+// the program had it said elsewhere meanwhile.
+void writeOutAndSayTheLine() {
+    std::fflush(stdout);
+    if (!g_lineTaken.exchange(true)) {
+        sayTheLine();
     }
 }
 
@@ -324,37 +356,26 @@ Messenger& recordMessenger() {
     return *instance;
 }
 
-// The signal that ends the program, and how many of its messengers have not
-// said why yet.
-std::atomic<int> g_endSignal{0};
-std::atomic<int> g_nmbUnsaid{2};
-
-// The messenger that says why last ends the program at once: the thread that
-// ends it, on a loaded core, may wait long for its turn to see it.
-void saidWhyItEnds() {
-    if (g_nmbUnsaid.fetch_sub(1) == 1) {
-        terminateBy(g_endSignal.load());
-    }
-}
-
 // Ends the program by the signal, for the thread that claimed its end
 // (claimTheEnd): removes the files of saves in progress (waiting for a commit
-// in progress), restores the terminal, writes out what the program printed,
-// then says why on each destination, once: a_why, or that the signal stopped
-// it and what it saved (Interruption::describeStop, said from the files
-// saved once no save can be completed any more). A messenger that stands
-// still is given up on, so that the program ends all the same.
+// in progress), restores the terminal, then has what the program printed
+// written out and why it ends said once on each destination: a_why, or that
+// the signal stopped it and what it saved (Interruption::describeStop, said
+// from the files saved once no save can be completed any more). Where
+// standard output stands still, the line is said without it; a messenger
+// that stands still is given up on, so that the program ends all the same.
 [[noreturn]] void endBySignal(int a_signal, std::string const& a_why) {
     TemporaryFile::removeAllOnSignal();
     keyboard::restoreTerminal();
-    // Before the line: last where both go to one terminal.
-    outputMessenger().ask(writeOutStandardOutput, nullptr);
-    outputMessenger().await();
     g_endSignal.store(a_signal);
-    auto const why = [a_signal, a_why] { return a_why.empty() ? Interruption::describeStop(a_signal) : a_why; };
-    lineMessenger().ask([why] { writeStoppedLine(why()); }, saidWhyItEnds);
-    recordMessenger().ask([why] { writeStoppedRecord(why()); }, saidWhyItEnds);
-    lineMessenger().await();
+    endReason() = a_why;
+    recordMessenger().ask(sayTheRecord);
+    outputMessenger().ask(writeOutAndSayTheLine);
+    outputMessenger().await();
+    if (!g_lineTaken.exchange(true)) {
+        lineMessenger().ask(sayTheLine);
+        lineMessenger().await();
+    }
     recordMessenger().await();
     terminateBy(a_signal);
 }
