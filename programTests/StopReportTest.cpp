@@ -5,15 +5,21 @@
 // asked to stop). What it printed before the signal is in the file, also
 // where the signal ends it at once; the last line on its standard error says
 // that it was stopped, by which signal and what it saved (the results found
-// afterwards, whole); it ends with 128 plus the number of the signal that
+// afterwards); it ends with 128 plus the number of the signal that
 // ended it. A signal that comes right after zq_bench put its result in place
-// ends it so as well.
+// ends it so as well, and one while a program stands in a write to a full
+// pipe on standard output ends it all the same.
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -257,6 +263,76 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramStopReport, testing::ValuesIn(STOPS),
                              std::string const name = a_info.param.name;
                              return name == "a burst" ? std::string("Burst") : name;
                          });
+
+// A pipe whose buffer is full and whose reader reads nothing: a write to its
+// write end, a descriptor from 3 to 9 (the shell names no other) that the
+// program inherits, stands still.
+struct FullPipe {
+    int ends[2] = {-1, -1};
+    int descriptor = -1;
+    FullPipe() {
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        std::string const block(4096, 'x');
+        while (::write(ends[1], block.data(), block.size()) > 0) {
+        }
+        descriptor = ::fcntl(ends[1], F_DUPFD, 3);
+        if (descriptor < 0 || descriptor > 9 || ::fcntl(descriptor, F_SETFL, 0) != 0) {
+            throw std::runtime_error("no free descriptor below 10");
+        }
+    }
+    ~FullPipe() {
+        ::close(descriptor);
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+    FullPipe(FullPipe const&) = delete;
+    FullPipe& operator=(FullPipe const&) = delete;
+};
+
+// Whether the process stands in a write to its standard output
+// (/proc/<pid>/syscall: the call's number, then its first argument).
+bool writesToStandardOutput(pid_t a_process) {
+    std::string const call = SiteCopy::read("/proc/" + std::to_string(a_process) + "/syscall");
+    return call.rfind(std::to_string(SYS_write) + " 0x1 ", 0) == 0;
+}
+
+// A program that stands in a write to its standard output, a full pipe, as
+// it reads its input (ended at once by any signal): the output it cannot
+// write is given up on, and it ends with the signal and the stop line all
+// the same.
+TEST(ProgramStopReportFullPipe, AStandardOutputThatStandsStillDoesNotHoldBackTheEnd) {
+    struct Case {
+        char const* name;
+        std::function<std::string()> command;
+    };
+    std::vector<Case> const cases{
+        {"zq_bench", [] { return std::string(ZQ_BENCH) + " --in " ZQ_FAB_DIR " --seconds 1 --out response.xml"; }},
+        {"veltrin_bench", [] { return std::string(VELTRIN_BENCH) + " --in site.cfg --seconds 1 --save"; }},
+    };
+    for (Case const& c : cases) {
+        for (int const signal : {SIGTERM, SIGHUP}) {
+            std::string const name = std::string(c.name) + ", " + signalName(signal);
+            testSupport::TemporaryDirectory const output("stop-full-output-");
+            SiteCopy const site(VELTRIN_SITE_DIR, "stop-full-");
+            FullPipe const pipe;
+            programTest::Process process(site.root(), c.command() + " >&" + std::to_string(pipe.descriptor),
+                                         output.path());
+            auto const deadline =
+                std::chrono::steady_clock::now() + std::chrono::seconds(60 * testSupport::INSTRUMENTED_SLOWDOWN);
+            while (!writesToStandardOutput(process.id()) && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ASSERT_TRUE(writesToStandardOutput(process.id())) << name;
+            process.signal(signal);
+            programTest::Run const run = process.wait(60.0 * testSupport::INSTRUMENTED_SLOWDOWN);
+            EXPECT_EQ(run.signal, signal) << name << ": exit code " << run.exitCode << "\n" << run.err;
+            EXPECT_EQ(lastLine(run.err), std::string("Stopped by ") + signalName(signal) + "; nothing was saved.")
+                << name << ": " << run.err;
+        }
+    }
+}
 
 // zq_bench held right after its result is put in place (in the rename of
 // its save), then signalled and let go at once: whenever the signal is
