@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -91,6 +92,18 @@ public:
     Process& operator=(Process const&) = delete;
 
     void signal(int a_signal) const { ::kill(m_pid, a_signal); }
+    // Waits until the program has taken the signal (it is no longer pending),
+    // so that a further one is not merged into it; false after the timeout.
+    bool waitUntilTaken(int a_signal, double a_timeoutSeconds = 60.0) const {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(a_timeoutSeconds);
+        while (isPending(a_signal)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     pid_t id() const { return m_pid; }
     // Whether it has ended (it is left for wait to collect).
     bool hasEnded() const {
@@ -133,6 +146,19 @@ public:
     }
 
 private:
+    // Whether the signal is in the process-wide pending set of
+    // /proc/<pid>/status ("ShdPnd:", hexadecimal).
+    bool isPending(int a_signal) const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("ShdPnd:", 0) == 0) {
+                unsigned long long const pending = std::stoull(line.substr(7), nullptr, 16);
+                return (pending >> (a_signal - 1) & 1u) != 0;
+            }
+        }
+        return false;
+    }
+
     // Copies both pipes into the files until both are closed.
     static void copyOutput(int a_out, int a_err, boost::filesystem::path const& a_outFile,
                            boost::filesystem::path const& a_errFile) {

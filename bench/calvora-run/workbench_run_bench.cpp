@@ -509,7 +509,7 @@ int run(int argc, char** argv) {
         jobs = 1000;
     }
     std::string const read = generate == 0 ? instance : std::string();
-    if (int const failed = bench::runReporting("workbench_run_bench", [&read] {
+    if (int const failed = bench::runStepReporting("workbench_run_bench", [&read] {
             bench::checkInputFiles({{"--instance", read}});
             return 0;
         });
@@ -518,7 +518,7 @@ int run(int argc, char** argv) {
     }
     if (generate == 0 && !instance.empty()) {
         std::vector<scheduler::Request> requests;
-        int const failed = bench::runReporting("workbench_run_bench", [&requests, &instance] {
+        int const failed = bench::runStepReporting("workbench_run_bench", [&requests, &instance] {
             requests = bench::readRequests(instance);
             return 0;
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,18 +15,31 @@
 
 namespace bench {
 
-// Runs the body of a bench program's main (base::runReportingErrors): a
-// failure is reported once, as one line that starts with the program's name,
-// and ends it with exit code 1.
+// The body with the program's name before the text of a failure.
 template <class Body>
-int runReporting(char const* a_name, Body a_body) {
-    return base::runReportingErrors([a_name, &a_body]() -> int {
+std::function<int()> namingFailures(char const* a_name, Body& a_body) {
+    return [a_name, &a_body]() -> int {
         try {
             return a_body();
         } catch (std::exception const& a_exception) {
             throw std::runtime_error(std::string(a_name) + ": " + a_exception.what());
         }
-    });
+    };
+}
+
+// Runs the body of a bench program's main (base::runReportingErrors): a
+// failure is reported once, as one line that starts with the program's name,
+// and ends it with exit code 1.
+template <class Body>
+int runReporting(char const* a_name, Body a_body) {
+    return base::runReportingErrors(namingFailures(a_name, a_body));
+}
+
+// Runs a step of a bench program's work that way, without the checks of the
+// program's end (base::runStepReportingErrors).
+template <class Step>
+int runStepReporting(char const* a_name, Step a_step) {
+    return base::runStepReportingErrors(namingFailures(a_name, a_step));
 }
 
 // Checks the files that a bench program reads (it writes none: its results go

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
@@ -319,6 +320,8 @@ bool runOnce(Options const& a_options, scheduler::Request const& a_request, unsi
 
 int main(int a_argc, char** a_argv) {
     base::StandardOutput::prepare();
+    // A signal ends the run at once, what it printed written out and the stop said.
+    base::Interruption::installHandlers();
     base::log::setup(L"log.ini");
     return bench::runReporting("engine_bench", [a_argc, a_argv]() -> int {
         Options const options = parse(a_argc, a_argv);

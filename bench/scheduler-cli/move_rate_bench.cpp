@@ -46,6 +46,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "base/Interruption.h"
 #include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
@@ -298,5 +299,7 @@ int runAll(Options const& a_options) {
 
 int main(int a_argc, char** a_argv) {
     base::StandardOutput::prepare();
+    // A signal ends the run at once, what it printed written out and the stop said.
+    base::Interruption::installHandlers();
     return bench::runProgram("move_rate_bench", a_argc, a_argv, parse, runAll);
 }

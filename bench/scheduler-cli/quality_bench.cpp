@@ -50,6 +50,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/optional/optional.hpp>
 
+#include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/RunFiles.h"
 #include "base/StandardOutput.h"
@@ -395,6 +396,8 @@ int compare(Options const& a_options) {
 
 int main(int a_argc, char** a_argv) {
     base::StandardOutput::prepare();
+    // A signal ends the run at once, what it printed written out and the stop said.
+    base::Interruption::installHandlers();
     base::log::setup(L"log.ini");
     return bench::runReporting("quality_bench", [a_argc, a_argv]() -> int {
         Options const options = parse(a_argc, a_argv);

@@ -67,6 +67,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include "base/Interruption.h"
 #include "base/StandardOutput.h"
 #include "base/commandLineNumbers.h"
 #include "base/filename.h"
@@ -508,6 +509,8 @@ int summarize(std::vector<std::string> const& a_files) {
 
 int main(int a_argc, char** a_argv) {
     base::StandardOutput::prepare();
+    // A signal ends the run at once, what it printed written out and the stop said.
+    base::Interruption::installHandlers();
     return bench::runProgram("search_time_bench", a_argc, a_argv, parse, [](Options const& a_options) {
         return a_options.m_summaryFiles.empty() ? runAll(a_options) : summarize(a_options.m_summaryFiles);
     });

@@ -1,8 +1,10 @@
 #include "base/Interruption.h"
 
 #include <dirent.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/signalfd.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -21,13 +24,16 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <boost/filesystem/path.hpp>
 #include <boost/log/core/core.hpp>
 
 #include "base/Logging.h"
 #include "base/Progress.h"
 #include "base/TemporaryFile.h"
 #include "base/keyboard.h"
+#include "base/stringtools.h"
 
 namespace base {
 
@@ -39,6 +45,16 @@ std::atomic<bool> g_resultSaved{false};
 // Set once the program is being ended by a signal.
 std::atomic<bool> g_endingBySignal{false};
 
+// A stop signal is taken (removed from the pending ones) only under this
+// lock, and what it does is decided there, so that the end of the run
+// (Interruption::signalAtEnd) finds each signal that arrived before it either
+// pending or decided upon. Never destroyed: signals come while the process
+// exits.
+std::mutex& takingMutex() {
+    static std::mutex* const instance = new std::mutex;
+    return *instance;
+}
+
 sigset_t stopSignals() {
     sigset_t signals;
     sigemptyset(&signals);
@@ -46,6 +62,33 @@ sigset_t stopSignals() {
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
     return signals;
+}
+
+// Takes a stop signal that has arrived, held back as all of them are; 0 when
+// none has. Called with takingMutex() held.
+int takePending() {
+    sigset_t const signals = stopSignals();
+    timespec const none{0, 0};
+    for (;;) {
+        int const signal = ::sigtimedwait(&signals, nullptr, &none);
+        if (signal > 0) {
+            return signal;
+        }
+        if (errno != EINTR) {
+            return 0;
+        }
+    }
+}
+
+// Claims the end of the program by a signal: true for the first caller only,
+// which then ends it (endBySignal).
+bool claimTheEnd() { return !g_endingBySignal.exchange(true); }
+
+// For a thread that must not go on while the program is ended by a signal.
+[[noreturn]] void awaitTheEnd() {
+    for (;;) {
+        ::pause();
+    }
 }
 
 // Asks the scheduler for short turns for a thread of the process (0: the
@@ -94,16 +137,9 @@ void askForShortTurnsEverywhere() {
     ::closedir(tasks);
 }
 
-// Called by the thread that ends the program first (the signal thread, or
-// the thread that says why last); one that comes later waits for the end.
-[[noreturn]] void endBySignal(int a_signal) {
-    if (g_endingBySignal.exchange(true)) {
-        for (;;) {
-            ::pause();
-        }
-    }
-    TemporaryFile::removeAllOnSignal();
-    keyboard::restoreTerminal();
+// Ends the process by the signal, with its default action: the signal is
+// let through to the calling thread only, held back everywhere else.
+[[noreturn]] void terminateBy(int a_signal) {
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
@@ -113,18 +149,8 @@ void askForShortTurnsEverywhere() {
     sigaddset(&signal, a_signal);
     ::pthread_sigmask(SIG_UNBLOCK, &signal, nullptr);
     askForShortTurnsEverywhere();
-    // Held back everywhere else: delivered to this thread, with the default action.
     ::raise(a_signal);
     std::_Exit(Interruption::getExitCode(a_signal));
-}
-
-// An exit that comes while the program is ended by a signal (its main
-// thread returning once the save it waited for is complete) waits for that
-// end, so that the program always ends by the signal it was sent.
-void awaitAnEndBySignal() {
-    while (g_endingBySignal.load()) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
 }
 
 using Clock = std::chrono::steady_clock;
@@ -133,10 +159,11 @@ using Clock = std::chrono::steady_clock;
 // progress for this long, it is ended as by a second signal.
 constexpr Clock::duration GRACE_PERIOD = std::chrono::seconds(5);
 constexpr std::chrono::milliseconds SAMPLE_PERIOD{100};
-// The message of a program ended for making no progress is waited for as
-// long as a thread that writes it is runnable, however long it waits for a
-// processor; one that stands in a call (a full pipe, a hung file, a lock) is
-// given up on once it has done so for this long.
+// The last things of a program ended by a signal (its standard output
+// written out, why it ends said) are waited for as long as a thread that
+// does them is runnable, however long it waits for a processor; one that
+// stands in a call (a full pipe, a hung file, a lock) is given up on once it
+// has done so for this long.
 constexpr Clock::duration MESSAGE_BLOCKED_PERIOD = std::chrono::seconds(1);
 // ... and one that never ends, at the latest after this long.
 constexpr Clock::duration MESSAGE_PERIOD = std::chrono::seconds(30);
@@ -164,36 +191,35 @@ bool madeNoProgressTooLong(Watched& a_watched) {
     return now - a_watched.lastProgress >= GRACE_PERIOD;
 }
 
-// A thread that says why a program is ended for making no progress on one
-// destination, so that one that stands still (a full pipe, a hung file, a
-// lock of the log) keeps no other from it. It is started with the handlers
-// and sleeps until then: a thread started on a loaded core at a low priority
-// may wait long for its first turn, while a sleeper that is woken runs soon.
-// Never destroyed: it may be asked while the process exits.
+// A thread that does one of the last things of a program ended by a signal
+// (writes out standard output, says why on standard error or in the log), so
+// that one that stands still (a full pipe, a hung file, a lock of the log or
+// of standard output) keeps no other from its work nor the program from its
+// end. It is started with the handlers and sleeps until then: a thread
+// started on a loaded core at a low priority may wait long for its first
+// turn, while a sleeper that is woken runs soon. Never destroyed: it may be
+// asked while the process exits.
 class Messenger {
 public:
-    explicit Messenger(void (*a_write)(std::string const&)) : m_write(a_write) {}
-
     void start() {
         try {
             std::thread([this] { run(); }).detach();
             m_started = true;
         } catch (std::exception const&) {
-            // No thread: nothing said there.
+            // No thread: nothing done there.
         }
     }
 
-    // Has the text written, then a_then called on the thread.
-    void ask(std::string const& a_text, void (*a_then)()) {
+    // Has the task done on the thread. Once.
+    void ask(void (*a_task)()) {
         std::lock_guard<std::mutex> const lock(m_mutex);
-        m_text = a_text;
-        m_then = a_then;
+        m_task = a_task;
         m_asked = true;
         m_changed.notify_all();
     }
 
-    // Waits until the text is written, as long as the thread runs or waits
-    // for a processor (see MESSAGE_BLOCKED_PERIOD and MESSAGE_PERIOD).
+    // Waits until the task is done, as long as the thread runs or waits for
+    // a processor (see MESSAGE_BLOCKED_PERIOD and MESSAGE_PERIOD).
     void await() {
         if (!m_started) {
             return;
@@ -201,7 +227,7 @@ public:
         Clock::time_point const start = Clock::now();
         Clock::time_point lastRunnable = start;
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_changed.wait_for(lock, MESSAGE_SAMPLE_PERIOD, [this] { return m_said; })) {
+        while (!m_changed.wait_for(lock, MESSAGE_SAMPLE_PERIOD, [this] { return m_done; })) {
             lock.unlock();
             Clock::time_point const now = Clock::now();
             if (isRunnable()) {
@@ -218,21 +244,16 @@ private:
     void run() {
         m_thread.store(static_cast<pid_t>(::syscall(SYS_gettid)));
         askForShortTurns();
-        std::string text;
-        void (*then)() = nullptr;
+        void (*task)() = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_changed.wait(lock, [this] { return m_asked; });
-            text = m_text;
-            then = m_then;
+            task = m_task;
         }
-        m_write(text);
-        {
-            std::lock_guard<std::mutex> const lock(m_mutex);
-            m_said = true;
-            m_changed.notify_all();
-        }
-        then();
+        task();
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        m_done = true;
+        m_changed.notify_all();
     }
 
     // Whether the thread runs or waits for a processor (state R), or has not
@@ -250,20 +271,18 @@ private:
         return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'R';
     }
 
-    void (*const m_write)(std::string const&);
     std::mutex m_mutex;
-    std::condition_variable m_changed;  // asked or said
-    std::string m_text;
-    void (*m_then)() = nullptr;
+    std::condition_variable m_changed;  // asked or done
+    void (*m_task)() = nullptr;
     bool m_started = false;  // set before any signal is taken
     bool m_asked = false;
-    bool m_said = false;
+    bool m_done = false;
     std::atomic<pid_t> m_thread{0};
 };
 
 // The line on standard error that says why the program is ended.
 void writeStoppedLine(std::string const& a_text) {
-    std::string const line = a_text + "\n";
+    std::string const line = stringtools::oneLine(a_text) + "\n";
     [[maybe_unused]] ssize_t const written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
@@ -271,36 +290,98 @@ void writeStoppedLine(std::string const& a_text) {
 // (base::log::writeReportRecord), which have the line.
 void writeStoppedRecord(std::string const& a_text) {
     if (log::isSetUp()) {
-        log::writeReportRecord(getLogger(), a_text);
+        log::writeReportRecord(getLogger(), stringtools::oneLine(a_text));
     }
 }
 
+// The signal that ends the program, and why it ends (empty: the signal
+// stopped it, Interruption::describeStop), set by the thread that ends it
+// before it asks the messengers. Never destroyed.
+std::atomic<int> g_endSignal{0};
+std::string& endReason() {
+    static std::string* const instance = new std::string;
+    return *instance;
+}
+
+std::string whyItEnds() {
+    return endReason().empty() ? Interruption::describeStop(g_endSignal.load()) : endReason();
+}
+
+// How many destinations have not been told yet.
+std::atomic<int> g_nmbUnsaid{2};
+// Whether a thread has taken on the line on standard error.
+std::atomic<bool> g_lineTaken{false};
+
+// The messenger that says why last ends the program at once: the thread that
+// ends it, on a loaded core, may wait long for its turn to see it.
+void saidWhyItEnds() {
+    if (g_nmbUnsaid.fetch_sub(1) == 1) {
+        terminateBy(g_endSignal.load());
+    }
+}
+
+void sayTheLine() {
+    writeStoppedLine(whyItEnds());
+    saidWhyItEnds();
+}
+
+void sayTheRecord() {
+    writeStoppedRecord(whyItEnds());
+    saidWhyItEnds();
+}
+
+// Writes out what the program printed on standard output and C stdio still
+// holds (std::cout passes its text straight on to it), then says the line
+// after it (last where both go to one terminal), unless the thread that ends
+// the program had it said elsewhere meanwhile.
+void writeOutAndSayTheLine() {
+    std::fflush(stdout);
+    if (!g_lineTaken.exchange(true)) {
+        sayTheLine();
+    }
+}
+
+Messenger& outputMessenger() {
+    static Messenger* const instance = new Messenger;
+    return *instance;
+}
+
 Messenger& lineMessenger() {
-    static Messenger* const instance = new Messenger(writeStoppedLine);
+    static Messenger* const instance = new Messenger;
     return *instance;
 }
 
 Messenger& recordMessenger() {
-    static Messenger* const instance = new Messenger(writeStoppedRecord);
+    static Messenger* const instance = new Messenger;
     return *instance;
 }
 
-// The signal that ends a program for making no progress, and how many of its
-// messengers have not said why yet.
-std::atomic<int> g_noProgressSignal{0};
-std::atomic<int> g_nmbUnsaid{2};
-
-// The messenger that says why last ends the program at once: the signal
-// thread, on a loaded core, may wait long for its turn to see it.
-void saidWhyItEnds() {
-    if (g_nmbUnsaid.fetch_sub(1) == 1) {
-        endBySignal(g_noProgressSignal.load());
+// Ends the program by the signal, for the thread that claimed its end
+// (claimTheEnd): removes the files of saves in progress (waiting for a commit
+// in progress), restores the terminal, then has what the program printed
+// written out and why it ends said once on each destination: a_why, or that
+// the signal stopped it and what it saved (Interruption::describeStop, said
+// from the files saved once no save can be completed any more). Where
+// standard output stands still, the line is said without it; a messenger
+// that stands still is given up on, so that the program ends all the same.
+[[noreturn]] void endBySignal(int a_signal, std::string const& a_why) {
+    TemporaryFile::removeAllOnSignal();
+    keyboard::restoreTerminal();
+    g_endSignal.store(a_signal);
+    endReason() = a_why;
+    recordMessenger().ask(sayTheRecord);
+    outputMessenger().ask(writeOutAndSayTheLine);
+    outputMessenger().await();
+    if (!g_lineTaken.exchange(true)) {
+        lineMessenger().ask(sayTheLine);
+        lineMessenger().await();
     }
+    recordMessenger().await();
+    terminateBy(a_signal);
 }
 
-// Says once on each destination, as a line on standard error and as an error
-// record in the log's other sinks, that the program is ended and what it was
-// doing, and ends it.
+// Says once on each destination that the program is ended for making no
+// progress and what it was doing, and ends it.
 [[noreturn]] void endForNoProgress(int a_signal) {
     std::string const activity = Progress::describe();
     std::string const text =
@@ -308,40 +389,82 @@ void saidWhyItEnds() {
         (activity.empty() ? std::string("the program") : activity) + " made no progress for " +
         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(GRACE_PERIOD).count()) +
         (g_resultSaved.load() ? " s; the result was saved." : " s; the result was not saved.");
-    g_noProgressSignal.store(a_signal);
-    lineMessenger().ask(text, saidWhyItEnds);
-    recordMessenger().ask(text, saidWhyItEnds);
-    lineMessenger().await();
-    recordMessenger().await();
-    endBySignal(a_signal);
+    bool claimed = false;
+    {
+        std::lock_guard<std::mutex> const lock(takingMutex());
+        claimed = claimTheEnd();
+    }
+    if (claimed) {
+        endBySignal(a_signal, text);
+    }
+    awaitTheEnd();
 }
 
-void receiveSignals(sigset_t a_signals) {
+// Waits until a stop signal has arrived, for at most the period (-1: for as
+// long as it takes). Without a descriptor for the signals, it looks again
+// after a sample period.
+void awaitSignal(int a_descriptor, int a_milliseconds) {
+    if (a_descriptor < 0) {
+        std::this_thread::sleep_for(SAMPLE_PERIOD);
+        return;
+    }
+    pollfd signals{a_descriptor, POLLIN, 0};
+    ::poll(&signals, 1, a_milliseconds);
+}
+
+// The thread of the signals: a_descriptor tells that one has arrived
+// (signalfd), without taking it.
+void receiveSignals(int a_descriptor) {
     askForShortTurns();
     int first = 0;  // the signal that asked to stop
     std::unique_ptr<Watched> watched;
     for (;;) {
+        awaitSignal(a_descriptor, first == 0 ? -1 : static_cast<int>(SAMPLE_PERIOD.count()));
         int signal = 0;
-        if (first == 0) {
-            if (::sigwait(&a_signals, &signal) != 0) {
-                continue;
-            }
-        } else {
-            timespec const period{0, std::chrono::nanoseconds(SAMPLE_PERIOD).count()};
-            signal = ::sigtimedwait(&a_signals, nullptr, &period);
-            if (signal < 0) {
-                if (madeNoProgressTooLong(*watched)) {
-                    endForNoProgress(first);
-                }
-                continue;
+        bool endsAtOnce = false;
+        bool claimed = false;
+        {
+            std::lock_guard<std::mutex> const lock(takingMutex());
+            signal = takePending();
+            if (signal != 0) {
+                int expected = 0;
+                endsAtOnce = signal == SIGHUP || g_nmbStoppable.load() == 0 ||
+                             !g_signal.compare_exchange_strong(expected, signal);
+                claimed = endsAtOnce && claimTheEnd();
             }
         }
-        int expected = 0;
-        if (signal == SIGHUP || g_nmbStoppable.load() == 0 || !g_signal.compare_exchange_strong(expected, signal)) {
-            endBySignal(signal);
+        if (claimed) {
+            endBySignal(signal, "");
         }
-        first = signal;
-        watched = std::make_unique<Watched>();
+        if (endsAtOnce) {
+            awaitTheEnd();
+        }
+        if (signal != 0) {
+            first = signal;
+            watched = std::make_unique<Watched>();
+        } else if (first != 0 && madeNoProgressTooLong(*watched)) {
+            endForNoProgress(first);
+        }
+    }
+}
+
+// The last handler of the exit that a signal may meet (registered with the
+// handlers, it runs after those registered later): a signal that has arrived
+// by now ends the program with it; the program being ended by one already
+// ends by that.
+void endAtExit() {
+    int signal = 0;
+    bool claimed = false;
+    {
+        std::lock_guard<std::mutex> const lock(takingMutex());
+        signal = takePending();
+        claimed = signal != 0 && claimTheEnd();
+    }
+    if (claimed) {
+        endBySignal(signal, "");
+    }
+    if (g_endingBySignal.load()) {
+        awaitTheEnd();
     }
 }
 
@@ -354,14 +477,17 @@ void Interruption::installHandlers() {
         std::signal(SIGXFSZ, SIG_IGN);
         sigset_t const signals = stopSignals();
         ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-        std::atexit(awaitAnEndBySignal);
+        // Tells when one has arrived; without it, the thread looks now and then.
+        int const descriptor = ::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+        std::atexit(endAtExit);
         // Never ends: the main thread works for the program until the process
         // ends, also as it exits once main has returned.
         static Progress::Activity const* const mainThread = new Progress::Activity("");
         static_cast<void>(mainThread);
+        outputMessenger().start();
         lineMessenger().start();
         recordMessenger().start();
-        std::thread(receiveSignals, signals).detach();
+        std::thread(receiveSignals, descriptor).detach();
     });
 }
 
@@ -371,6 +497,8 @@ char const* Interruption::getSignalName(int a_signal) {
             return "SIGINT";
         case SIGTERM:
             return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
         default:
             return "a signal";
     }
@@ -384,6 +512,39 @@ void Interruption::request(int a_signal) {
 }
 
 void Interruption::reset() { g_signal.store(0); }
+
+std::string Interruption::describeStop(int a_signal) {
+    std::vector<boost::filesystem::path> const saved = TemporaryFile::getSavedFiles();
+    std::string const stopped = std::string("Stopped by ") + getSignalName(a_signal) + "; ";
+    if (saved.empty()) {
+        return stopped + "nothing was saved.";
+    }
+    std::string const first = "'" + saved.front().string() + "'";
+    if (saved.size() == 1) {
+        return stopped + "saved " + first + ".";
+    }
+    return stopped + "saved " + std::to_string(saved.size()) + " files (" + first + " and " +
+           std::to_string(saved.size() - 1) + " more).";
+}
+
+int Interruption::signalAtEnd() {
+    bool ending = false;
+    int signal = 0;
+    {
+        std::lock_guard<std::mutex> const lock(takingMutex());
+        // Arrived as the work ended: the first one stopped the run.
+        for (int pending = takePending(); pending != 0; pending = takePending()) {
+            int expected = 0;
+            g_signal.compare_exchange_strong(expected, pending);
+        }
+        ending = g_endingBySignal.load();
+        signal = g_signal.load();
+    }
+    if (ending) {
+        awaitTheEnd();
+    }
+    return signal;
+}
 
 void Interruption::noteResultSaved() { g_resultSaved.store(true); }
 

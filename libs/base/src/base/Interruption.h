@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/Progress.h"
 
 namespace base {
@@ -32,8 +34,17 @@ namespace base {
 // doing> made no progress for 5 s; the result was not saved." (or "...; the
 // result was saved." once the program has noted that it stored its result).
 //
+// However it ends after a signal, a program first writes out what it printed
+// on standard output (given up once that write stands still for a second, a
+// full pipe, as the line below is), and its last line on standard error (and
+// an error record in the log's other sinks) says that it was stopped, by which
+// signal and what it saved (describeStop), or why it was ended (above).
+//
 // The signals are held back in every thread and taken by one thread of their
-// own, so that none interrupts a thread in the middle of a save.
+// own, so that none interrupts a thread in the middle of a save. A signal is
+// taken, and what it does decided, under one lock with the end of the run
+// (signalAtEnd), so that a signal that has arrived when the program ends its
+// work is never left unanswered by an exit code of its own.
 class Interruption {
 public:
     // Call once, first thing in main, before any other thread starts: threads
@@ -46,8 +57,22 @@ public:
     static int getSignal();
     static bool isRequested() { return getSignal() != 0; }
 
-    // "SIGINT", "SIGTERM", or "a signal" for any other.
+    // "SIGINT", "SIGTERM", "SIGHUP", or "a signal" for any other.
     static char const* getSignalName(int a_signal);
+
+    // The last line of a program stopped by the signal: "Stopped by SIGTERM;
+    // saved 'response.xml'.", "...; saved 3 files ('fab/lots.xml' and 2
+    // more)." or "...; nothing was saved.", with the files the run saved that
+    // are still there (base::TemporaryFile::getSavedFiles).
+    static std::string describeStop(int a_signal);
+
+    // The end of the run, once the program has done its work and written out
+    // its standard output (base::StandardOutput::checkAtEnd): the signal that
+    // asked to stop, or a signal that has arrived but has not been taken yet
+    // (the first of them, as a stop), else 0. Waits for the end where a signal
+    // ends the program already. A signal that comes later finds no stoppable
+    // phase and ends the program at once, also while it exits.
+    static int signalAtEnd();
 
     // The exit code of a run stopped by the signal: 128 plus its number.
     static int getExitCode(int a_signal) { return 128 + a_signal; }

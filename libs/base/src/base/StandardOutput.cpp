@@ -154,13 +154,15 @@ std::string StandardOutput::flush() {
 
 int StandardOutput::checkAtEnd(int a_exitCode) {
     std::string const reason = flush();
-    int const signal = Interruption::getSignal();
-    bool const stopped = signal != 0 && a_exitCode == Interruption::getExitCode(signal);
-    if (reason.empty() || (a_exitCode != 0 && !stopped)) {
-        return a_exitCode;
+    int const signal = Interruption::signalAtEnd();
+    if (!reason.empty() && (a_exitCode == 0 || signal != 0)) {
+        reportFailure("Cannot write standard output: " + reason + savedFilesText());
     }
-    reportFailure("Cannot write standard output: " + reason + savedFilesText());
-    return stopped ? a_exitCode : 1;
+    if (signal != 0) {
+        reportFailure(Interruption::describeStop(signal));
+        return Interruption::getExitCode(signal);
+    }
+    return reason.empty() ? a_exitCode : a_exitCode == 0 ? 1 : a_exitCode;
 }
 
 }  // namespace base

@@ -26,12 +26,14 @@ public:
 
     // The end of a program that ends with a_exitCode: standard output is
     // flushed. When that fails after a run that succeeded (a_exitCode 0) or
-    // that a signal stopped (128 plus the signal's number, base::Interruption),
-    // it is reported once (base::reportFailure) as "Cannot write standard
-    // output: <reason>", followed by the files that the run saved where it
-    // saved any ("; the run's saved file 'out.xml' stays saved"), and 1 is
-    // returned (a stopped run keeps its code). Otherwise a_exitCode is: a run
-    // that failed keeps its own report.
+    // that a signal stopped, it is reported once (base::reportFailure) as
+    // "Cannot write standard output: <reason>", followed by the files that the
+    // run saved where it saved any ("; the run's saved file 'out.xml' stays
+    // saved"), and 1 is returned. A run that a signal stopped, or that a
+    // signal reached as it ended (base::Interruption::signalAtEnd), ends with
+    // 128 plus the signal's number, and its last line says so
+    // (base::Interruption::describeStop, reported as a failure is). Otherwise
+    // a_exitCode is returned: a run that failed keeps its own report.
     static int checkAtEnd(int a_exitCode);
 
 private:

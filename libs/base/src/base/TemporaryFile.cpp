@@ -347,11 +347,13 @@ void TemporaryFile::commit() {
     {
         std::lock_guard<std::mutex> const lock(registry().mutex);
         error = renameHeld();
+        if (error == 0) {
+            noteSaved(m_target);
+        }
     }
     if (error != 0) {
         fail(systemError(error));
     }
-    noteSaved(m_target);
     syncDirectory();
 }
 
@@ -378,6 +380,7 @@ fs::path TemporaryFile::commitAsNew(std::function<std::string(unsigned)> const& 
             files.paths.erase(m_path.string());
             m_registered = false;
             m_committed = true;
+            noteSaved(written);
         }
     }
     if (written.empty()) {
@@ -386,7 +389,6 @@ fs::path TemporaryFile::commitAsNew(std::function<std::string(unsigned)> const& 
     if (error != 0) {
         raiseSaveError(written, systemError(error));
     }
-    noteSaved(written);
     syncDirectory();
     return written;
 }
@@ -400,14 +402,12 @@ void TemporaryFile::commitTogether(TemporaryFile& a_first, TemporaryFile& a_seco
         std::lock_guard<std::mutex> const lock(registry().mutex);
         firstError = a_first.renameHeld();
         if (firstError == 0) {
+            noteSaved(a_first.m_target);
             secondError = a_second.renameHeld();
         }
-    }
-    if (firstError == 0) {
-        noteSaved(a_first.m_target);
-    }
-    if (firstError == 0 && secondError == 0) {
-        noteSaved(a_second.m_target);
+        if (firstError == 0 && secondError == 0) {
+            noteSaved(a_second.m_target);
+        }
     }
     if (firstError != 0) {
         a_first.fail(systemError(firstError));
@@ -456,6 +456,8 @@ void TemporaryFile::removeAllOnSignal() {
 
 bool TemporaryFile::isSyncing() { return g_nmbSyncing.load() > 0; }
 
+// Called with the registry's mutex held, as the file is committed: a process
+// ended by a signal knows every file it saved once removeAllOnSignal returns.
 void TemporaryFile::noteSaved(fs::path const& a_file) {
     boost::system::error_code error;
     fs::path const directory = a_file.is_absolute() ? fs::path() : fs::current_path(error);

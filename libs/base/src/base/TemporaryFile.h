@@ -90,7 +90,8 @@ public:
     // The files this process has committed (by any of the commits) that are
     // still regular files where they were put, named as their targets were
     // given (for commitAsNew, the name written), in the order of their
-    // commits: what the run has saved, for a program's last words.
+    // commits: what the run has saved, for a program's last words. Complete
+    // once removeAllOnSignal has returned: a commit is noted as it is made.
     static std::vector<boost::filesystem::path> getSavedFiles();
 
 private:

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "base/DeferredExceptionLog.h"
-#include "base/Interruption.h"
 #include "base/Logging.h"
 #include "base/Progress.h"
 #include "base/StandardOutput.h"
@@ -12,12 +11,23 @@
 
 namespace base {
 
-namespace {
+int runReportingErrors(std::function<int()> const& a_body) {
+    // The main thread works for the run throughout: its processor time shows
+    // progress (base::Progress) also once the result is stored, while the
+    // program frees what it made.
+    int const exitCode = [&a_body] {
+        Progress::Activity const activity("");
+        return runStepReportingErrors(a_body);
+    }();
+    // A report lost on standard output fails a run that succeeded; a stopped
+    // run ends with its signal's code and says so.
+    return StandardOutput::checkAtEnd(exitCode);
+}
 
-int runBody(std::function<int()> const& a_body) {
+int runStepReportingErrors(std::function<int()> const& a_step) {
     try {
         DeferredExceptionLog const deferred(&DeferredExceptionLog::takes<std::exception>);
-        return a_body();
+        return a_step();
     } catch (std::exception const& exception) {
         reportFailure(exception.what());
         return 1;
@@ -25,22 +35,6 @@ int runBody(std::function<int()> const& a_body) {
         reportFailure("Unknown error.");
         return 2;
     }
-}
-
-}  // namespace
-
-int runReportingErrors(std::function<int()> const& a_body) {
-    // The main thread works for the run throughout: its processor time shows
-    // progress (base::Progress) also once the result is stored, while the
-    // program frees what it made.
-    int const exitCode = [&a_body] {
-        Progress::Activity const activity("");
-        return runBody(a_body);
-    }();
-    // A report lost on standard output fails a run that succeeded.
-    int const checkedCode = StandardOutput::checkAtEnd(exitCode);
-    int const signal = Interruption::getSignal();
-    return signal != 0 ? Interruption::getExitCode(signal) : checkedCode;
 }
 
 void reportFailure(std::string const& a_text) {
