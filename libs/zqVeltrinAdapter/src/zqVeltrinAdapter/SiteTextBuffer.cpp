@@ -1,6 +1,7 @@
 #include "zqVeltrinAdapter/SiteTextBuffer.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -35,6 +36,7 @@ bool SiteTextBuffer::open(boost::filesystem::path const& a_path) {
     m_line = 1;
     m_column = 0;
     m_afterCarriageReturn = false;
+    m_skipLineFeed = false;
     m_stop = Stop::None;
     m_stopLine = 0;
     m_stopColumn = 0;
@@ -79,36 +81,72 @@ SiteTextBuffer::int_type SiteTextBuffer::underflow() {
             break;
         }
         m_nmbBytesRead += static_cast<std::uint64_t>(nmbRead);
-        std::size_t kept = 0;
-        for (std::size_t at = 0; at < static_cast<std::size_t>(nmbRead); ++at) {
-            char const byte = data[at];
-            if (byte == '\n' || byte == '\r') {
-                bool const endedByCarriageReturn = byte == '\n' && m_afterCarriageReturn;
-                m_afterCarriageReturn = byte == '\r';
-                if (!endedByCarriageReturn) {
-                    data[kept++] = '\n';
-                    ++m_line;
-                    m_column = 0;
-                }
-                continue;
-            }
-            m_afterCarriageReturn = false;
-            if (byte == '\0') {
-                stop(Stop::NulByte, m_column + 1);
-                break;
-            }
-            if (++m_column > LONGEST_LINE) {
-                stop(Stop::LongLine, m_column);
-                break;
-            }
-            data[kept++] = byte;
-        }
-        if (kept > 0) {
-            setg(data, data, data + kept);
-            return traits_type::to_int_type(*data);
+        std::size_t const size = static_cast<std::size_t>(nmbRead);
+        char* const end = std::memchr(data, '\r', size) == nullptr ? judgeLines(data, size) : judgeBytes(data, size);
+        char* const begin = data + (m_skipLineFeed ? 1 : 0);
+        m_skipLineFeed = false;
+        if (begin < end) {
+            setg(begin, begin, end);
+            return traits_type::to_int_type(*begin);
         }
     }
     return traits_type::eof();
+}
+
+char* SiteTextBuffer::judgeLines(char* a_data, std::size_t a_size) {
+    // An LF right after a CR that ended the last block belongs to its line end.
+    m_skipLineFeed = m_afterCarriageReturn && a_data[0] == '\n';
+    m_afterCarriageReturn = false;
+    char const* const nul = static_cast<char const*>(std::memchr(a_data, '\0', a_size));
+    char* const end = a_data + (nul != nullptr ? nul - a_data : a_size);
+    for (char* line = a_data + (m_skipLineFeed ? 1 : 0); line < end;) {
+        char* const lineFeed = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+        std::size_t const length = static_cast<std::size_t>((lineFeed != nullptr ? lineFeed : end) - line);
+        if (m_column + length > LONGEST_LINE) {
+            std::size_t const allowed = LONGEST_LINE - m_column;
+            stop(Stop::LongLine, LONGEST_LINE + 1);
+            return line + allowed;
+        }
+        if (lineFeed == nullptr) {
+            m_column += length;
+            break;
+        }
+        ++m_line;
+        m_column = 0;
+        line = lineFeed + 1;
+    }
+    if (nul != nullptr) {
+        stop(Stop::NulByte, m_column + 1);
+    }
+    return end;
+}
+
+char* SiteTextBuffer::judgeBytes(char* a_data, std::size_t a_size) {
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < a_size; ++at) {
+        char const byte = a_data[at];
+        if (byte == '\n' || byte == '\r') {
+            bool const endedByCarriageReturn = byte == '\n' && m_afterCarriageReturn;
+            m_afterCarriageReturn = byte == '\r';
+            if (!endedByCarriageReturn) {
+                a_data[kept++] = '\n';
+                ++m_line;
+                m_column = 0;
+            }
+            continue;
+        }
+        m_afterCarriageReturn = false;
+        if (byte == '\0') {
+            stop(Stop::NulByte, m_column + 1);
+            break;
+        }
+        if (++m_column > LONGEST_LINE) {
+            stop(Stop::LongLine, m_column);
+            break;
+        }
+        a_data[kept++] = byte;
+    }
+    return a_data + kept;
 }
 
 void SiteTextBuffer::skipRest() {

@@ -61,6 +61,12 @@ protected:
 private:
     void close();
     void stop(Stop a_stop, std::size_t a_column);
+    // Judge a block just read and return the end of what it hands out: a
+    // block without a CR (the common case) is only scanned for line feeds and
+    // a NUL byte and left as it is; one with a CR is taken byte by byte, its
+    // CRs made LFs.
+    char* judgeLines(char* a_data, std::size_t a_size);
+    char* judgeBytes(char* a_data, std::size_t a_size);
 
     int m_descriptor = -1;
     int m_openError = 0;
@@ -70,6 +76,8 @@ private:
     std::size_t m_column = 0;
     // The last byte was a CR read as LF: an LF right after it is dropped.
     bool m_afterCarriageReturn = false;
+    // The block begins with such an LF, which is not handed out.
+    bool m_skipLineFeed = false;
     Stop m_stop = Stop::None;
     unsigned m_stopLine = 0;
     std::size_t m_stopColumn = 0;
