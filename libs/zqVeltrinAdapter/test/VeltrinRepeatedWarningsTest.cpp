@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](auto const& a_info) { return std::string(a_info.param.name); });
 
-// A text longer than 200 bytes is quoted as its first 200, with its length.
+// A text longer than 200 bytes is quoted as its first 200, with its length,
+// in a warning, an error record or a refusal.
 struct ExcerptCase {
     char const* name;
     std::function<void()> write;
@@ -153,8 +154,10 @@ TEST_P(VeltrinMessageExcerpts, QuoteTheStartOfALongText) {
     } catch (std::exception const& exception) {
         messagesSeen.push_back(exception.what());
     }
-    for (std::string const& warning : messages(capture, Severity::warning)) {
-        messagesSeen.push_back(warning);
+    for (Severity const severity : {Severity::warning, Severity::error}) {
+        for (std::string const& message : messages(capture, severity)) {
+            messagesSeen.push_back(message);
+        }
     }
     EXPECT_EQ(std::count(messagesSeen.begin(), messagesSeen.end(), GetParam().message), 1)
         << GetParam().message << "\namong\n"
@@ -173,6 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExcerptCase{"ConfigurationPath", [] { SiteDirectory::write("site.cfg", "INPUT_DATA_PATH=" + a5000 + "\n", true); },
                     "Cannot access \"" + shown + "\": File name too long (file \"site.cfg\", line 5, key "
                                                  "\"INPUT_DATA_PATH\", value \"" +
+                        shown + "\")"},
+        ExcerptCase{"ParameterPath",
+                    [] { SiteDirectory::write("site.cfg", "SCHEDULER_PARAMETERS_PATH=" + a5000 + "\n", true); },
+                    "Cannot read parameter file \"" + shown +
+                        "\": File name too long. The run only constructs solutions (file \"site.cfg\", line 5, key "
+                        "\"SCHEDULER_PARAMETERS_PATH\", value \"" +
                         shown + "\")"},
         ExcerptCase{"ExportField",
                     [] { SiteDirectory::write("input/lots.csv", lotRow + "25;S1;L9 " + a5000 + "\n", true); },

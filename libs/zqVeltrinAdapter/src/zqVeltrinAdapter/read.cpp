@@ -1,10 +1,13 @@
 #include "zqVeltrinAdapter/read.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <istream>
 #include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <sstream>
@@ -267,6 +270,10 @@ void loadSchedulerParameters(Request& a_request) {
     scheduler::Parameters parameters;
     try {
         base::DeferredExceptionLog const deferred;  // logged once, here, with the file
+        // Not opened when too long to name a file, so that no message quotes it whole.
+        if (path.native().size() >= PATH_MAX) {
+            throw std::runtime_error(base::systemReason(ENAMETOOLONG));
+        }
         base::readRegularFile(path, [&parameters](std::istream& a_document) {
             base::persistence::loadFromStream(a_document, parameters);
         });
@@ -276,7 +283,8 @@ void loadSchedulerParameters(Request& a_request) {
         if (reason.empty() || reason.back() != '.') {
             reason += '.';
         }
-        BASE_LOG(getLogger(), error) << "Cannot read parameter file " << path << ": " << reason
+        BASE_LOG(getLogger(), error) << "Cannot read parameter file " << fs::path(excerpt(path.string())) << ": "
+                                     << reason
                                      << " The run only constructs solutions"
                                      << rowLocation::ofKey(a_request.m_origins.m_configurationFile,
                                                            "SCHEDULER_PARAMETERS_PATH");
