@@ -204,57 +204,57 @@ void warnAboutEmptyFields(CSVParser& a_parser, fs::path const& a_path) {
 template <typename Row>
 bool add(ExportFile& a_file, std::set<std::string> const& a_signature, std::vector<Row>& a_rows,
          RowOrigins& a_origins, KindNotes& a_notes) {
-    CSVParser& a_parser = a_file.m_parser;
-    fs::path const& a_path = a_file.m_path;
-    std::set<std::string> const fileSignature = a_parser.getFileSignature();
+    CSVParser& parser = a_file.m_parser;
+    fs::path const& path = a_file.m_path;
+    std::set<std::string> const fileSignature = parser.getFileSignature();
     if (!std::includes(fileSignature.begin(), fileSignature.end(), a_signature.begin(), a_signature.end())) {
         return false;
     }
     if (!a_rows.empty()) {
         BASE_LOG(getLogger(), warning) << "File with header " << base::stringtools::join(a_signature, ";")
                                        << " is given more than once; its rows are not read (file "
-                                       << a_path << ", line 1)";
+                                       << path << ", line 1)";
         return true;
     }
-    a_origins.m_file = a_path;
+    a_origins.m_file = path;
     a_origins.m_lines.clear();
 
     std::vector<std::pair<unsigned, std::string>> const positions =
-        readPositions(a_parser, ColumnsRead<Row>::get());
+        readPositions(parser, ColumnsRead<Row>::get());
     try {
         base::DeferredExceptionLog const deferred;
-        while (a_parser) {
-            a_parser.getLine();
-            if (a_file.m_text.stopsIn(a_parser.getLineNumber())) {
+        while (parser) {
+            parser.getLine();
+            if (a_file.m_text.stopsIn(parser.getLineNumber())) {
                 break;
             }
-            if (!isLongEnough(a_parser, positions, a_signature, a_path)) {
+            if (!isLongEnough(parser, positions, a_signature, path)) {
                 continue;
             }
-            checkLineEnd(a_parser, a_path);
-            a_rows.emplace_back(a_parser);
-            a_origins.m_lines.push_back(a_parser.getLineNumber());
+            checkLineEnd(parser, path);
+            a_rows.emplace_back(parser);
+            a_origins.m_lines.push_back(parser.getLineNumber());
         }
     } catch (base::Exception& exception) {
-        a_parser.tellWarnings();
-        rowLocation::addTo(exception, rowLocation::ofCurrentField(a_path, a_parser));
+        parser.tellWarnings();
+        rowLocation::addTo(exception, rowLocation::ofCurrentField(path, parser));
         throw;
     }
-    a_parser.tellWarnings();
+    parser.tellWarnings();
     if (a_file.m_text.getStop() != SiteTextBuffer::Stop::None) {
-        a_file.m_text.raiseStop(a_path);
+        a_file.m_text.raiseStop(path);
     }
-    warnAboutEmptyFields(a_parser, a_path);
+    warnAboutEmptyFields(parser, path);
     if (!a_rows.empty()) {
         for (auto const& [name, instead] : OptionalColumns<Row>::get()) {
-            if (!a_parser.getColumnof(name)) {
+            if (!parser.getColumnof(name)) {
                 BASE_LOG(getLogger(), warning) << "Column \"" << name << "\" not in the header, " << instead
-                                               << " (file " << a_path << ", line 1)";
+                                               << " (file " << path << ", line 1)";
             }
         }
     }
     if (a_rows.empty() && !a_notes.m_fileWithoutRows) {
-        a_notes.m_fileWithoutRows = a_path;
+        a_notes.m_fileWithoutRows = path;
     }
     return true;
 }
