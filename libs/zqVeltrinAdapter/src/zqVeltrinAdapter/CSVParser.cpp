@@ -1,5 +1,7 @@
 #include "zqVeltrinAdapter/CSVParser.h"
 
+#include <algorithm>
+
 #include "base/raise.h"
 #include "base/stringtools.h"
 
@@ -7,17 +9,23 @@ namespace zqVeltrinAdapter {
 
 CSVParser::Exception::Exception(std::string const& a_message) : base::Exception(a_message) {}
 
-CSVParser::CSVParser(std::istream& a_stream, char a_separator) : m_splitter(a_stream, a_separator) {}
+CSVParser::CSVParser(std::istream& a_stream, char a_separator) : m_lines(a_stream), m_separator(a_separator) {}
 
-CSVParser::operator bool() const { return static_cast<bool>(m_splitter); }
+CSVParser::operator bool() const { return static_cast<bool>(m_lines); }
 
 void CSVParser::getLine() {
-    m_splitter.getLine();
+    m_fields.clear();
+    std::string const line = m_lines.getLine();
+    for (std::string::size_type begin = 0; begin < line.size();) {
+        std::string::size_type const end = std::min(line.find(m_separator, begin), line.size());
+        m_fields.emplace_back(line, begin, end - begin);
+        begin = end + 1;
+    }
     ++m_lineNumber;
     m_lastColumn.reset();
 }
 
-unsigned CSVParser::getNmbColumns() const { return m_splitter.getNmbColumns(); }
+unsigned CSVParser::getNmbColumns() const { return static_cast<unsigned>(m_fields.size()); }
 
 std::string CSVParser::get(unsigned a_columnIndex) const {
     m_lastColumn = a_columnIndex;
@@ -26,7 +34,7 @@ std::string CSVParser::get(unsigned a_columnIndex) const {
         base::raise<Exception>(base::stringtools::concat(
             "Column ", a_columnIndex, " cannot be accessed because there are only ", nmbColumns));
     }
-    return m_splitter.get(a_columnIndex);
+    return m_fields[a_columnIndex];
 }
 
 std::string CSVParser::get(std::string const& a_columnName) const {
@@ -38,14 +46,14 @@ std::string CSVParser::get(std::string const& a_columnName) const {
     if (column->second >= getNmbColumns()) {
         return std::string();
     }
-    return m_splitter.get(column->second);
+    return m_fields[column->second];
 }
 
 void CSVParser::readHeader() {
     getLine();
     unsigned const nmbColumns = getNmbColumns();
     for (unsigned index = 0; index < nmbColumns; ++index) {
-        std::string name = m_splitter.get(index);
+        std::string name = m_fields[index];
         if (m_header.size() <= index) {
             m_header.resize(index + 1);
         }
@@ -57,15 +65,7 @@ void CSVParser::readHeader() {
 
 std::set<std::string> CSVParser::getFileSignature() const { return m_fileSignature; }
 
-std::vector<std::string> CSVParser::getCurrentLine() const {
-    std::vector<std::string> fields;
-    unsigned const nmbColumns = getNmbColumns();
-    fields.reserve(nmbColumns);
-    for (unsigned index = 0; index < nmbColumns; ++index) {
-        fields.push_back(m_splitter.get(index));
-    }
-    return fields;
-}
+std::vector<std::string> CSVParser::getCurrentLine() const { return m_fields; }
 
 std::string CSVParser::getColumnName(unsigned a_columnIndex) const {
     return a_columnIndex < m_header.size() ? m_header[a_columnIndex] : std::string();

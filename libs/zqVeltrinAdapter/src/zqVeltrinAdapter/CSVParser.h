@@ -11,12 +11,14 @@
 #include <boost/optional/optional.hpp>
 
 #include "base/Exception.h"
-#include "importer/CSVParser.h"
+#include "zqVeltrinAdapter/LineParser.h"
+#include "zqVeltrinAdapter/RepeatedWarnings.h"
 
 namespace zqVeltrinAdapter {
 
-// The instance readers' CSV splitting (one separator, no quoting, no trimming)
-// with the adapter's own exception, plus the set of the header's names by
+// Splits the lines of a stream into fields at one separator, without quoting,
+// escaping or trimming (a final separator ends the last field), as the
+// instance readers' CSV parser does, with the set of the header's names by
 // which the kind of a site export is recognised.
 class CSVParser {
 public:
@@ -67,8 +69,20 @@ public:
     // The fields noted since the last call, by column index; clears them.
     std::map<unsigned, EmptyFields> takeEmptyFields();
 
+    // Notes a warning about the current line under the name of its fault:
+    // the first few lines of a fault are told at once, the others counted
+    // and told in one warning by tellWarnings or at the parser's end
+    // (RepeatedWarnings).
+    template <typename Text>
+    void noteWarning(std::string const& a_fault, Text&& a_text) const {
+        m_warnings.note(a_fault, std::forward<Text>(a_text));
+    }
+    void tellWarnings() { m_warnings.tell(); }
+
 private:
-    importer::CSVParser m_splitter;
+    LineParser m_lines;
+    char m_separator;
+    std::vector<std::string> m_fields;
     std::map<std::string, unsigned> m_columns;
     std::set<std::string> m_fileSignature;
     std::vector<std::string> m_header;
@@ -76,6 +90,7 @@ private:
     mutable boost::optional<unsigned> m_lastColumn;
     boost::filesystem::path m_file;
     mutable std::map<unsigned, EmptyFields> m_emptyFields;
+    mutable RepeatedWarnings m_warnings;
 };
 
 }  // namespace zqVeltrinAdapter

@@ -1,6 +1,8 @@
 #include "zqVeltrinAdapter/InputConfiguration.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -20,8 +22,10 @@
 #include "zqVeltrinAdapter/LineParser.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/numberText.h"
+#include "zqVeltrinAdapter/RepeatedWarnings.h"
+#include "zqVeltrinAdapter/SiteTextBuffer.h"
 #include "zqVeltrinAdapter/rowLocation.h"
-#include "zqVeltrinAdapter/textStream.h"
+#include "zqVeltrinAdapter/textExcerpt.h"
 
 namespace zqVeltrinAdapter {
 
@@ -84,36 +88,43 @@ std::string numberText(double a_number) {
 class Settings {
 public:
     explicit Settings(fs::path const& a_path) : m_path(a_path) {
-        unsigned lineNumber = 0;
-        for (std::string const& line : readConfigurationLines(a_path)) {
-            ++lineNumber;
-            auto setting = splitSetting(line);
+        // Lines not taken: of each kind the first few are told, the others
+        // counted (RepeatedWarnings).
+        RepeatedWarnings warnings;
+        readConfigurationLines(a_path, [&](unsigned a_lineNumber, std::string const& a_line) {
+            auto setting = splitSetting(a_line);
             if (!setting) {
-                BASE_LOG(getLogger(), warning)
-                    << "Configuration parameter " << base::toStorableText(line)
-                    << " is not given a corresponding value in the file " << a_path.string() << " (line "
-                    << lineNumber << ')';
-                continue;
+                warnings.note("no value", [&] {
+                    return concat("Configuration parameter ", excerpt(a_line),
+                                  " is not given a corresponding value in the file ", a_path.string(), " (line ",
+                                  a_lineNumber, ')');
+                });
+                return;
             }
             std::string const& key = setting->first;
-            std::string const text = line.substr(key.size() + 1);
+            auto const text = [&] { return a_line.substr(key.size() + 1); };
             if (!isKnownKey(key)) {
-                BASE_LOG(getLogger(), warning) << "Unknown configuration parameter ignored"
-                                               << rowLocation::ofSetting(a_path, lineNumber, key, text);
-                continue;
+                warnings.note("unknown key", [&] {
+                    return "Unknown configuration parameter ignored" +
+                           rowLocation::ofSetting(a_path, a_lineNumber, key, text());
+                });
+                return;
             }
-            if (text.size() != setting->second.size()) {
-                BASE_LOG(getLogger(), warning) << "Text after a second '=' ignored"
-                                               << rowLocation::ofSetting(a_path, lineNumber, key, text);
+            if (key.size() + 1 + setting->second.size() != a_line.size()) {
+                warnings.note("second equal sign", [&] {
+                    return "Text after a second '=' ignored" + rowLocation::ofSetting(a_path, a_lineNumber, key, text());
+                });
             }
             Setting& entry = m_values[key];
             if (entry.line != 0) {
-                BASE_LOG(getLogger(), warning)
-                    << "Configuration parameter given more than once; the last line is in force"
-                    << rowLocation::ofSetting(a_path, lineNumber, key, text, entry.line);
+                warnings.note("repeated key", [&] {
+                    return "Configuration parameter given more than once; the last line is in force" +
+                           rowLocation::ofSetting(a_path, a_lineNumber, key, text(), entry.line);
+                });
             }
-            entry = Setting{std::move(setting->second), lineNumber};
-        }
+            entry = Setting{std::move(setting->second), a_lineNumber};
+        });
+        warnings.tell();
     }
 
     // The setting of a key that is given: present and not empty.
@@ -155,7 +166,10 @@ void readDirectory(Settings const& a_settings, std::string const& a_key, std::st
     std::string const where = line != nullptr ? a_settings.where(a_key, *line)
                                               : rowLocation::ofMissingKey(a_settings.path(), a_key);
     // The path as its line gives it, shown as the line's value is.
-    std::string const shownPath = base::toStorableText(concat(a_path));
+    std::string const shownPath = concat(fs::path(excerpt(a_path.string())));
+    if (a_path.native().size() >= PATH_MAX) {
+        base::raise<Exception>(concat("Cannot access ", shownPath, ": ", base::systemReason(ENAMETOOLONG), where));
+    }
     fs::file_status const status = base::statusOf(a_path);
     if (!fs::exists(status)) {
         base::raise<Exception>(concat(a_name, " directory ", shownPath, " does not exist.", where));
@@ -281,18 +295,23 @@ void warnAboutDefaults(Settings const& a_settings) {
 
 }  // namespace
 
-std::vector<std::string> readConfigurationLines(fs::path const& a_path) {
-    std::string contents = openText(a_path).str();
-    if (contents.compare(0, 3, BYTE_ORDER_MARK) == 0) {
-        contents.erase(0, 3);
+void readConfigurationLines(fs::path const& a_path, std::function<void(unsigned, std::string const&)> const& a_take) {
+    SiteTextBuffer text(a_path);
+    std::istream stream(&text);
+    LineParser parser(stream);
+    for (unsigned lineNumber = 1; parser; ++lineNumber) {
+        std::string line = parser.getLine();
+        if (text.stopsIn(lineNumber)) {
+            break;
+        }
+        if (lineNumber == 1 && line.compare(0, 3, BYTE_ORDER_MARK) == 0) {
+            line.erase(0, 3);
+        }
+        a_take(lineNumber, line);
     }
-    std::istringstream text(contents);
-    std::vector<std::string> lines;
-    LineParser parser(text);
-    while (parser) {
-        lines.push_back(parser.getLine());
+    if (text.getStop() != SiteTextBuffer::Stop::None) {
+        text.raiseStop(a_path);
     }
-    return lines;
 }
 
 boost::optional<std::pair<std::string, std::string>> splitSetting(std::string const& a_line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +53,12 @@ public:
 // '='); none for a line without '='.
 boost::optional<std::pair<std::string, std::string>> splitSetting(std::string const& a_line);
 
-// The lines of a configuration file, without a UTF-8 byte-order mark before
-// the first one; none when the file cannot be read.
-std::vector<std::string> readConfigurationLines(boost::filesystem::path const& a_path);
+// Hands a_take the number and the text of each line of a configuration file,
+// one after the other, without a UTF-8 byte-order mark before the first one.
+// A file that cannot be opened or read, or that holds what no text file holds
+// (a NUL byte, a line longer than SiteTextBuffer::LONGEST_LINE), raises
+// base::Exception naming it and the place, before that line is handed out.
+void readConfigurationLines(boost::filesystem::path const& a_path,
+                            std::function<void(unsigned, std::string const&)> const& a_take);
 
 }  // namespace zqVeltrinAdapter

@@ -8,13 +8,20 @@ namespace zqVeltrinAdapter {
 LineParser::Exception::Exception(unsigned a_line, std::string const& a_message)
     : base::Exception(base::stringtools::concat("Error in line ", a_line, ": ", a_message)) {}
 
-LineParser::LineParser(std::istream& a_stream) : m_lines(a_stream) {}
+LineParser::LineParser(std::istream& a_stream) : m_stream(a_stream) { readLine(); }
 
-LineParser::operator bool() const { return static_cast<bool>(m_lines); }
+LineParser::operator bool() const { return !m_stream.fail(); }
 
 std::string LineParser::getLine() {
-    ++m_nmbLinesTaken;
-    return m_lines.getLine();
+    std::string line;
+    if (m_stream.good()) {
+        line.swap(m_lookAhead);
+    } else {
+        // At the end of the input the look-ahead keeps its text.
+        line = m_lookAhead;
+    }
+    readLine();
+    return line;
 }
 
 void LineParser::expectLine(std::string a_expected) {
@@ -24,7 +31,18 @@ void LineParser::expectLine(std::string a_expected) {
 }
 
 void LineParser::throwException(std::string const& a_message) const {
-    base::raise<Exception>(m_nmbLinesTaken, a_message);
+    base::raise<Exception>(m_lineCounter - 1, a_message);
+}
+
+void LineParser::readLine() {
+    ++m_lineCounter;
+    if (m_stream.good()) {
+        // getline empties the target and marks the stream failed when it
+        // extracts nothing at all.
+        std::getline(m_stream, m_lookAhead);
+    } else {
+        m_stream.setstate(std::ios::failbit);
+    }
 }
 
 }  // namespace zqVeltrinAdapter

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "base/Exception.h"
-#include "importer/LineParser.h"
 
 namespace zqVeltrinAdapter {
 
-// The instance readers' line parser with the adapter's own exception: lines of
-// a stream one at a time, one line of look-ahead, a line counter.
+// Hands out the lines of a stream one at a time, with one line of look-ahead
+// and a line counter. Lines are split at line feeds only; nothing is trimmed.
+// Site files reach it through SiteTextBuffer, which reads every line end as LF.
 class LineParser {
 public:
     // "Error in line <line>: <message>"
@@ -24,6 +24,7 @@ public:
     // True while the look-ahead holds a line that getLine can hand out.
     explicit operator bool() const;
 
+    // The look-ahead line; the next line is read into the look-ahead.
     std::string getLine();
     // Takes a line and raises "Expected: <text>\n" when it differs.
     void expectLine(std::string a_expected);
@@ -31,8 +32,11 @@ public:
     [[noreturn]] void throwException(std::string const& a_message) const;
 
 private:
-    importer::LineParser m_lines;
-    unsigned m_nmbLinesTaken = 0;
+    void readLine();
+
+    std::istream& m_stream;
+    std::string m_lookAhead;
+    unsigned m_lineCounter = 0;
 };
 
 }  // namespace zqVeltrinAdapter

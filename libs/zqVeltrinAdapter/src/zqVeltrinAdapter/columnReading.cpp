@@ -11,6 +11,7 @@
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/rowLocation.h"
+#include "zqVeltrinAdapter/textExcerpt.h"
 
 namespace zqVeltrinAdapter::columns {
 
@@ -30,6 +31,16 @@ bool isPlainDecimal(std::string const& a_text) {
         }
     }
     return digits;
+}
+
+// What a warning about a field says apart from the value it names: its text
+// up to ": " or " read as ".
+std::string faultOf(std::string const& a_text) {
+    std::string::size_type end = a_text.size();
+    for (char const* const valueStart : {": ", " read as "}) {
+        end = std::min(end, a_text.find(valueStart));
+    }
+    return a_text.substr(0, end);
 }
 
 }  // namespace
@@ -60,7 +71,8 @@ std::string describeUnstorable(std::string const& a_text) {
 }
 
 void warnAboutField(CSVParser const& a_parser, std::string const& a_text) {
-    BASE_LOG(getLogger(), warning) << a_text << rowLocation::ofCurrentField(a_parser.getFile(), a_parser);
+    std::string const fault = std::to_string(a_parser.getLastColumn().value_or(0)) + ' ' + faultOf(a_text);
+    a_parser.noteWarning(fault, [&] { return a_text + rowLocation::ofCurrentField(a_parser.getFile(), a_parser); });
 }
 
 std::string storable(CSVParser const& a_parser, std::string a_text) {
@@ -75,7 +87,7 @@ std::string storable(CSVParser const& a_parser, std::string a_text) {
 void checkSingleWord(CSVParser const& a_parser, std::string const& a_field, std::string::size_type a_wordEnd,
                      std::string const& a_word) {
     if (!isBlankFrom(a_field, a_wordEnd)) {
-        warnAboutField(a_parser, "Text after the first word ignored, read as \"" + base::toStorableText(a_word) + '"');
+        warnAboutField(a_parser, "Text after the first word ignored, read as \"" + excerpt(a_word) + '"');
     }
 }
 

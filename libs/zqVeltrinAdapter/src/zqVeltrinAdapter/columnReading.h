@@ -32,8 +32,10 @@ constexpr char const* EMPTY_DURATION = "read as 0 seconds";
 constexpr char const* EMPTY_DATE_TIME = "read as no date-time, that is 1970-01-01T00:00:00";
 constexpr char const* EMPTY_ENUMERATION = "read as no value";
 
-// Logs a warning: the text, then the file, line, column and value of the field
-// fetched last from the parser.
+// A warning about the field fetched last from the parser: the text, then the
+// file, line, column and value of the field. Warnings of a column that say the
+// same, apart from the value read, are told for the first few lines of a file
+// and counted for the others (CSVParser::noteWarning).
 void warnAboutField(CSVParser const& a_parser, std::string const& a_text);
 
 // The text as it can be stored in any document: bytes that are not UTF-8 and

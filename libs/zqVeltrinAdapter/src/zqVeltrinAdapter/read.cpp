@@ -1,9 +1,13 @@
 #include "zqVeltrinAdapter/read.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <istream>
 #include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <sstream>
@@ -23,8 +27,10 @@
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/numberText.h"
+#include "zqVeltrinAdapter/RepeatedWarnings.h"
+#include "zqVeltrinAdapter/SiteTextBuffer.h"
 #include "zqVeltrinAdapter/rowLocation.h"
-#include "zqVeltrinAdapter/textStream.h"
+#include "zqVeltrinAdapter/textExcerpt.h"
 
 namespace zqVeltrinAdapter {
 
@@ -62,7 +68,22 @@ std::vector<Kind> const& kinds() {
     return table;
 }
 
-using SiteNotes = std::map<std::string, KindNotes>;
+// What the reading of the files tells about the kinds that gave no rows, and
+// the first file that is no text file, which may have been one of them.
+struct SiteNotes {
+    std::map<std::string, KindNotes> m_kinds;
+    boost::optional<std::pair<fs::path, std::string>> m_noText;
+};
+
+// An export being read: its text, judged as it is read, and the parser on it.
+struct ExportFile {
+    explicit ExportFile(fs::path const& a_path) : m_path(a_path), m_text(a_path), m_stream(&m_text) {}
+
+    fs::path m_path;
+    SiteTextBuffer m_text;
+    std::istream m_stream;
+    CSVParser m_parser{m_stream, ';'};
+};
 
 std::string quotedNames(std::vector<std::string> const& a_names) {
     std::vector<std::string> quoted;
@@ -107,7 +128,8 @@ std::vector<std::pair<unsigned, std::string>> readPositions(CSVParser const& a_p
 
 // A line that stops before a column the kind reads is skipped with a warning
 // naming the first column it lacks, whatever the order of the columns; true
-// when the line is taken.
+// when the line is taken. Of the empty lines, and of the other short lines,
+// of a file the first few are told, the others counted (RepeatedWarnings).
 bool isLongEnough(CSVParser const& a_parser, std::vector<std::pair<unsigned, std::string>> const& a_positions,
                   std::set<std::string> const& a_signature, fs::path const& a_path) {
     unsigned const nmbFields = a_parser.getNmbColumns();
@@ -116,45 +138,49 @@ bool isLongEnough(CSVParser const& a_parser, std::vector<std::pair<unsigned, std
     if (missing == a_positions.end()) {
         return true;
     }
-    std::ostringstream text;
-    if (nmbFields == 0) {
-        text << "Empty line";
-    } else {
-        text << "Line " << base::toStorableText(base::stringtools::join(a_parser.getCurrentLine(), ";"));
-    }
-    text << " in File with header " << base::stringtools::join(a_signature, ";") << " is skipped";
-    if (nmbFields > 0) {
-        text << ": it has " << nmbFields << (nmbFields == 1 ? " field" : " fields") << ", and column \""
-             << base::toStorableText(missing->second) << "\" is field " << missing->first + 1;
-    }
-    BASE_LOG(getLogger(), warning) << text.str() << " (file " << a_path << ", line " << a_parser.getLineNumber()
-                                   << ')';
+    a_parser.noteWarning(nmbFields == 0 ? "empty line" : "short line", [&] {
+        std::ostringstream text;
+        if (nmbFields == 0) {
+            text << "Empty line";
+        } else {
+            text << "Line " << excerpt(base::stringtools::join(a_parser.getCurrentLine(), ";"));
+        }
+        text << " in File with header " << base::stringtools::join(a_signature, ";") << " is skipped";
+        if (nmbFields > 0) {
+            text << ": it has " << nmbFields << (nmbFields == 1 ? " field" : " fields") << ", and column \""
+                 << base::toStorableText(missing->second) << "\" is field " << missing->first + 1;
+        }
+        text << " (file " << a_path << ", line " << a_parser.getLineNumber() << ')';
+        return text.str();
+    });
     return false;
 }
 
 // Fields after the header's last column are ignored; a warning names them
-// when they hold text.
+// when they hold text (the first few lines of a file, the others counted).
 void checkLineEnd(CSVParser const& a_parser, fs::path const& a_path) {
     unsigned const nmbColumns = a_parser.getNmbHeaderColumns();
     unsigned const nmbFields = a_parser.getNmbColumns();
     if (nmbFields <= nmbColumns) {
         return;
     }
-    std::vector<std::string> extra;
     bool blank = true;
-    for (unsigned field = nmbColumns; field < nmbFields; ++field) {
-        extra.push_back(a_parser.get(field));
-        blank = blank && isBlankFrom(extra.back(), 0);
+    for (unsigned field = nmbColumns; field < nmbFields && blank; ++field) {
+        blank = isBlankFrom(a_parser.get(field), 0);
     }
-    if (!blank) {
-        BASE_LOG(getLogger(), warning) << "Fields after the header's " << nmbColumns << " columns ignored (file "
-                                       << a_path << ", line " << a_parser.getLineNumber()
-                                       << (nmbFields == nmbColumns + 1 ? ", field " : ", fields ") << nmbColumns + 1
-                                       << (nmbFields == nmbColumns + 1 ? std::string()
-                                                                        : " to " + std::to_string(nmbFields))
-                                       << ", value \""
-                                       << base::toStorableText(base::stringtools::join(extra, ";")) << "\")";
+    if (blank) {
+        return;
     }
+    a_parser.noteWarning("fields after the header's columns", [&] {
+        std::vector<std::string> const line = a_parser.getCurrentLine();
+        std::vector<std::string> const extra(line.begin() + nmbColumns, line.end());
+        std::ostringstream text;
+        text << "Fields after the header's " << nmbColumns << " columns ignored (file " << a_path << ", line "
+             << a_parser.getLineNumber() << (nmbFields == nmbColumns + 1 ? ", field " : ", fields ")
+             << nmbColumns + 1 << (nmbFields == nmbColumns + 1 ? std::string() : " to " + std::to_string(nmbFields))
+             << ", value \"" << excerpt(base::stringtools::join(extra, ";")) << "\")";
+        return text.str();
+    });
 }
 
 // One warning per column whose fields were empty or blank in some lines: what
@@ -163,13 +189,8 @@ void warnAboutEmptyFields(CSVParser& a_parser, fs::path const& a_path) {
     for (auto const& [column, fields] : a_parser.takeEmptyFields()) {
         std::ostringstream text;
         text << (fields.m_firstText.empty() ? "Empty field, " : "Blank field, ") << fields.m_instead << " (file "
-             << a_path << ", line " << fields.m_firstLine << ", column \""
-             << base::toStorableText(a_parser.getColumnName(column)) << "\", value \""
-             << base::toStorableText(fields.m_firstText) << "\")";
-        if (fields.m_nmbLines > 1) {
-            unsigned const more = fields.m_nmbLines - 1;
-            text << ", and " << more << (more == 1 ? " more line" : " more lines") << " of the file alike";
-        }
+             << a_path << ", line " << fields.m_firstLine << ", column \"" << excerpt(a_parser.getColumnName(column))
+             << "\", value \"" << excerpt(fields.m_firstText) << "\")" << moreLinesAlike(fields.m_nmbLines - 1);
         BASE_LOG(getLogger(), warning) << text.str();
     }
 }
@@ -177,51 +198,63 @@ void warnAboutEmptyFields(CSVParser& a_parser, fs::path const& a_path) {
 // Reads the rows of a file whose header holds the kind's signature into the
 // kind's rows, unless an earlier file of the kind gave rows already; true when
 // the header holds the signature. A failure while building a row names the
-// file, the line, the column and the value.
+// file, the line, the column and the value. A file whose text ends early (a
+// NUL byte, a line too long, a failed read) is refused at that place: the
+// rows after it cannot be read.
 template <typename Row>
-bool add(CSVParser& a_parser, std::set<std::string> const& a_signature, std::vector<Row>& a_rows,
-         fs::path const& a_path, RowOrigins& a_origins, KindNotes& a_notes) {
-    std::set<std::string> const fileSignature = a_parser.getFileSignature();
+bool add(ExportFile& a_file, std::set<std::string> const& a_signature, std::vector<Row>& a_rows,
+         RowOrigins& a_origins, KindNotes& a_notes) {
+    CSVParser& parser = a_file.m_parser;
+    fs::path const& path = a_file.m_path;
+    std::set<std::string> const fileSignature = parser.getFileSignature();
     if (!std::includes(fileSignature.begin(), fileSignature.end(), a_signature.begin(), a_signature.end())) {
         return false;
     }
     if (!a_rows.empty()) {
         BASE_LOG(getLogger(), warning) << "File with header " << base::stringtools::join(a_signature, ";")
                                        << " is given more than once; its rows are not read (file "
-                                       << a_path << ", line 1)";
+                                       << path << ", line 1)";
         return true;
     }
-    a_origins.m_file = a_path;
+    a_origins.m_file = path;
     a_origins.m_lines.clear();
 
     std::vector<std::pair<unsigned, std::string>> const positions =
-        readPositions(a_parser, ColumnsRead<Row>::get());
+        readPositions(parser, ColumnsRead<Row>::get());
     try {
         base::DeferredExceptionLog const deferred;
-        while (a_parser) {
-            a_parser.getLine();
-            if (!isLongEnough(a_parser, positions, a_signature, a_path)) {
+        while (parser) {
+            parser.getLine();
+            if (a_file.m_text.stopsIn(parser.getLineNumber())) {
+                break;
+            }
+            if (!isLongEnough(parser, positions, a_signature, path)) {
                 continue;
             }
-            checkLineEnd(a_parser, a_path);
-            a_rows.emplace_back(a_parser);
-            a_origins.m_lines.push_back(a_parser.getLineNumber());
+            checkLineEnd(parser, path);
+            a_rows.emplace_back(parser);
+            a_origins.m_lines.push_back(parser.getLineNumber());
         }
     } catch (base::Exception& exception) {
-        rowLocation::addTo(exception, rowLocation::ofCurrentField(a_path, a_parser));
+        parser.tellWarnings();
+        rowLocation::addTo(exception, rowLocation::ofCurrentField(path, parser));
         throw;
     }
-    warnAboutEmptyFields(a_parser, a_path);
+    parser.tellWarnings();
+    if (a_file.m_text.getStop() != SiteTextBuffer::Stop::None) {
+        a_file.m_text.raiseStop(path);
+    }
+    warnAboutEmptyFields(parser, path);
     if (!a_rows.empty()) {
         for (auto const& [name, instead] : OptionalColumns<Row>::get()) {
-            if (!a_parser.getColumnof(name)) {
+            if (!parser.getColumnof(name)) {
                 BASE_LOG(getLogger(), warning) << "Column \"" << name << "\" not in the header, " << instead
-                                               << " (file " << a_path << ", line 1)";
+                                               << " (file " << path << ", line 1)";
             }
         }
     }
     if (a_rows.empty() && !a_notes.m_fileWithoutRows) {
-        a_notes.m_fileWithoutRows = a_path;
+        a_notes.m_fileWithoutRows = path;
     }
     return true;
 }
@@ -237,6 +270,10 @@ void loadSchedulerParameters(Request& a_request) {
     scheduler::Parameters parameters;
     try {
         base::DeferredExceptionLog const deferred;  // logged once, here, with the file
+        // Not opened when too long to name a file, so that no message quotes it whole.
+        if (path.native().size() >= PATH_MAX) {
+            throw std::runtime_error(base::systemReason(ENAMETOOLONG));
+        }
         base::readRegularFile(path, [&parameters](std::istream& a_document) {
             base::persistence::loadFromStream(a_document, parameters);
         });
@@ -246,7 +283,8 @@ void loadSchedulerParameters(Request& a_request) {
         if (reason.empty() || reason.back() != '.') {
             reason += '.';
         }
-        BASE_LOG(getLogger(), error) << "Cannot read parameter file " << path << ": " << reason
+        BASE_LOG(getLogger(), error) << "Cannot read parameter file " << fs::path(excerpt(path.string())) << ": "
+                                     << reason
                                      << " The run only constructs solutions"
                                      << rowLocation::ofKey(a_request.m_origins.m_configurationFile,
                                                            "SCHEDULER_PARAMETERS_PATH");
@@ -279,34 +317,55 @@ boost::optional<std::pair<Kind const*, std::vector<std::string>>> nearestKind(
     return nearest;
 }
 
+// A file whose first line holds what no text file holds (a NUL byte, as a
+// spreadsheet or other binary file does, or a line too long) is no export and
+// is skipped with a warning naming the place, having read no further; a file
+// of no kind is skipped with a warning once read to its end (or to what no
+// text file holds), so that a read that fails is never passed over.
 void readFile(fs::path const& a_path, Request& a_request, SiteNotes& a_notes) {
-    std::istringstream text = openText(a_path);
-    CSVParser parser(text, ';');
+    ExportFile file(a_path);
+    CSVParser& parser = file.m_parser;
     parser.setFile(a_path);
     parser.readHeader();
+    std::string const where = " (file " + base::stringtools::concat(a_path) + ", line 1)";
+    if (file.m_text.stopsIn(1)) {
+        if (file.m_text.getStop() == SiteTextBuffer::Stop::ReadError) {
+            file.m_text.raiseStop(a_path);
+        }
+        std::string const reason = file.m_text.describeStop();
+        BASE_LOG(getLogger(), warning) << "Skipped " << a_path << ": " << reason << where;
+        if (!a_notes.m_noText) {
+            a_notes.m_noText.emplace(a_path, reason);
+        }
+        return;
+    }
     Request::Origins& origins = a_request.m_origins;
+    std::map<std::string, KindNotes>& notes = a_notes.m_kinds;
     // Every kind is offered the file, also after one has taken it.
-    bool taken = add(parser, InputTool::getSignature(), a_request.m_tools, a_path, origins.m_tools, a_notes["tools"]);
-    taken |= add(parser, InputChangeoverTime::getSignature(), a_request.m_changeoverTimes, a_path,
-                 origins.m_changeoverTimes, a_notes["changeover times"]);
-    taken |= add(parser, InputTransportTime::getSignature(), a_request.m_transportTimes, a_path,
-                 origins.m_transportTimes, a_notes["transport times"]);
-    taken |= add(parser, InputToolStatus::getSignature(), a_request.m_toolStatuses, a_path, origins.m_toolStatuses,
-                 a_notes["tool status"]);
-    taken |= add(parser, InputMask::getSignature(), a_request.m_masks, a_path, origins.m_masks, a_notes["masks"]);
-    taken |= add(parser, InputLot::getSignature(), a_request.m_lots, a_path, origins.m_lots, a_notes["lots"]);
-    taken |= add(parser, InputFrozenLot::getSignature(), a_request.m_frozenLots, a_path, origins.m_frozenLots,
-                 a_notes["frozen lots"]);
-    taken |= add(parser, InputProcessability::getSignature(), a_request.m_processabilities, a_path,
-                 origins.m_processabilities, a_notes["processabilities"]);
-    taken |= add(parser, InputProductionTarget::getSignature(), a_request.m_productionTargets, a_path,
-                 origins.m_productionTargets, a_notes["production targets"]);
+    bool taken = add(file, InputTool::getSignature(), a_request.m_tools, origins.m_tools, notes["tools"]);
+    taken |= add(file, InputChangeoverTime::getSignature(), a_request.m_changeoverTimes, origins.m_changeoverTimes,
+                 notes["changeover times"]);
+    taken |= add(file, InputTransportTime::getSignature(), a_request.m_transportTimes, origins.m_transportTimes,
+                 notes["transport times"]);
+    taken |= add(file, InputToolStatus::getSignature(), a_request.m_toolStatuses, origins.m_toolStatuses,
+                 notes["tool status"]);
+    taken |= add(file, InputMask::getSignature(), a_request.m_masks, origins.m_masks, notes["masks"]);
+    taken |= add(file, InputLot::getSignature(), a_request.m_lots, origins.m_lots, notes["lots"]);
+    taken |= add(file, InputFrozenLot::getSignature(), a_request.m_frozenLots, origins.m_frozenLots,
+                 notes["frozen lots"]);
+    taken |= add(file, InputProcessability::getSignature(), a_request.m_processabilities, origins.m_processabilities,
+                 notes["processabilities"]);
+    taken |= add(file, InputProductionTarget::getSignature(), a_request.m_productionTargets,
+                 origins.m_productionTargets, notes["production targets"]);
+    file.m_text.skipRest();
+    if (file.m_text.getStop() == SiteTextBuffer::Stop::ReadError) {
+        file.m_text.raiseStop(a_path);
+    }
     if (taken) {
         return;
     }
     std::ostringstream warning;
     warning << "Skipped " << a_path << ": ";
-    std::string const where = " (file " + base::stringtools::concat(a_path) + ", line 1)";
     if (parser.getNmbHeaderColumns() == 0) {
         BASE_LOG(getLogger(), warning) << warning.str() << (parser ? "its header line is empty" : "it is empty")
                                        << where;
@@ -320,7 +379,7 @@ void readFile(fs::path const& a_path, Request& a_request, SiteNotes& a_notes) {
         warning << " (for " << nearest->first->m_name << " it lacks " << quotedNames(nearest->second) << ')';
     }
     if (nearest) {
-        KindNotes& notes = a_notes[nearest->first->m_name];
+        KindNotes& notes = a_notes.m_kinds[nearest->first->m_name];
         if (!notes.m_nearMiss) {
             notes.m_nearMiss.emplace(a_path, nearest->second);
         }
@@ -329,19 +388,22 @@ void readFile(fs::path const& a_path, Request& a_request, SiteNotes& a_notes) {
 }
 
 // A lot row whose lot and route step repeat those of an earlier row is
-// skipped with a warning; the earlier row stays.
+// skipped with a warning (the first few, the others counted); the earlier
+// row stays.
 void skipRepeatedLots(Request& a_request) {
     std::vector<InputLot>& lots = a_request.m_lots;
     std::vector<std::uint32_t>& lines = a_request.m_origins.m_lots.m_lines;
     std::map<LotRouteStepID, std::size_t> keptRows;
+    RepeatedWarnings warnings;
     std::size_t nmbKept = 0;
     for (std::size_t row = 0; row < lots.size(); ++row) {
         auto const kept = keptRows.emplace(lots[row].m_lotRouteStepID, nmbKept);
         if (!kept.second) {
-            BASE_LOG(getLogger(), warning)
-                << "Duplicated LotRouteStepID in InputLots"
-                << rowLocation::ofRepeatedRow(a_request.m_origins.m_lots, row, kept.first->second)
-                << "; the later row is skipped";
+            warnings.note("repeated lot route step", [&] {
+                return "Duplicated LotRouteStepID in InputLots" +
+                       rowLocation::ofRepeatedRow(a_request.m_origins.m_lots, row, kept.first->second) +
+                       "; the later row is skipped";
+            });
             continue;
         }
         if (nmbKept != row) {
@@ -402,16 +464,20 @@ void readDirectory(fs::path const& a_directory, Request& a_request, SiteNotes& a
 std::string whyNotFound(fs::path const& a_directory, std::string const& a_kind, SiteNotes const& a_notes) {
     std::ostringstream text;
     text << " (directory " << a_directory << ": ";
-    auto const notes = a_notes.find(a_kind);
-    if (notes != a_notes.end() && notes->second.m_fileWithoutRows) {
+    auto const notes = a_notes.m_kinds.find(a_kind);
+    if (notes != a_notes.m_kinds.end() && notes->second.m_fileWithoutRows) {
         text << "file " << *notes->second.m_fileWithoutRows << " holds no row that could be read";
-    } else if (notes != a_notes.end() && notes->second.m_nearMiss) {
+    } else if (notes != a_notes.m_kinds.end() && notes->second.m_nearMiss) {
         text << "file " << notes->second.m_nearMiss->first << ", line 1, lacks "
              << quotedNames(notes->second.m_nearMiss->second);
     } else {
         auto const kind = std::find_if(kinds().begin(), kinds().end(),
                                        [&a_kind](Kind const& a_entry) { return a_kind == a_entry.m_name; });
         text << "no file has the columns " << base::stringtools::join(kind->m_signature, ";");
+        // It may have been the file that is no text.
+        if (a_notes.m_noText) {
+            text << "; file " << a_notes.m_noText->first << " was skipped: " << a_notes.m_noText->second;
+        }
     }
     text << ')';
     return text.str();

@@ -1,39 +1,42 @@
 #include "zqVeltrinAdapter/rowLocation.h"
 
+#include <istream>
 #include <sstream>
 
 #include "base/storableText.h"
 #include "base/stringtools.h"
 #include "zqVeltrinAdapter/InputConfiguration.h"
-#include "zqVeltrinAdapter/textStream.h"
+#include "zqVeltrinAdapter/SiteTextBuffer.h"
+#include "zqVeltrinAdapter/textExcerpt.h"
 
 namespace zqVeltrinAdapter::rowLocation {
 
 namespace {
 
 void writeField(std::ostringstream& a_text, CSVParser const& a_parser, unsigned a_column) {
-    a_text << ", column \"" << a_parser.getColumnName(a_column) << '"';
+    a_text << ", column \"" << excerpt(a_parser.getColumnName(a_column)) << '"';
     if (a_column < a_parser.getNmbColumns()) {
-        a_text << ", value \"" << base::toStorableText(a_parser.get(a_column)) << '"';
+        a_text << ", value \"" << excerpt(a_parser.get(a_column)) << '"';
     }
 }
 
 // Calls a_use with a parser standing on the row's line of its file, read
-// again; not at all when the file no longer holds that line or can no longer
-// be read.
+// again up to that line; not at all when the file no longer holds that line
+// whole or can no longer be read.
 template <typename Use>
 void onRowLine(RowOrigins const& a_origins, std::size_t a_row, Use&& a_use) {
     std::uint32_t const line = a_origins.m_lines[a_row];
-    boost::optional<std::istringstream> contents = reopenText(a_origins.m_file);
-    if (!contents) {
+    SiteTextBuffer text;
+    if (!text.open(a_origins.m_file)) {
         return;
     }
-    CSVParser parser(*contents, ';');
+    std::istream contents(&text);
+    CSVParser parser(contents, ';');
     parser.readHeader();
     while (parser && parser.getLineNumber() < line) {
         parser.getLine();
     }
-    if (parser.getLineNumber() == line) {
+    if (parser.getLineNumber() == line && !text.stopsIn(line)) {
         a_use(parser);
     }
 }
@@ -112,16 +115,14 @@ std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_ke
     if (a_file.empty()) {
         return std::string();
     }
-    unsigned lineNumber = 0;
     unsigned keyLine = 0;
     std::string value;
-    for (std::string const& line : readConfigurationLines(a_file)) {
-        ++lineNumber;
-        if (auto const setting = splitSetting(line); setting && setting->first == a_key) {
-            keyLine = lineNumber;
+    readConfigurationLines(a_file, [&](unsigned a_line, std::string const& a_text) {
+        if (auto const setting = splitSetting(a_text); setting && setting->first == a_key) {
+            keyLine = a_line;
             value = setting->second;
         }
-    }
+    });
     return keyLine == 0 ? std::string() : ofSetting(a_file, keyLine, a_key, value);
 }
 
@@ -143,7 +144,7 @@ std::string ofSetting(boost::filesystem::path const& a_file, unsigned a_line, st
     if (a_earlierLine != 0) {
         text << " repeats line " << a_earlierLine;
     }
-    text << ", key \"" << base::toStorableText(a_key) << "\", value \"" << base::toStorableText(a_value) << "\")";
+    text << ", key \"" << excerpt(a_key) << "\", value \"" << excerpt(a_value) << "\")";
     return text.str();
 }
 
