@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/XmlProlog.h"
 #include "base/stringtools.h"
 #include "base/xmlLimits.h"
 #include "base/xmlNames.h"
@@ -204,7 +205,7 @@ XmlScanner::Token const& XmlScanner::scanToken() {
             m_token.text = std::string_view(start + 9, static_cast<std::size_t>(m_position - 3 - (start + 9)));
             return m_token;
         } else if (startsWith(start, "<!DOCTYPE")) {
-            documentType();
+            XmlProlog(*this).documentType();
         } else if (startsWith(start, "<!")) {
             fail(start, "'<!' begins no comment, CDATA section or document type");
         } else {
@@ -409,7 +410,7 @@ void XmlScanner::instruction() {
             }
             fail(start, "the XML declaration is allowed only at the start of the document");
         }
-        declaration(start);
+        XmlProlog(*this).declaration(start);
         return;
     }
     std::string lower(target.substr(0, 4));
@@ -436,188 +437,6 @@ void XmlScanner::instruction() {
                     "processing instruction");
 }
 
-void XmlScanner::declaration(char const* a_start) {
-    // version, then optionally encoding and standalone, in this order.
-    auto const malformed = [this]() { fail(m_position, "the XML declaration is malformed"); };
-    auto const value = [&]() {
-        skipWhiteSpace();
-        if (m_position == m_text.end()) {
-            endReached();
-        }
-        if (m_position == m_text.end() || *m_position != '=') {
-            malformed();
-        }
-        ++m_position;
-        skipWhiteSpace();
-        if (m_position == m_text.end()) {
-            endReached();
-        }
-        if (m_position == m_text.end() || (*m_position != '"' && *m_position != '\'')) {
-            malformed();
-        }
-        char const* const begin = m_position + 1;
-        char const* end = begin;
-        while (end < m_text.end() && *end != *m_position && *end != '>') {
-            ++end;
-        }
-        if (end == m_text.end()) {
-            endReached();
-        }
-        if (end == m_text.end() || *end != *m_position) {
-            malformed();
-        }
-        m_position = end + 1;
-        return std::string_view(begin, static_cast<std::size_t>(end - begin));
-    };
-    bool spaced = skipWhiteSpace();
-    if (!spaced || !startsWith(m_position, "version")) {
-        malformed();
-    }
-    m_position += 7;
-    std::string_view text = value();
-    if (text.size() < 3 || text.substr(0, 2) != "1." ||
-        text.find_first_not_of("0123456789", 2) != std::string_view::npos) {
-        m_position = text.data();
-        malformed();
-    }
-    spaced = skipWhiteSpace();
-    if (spaced && startsWith(m_position, "encoding")) {
-        m_position += 8;
-        text = value();
-        bool valid = !text.empty() && ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z');
-        for (char const c : text) {
-            valid = valid && (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                              c == '_' || c == '-');
-        }
-        if (!valid) {
-            m_position = text.data();
-            malformed();
-        }
-        spaced = skipWhiteSpace();
-    }
-    if (spaced && startsWith(m_position, "standalone")) {
-        m_position += 10;
-        text = value();
-        if (text != "yes" && text != "no") {
-            m_position = text.data();
-            malformed();
-        }
-        skipWhiteSpace();
-    }
-    if (m_position == m_text.end()) {
-        endReached();
-        fail(a_start, "the XML declaration is not closed");
-    }
-    if (!startsWith(m_position, "?>")) {
-        malformed();
-    }
-    m_position += 2;
-}
-
-void XmlScanner::documentType() {
-    char const* const start = m_position;
-    m_position += 9;
-    if (m_rootSeen || m_documentTypeSeen) {
-        fail(start, "the document type must come once, before the root element");
-    }
-    m_documentTypeSeen = true;
-    requireWhiteSpace("after <!DOCTYPE");
-    if (name(xml::ENDS_DOCUMENT_TYPE_NAME, "document type").empty()) {
-        if (m_position == m_text.end()) {
-            endReached();
-        }
-        fail(m_position, "a name must follow <!DOCTYPE");
-    }
-    bool const spaced = skipWhiteSpace();
-    bool const system = startsWith(m_position, "SYSTEM");
-    bool const isPublic = startsWith(m_position, "PUBLIC");
-    if (spaced && (system || isPublic)) {
-        m_position += 6;
-        requireWhiteSpace("after SYSTEM or PUBLIC");
-        char const* const literal = m_position + 1;
-        quotedLiteral("identifier");
-        if (isPublic) {
-            std::string_view const identifier(literal, static_cast<std::size_t>(m_position - 1 - literal));
-            std::size_t const bad = identifier.find_first_not_of(
-                " \r\nabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-'()+,./:=?;!*#@$_%");
-            if (bad != std::string_view::npos) {
-                fail(literal + bad, "the public identifier holds a character it cannot hold");
-            }
-            requireWhiteSpace("after the public identifier");
-            quotedLiteral("system identifier");
-        }
-        skipWhiteSpace();
-    }
-    if (m_position < m_text.end() && *m_position == '[') {
-        internalSubset(start);
-        skipWhiteSpace();
-    }
-    if (m_position == m_text.end()) {
-        endReached();
-        fail(start, "the document type is not closed");
-    }
-    if (*m_position != '>') {
-        fail(m_position, "'>' must end the document type");
-    }
-    ++m_position;
-    checkCharacters(std::string_view(start, static_cast<std::size_t>(m_position - start)), "document type");
-}
-
-void XmlScanner::internalSubset(char const* a_start) {
-    ++m_position;  // '['
-    while (true) {
-        skipWhiteSpace();
-        if (m_position == m_text.end()) {
-            endReached();
-            fail(a_start, "the document type is not closed");
-        }
-        char const* const begin = m_position;
-        if (*m_position == ']') {
-            ++m_position;
-            return;
-        }
-        if (startsWith(m_position, "<!--")) {
-            comment(begin);
-        } else if (startsWith(m_position, "<?")) {
-            instruction();
-        } else if (*m_position == '%') {
-            ++m_position;
-            char const* const nameBegin = m_position;
-            while (m_position < m_text.end() && *m_position != ';' && !isSpace(*m_position) && *m_position != '<') {
-                ++m_position;
-            }
-            if (m_position == m_text.end()) {
-                endReached();
-            }
-            if (m_position == m_text.end() || *m_position != ';' ||
-                !xml::isXmlName(std::string_view(nameBegin, static_cast<std::size_t>(m_position - nameBegin)))) {
-                fail(begin, "malformed parameter entity reference");
-            }
-            ++m_position;
-        } else if (startsWith(m_position, "<!ELEMENT") || startsWith(m_position, "<!ATTLIST") ||
-                   startsWith(m_position, "<!ENTITY") || startsWith(m_position, "<!NOTATION")) {
-            // Taken by its outline: quoted literals may hold '>'.
-            while (m_position < m_text.end() && *m_position != '>') {
-                if (*m_position == '"' || *m_position == '\'') {
-                    auto const* const close = static_cast<char const*>(std::memchr(
-                        m_position + 1, *m_position, static_cast<std::size_t>(m_text.end() - m_position - 1)));
-                    m_position = close == nullptr ? m_text.end() : close;
-                }
-                if (m_position < m_text.end()) {
-                    ++m_position;
-                }
-            }
-            if (m_position == m_text.end()) {
-                endReached();
-                fail(begin, "the markup declaration is not closed");
-            }
-            ++m_position;
-        } else {
-            fail(begin, "the internal subset of the document type holds what is no declaration");
-        }
-    }
-}
-
 void XmlScanner::comment(char const* a_start) {
     char const* const contentBegin = a_start + 4;
     std::size_t const dashes = m_text.getDocument().find("--", getOffset(contentBegin));
@@ -640,22 +459,6 @@ void XmlScanner::comment(char const* a_start) {
     }
     checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(end - contentBegin)), "comment");
     m_position = end + 3;
-}
-
-void XmlScanner::quotedLiteral(char const* a_what) {
-    if (m_position == m_text.end()) {
-        endReached();
-    }
-    if (m_position == m_text.end() || (*m_position != '"' && *m_position != '\'')) {
-        fail(m_position, concat("a quoted ", a_what, " must follow"));
-    }
-    auto const* const close = static_cast<char const*>(
-        std::memchr(m_position + 1, *m_position, static_cast<std::size_t>(m_text.end() - m_position - 1)));
-    if (close == nullptr) {
-        endReached();
-        fail(m_position, concat("the ", a_what, " is not closed"));
-    }
-    m_position = close + 1;
 }
 
 void XmlScanner::skipPast(std::string_view a_terminator, char const* a_start, char const* a_what) {

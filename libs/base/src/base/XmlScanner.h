@@ -26,8 +26,7 @@ class XmlInput;
 // closing tag that does not close the element opened last, a NUL byte,
 // elements nested deeper than base::xml::MAX_NESTING_DEPTH, and in comments,
 // processing instructions and the document type bytes that are not UTF-8 and
-// characters XML cannot hold. The declarations of a document type's internal
-// subset are taken by their outline (keyword, quoted literals, '>').
+// characters XML cannot hold. The prolog is read by base::XmlProlog.
 //
 // Left to the caller: the characters of texts, CDATA sections and attribute
 // values (see xml::findUnstorable), and a second root element, which comes as a
@@ -109,6 +108,8 @@ public:
     char const* getPosition(std::size_t a_offset) const { return m_text.begin() + a_offset; }
 
 private:
+    friend class XmlProlog;
+
     struct OpenElement {
         std::string_view name;
         char const* position;
@@ -144,15 +145,11 @@ private:
     void startTag();
     void endTag();
     void instruction();
-    void declaration(char const* a_start);
-    void documentType();
-    void internalSubset(char const* a_start);
     void comment(char const* a_start);
     // The raw name at the position, up to a byte of the class a_ends (see
     // base/xmlNames.h); fails unless it is an XML name (a_what: "element",
     // "attribute", ...).
     std::string_view name(unsigned char a_ends, char const* a_what);
-    void quotedLiteral(char const* a_what);
     // Past the terminator, or fails with the reason.
     void skipPast(std::string_view a_terminator, char const* a_start, char const* a_what);
     // Fails at the first byte that is not UTF-8 or character XML cannot hold;
