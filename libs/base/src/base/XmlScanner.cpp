@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/XmlCuts.h"
 #include "base/XmlProlog.h"
 #include "base/stringtools.h"
 #include "base/xmlLimits.h"
@@ -32,6 +33,13 @@ char const* skipSpaces(char const* a_position, char const* a_end) {
     return a_position;
 }
 
+// Start tags with up to this many attributes find a repeated one by comparing
+// the names; larger ones look it up in a set of the names.
+constexpr std::size_t FEW_ATTRIBUTES = 16;
+
+// The blanks cut from a text given again, up to this many bytes a token.
+constexpr std::size_t BLANKS_GIVEN = 4096;
+
 }  // namespace
 
 void XmlScanner::Attribute::appendValue(std::string& a_value) const {
@@ -42,9 +50,10 @@ void XmlScanner::Attribute::appendValue(std::string& a_value) const {
     }
 }
 
-XmlScanner::XmlScanner(std::string_view a_document, Failure a_failure)
-    : m_text(a_document), m_failure(std::move(a_failure)) {
+XmlScanner::XmlScanner(std::string_view a_document, Failure a_failure, XmlCuts const* a_cuts)
+    : m_text(a_document, a_cuts), m_failure(std::move(a_failure)) {
     skipByteOrderMark();
+    findCutToGive(0);
 }
 
 XmlScanner::XmlScanner(XmlInput& a_input, Failure a_failure) : m_text(a_input), m_failure(std::move(a_failure)) {
@@ -142,8 +151,17 @@ XmlScanner::Token const& XmlScanner::scanToken() {
         return m_token;
     }
     while (true) {
+        if (m_position == m_cutToGive) {
+            return giveCutBlanks();
+        }
         if (m_open.empty()) {
+            char const* const blanks = m_position;
             skipWhiteSpace();
+            // A long blank run outside the root element is passed over.
+            if (m_position == m_text.end() && static_cast<std::size_t>(m_position - blanks) > CUT_LENGTH &&
+                m_text.isReading() && m_text.cut(blanks, m_position, false)) {
+                m_position = blanks;
+            }
         }
         m_token.position = m_position;
         if (m_position == m_text.end()) {
@@ -160,11 +178,27 @@ XmlScanner::Token const& XmlScanner::scanToken() {
             auto const* const open =
                 static_cast<char const*>(std::memchr(m_position, '<', static_cast<std::size_t>(m_text.end() - m_position)));
             char const* end = open;
-            if (open == nullptr) {
+            if (m_cutToGive != nullptr && m_cutToGive > m_position && (open == nullptr || m_cutToGive < open)) {
+                end = m_cutToGive;  // the blanks cut from the text come there
+            } else if (open == nullptr) {
                 // Runs to the end of the bytes: what is sure of it comes now.
                 end = m_text.end();
                 if (m_text.mayGoOn()) {
                     end = m_text.textCut(m_position);
+                    // The blanks at its end come with what follows them: a
+                    // long run is not held, but counted (XmlCuts).
+                    char const* blanks = end;
+                    while (blanks > m_position && isSpace(blanks[-1])) {
+                        --blanks;
+                    }
+                    if (blanks < end && m_text.isReading()) {
+                        bool const isLong = static_cast<std::size_t>(end - blanks) > CUT_LENGTH;
+                        if (blanks > m_position || !isLong) {
+                            end = blanks;
+                        } else if (m_text.cut(blanks, end, true)) {
+                            endReached();
+                        }
+                    }
                     if (end == m_position) {
                         endReached();
                     }
@@ -220,6 +254,7 @@ std::string_view XmlScanner::name(unsigned char a_ends, char const* a_what) {
     bool plain = false;
     m_position = xml::scanName(begin, m_text.end(), a_ends, plain);
     std::string_view const text(begin, static_cast<std::size_t>(m_position - begin));
+    checkNameLength(begin, m_position, a_what);
     // A name that reaches the end of the bytes may go on: the caller reaches
     // the end (endReached) before it takes it.
     if (!plain && !text.empty()) {
@@ -249,16 +284,21 @@ void XmlScanner::startTag() {
     }
     m_rootSeen = true;
     m_attributes.clear();
+    m_names.clear();
+    if (!m_nameSet.empty()) {
+        std::unordered_set<std::string_view>().swap(m_nameSet);  // its buckets too
+    }
+    if (m_attributes.capacity() > FEW_ATTRIBUTES * 64) {
+        std::vector<Attribute>().swap(m_attributes);
+    }
     char const* const end = m_text.end();
     char const* position = m_position;
-    // One bit per attribute, chosen by its name's length and ends: an
-    // attribute whose bit is set already is compared with the earlier ones.
-    std::uint64_t seen = 0;
+    std::uint64_t seen = 0;  // see checkRepeated
     while (true) {
         char const* const attributeBegin = skipSpaces(position, end);
         if (attributeBegin == end) {
             endReached();
-            failWith(start, "the start tag of <", element, "> is not closed");
+            failWith(start, "the start tag of <", shown(element), "> is not closed");
         }
         if (*attributeBegin == '>') {
             position = attributeBegin + 1;
@@ -277,8 +317,9 @@ void XmlScanner::startTag() {
         bool plain = false;
         position = xml::scanName(attributeBegin, end, xml::ENDS_ATTRIBUTE_NAME, plain);
         std::string_view const attribute(attributeBegin, static_cast<std::size_t>(position - attributeBegin));
+        checkNameLength(attributeBegin, position, "attribute");
         if (attribute.empty()) {
-            failWith(position, "an attribute or the end of the start tag of <", element, "> must follow");
+            failWith(position, "an attribute or the end of the start tag of <", shown(element), "> must follow");
         }
         // A name that reaches the end of the bytes may go on: the end is
         // reached (endReached) before it is judged; '=' looks for it after.
@@ -291,37 +332,30 @@ void XmlScanner::startTag() {
             }
         }
         if (!isSpace(attributeBegin[-1])) {
-            failWith(attributeBegin, "white space must come before the attribute ", attribute);
+            failWith(attributeBegin, "white space must come before the attribute ", shown(attribute));
         }
-        std::uint64_t const bit = std::uint64_t(1)
-                                  << ((attribute.size() * 7 + static_cast<unsigned char>(attribute.front()) * 3 +
-                                       static_cast<unsigned char>(attribute.back())) &
-                                      63);
-        if ((seen & bit) != 0) {
+        checkRepeated(element, attribute, position, seen);
+        bool keep = true;
+        if (m_rules.attribute) {
             if (position == end) {
-                endReached();
+                endReached();  // the name may go on
             }
-            for (Attribute const& earlier : m_attributes) {
-                if (earlier.name == attribute) {
-                    failWith(attributeBegin, "the attribute ", attribute, " is given twice in <", element, ">");
-                }
-            }
+            keep = m_rules.attribute(element, m_open.size() + 1, attribute, attributeBegin);
         }
-        seen |= bit;
         // Eq, then the quoted value.
         position = skipSpaces(position, end);
         if (position == end || *position != '=') {
             if (position == end) {
                 endReached();
             }
-            failWith(position, "'=' must follow the attribute name ", attribute);
+            failWith(position, "'=' must follow the attribute name ", shown(attribute));
         }
         position = skipSpaces(position + 1, end);
         if (position == end || (*position != '"' && *position != '\'')) {
             if (position == end) {
                 endReached();
             }
-            failWith(position, "a quoted value must follow ", attribute, "=");
+            failWith(position, "a quoted value must follow ", shown(attribute), "=");
         }
         char const quote = *position;
         char const* const valueBegin = position + 1;
@@ -332,15 +366,20 @@ void XmlScanner::startTag() {
             while (valueEnd < end && (classOf(*valueEnd) & xml::STOPS_VALUE) == 0) {
                 ++valueEnd;
             }
+            if (static_cast<std::size_t>(valueEnd - valueBegin) > m_rules.maxValueLength) {
+                fail(valueBegin + m_rules.maxValueLength,
+                     concat("the value of the attribute ", shown(attribute), " is longer than ",
+                            m_rules.maxValueLength, " bytes, more than ", m_rules.reader, " reads"));
+            }
             if (valueEnd == end) {
                 endReached();
-                failWith(position, "the value of the attribute ", attribute, " is not closed");
+                failWith(position, "the value of the attribute ", shown(attribute), " is not closed");
             }
             if (*valueEnd == quote) {
                 break;
             }
             if (*valueEnd == '<') {
-                failWith(valueEnd, "'<' in the value of the attribute ", attribute, " (write &lt;)");
+                failWith(valueEnd, "'<' in the value of the attribute ", shown(attribute), " (write &lt;)");
             }
             references = references || *valueEnd == '&';
             whiteSpace = whiteSpace || *valueEnd != '&';
@@ -350,7 +389,9 @@ void XmlScanner::startTag() {
         if (references) {
             checkReferences(value);
         }
-        m_attributes.push_back(Attribute{attribute, value, references || whiteSpace});
+        if (keep) {
+            m_attributes.push_back(Attribute{attribute, value, references || whiteSpace});
+        }
         position = valueEnd + 1;
     }
     m_position = position;
@@ -368,6 +409,10 @@ void XmlScanner::endTag() {
         ++m_position;
     }
     std::string_view const element(nameBegin, static_cast<std::size_t>(m_position - nameBegin));
+    // A long name that is longer than the element's closes none, whatever follows.
+    if (!m_open.empty() && element.size() > std::max<std::size_t>(m_open.back().name.size(), 60)) {
+        fail(start, concat("</", shown(element), "> does not close ", describeOpen()));
+    }
     skipWhiteSpace();
     if (m_position == m_text.end()) {
         endReached();
@@ -431,6 +476,7 @@ void XmlScanner::instruction() {
         char const* const cut = m_text.end() - (m_text.end() > contentBegin && m_text.end()[-1] == '?' ? 1 : 0);
         checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(cut - contentBegin)),
                         "processing instruction", true);
+        passOver(contentBegin, cut);
     }
     skipPast("?>", start, "processing instruction");
     checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(m_position - 2 - contentBegin)),
@@ -446,6 +492,7 @@ void XmlScanner::comment(char const* a_start) {
             char const* const cut = m_text.end() - (m_text.end() > contentBegin && m_text.end()[-1] == '-' ? 1 : 0);
             checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(cut - contentBegin)), "comment",
                             true);
+            passOver(contentBegin, cut);
         }
         endReached();
         fail(a_start, "the comment is not closed");
@@ -504,9 +551,91 @@ void XmlScanner::checkReferences(std::string_view a_raw) {
     }
 }
 
+void XmlScanner::passOver(char const* a_begin, char const* a_end) {
+    if (static_cast<std::size_t>(a_end - a_begin) > CUT_LENGTH && m_text.isReading()) {
+        // Checked as far as it is read (checkCharacters), less a character it cuts.
+        m_text.cut(a_begin, XmlScanText::characterCut(a_begin, a_end), false);
+    }
+}
+
+void XmlScanner::checkNameLength(char const* a_begin, char const* a_end, char const* a_what) {
+    std::size_t const most = m_rules.maxNameLength;
+    if (static_cast<std::size_t>(a_end - a_begin) > most) {
+        fail(a_begin + most, concat("the ", a_what, " name '", shown(std::string_view(a_begin, most + 1)),
+                                    "' is longer than ", most, " bytes, more than ", m_rules.reader, " reads"));
+    }
+}
+
+void XmlScanner::checkRepeated(std::string_view a_element, std::string_view a_attribute, char const* a_end,
+                               std::uint64_t& a_seen) {
+    bool repeated = false;
+    if (m_names.size() < FEW_ATTRIBUTES) {
+        // One bit per name, chosen by its length and ends: a name whose bit
+        // is set already is compared with the earlier ones.
+        std::uint64_t const bit = std::uint64_t(1)
+                                  << ((a_attribute.size() * 7 + static_cast<unsigned char>(a_attribute.front()) * 3 +
+                                       static_cast<unsigned char>(a_attribute.back())) &
+                                      63);
+        if ((a_seen & bit) != 0) {
+            if (a_end == m_text.end()) {
+                endReached();  // the name may go on
+            }
+            repeated = std::find(m_names.begin(), m_names.end(), a_attribute) != m_names.end();
+        }
+        a_seen |= bit;
+        m_names.push_back(a_attribute);
+    } else {
+        if (a_end == m_text.end()) {
+            endReached();
+        }
+        if (m_nameSet.empty()) {
+            m_nameSet.insert(m_names.begin(), m_names.end());
+        }
+        repeated = !m_nameSet.insert(a_attribute).second;
+    }
+    if (repeated) {
+        failWith(a_attribute.data(), "the attribute ", shown(a_attribute), " is given twice in <", shown(a_element),
+                 ">");
+    }
+}
+
+void XmlScanner::findCutToGive(std::size_t a_from) {
+    XmlCuts const* const cuts = m_text.getCuts();
+    m_cutToGive = nullptr;
+    if (cuts == nullptr || m_text.isReading()) {
+        return;  // cuts made by this scan are not given
+    }
+    for (m_givenCut = cuts->firstFrom(a_from); m_givenCut < cuts->get().size(); ++m_givenCut) {
+        if (cuts->get()[m_givenCut].isText) {
+            m_cutToGive = m_text.begin() + cuts->get()[m_givenCut].offset;
+            break;
+        }
+    }
+    m_givenRun = 0;
+    m_givenOfRun = 0;
+}
+
+XmlScanner::Token const& XmlScanner::giveCutBlanks() {
+    XmlCuts::Cut const& cut = m_text.getCuts()->get()[m_givenCut];
+    XmlCuts::BlankRun const& run = cut.blanks[m_givenRun];
+    m_givenBlanks.resize(static_cast<std::size_t>(std::min<std::uint64_t>(run.size - m_givenOfRun, BLANKS_GIVEN)));
+    run.copy(m_givenOfRun, m_givenBlanks.data(), m_givenBlanks.size());
+    m_token.kind = Token::Kind::text;
+    m_token.text = m_givenBlanks;
+    m_token.position = m_position;
+    m_givenOfRun += m_givenBlanks.size();
+    if (m_givenOfRun == run.size) {
+        m_givenOfRun = 0;
+        if (++m_givenRun == cut.blanks.size()) {
+            findCutToGive(cut.offset + 1);
+        }
+    }
+    return m_token;
+}
+
 std::string XmlScanner::describeOpen() {
     OpenElement const& open = m_open.back();
-    return concat("<", open.name, "> of line ", getLine(open.position));
+    return concat("<", shown(open.name), "> of line ", getLine(open.position));
 }
 
 void XmlScanner::failWith(char const* a_position, std::string_view a_first, std::string_view a_second,
@@ -515,6 +644,7 @@ void XmlScanner::failWith(char const* a_position, std::string_view a_first, std:
 }
 
 void XmlScanner::fail(char const* a_position, std::string const& a_reason) {
+    m_faultOffset = getOffset(a_position);
     std::size_t const line = getLine(a_position);
     std::size_t const column = getColumn(a_position);
     m_failure(line, column, a_reason);

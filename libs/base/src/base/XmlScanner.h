@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "base/XmlScanText.h"
@@ -26,7 +28,8 @@ class XmlInput;
 // closing tag that does not close the element opened last, a NUL byte,
 // elements nested deeper than base::xml::MAX_NESTING_DEPTH, and in comments,
 // processing instructions and the document type bytes that are not UTF-8 and
-// characters XML cannot hold. The prolog is read by base::XmlProlog.
+// characters XML cannot hold. The prolog is read by base::XmlProlog. A
+// repeated attribute is found in time linear in the number of attributes.
 //
 // Left to the caller: the characters of texts, CDATA sections and attribute
 // values (see xml::findUnstorable), and a second root element, which comes as a
@@ -42,7 +45,15 @@ class XmlInput;
 // refused when its fault has been read, not after the whole input; a text may
 // then come in several tokens, cut where no reference, character or "]]>" is
 // split, and the comments and processing instructions have their characters
-// checked as far as they are read.
+// checked as far as they are read. Long runs that no reader needs are not held
+// (XmlInput::cut, the threshold CUT_LENGTH): comments and processing
+// instructions, whose token then holds only their last part, blanks outside
+// the root element, and the blanks of texts, which are left out of the text
+// tokens. Read again from the text kept, with its cuts, the scan gives the
+// blanks of texts in place, as text tokens.
+//
+// A reader may set Rules: what it can take is judged as each name and value is
+// read, so that a document is refused at the first byte past it.
 class XmlScanner {
 public:
     struct Attribute {
@@ -63,11 +74,34 @@ public:
     };
 
     // Called with the line, the column (in bytes, from 1) and the reason of a
-    // fault; raises the caller's error.
+    // fault; raises the caller's error. getFaultOffset() tells where it is.
     using Failure = std::function<void(std::size_t a_line, std::size_t a_column, std::string const& a_reason)>;
 
-    // The document held in memory.
-    XmlScanner(std::string_view a_document, Failure a_failure);
+    // What a reader can take, judged as the scan reads each name and value.
+    struct Rules {
+        // Who reads the document, for messages ("the archive").
+        char const* reader = "the reader";
+        // The longest name of an element or attribute and the longest raw
+        // value of an attribute, in bytes: a longer one is refused at its first
+        // byte past the length.
+        std::size_t maxNameLength = SIZE_MAX;
+        std::size_t maxValueLength = SIZE_MAX;
+        // Told of each attribute as soon as its name is read, with the name
+        // and depth (the root element: 1) of its element: whether the reader
+        // keeps it (getAttributes); raises, through fail() or otherwise, where
+        // the reader cannot take it. None: every attribute is kept.
+        std::function<bool(std::string_view a_element, std::size_t a_depth, std::string_view a_name,
+                           char const* a_position)>
+            attribute;
+    };
+
+    // Runs of comments, processing instructions and blanks longer than this
+    // are not held while a document is read from a stream (see XmlCuts).
+    static constexpr std::size_t CUT_LENGTH = std::size_t(64) << 10;
+
+    // The document held in memory, with the runs cut from it when it is the
+    // text kept of a document read before (a_cuts, which must outlive this).
+    XmlScanner(std::string_view a_document, Failure a_failure, XmlCuts const* a_cuts = nullptr);
     // The document read from the input as the scan needs it. Positions into
     // it (tokens, getAttributes) hold until the next call of next(); the
     // caller keeps places across calls as offsets (getOffset). An input that
@@ -78,6 +112,8 @@ public:
     // Takes the text as what follows a root element: no XML declaration,
     // document type or further root element may come.
     void continueAfterRootElement();
+    // The reader's rules, from the next token on.
+    void setRules(Rules a_rules) { m_rules = std::move(a_rules); }
 
     // The next token; Kind::end once the document is read. An empty element
     // gives a start and an end token.
@@ -99,6 +135,8 @@ public:
 
     // Raises the fault at the position through the failure handler.
     [[noreturn]] void fail(char const* a_position, std::string const& a_reason);
+    // The offset of the last fault raised in the text (kept, see XmlCuts).
+    std::size_t getFaultOffset() const { return m_faultOffset; }
 
     // The offset of a position in the document, and the position of an
     // offset (in the part read so far).
@@ -141,6 +179,19 @@ private:
     bool startsWith(char const* a_position, std::string_view a_prefix);
     // The token from the position on; next() scans it again after Incomplete.
     [[gnu::always_inline]] inline Token const& scanToken();
+    // A text token of the blanks cut from the text kept at the position.
+    Token const& giveCutBlanks();
+    // Where the next cut whose blanks are given again stands (none: nullptr).
+    void findCutToGive(std::size_t a_from);
+    // Leaves a long run of what the scan passes over (a comment, a processing
+    // instruction) out of the text, when it is read from a stream.
+    void passOver(char const* a_begin, char const* a_end);
+    // Refuses the name at a_begin when it is longer than the rules take.
+    void checkNameLength(char const* a_begin, char const* a_end, char const* a_what);
+    // Fails when the attribute was given before in the start tag; a_seen:
+    // one bit per name of the few first ones.
+    void checkRepeated(std::string_view a_element, std::string_view a_attribute, char const* a_end,
+                       std::uint64_t& a_seen);
 
     void startTag();
     void endTag();
@@ -163,11 +214,22 @@ private:
 
     XmlScanText m_text;
     Failure m_failure;
+    Rules m_rules;
+    std::size_t m_faultOffset = 0;
     char const* m_position;
     char const* m_start;      // after a byte-order mark
     std::vector<OpenElement> m_open;
     std::vector<Attribute> m_attributes;
+    std::vector<std::string_view> m_names;             // of the start tag's attributes, while few
+    std::unordered_set<std::string_view> m_nameSet;  // all of them, beyond
     Token m_token;
+    // The blanks of the text kept given again: the cut, its run of one blank
+    // and how much of it was given.
+    char const* m_cutToGive = nullptr;
+    std::size_t m_givenCut = 0;
+    std::size_t m_givenRun = 0;
+    std::uint64_t m_givenOfRun = 0;
+    std::string m_givenBlanks;
     bool m_pendingEnd = false;
     bool m_rootSeen = false;
     bool m_afterRoot = false;
