@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -651,7 +652,9 @@ TEST_F(Persistence, TextsAreThoseOfAConformingReaderButRawCarriageReturns) {
 }
 
 // Each piece of XML that a conforming reader refuses, put into a document, is
-// refused by xmllint and by the loader, which names file, line and column.
+// refused by xmllint and by the loader, which names file, line and column. The
+// attributes of the pieces are named as the archive's (class_name, object_id),
+// as it refuses others at their names, before their values.
 TEST_F(Persistence, MalformedXmlIsRefusedWithLineAndColumn) {
     if (!testSupport::xmllint::isAvailable()) {
         GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
@@ -661,11 +664,15 @@ TEST_F(Persistence, MalformedXmlIsRefusedWithLineAndColumn) {
     std::string const doctype = "<!DOCTYPE boost_serialization>";
     std::string const inner = "<inner class_id=\"5\" tracking_level=\"0\" version=\"1\"";
     fs::path const path = m_directory / "malformed.xml";
+    auto const archiveNames = [](std::string const& a_text) {
+        return std::regex_replace(std::regex_replace(a_text, std::regex("\\bA\\b"), "class_name"),
+                                  std::regex("\\bB\\b"), "object_id");
+    };
     for (auto const& piece : testSupport::malformedXml::pieces()) {
         SCOPED_TRACE(piece.name);
         std::string marked = good;
         switch (piece.place) {
-            case Place::Attributes: marked = replaced(good, inner, inner + piece.text); break;
+            case Place::Attributes: marked = replaced(good, inner, inner + archiveNames(piece.text)); break;
             case Place::Content: marked = replaced(good, "lot A&amp;B", piece.text); break;
             case Place::Prolog: marked = replaced(good, doctype, doctype + piece.text); break;
             case Place::Epilog: marked = good + piece.text; break;
@@ -677,7 +684,7 @@ TEST_F(Persistence, MalformedXmlIsRefusedWithLineAndColumn) {
         writeText(path, testSupport::malformedXml::unmarked(marked, line, column));
         std::string lint;
         EXPECT_FALSE(testSupport::xmllint::isWellFormed(path, lint)) << "xmllint takes it";
-        std::string reason = piece.reason;
+        std::string reason = piece.place == Place::Attributes ? archiveNames(piece.reason) : piece.reason;
         std::size_t const element = reason.find("{element}");
         if (element != std::string::npos) {
             reason.replace(element, 9, "inner");

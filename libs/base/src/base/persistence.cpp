@@ -53,8 +53,8 @@ void checkLibraryVersion(boost::serialization::library_version_type a_version) {
     }
 }
 
-std::size_t readOffset(std::istringstream& a_document, PushbackStreambuf& a_buffer) {
-    auto const position = a_document.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+std::size_t readOffset(std::streambuf& a_document, PushbackStreambuf& a_buffer) {
+    auto const position = a_document.pubseekoff(0, std::ios::cur, std::ios::in);
     return static_cast<std::size_t>(position) - a_buffer.getPendingSize();
 }
 
