@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/stringtools.h"
+#include "base/xmlNames.h"
 #include "zqAdapter/Logging.h"
 #include "zqAdapter/RecordPlace.h"
 
@@ -121,7 +122,9 @@ bool isBlank(std::string const& a_text) {
     return a_text.find_first_not_of(" \t\n\r") == std::string::npos;
 }
 
-std::string shown(char const* a_name, std::string const& a_text) { return std::string(a_name) + "=\"" + a_text + "\""; }
+std::string shown(char const* a_name, std::string const& a_text) {
+    return std::string(a_name) + "=\"" + base::xml::shown(a_text) + "\"";
+}
 
 boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name) {
     for (auto const& attribute : a_attributes) {

@@ -3,15 +3,22 @@
 // refused with the system's reason, never read as a fab without that list.
 // The calls fail through the file-call shim, as for a user without rights
 // (root, who runs the tests, reads every file). A list file of gigabytes is
-// refused at its first fault, read hardly further: its reads beyond fail.
+// refused at its first fault, read hardly further: its reads beyond fail;
+// the reader holds little meanwhile, as the address space left to it is small
+// (not in a build under a sanitizer). The long runs of the hostile lists are
+// sparse files whose holes the shim reads as the run's byte.
 #include <algorithm>
-#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include "testSupport/AddressSpaceLimit.h"
 #include "testSupport/FileFailures.h"
+#include "testSupport/LogCapture.h"
+#include "testSupport/ScopedEnvironmentVariable.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/sparseDocuments.h"
 #include "zqAdapter/read.h"
@@ -78,25 +85,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace sparse = testSupport::sparseDocuments;
 
+// The address space the reader may take beyond what the test program holds.
+constexpr std::size_t HEADROOM = std::size_t(128) << 20;
+
+// The refusal of the fab (or "nothing thrown"), read while the reads of
+// lots.xml from a_readable bytes on fail and the reader may take little more
+// address space than it holds.
+std::string refusalOf(SiteCopy const& a_fab, std::uint64_t a_readable) {
+    FileFailures const failures(sparse::readLimitRule("lots.xml", a_readable));
+    std::optional<testSupport::AddressSpaceLimit> limit;
+    if (!testSupport::INSTRUMENTED_BUILD) {
+        limit.emplace(HEADROOM);
+    }
+    try {
+        zqAdapter::read(a_fab.root());
+    } catch (std::exception const& exception) {
+        return exception.what();
+    }
+    return "nothing thrown";
+}
+
 class ZqLargeListFile : public ::testing::TestWithParam<sparse::BadStart> {
 protected:
     void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }
 
     // The refusal of the fab whose lots.xml holds the head and then a hole of
-    // gigabytes, read while the reads from a_readable bytes on fail; it must
-    // come within seconds, where reading the whole file would take far longer.
+    // gigabytes, read while the reads from a_readable bytes on fail.
     static std::string refusal(SiteCopy const& a_fab, std::string const& a_head, std::size_t a_readable) {
         sparse::write(a_fab.root() / "lots.xml", a_head);
-        FileFailures const failures(sparse::readLimitRule("lots.xml", a_readable));
-        auto const start = std::chrono::steady_clock::now();
-        std::string refusal = "nothing thrown";
-        try {
-            zqAdapter::read(a_fab.root());
-        } catch (std::exception const& exception) {
-            refusal = exception.what();
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        return refusal;
+        return refusalOf(a_fab, a_readable);
     }
 };
 
@@ -131,6 +148,114 @@ TEST_P(ZqLargeListFile, IsRefusedAtAFaultAfterManyLots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ZqReader, ZqLargeListFile, ::testing::ValuesIn(sparse::badStarts()),
+                         [](auto const& a_info) { return std::string(a_info.param.name); });
+
+// A hostile lots.xml as written: where its fault lies (the reads from a
+// megabyte after it fail), the fill rule of the run its hole reads as, and
+// the refusal ("<dir>" standing for the fab directory), or the warning of an
+// input that is read.
+struct Written {
+    std::uint64_t fault;
+    std::string fill;
+    std::string refusal;
+    std::string warning = {};
+};
+
+struct Hostile {
+    char const* name;
+    std::function<Written(fs::path const&)> write;
+};
+
+void PrintTo(Hostile const& a_input, std::ostream* a_stream) { *a_stream << a_input.name; }
+
+std::string const LIST_START = "<?xml version=\"1.0\"?>\n<XmlInputLotsList>\n";
+std::string const LOT =
+    "<XmlInputLot LotID=\"L1\" RouteStepID=\"S10\" ContainerID=\"C1\" WafersCount=\"25\" Priority=\"2\" "
+    "Status=\"Wait\" StepStartDateTime=\"2017-03-01T08:00:00\" ReportRunDateTime=\"2017-03-01T12:00:00\"";
+
+std::vector<Hostile> hostileInputs() {
+    std::string const head = LIST_START + LOT + "/>\n";
+    std::string const bad = "'&' begins no reference (write &amp;)";
+    auto const column = [](std::string const& a_head, std::uint64_t a_fault) {
+        return std::to_string(a_fault - a_head.rfind('\n'));
+    };
+    return {
+        {"ValidStartThenNuls",
+         [head](fs::path const& a_file) {
+             sparse::write(a_file, head, sparse::LONG_RUN);
+             return Written{head.size(), "", "<dir>/lots.xml(4): column 1: the document holds a NUL byte"};
+         }},
+        {"LongAttributeOfTheList",
+         [](fs::path const& a_file) {
+             std::string const start = "<?xml version=\"1.0\"?>\n<XmlInputLotsList Note=\"";
+             sparse::writeWithRun(a_file, start, sparse::LONG_RUN, "\">");
+             return Written{start.size() - 6,
+                            sparse::fillRule(a_file.string(), 'x', start.size(), start.size() + sparse::LONG_RUN),
+                            "Expected Tag XmlInputLot (\"<dir>/lots.xml\" line 2: attribute Note of XmlInputLotsList)"};
+         }},
+        {"LongComment",
+         [head, bad, column](fs::path const& a_file) {
+             std::string const start = head + "<!--";
+             sparse::writeWithRun(a_file, start, sparse::LONG_RUN, "-->& ");
+             std::uint64_t const fault = start.size() + sparse::LONG_RUN + 3;
+             return Written{fault, sparse::fillRule(a_file.string(), 'x', start.size(), start.size() + sparse::LONG_RUN),
+                            "<dir>/lots.xml(4): column " + column(head, fault) + ": " + bad};
+         }},
+        {"ManyAttributesOfALot",
+         [](fs::path const& a_file) {
+             std::string text = LIST_START + LOT;
+             for (int i = 0; i < 1000000; ++i) {
+                 text += " a" + std::to_string(i) + "=\"1\"";
+             }
+             text += "/>\n</XmlInputLotsList>\n";
+             sparse::write(a_file, text, text.size());
+             return Written{text.size(), "", "nothing thrown",
+                            "Attributes that no XmlInputLot reads left out, 1000000 in the file (\"<dir>/lots.xml\" "
+                            "line 3, column " +
+                                std::to_string(LOT.size() + 2) + ", record 1 XmlInputLot: a0)"};
+         }},
+        {"LongBlankRunThenABadByte",
+         [head, bad, column](fs::path const& a_file) {
+             sparse::writeWithRun(a_file, head, sparse::BLANK_RUN, "& ");
+             std::uint64_t const fault = head.size() + sparse::BLANK_RUN;
+             return Written{fault, sparse::fillRule(a_file.string(), ' ', head.size(), fault),
+                            "<dir>/lots.xml(4): column " + column(head, fault) + ": " + bad};
+         }},
+        {"Binary",
+         [](fs::path const& a_file) {
+             fs::remove(a_file);
+             fs::copy_file(fs::read_symlink("/proc/self/exe"), a_file);
+             return Written{0, "", "<dir>/lots.xml(1): column 1: text outside the root element"};
+         }},
+    };
+}
+
+class ZqHostileListFile : public ::testing::TestWithParam<Hostile> {
+protected:
+    void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }
+};
+
+// Each large hostile lots.xml is refused at its fault, read hardly further,
+// holding little: an attribute of the list element as soon as its name is
+// read, a comment and a blank run passed over without being held; a lot with
+// a million attributes that no lot reads is read, the attributes left out
+// with one warning.
+TEST_P(ZqHostileListFile, IsRefusedAtItsFaultHoldingLittle) {
+    SiteCopy const fab(TEST_DATA_DIR "/fab", "zq-hostile-");
+    Written const written = GetParam().write(fab.root() / "lots.xml");
+    testSupport::ScopedEnvironmentVariable const fill("FILE_CALL_FILL", written.fill.c_str());
+    testSupport::LogCapture const log;
+    EXPECT_EQ(replaced(written.refusal, "<dir>", fab.root().string()), refusalOf(fab, written.fault));
+    if (!written.warning.empty()) {
+        std::string const warning = replaced(written.warning, "<dir>", fab.root().string());
+        std::vector<std::string> const lines = log.lines();
+        EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [&warning](std::string const& a_line) {
+                      return a_line.find(warning) != std::string::npos;
+                  })) << testing::PrintToString(lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ZqReader, ZqHostileListFile, ::testing::ValuesIn(hostileInputs()),
                          [](auto const& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace
