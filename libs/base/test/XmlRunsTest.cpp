@@ -150,6 +150,7 @@ std::vector<RunCase> const runCases = {
     {"FaultAfterACommentOverLines", {{"<r>\n<!--"}, {"line\n", MEGA}, {"-->\n  & </r>"}}},
     {"FaultInACommentAfterItsLines", {{"<r>\n<!--"}, {"line\n", MEGA}, {"-- -->"}}},
     {"FaultAfterBlanksOutsideTheRootElement", {{"<r/>"}, {"\n", MEGA}, {"   x"}}},
+    {"DeclarationAfterBlanks", {{"\n", MEGA}, {"<?xml version=\"1.0\"?><r/>"}}},
     {"FaultInATextAfterItsBlanks", {{"<r>"}, {" ", 4 * MEGA}, {"\n", MEGA}, {"  &x"}}},
     {"NulAfterACommentOnOneLine", {{"<r><!--"}, {"c", 4 * MEGA}, {std::string(1, '\0')}}},
 };

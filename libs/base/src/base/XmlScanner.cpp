@@ -157,10 +157,12 @@ XmlScanner::Token const& XmlScanner::scanToken() {
         if (m_open.empty()) {
             char const* const blanks = m_position;
             skipWhiteSpace();
-            // A long blank run outside the root element is passed over.
+            // A long blank run outside the root element is passed over, but
+            // for its first blank: an XML declaration after it stays where
+            // it stood, after the document's start.
             if (m_position == m_text.end() && static_cast<std::size_t>(m_position - blanks) > CUT_LENGTH &&
-                m_text.isReading() && m_text.cut(blanks, m_position, false)) {
-                m_position = blanks;
+                m_text.isReading() && m_text.cut(blanks + 1, m_position, false)) {
+                m_position = blanks + 1;
             }
         }
         m_token.position = m_position;
