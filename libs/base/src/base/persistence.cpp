@@ -171,7 +171,7 @@ Fault describeHeaderFault(XmlInputArchive::Document const& a_document) {
         return *fault;
     }
     return {at, "expected <boost_serialization signature=\"serialization::archive\" version=\"...\">, found " +
-                    std::string(text.substr(at, std::min(text.find('>', at), text.size()) - at + 1))};
+                    xml::shown(text.substr(at, std::min(text.find('>', at), text.size()) - at + 1))};
 }
 
 }  // namespace
