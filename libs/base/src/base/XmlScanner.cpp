@@ -33,10 +33,6 @@ char const* skipSpaces(char const* a_position, char const* a_end) {
     return a_position;
 }
 
-// Start tags with up to this many attributes find a repeated one by comparing
-// the names; larger ones look it up in a set of the names.
-constexpr std::size_t FEW_ATTRIBUTES = 16;
-
 // The blanks cut from a text given again, up to this many bytes a token.
 constexpr std::size_t BLANKS_GIVEN = 4096;
 
@@ -287,15 +283,11 @@ void XmlScanner::startTag() {
     m_rootSeen = true;
     m_attributes.clear();
     m_names.clear();
-    if (!m_nameSet.empty()) {
-        std::unordered_set<std::string_view>().swap(m_nameSet);  // its buckets too
-    }
-    if (m_attributes.capacity() > FEW_ATTRIBUTES * 64) {
-        std::vector<Attribute>().swap(m_attributes);
+    if (m_attributes.capacity() > 1024) {
+        std::vector<Attribute>().swap(m_attributes);  // what a large tag took
     }
     char const* const end = m_text.end();
     char const* position = m_position;
-    std::uint64_t seen = 0;  // see checkRepeated
     while (true) {
         char const* const attributeBegin = skipSpaces(position, end);
         if (attributeBegin == end) {
@@ -336,7 +328,7 @@ void XmlScanner::startTag() {
         if (!isSpace(attributeBegin[-1])) {
             failWith(attributeBegin, "white space must come before the attribute ", shown(attribute));
         }
-        checkRepeated(element, attribute, position, seen);
+        checkRepeated(element, attribute, position);
         bool keep = true;
         if (m_rules.attribute) {
             if (position == end) {
@@ -568,34 +560,11 @@ void XmlScanner::checkNameLength(char const* a_begin, char const* a_end, char co
     }
 }
 
-void XmlScanner::checkRepeated(std::string_view a_element, std::string_view a_attribute, char const* a_end,
-                               std::uint64_t& a_seen) {
-    bool repeated = false;
-    if (m_names.size() < FEW_ATTRIBUTES) {
-        // One bit per name, chosen by its length and ends: a name whose bit
-        // is set already is compared with the earlier ones.
-        std::uint64_t const bit = std::uint64_t(1)
-                                  << ((a_attribute.size() * 7 + static_cast<unsigned char>(a_attribute.front()) * 3 +
-                                       static_cast<unsigned char>(a_attribute.back())) &
-                                      63);
-        if ((a_seen & bit) != 0) {
-            if (a_end == m_text.end()) {
-                endReached();  // the name may go on
-            }
-            repeated = std::find(m_names.begin(), m_names.end(), a_attribute) != m_names.end();
-        }
-        a_seen |= bit;
-        m_names.push_back(a_attribute);
-    } else {
-        if (a_end == m_text.end()) {
-            endReached();
-        }
-        if (m_nameSet.empty()) {
-            m_nameSet.insert(m_names.begin(), m_names.end());
-        }
-        repeated = !m_nameSet.insert(a_attribute).second;
+void XmlScanner::checkRepeated(std::string_view a_element, std::string_view a_attribute, char const* a_end) {
+    if (a_end == m_text.end()) {
+        endReached();  // the name may go on
     }
-    if (repeated) {
+    if (!m_names.insert(a_attribute)) {
         failWith(a_attribute.data(), "the attribute ", shown(a_attribute), " is given twice in <", shown(a_element),
                  ">");
     }

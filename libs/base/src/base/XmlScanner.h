@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "base/XmlNameSet.h"
 #include "base/XmlScanText.h"
 
 namespace base {
@@ -188,10 +188,8 @@ private:
     void passOver(char const* a_begin, char const* a_end);
     // Refuses the name at a_begin when it is longer than the rules take.
     void checkNameLength(char const* a_begin, char const* a_end, char const* a_what);
-    // Fails when the attribute was given before in the start tag; a_seen:
-    // one bit per name of the few first ones.
-    void checkRepeated(std::string_view a_element, std::string_view a_attribute, char const* a_end,
-                       std::uint64_t& a_seen);
+    // Fails when the attribute was given before in the start tag.
+    void checkRepeated(std::string_view a_element, std::string_view a_attribute, char const* a_end);
 
     void startTag();
     void endTag();
@@ -220,8 +218,7 @@ private:
     char const* m_start;      // after a byte-order mark
     std::vector<OpenElement> m_open;
     std::vector<Attribute> m_attributes;
-    std::vector<std::string_view> m_names;             // of the start tag's attributes, while few
-    std::unordered_set<std::string_view> m_nameSet;  // all of them, beyond
+    XmlNameSet m_names;  // of the start tag's attributes
     Token m_token;
     // The blanks of the text kept given again: the cut, its run of one blank
     // and how much of it was given.
