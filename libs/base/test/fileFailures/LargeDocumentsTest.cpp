@@ -25,6 +25,7 @@
 #include "testSupport/FileFailures.h"
 #include "testSupport/ScopedEnvironmentVariable.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/hostileDocuments.h"
 #include "testSupport/messageOf.h"
 #include "testSupport/sparseDocuments.h"
 
@@ -141,92 +142,11 @@ TEST_P(LargeDocuments, AreRefusedAtAFaultAfterALongWellFormedPart) {
 
 std::vector<Case> cases() { return sparse::withEveryBadStart<Case>(readers()); }
 
-// A large hostile input as written: where its fault lies (the reads from a
-// megabyte after it fail), the fill rule of the run its hole reads as, and
-// the reason the readers give at the fault.
-struct Written {
-    std::uint64_t fault;
-    std::string fill;
-    std::string reason;
-};
-
-struct Hostile {
-    char const* name;
-    std::function<Written(fs::path const&)> write;
-};
-
-// A stored duration up to its element's start tag, the line after which
-// begins its content.
-std::string durationHead() {
-    std::ostringstream document;
-    base::persistence::saveToStream(base::Duration(5), document);
-    std::string const text = document.str();
-    return text.substr(0, text.find('\n', text.find("<Duration")) + 1);
-}
-
-std::string place(std::string const& a_text, std::uint64_t a_fault) {
-    std::size_t const lineFeed = a_text.rfind('\n');
-    return "line " + std::to_string(1 + std::count(a_text.begin(), a_text.end(), '\n')) + ", column " +
-           std::to_string(a_fault - (lineFeed == std::string::npos ? 0 : lineFeed + 1) + 1) + ": ";
-}
-
-std::vector<Hostile> hostileInputs() {
-    std::string const head = durationHead();
-    std::string const archive = head.substr(0, head.find("<boost_serialization") + 20);
-    std::string const unstorable = "the document holds the character U+1, which XML cannot hold";
-    return {
-        {"ValidStartThenNuls",
-         [head](fs::path const& a_file) {
-             sparse::write(a_file, head, sparse::LONG_RUN);
-             return Written{head.size(), "", place(head, head.size()) + "the document holds a NUL byte"};
-         }},
-        {"LongAttribute",
-         [archive](fs::path const& a_file) {
-             std::string const start = archive + " signature=\"serialization::archive\" version=\"";
-             sparse::writeWithRun(a_file, start, sparse::LONG_RUN, "\">");
-             std::uint64_t const fault = start.size() + 4096;
-             return Written{fault, sparse::fillRule(a_file.string(), '1', start.size(), start.size() + sparse::LONG_RUN),
-                            place(start, fault) +
-                                "the value of the attribute version is longer than 4096 bytes, more than the archive "
-                                "reads"};
-         }},
-        {"LongComment",
-         [head, unstorable](fs::path const& a_file) {
-             std::string const start = head + "<!--";
-             sparse::writeWithRun(a_file, start, sparse::LONG_RUN, "-->\x01");
-             std::uint64_t const fault = start.size() + sparse::LONG_RUN + 3;
-             return Written{fault, sparse::fillRule(a_file.string(), 'x', start.size(), start.size() + sparse::LONG_RUN),
-                            place(head, fault) + unstorable};
-         }},
-        {"ManyAttributes",
-         [archive](fs::path const& a_file) {
-             std::string text = archive;
-             for (int i = 0; i < 1000000; ++i) {
-                 text += " a" + std::to_string(i) + "=\"1\"";
-             }
-             sparse::write(a_file, text + ">", text.size() + 1);
-             return Written{archive.size() + 1, "",
-                            place(archive, archive.size() + 1) +
-                                "the archive knows no attribute 'a0' of <boost_serialization>"};
-         }},
-        {"LongBlankRunThenABadByte",
-         [head, unstorable](fs::path const& a_file) {
-             sparse::writeWithRun(a_file, head, sparse::BLANK_RUN, "\x01");
-             std::uint64_t const fault = head.size() + sparse::BLANK_RUN;
-             return Written{fault, sparse::fillRule(a_file.string(), ' ', head.size(), fault),
-                            place(head, fault) + unstorable};
-         }},
-        {"Binary",
-         [](fs::path const& a_file) {
-             fs::copy_file(fs::read_symlink("/proc/self/exe"), a_file);
-             return Written{0, "", "line 1, column 1: text outside the root element"};
-         }},
-    };
-}
+namespace hostile = testSupport::hostileDocuments;
 
 struct HostileCase {
     Reader reader;
-    Hostile input;
+    hostile::Hostile input;
 };
 
 void PrintTo(HostileCase const& a_case, std::ostream* a_stream) {
@@ -251,15 +171,16 @@ protected:
 TEST_P(HostileDocuments, AreRefusedAtTheirFaultHoldingLittle) {
     HostileCase const& c = GetParam();
     fs::path const file = m_directory.path() / "hostile.xml";
-    Written const written = c.input.write(file);
+    base::persistence::saveToFile(file.wstring(), base::Duration(5));
+    hostile::Written const written = c.input.write(file, false);
     testSupport::ScopedEnvironmentVariable const fill("FILE_CALL_FILL", written.fill.c_str());
-    EXPECT_EQ(naming(c.reader.prefix, file.string()) + written.reason, refusal(c.reader, file, written.fault));
+    EXPECT_EQ(naming(c.reader.prefix, file.string()) + written.said, refusal(c.reader, file, written.fault));
 }
 
 std::vector<HostileCase> hostileCases() {
     std::vector<HostileCase> all;
     for (Reader const& reader : readers()) {
-        for (Hostile const& input : hostileInputs()) {
+        for (hostile::Hostile const& input : hostile::all()) {
             all.push_back({reader, input});
         }
     }

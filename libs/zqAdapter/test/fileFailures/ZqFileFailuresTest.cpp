@@ -20,6 +20,7 @@
 #include "testSupport/LogCapture.h"
 #include "testSupport/ScopedEnvironmentVariable.h"
 #include "testSupport/SiteCopy.h"
+#include "testSupport/hostileDocuments.h"
 #include "testSupport/sparseDocuments.h"
 #include "zqAdapter/read.h"
 
@@ -150,87 +151,9 @@ TEST_P(ZqLargeListFile, IsRefusedAtAFaultAfterManyLots) {
 INSTANTIATE_TEST_SUITE_P(ZqReader, ZqLargeListFile, ::testing::ValuesIn(sparse::badStarts()),
                          [](auto const& a_info) { return std::string(a_info.param.name); });
 
-// A hostile lots.xml as written: where its fault lies (the reads from a
-// megabyte after it fail), the fill rule of the run its hole reads as, and
-// the refusal ("<dir>" standing for the fab directory), or the warning of an
-// input that is read.
-struct Written {
-    std::uint64_t fault;
-    std::string fill;
-    std::string refusal;
-    std::string warning = {};
-};
+namespace hostile = testSupport::hostileDocuments;
 
-struct Hostile {
-    char const* name;
-    std::function<Written(fs::path const&)> write;
-};
-
-void PrintTo(Hostile const& a_input, std::ostream* a_stream) { *a_stream << a_input.name; }
-
-std::string const LIST_START = "<?xml version=\"1.0\"?>\n<XmlInputLotsList>\n";
-std::string const LOT =
-    "<XmlInputLot LotID=\"L1\" RouteStepID=\"S10\" ContainerID=\"C1\" WafersCount=\"25\" Priority=\"2\" "
-    "Status=\"Wait\" StepStartDateTime=\"2017-03-01T08:00:00\" ReportRunDateTime=\"2017-03-01T12:00:00\"";
-
-std::vector<Hostile> hostileInputs() {
-    std::string const head = LIST_START + LOT + "/>\n";
-    std::string const bad = "'&' begins no reference (write &amp;)";
-    auto const column = [](std::string const& a_head, std::uint64_t a_fault) {
-        return std::to_string(a_fault - a_head.rfind('\n'));
-    };
-    return {
-        {"ValidStartThenNuls",
-         [head](fs::path const& a_file) {
-             sparse::write(a_file, head, sparse::LONG_RUN);
-             return Written{head.size(), "", "<dir>/lots.xml(4): column 1: the document holds a NUL byte"};
-         }},
-        {"LongAttributeOfTheList",
-         [](fs::path const& a_file) {
-             std::string const start = "<?xml version=\"1.0\"?>\n<XmlInputLotsList Note=\"";
-             sparse::writeWithRun(a_file, start, sparse::LONG_RUN, "\">");
-             return Written{start.size() - 6,
-                            sparse::fillRule(a_file.string(), 'x', start.size(), start.size() + sparse::LONG_RUN),
-                            "Expected Tag XmlInputLot (\"<dir>/lots.xml\" line 2: attribute Note of XmlInputLotsList)"};
-         }},
-        {"LongComment",
-         [head, bad, column](fs::path const& a_file) {
-             std::string const start = head + "<!--";
-             sparse::writeWithRun(a_file, start, sparse::LONG_RUN, "-->& ");
-             std::uint64_t const fault = start.size() + sparse::LONG_RUN + 3;
-             return Written{fault, sparse::fillRule(a_file.string(), 'x', start.size(), start.size() + sparse::LONG_RUN),
-                            "<dir>/lots.xml(4): column " + column(head, fault) + ": " + bad};
-         }},
-        {"ManyAttributesOfALot",
-         [](fs::path const& a_file) {
-             std::string text = LIST_START + LOT;
-             for (int i = 0; i < 1000000; ++i) {
-                 text += " a" + std::to_string(i) + "=\"1\"";
-             }
-             text += "/>\n</XmlInputLotsList>\n";
-             sparse::write(a_file, text, text.size());
-             return Written{text.size(), "", "nothing thrown",
-                            "Attributes that no XmlInputLot reads left out, 1000000 in the file (\"<dir>/lots.xml\" "
-                            "line 3, column " +
-                                std::to_string(LOT.size() + 2) + ", record 1 XmlInputLot: a0)"};
-         }},
-        {"LongBlankRunThenABadByte",
-         [head, bad, column](fs::path const& a_file) {
-             sparse::writeWithRun(a_file, head, sparse::BLANK_RUN, "& ");
-             std::uint64_t const fault = head.size() + sparse::BLANK_RUN;
-             return Written{fault, sparse::fillRule(a_file.string(), ' ', head.size(), fault),
-                            "<dir>/lots.xml(4): column " + column(head, fault) + ": " + bad};
-         }},
-        {"Binary",
-         [](fs::path const& a_file) {
-             fs::remove(a_file);
-             fs::copy_file(fs::read_symlink("/proc/self/exe"), a_file);
-             return Written{0, "", "<dir>/lots.xml(1): column 1: text outside the root element"};
-         }},
-    };
-}
-
-class ZqHostileListFile : public ::testing::TestWithParam<Hostile> {
+class ZqHostileListFile : public ::testing::TestWithParam<hostile::Hostile> {
 protected:
     void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }
 };
@@ -242,20 +165,21 @@ protected:
 // with one warning.
 TEST_P(ZqHostileListFile, IsRefusedAtItsFaultHoldingLittle) {
     SiteCopy const fab(TEST_DATA_DIR "/fab", "zq-hostile-");
-    Written const written = GetParam().write(fab.root() / "lots.xml");
+    fs::path const lots = fab.root() / "lots.xml";
+    hostile::Written const written = GetParam().write(lots, true);
     testSupport::ScopedEnvironmentVariable const fill("FILE_CALL_FILL", written.fill.c_str());
     testSupport::LogCapture const log;
-    EXPECT_EQ(replaced(written.refusal, "<dir>", fab.root().string()), refusalOf(fab, written.fault));
-    if (!written.warning.empty()) {
-        std::string const warning = replaced(written.warning, "<dir>", fab.root().string());
+    std::string const said = hostile::naming(written.said, lots.string());
+    EXPECT_EQ(written.isRead ? "nothing thrown" : said, refusalOf(fab, written.fault));
+    if (written.isRead) {
         std::vector<std::string> const lines = log.lines();
-        EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [&warning](std::string const& a_line) {
-                      return a_line.find(warning) != std::string::npos;
+        EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [&said](std::string const& a_line) {
+                      return a_line.find(said) != std::string::npos;
                   })) << testing::PrintToString(lines);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ZqReader, ZqHostileListFile, ::testing::ValuesIn(hostileInputs()),
+INSTANTIATE_TEST_SUITE_P(ZqReader, ZqHostileListFile, ::testing::ValuesIn(hostile::all()),
                          [](auto const& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace
