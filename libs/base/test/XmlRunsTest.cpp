@@ -253,24 +253,35 @@ INSTANTIATE_TEST_SUITE_P(XmlScanner, XmlRules, ::testing::ValuesIn(ruleCases),
                          [](auto const& a_info) { return std::string(a_info.param.name); });
 
 // A repeated attribute is refused at its place among few and many, whether
-// the reader keeps the attributes or leaves them out.
+// the reader keeps the attributes, judges each (keeping every other one) or
+// keeps none.
 TEST(XmlScanner, FindsARepeatedAttributeAmongMany) {
+    using Use = base::XmlScanner::AttributeUse;
     for (std::size_t const nmb : {2, 16, 17, 1000, 200000}) {
-        for (bool const keep : {true, false}) {
-            SCOPED_TRACE(std::to_string(nmb) + (keep ? " kept" : " left out"));
+        for (Use const use : {Use::keep, Use::judge, Use::drop}) {
+            SCOPED_TRACE(std::to_string(nmb) + " use " + std::to_string(static_cast<int>(use)));
             std::string document = "<r";
             for (std::size_t i = 0; i < nmb; ++i) {
                 document += " a" + std::to_string(i) + "=\"\"";
             }
             std::string const repeated = "a" + std::to_string(nmb / 2);
             std::size_t const column = document.size() + 2;
+            std::size_t nmbJudged = 0;
             base::XmlScanner::Rules rules;
-            rules.attribute = [keep](std::string_view, std::size_t, std::string_view, char const*) { return keep; };
+            rules.element = [use](std::string_view, std::size_t, char const*) { return use; };
+            rules.attribute = [&nmbJudged](std::string_view, std::size_t, std::string_view, char const*) {
+                return nmbJudged++ % 2 == 0;
+            };
             std::string const closed = document + "/>";
             base::XmlScanner distinct(closed, failure);
             distinct.setRules(rules);
             ASSERT_EQ(distinct.next().kind, Kind::startElement);
-            EXPECT_EQ(keep ? nmb : 0, distinct.getAttributes().size());
+            std::size_t const nmbKept = use == Use::keep ? nmb : use == Use::judge ? (nmb + 1) / 2 : 0;
+            ASSERT_EQ(nmbKept, distinct.getAttributes().size());
+            EXPECT_EQ(use == Use::judge ? nmb : 0, nmbJudged);
+            if (nmbKept > 1) {
+                EXPECT_EQ(use == Use::keep ? "a1" : "a2", distinct.getAttributes()[1].name);
+            }
             std::string const twice = document + " " + repeated + "=\"\"/>";
             base::XmlScanner scanner(twice, failure);
             scanner.setRules(rules);

@@ -16,21 +16,11 @@ void XmlNameSet::clear() {
     m_slots.clear();
 }
 
-bool XmlNameSet::insert(std::string_view a_name) {
-    if (m_names.size() < FEW) {
-        // One bit per name, chosen by its length and ends: only a name whose
-        // bit is set already is compared with the others.
-        std::uint64_t const bit = std::uint64_t(1) << ((a_name.size() * 7 +
-                                                        static_cast<unsigned char>(a_name.front()) * 3 +
-                                                        static_cast<unsigned char>(a_name.back())) &
-                                                       63);
-        if ((m_bits & bit) != 0 && std::find(m_names.begin(), m_names.end(), a_name) != m_names.end()) {
-            return false;
-        }
-        m_bits |= bit;
-        m_names.push_back(a_name);
-        return true;
-    }
+bool XmlNameSet::isAmongFew(std::string_view a_name) const {
+    return std::find(m_names.begin(), m_names.end(), a_name) != m_names.end();
+}
+
+bool XmlNameSet::insertLookingUp(std::string_view a_name) {
     if (m_slots.empty() || 2 * (m_names.size() + 1) > m_slots.size()) {
         grow();
     }

@@ -13,15 +13,34 @@ namespace base {
 // takes time linear in them. The names are views into the document.
 class XmlNameSet {
 public:
+    bool empty() const { return m_names.empty(); }
     // Forgets the names; memory that a large tag took is given back.
     void clear();
     // Adds the name (not empty): false when it is there already.
-    bool insert(std::string_view a_name);
+    bool insert(std::string_view a_name) {
+        if (m_names.size() >= FEW) {
+            return insertLookingUp(a_name);
+        }
+        // One bit per name, chosen by its length and ends: only a name whose
+        // bit is set already is compared with the others.
+        std::uint64_t const bit =
+            std::uint64_t(1) << ((a_name.size() * 7 + static_cast<unsigned char>(a_name.front()) * 3 +
+                                  static_cast<unsigned char>(a_name.back())) &
+                                 63);
+        if ((m_bits & bit) != 0 && isAmongFew(a_name)) {
+            return false;
+        }
+        m_bits |= bit;
+        m_names.push_back(a_name);
+        return true;
+    }
 
 private:
     // Up to this many names are compared one by one.
     static constexpr std::size_t FEW = 16;
 
+    bool isAmongFew(std::string_view a_name) const;
+    bool insertLookingUp(std::string_view a_name);
     void grow();
     // The slot of the name, or of the empty slot where it belongs.
     std::size_t find(std::string_view a_name, std::uint64_t a_hash) const;

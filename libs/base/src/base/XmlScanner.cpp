@@ -281,13 +281,27 @@ void XmlScanner::startTag() {
         fail(start, concat("the elements are nested deeper than ", xml::MAX_NESTING_DEPTH, " levels"));
     }
     m_rootSeen = true;
+    if (!m_names.empty()) {
+        m_names.clear();
+        if (m_attributes.capacity() > 64 * FEW_ATTRIBUTES) {
+            std::vector<Attribute>().swap(m_attributes);  // what a large tag took
+        }
+    }
     m_attributes.clear();
-    m_names.clear();
-    if (m_attributes.capacity() > 1024) {
-        std::vector<Attribute>().swap(m_attributes);  // what a large tag took
+    AttributeUse use = m_rules.attribute ? AttributeUse::judge : AttributeUse::keep;
+    if (m_rules.element) {
+        if (m_position == m_text.end()) {
+            endReached();  // the name may go on
+        }
+        use = m_rules.element(element, m_open.size() + 1, start + 1);
+        if (use == AttributeUse::judge && !m_rules.attribute) {
+            use = AttributeUse::keep;
+        }
     }
     char const* const end = m_text.end();
     char const* position = m_position;
+    std::size_t nmb = 0;    // attributes read
+    std::uint64_t seen = 0;  // see checkRepeated
     while (true) {
         char const* const attributeBegin = skipSpaces(position, end);
         if (attributeBegin == end) {
@@ -328,9 +342,9 @@ void XmlScanner::startTag() {
         if (!isSpace(attributeBegin[-1])) {
             failWith(attributeBegin, "white space must come before the attribute ", shown(attribute));
         }
-        checkRepeated(element, attribute, position);
-        bool keep = true;
-        if (m_rules.attribute) {
+        checkRepeated(element, attribute, position, nmb++, seen);
+        bool keep = use == AttributeUse::keep;
+        if (use == AttributeUse::judge) {
             if (position == end) {
                 endReached();  // the name may go on
             }
@@ -552,22 +566,14 @@ void XmlScanner::passOver(char const* a_begin, char const* a_end) {
     }
 }
 
-void XmlScanner::checkNameLength(char const* a_begin, char const* a_end, char const* a_what) {
-    std::size_t const most = m_rules.maxNameLength;
-    if (static_cast<std::size_t>(a_end - a_begin) > most) {
-        fail(a_begin + most, concat("the ", a_what, " name '", shown(std::string_view(a_begin, most + 1)),
-                                    "' is longer than ", most, " bytes, more than ", m_rules.reader, " reads"));
-    }
+void XmlScanner::failRepeated(std::string_view a_element, std::string_view a_attribute) {
+    failWith(a_attribute.data(), "the attribute ", shown(a_attribute), " is given twice in <", shown(a_element), ">");
 }
 
-void XmlScanner::checkRepeated(std::string_view a_element, std::string_view a_attribute, char const* a_end) {
-    if (a_end == m_text.end()) {
-        endReached();  // the name may go on
-    }
-    if (!m_names.insert(a_attribute)) {
-        failWith(a_attribute.data(), "the attribute ", shown(a_attribute), " is given twice in <", shown(a_element),
-                 ">");
-    }
+void XmlScanner::failNameLength(char const* a_begin, char const* a_what) {
+    std::size_t const most = m_rules.maxNameLength;
+    fail(a_begin + most, concat("the ", a_what, " name '", shown(std::string_view(a_begin, most + 1)),
+                                "' is longer than ", most, " bytes, more than ", m_rules.reader, " reads"));
 }
 
 void XmlScanner::findCutToGive(std::size_t a_from) {

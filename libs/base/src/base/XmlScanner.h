@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -77,6 +78,14 @@ public:
     // fault; raises the caller's error. getFaultOffset() tells where it is.
     using Failure = std::function<void(std::size_t a_line, std::size_t a_column, std::string const& a_reason)>;
 
+    // What becomes of the attributes of a start tag (see Rules). Each is
+    // checked all the same, and a repeated one refused.
+    enum class AttributeUse {
+        keep,   // all are given by getAttributes
+        judge,  // each is told to Rules::attribute, which says whether it is kept
+        drop,   // none is kept
+    };
+
     // What a reader can take, judged as the scan reads each name and value.
     struct Rules {
         // Who reads the document, for messages ("the archive").
@@ -86,10 +95,16 @@ public:
         // byte past the length.
         std::size_t maxNameLength = SIZE_MAX;
         std::size_t maxValueLength = SIZE_MAX;
-        // Told of each attribute as soon as its name is read, with the name
-        // and depth (the root element: 1) of its element: whether the reader
-        // keeps it (getAttributes); raises, through fail() or otherwise, where
-        // the reader cannot take it. None: every attribute is kept.
+        // Told of each element as soon as its name is read, with its depth
+        // (the root element: 1) and where its name begins: what becomes of
+        // its attributes; raises, through fail() or otherwise, where the
+        // reader cannot take the element. None: each attribute is judged when
+        // `attribute` is given, else kept.
+        std::function<AttributeUse(std::string_view a_element, std::size_t a_depth, char const* a_position)>
+            element;
+        // Told of each attribute that is judged as soon as its name is read,
+        // with the name and depth of its element: whether the reader keeps it
+        // (getAttributes); raises where the reader cannot take it.
         std::function<bool(std::string_view a_element, std::size_t a_depth, std::string_view a_name,
                            char const* a_position)>
             attribute;
@@ -187,9 +202,56 @@ private:
     // instruction) out of the text, when it is read from a stream.
     void passOver(char const* a_begin, char const* a_end);
     // Refuses the name at a_begin when it is longer than the rules take.
-    void checkNameLength(char const* a_begin, char const* a_end, char const* a_what);
-    // Fails when the attribute was given before in the start tag.
-    void checkRepeated(std::string_view a_element, std::string_view a_attribute, char const* a_end);
+    void checkNameLength(char const* a_begin, char const* a_end, char const* a_what) {
+        if (static_cast<std::size_t>(a_end - a_begin) > m_rules.maxNameLength) {
+            failNameLength(a_begin, a_what);
+        }
+    }
+    [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void failNameLength(char const* a_begin, char const* a_what);
+    // Fails when the attribute was given before in the start tag, of which
+    // a_nmb attributes were read before it: while they are few, their names
+    // are in m_few, and one bit per name (a_seen), chosen by its length and
+    // ends, lets only a name whose bit is set already be compared with them;
+    // beyond, the names are looked up (m_names).
+    void checkRepeated(std::string_view a_element, std::string_view a_attribute, char const* a_end,
+                       std::size_t a_nmb, std::uint64_t& a_seen) {
+        if (a_nmb < FEW_ATTRIBUTES) {
+            std::uint64_t const bit =
+                std::uint64_t(1) << ((a_attribute.size() * 7 + static_cast<unsigned char>(a_attribute.front()) * 3 +
+                                      static_cast<unsigned char>(a_attribute.back())) &
+                                     63);
+            if ((a_seen & bit) != 0) {
+                if (a_end == m_text.end()) {
+                    endReached();  // the name may go on
+                }
+                for (std::size_t i = 0; i < a_nmb; ++i) {
+                    if (m_few[i] == a_attribute) {
+                        failRepeated(a_element, a_attribute);
+                    }
+                }
+            }
+            a_seen |= bit;
+            m_few[a_nmb] = a_attribute;
+            return;
+        }
+        if (a_end == m_text.end()) {
+            endReached();
+        }
+        if (a_nmb == FEW_ATTRIBUTES) {
+            for (std::string_view const earlier : m_few) {
+                m_names.insert(earlier);
+            }
+        }
+        if (!m_names.insert(a_attribute)) {
+            failRepeated(a_element, a_attribute);
+        }
+    }
+    [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void failRepeated(std::string_view a_element,
+                                                                    std::string_view a_attribute);
+
+    // Start tags with up to this many attributes find a repeated one by
+    // comparing the names.
+    static constexpr std::size_t FEW_ATTRIBUTES = 16;
 
     void startTag();
     void endTag();
@@ -218,7 +280,8 @@ private:
     char const* m_start;      // after a byte-order mark
     std::vector<OpenElement> m_open;
     std::vector<Attribute> m_attributes;
-    XmlNameSet m_names;  // of the start tag's attributes
+    std::array<std::string_view, FEW_ATTRIBUTES> m_few;  // the start tag's first attributes
+    XmlNameSet m_names;  // of the start tag's attributes, when they are many
     Token m_token;
     // The blanks of the text kept given again: the cut, its run of one blank
     // and how much of it was given.
