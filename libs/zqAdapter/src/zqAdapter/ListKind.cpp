@@ -25,6 +25,17 @@ std::vector<std::string_view> lotUnderTimeConstraintAttributes() {
 
 }  // namespace
 
+ListKind::ListKind(char const* a_list, char const* a_record, RecordList a_member,
+                   std::vector<std::string_view> a_attributes)
+    : list(a_list), record(a_record), recordName(a_record), member(a_member), attributes(std::move(a_attributes)) {
+    m_next.assign(attributes.size(), 0);
+    for (std::size_t i = attributes.size(); i-- > 0;) {
+        std::uint8_t& first = m_first[key(attributes[i])];
+        m_next[i] = first;
+        first = static_cast<std::uint8_t>(i + 1);
+    }
+}
+
 std::vector<ListKind> const& listKinds() {
     static std::vector<ListKind> const kinds = {
         {"XmlInputChangeoverTimesList", "XmlInputChangeoverTime", RecordList::changeoverTimes,

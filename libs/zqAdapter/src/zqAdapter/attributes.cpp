@@ -4,6 +4,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string_view>
 
 #include "base/stringtools.h"
 #include "base/xmlNames.h"
@@ -127,8 +128,9 @@ std::string shown(char const* a_name, std::string const& a_text) {
 }
 
 boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name) {
+    std::string_view const name(a_name);  // measured once, compared by length first
     for (auto const& attribute : a_attributes) {
-        if (attribute.first == a_name) {
+        if (std::string_view(attribute.first) == name) {
             return attribute.second;
         }
     }

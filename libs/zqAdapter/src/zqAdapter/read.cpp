@@ -110,6 +110,37 @@ void makeStorable(RecordPlace const& a_place, std::string_view a_raw, bool a_ref
                       : concat("text of <", base::xml::shown(a_name), "> \"", base::xml::shown(a_text), "\""));
 }
 
+// The attributes of a list's records that no record reads: left out as the
+// scan reads them, told in one warning per file with their number, naming the
+// first.
+class UnreadAttributes {
+public:
+    void add(std::string_view a_name) {
+        if (m_count++ == 0) {
+            m_firstName = a_name;
+        }
+    }
+
+    // Names the first one's place once the record that holds it is given.
+    void locate(RecordPlace const& a_place) {
+        if (m_count > 0 && m_first.empty()) {
+            m_first = a_place.describe(m_firstName.data()) + ": " + base::xml::shown(m_firstName);
+        }
+    }
+
+    void warn(char const* a_recordName) const {
+        if (m_count > 0) {
+            BASE_LOG(getLogger(), warning) << "Attributes that no " << a_recordName << " reads left out, " << m_count
+                                           << " in the file (" << m_first << ")";
+        }
+    }
+
+private:
+    std::size_t m_count = 0;
+    std::string_view m_firstName;  // in the document
+    std::string m_first;
+};
+
 // Sets the node's "<xmlattr>" child as the property-tree XML reader makes it
 // (none without attributes), reusing the nodes it holds; values that XML
 // cannot hold are made storable (see makeStorable).
@@ -265,18 +296,23 @@ struct Structure {
 // attribute is kept.
 void scanStructure(XmlScanner& a_scanner, std::string const& a_fileText, Structure& a_structure) {
     XmlScanner::Rules rules;
-    rules.attribute = [&](std::string_view a_element, std::size_t a_depth, std::string_view a_name,
-                          char const* a_position) {
-        ListKind const* const kind = a_depth == 1 ? listKindOf(a_element) : a_structure.kind;
-        if (kind != nullptr && a_depth == 1) {
-            raiseUnexpected(a_fileText, kind->record, a_scanner.getLine(a_position),
-                            concat("attribute ", base::xml::shown(a_name), " of ", kind->list));
+    using Use = XmlScanner::AttributeUse;
+    rules.element = [&](std::string_view a_element, std::size_t a_depth, char const* a_position) {
+        if (a_depth == 1) {
+            // The first list element has no attribute (see attribute).
+            return a_structure.nmbRootElements == 0 && listKindOf(a_element) != nullptr ? Use::judge : Use::drop;
         }
-        if (kind != nullptr && a_depth == 2 && a_element != kind->record) {
-            raiseUnexpected(a_fileText, kind->record, a_scanner.getLine(a_position),
+        if (a_depth == 2 && a_structure.kind != nullptr && a_element != a_structure.kind->recordName) {
+            raiseUnexpected(a_fileText, a_structure.kind->record, a_scanner.getLine(a_position),
                             concat("element ", base::xml::shown(a_element)));
         }
-        return false;
+        return Use::drop;
+    };
+    rules.attribute = [&](std::string_view a_element, std::size_t, std::string_view a_name,
+                          char const* a_position) -> bool {
+        ListKind const* const kind = listKindOf(a_element);
+        raiseUnexpected(a_fileText, kind->record, a_scanner.getLine(a_position),
+                        concat("attribute ", base::xml::shown(a_name), " of ", kind->list));
     };
     a_scanner.setRules(std::move(rules));
     while (true) {
@@ -296,37 +332,9 @@ void scanStructure(XmlScanner& a_scanner, std::string const& a_fileText, Structu
             return;
         } else if (depth == 2) {
             ++a_structure.nmbRecordNodes;
-            if (a_structure.kind != nullptr && token.name != a_structure.kind->record) {
-                raiseUnexpected(a_fileText, a_structure.kind->record, a_scanner.getLine(token.position),
-                                concat("element ", base::xml::shown(token.name)));
-            }
         }
     }
 }
-
-// The attributes of a list's records that no record reads: left out, told in
-// one warning per file with their number, naming the first.
-class UnreadAttributes {
-public:
-    void add(XmlScanner& a_scanner, char const* a_recordName, std::uint32_t a_record, std::string_view a_name,
-             char const* a_position) {
-        if (m_count++ == 0) {
-            m_first = concat("line ", a_scanner.getLine(a_position), ", column ", a_scanner.getColumn(a_position),
-                             ", record ", a_record, ' ', a_recordName, ": ", base::xml::shown(a_name));
-        }
-    }
-
-    void warn(std::string const& a_fileText, char const* a_recordName) const {
-        if (m_count > 0) {
-            BASE_LOG(getLogger(), warning) << "Attributes that no " << a_recordName << " reads left out, " << m_count
-                                           << " in the file (" << a_fileText << " " << m_first << ")";
-        }
-    }
-
-private:
-    std::size_t m_count = 0;
-    std::string m_first;
-};
 
 // Reads the records of one list file into a member of the request.
 class ListFile {
@@ -348,13 +356,14 @@ public:
         // those of the list element.
         UnreadAttributes unread;
         XmlScanner::Rules rules;
-        rules.attribute = [&](std::string_view, std::size_t a_depth, std::string_view a_name,
-                              char const* a_position) {
-            if (a_depth != 2 ||
-                std::find(a_kind.attributes.begin(), a_kind.attributes.end(), a_name) != a_kind.attributes.end()) {
+        rules.element = [](std::string_view, std::size_t a_depth, char const*) {
+            return a_depth == 2 ? XmlScanner::AttributeUse::judge : XmlScanner::AttributeUse::keep;
+        };
+        rules.attribute = [&a_kind, &unread](std::string_view, std::size_t, std::string_view a_name, char const*) {
+            if (a_kind.reads(a_name)) {
                 return true;
             }
-            unread.add(m_scanner, recordName, position + 1, a_name, a_position);
+            unread.add(a_name);
             return false;
         };
         m_scanner.setRules(std::move(rules));
@@ -384,7 +393,7 @@ public:
         while (true) {
             token = m_scanner.next();
             if (token.kind == Kind::endElement && m_scanner.getDepth() == 0) {
-                unread.warn(m_fileText, recordName);
+                unread.warn(recordName);
                 ignored.warn(m_fileText);
                 return;
             }
@@ -400,6 +409,7 @@ public:
                 a_member.reserve(a_nmbRecordNodes);
             }
             place.setRecord(token.position, line, position);
+            unread.locate(place);
             readRecordTree(m_scanner, place, tree, ignored);
             try {
                 base::DeferredExceptionLog const deferred;
