@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include "base/persistence.h"
+#include "base/xmlDocumentCheck.h"
 #include "scheduler/model/Response.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"
@@ -113,8 +114,9 @@ void assertSolutionLoadsBack(zqVeltrinAdapter::Response const& a_response) {
     a_response.writeSolutionDocument(written);
     pt::ptree loaded;
     try {
-        std::stringbuf source(written.str());
-        base::persistence::detail::takeDocument(source, true).check();
+        if (std::string const fault = base::xml::findDocumentFault(written.str()); !fault.empty()) {
+            throw std::runtime_error(fault);
+        }
         std::istringstream document(written.str());
         pt::read_xml(document, loaded, pt::xml_parser::trim_whitespace);
     } catch (std::exception const& exception) {

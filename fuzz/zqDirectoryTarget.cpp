@@ -15,12 +15,14 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <boost/filesystem.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "base/persistence.h"
+#include "base/xmlDocumentCheck.h"
 #include "scheduler/model/Response.h"
 #include "zqAdapter/Transformation.h"
 #include "zqAdapter/read.h"
@@ -97,8 +99,9 @@ void assertResponseFileLoadsBack(zqAdapter::Response const& a_response) {
     std::string const text = written.str();
     pt::ptree loaded;
     try {
-        std::stringbuf source(text);
-        base::persistence::detail::takeDocument(source, true).check();
+        if (std::string const fault = base::xml::findDocumentFault(text); !fault.empty()) {
+            throw std::runtime_error(fault);
+        }
         std::istringstream document(text);
         pt::read_xml(document, loaded);
     } catch (std::exception const& exception) {

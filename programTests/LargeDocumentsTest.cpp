@@ -3,8 +3,16 @@
 // reason, ends with exit code 1 and writes no result, having read hardly more
 // than that byte: its reads of the file from a megabyte on fail through the
 // file-call shim, so a program that read the whole file would report the
-// failed read instead. The files are sparse: they take no room on disk.
-#include <chrono>
+// failed read instead. So does each program with each large hostile input at
+// its fault (testSupport::hostileDocuments: a valid start then NUL bytes, an
+// attribute or a comment of a gigabyte, a million attributes, 300 MB of
+// blanks then a bad byte, a program), holding little: it runs with its
+// address space limited and its peak resident memory is measured (not in a
+// build under a sanitizer, whose allocator needs far more). The files are
+// sparse: they take no room on disk, and the file-call shim reads the holes
+// of the long runs as their byte.
+#include <cstdint>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,7 +23,9 @@
 #include "ProgramRun.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/FileFailures.h"
+#include "testSupport/ScopedEnvironmentVariable.h"
 #include "testSupport/SiteCopy.h"
+#include "testSupport/hostileDocuments.h"
 #include "testSupport/sparseDocuments.h"
 
 namespace {
@@ -64,14 +74,11 @@ TEST_P(LargeDocuments, AreRefusedAtTheirFirstByte) {
     programTest::prepare(directory.root());
     sparse::write(directory.root() / c.reader.path, c.start.head);
     programTest::Run run;
-    auto const start = std::chrono::steady_clock::now();
     {
         testSupport::FileCallShim const shim;
         testSupport::FileFailures const failures(sparse::readLimitRule(c.reader.path));
         run = programTest::runIn(directory.root(), c.reader.command, directory.root());
     }
-    // Reading the whole file would take far longer.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(run.exitCode, 1) << run.err;
     std::string const line = c.reader.refusal + std::string(c.start.reason) + "\n";
     EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
@@ -82,6 +89,117 @@ TEST_P(LargeDocuments, AreRefusedAtTheirFirstByte) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, LargeDocuments, ::testing::ValuesIn(cases()), [](auto const& a_info) {
     return std::string(a_info.param.reader.name) + a_info.param.start.name;
+});
+
+// ---- large hostile inputs ----
+
+// A program's way into XML: the command that reads the document at the path,
+// whether the document is a ZQ list (or an archive), and the exit code of a
+// refusal (the Veltrin runner goes on without its parameter file).
+struct Entry {
+    char const* name;
+    std::string command;
+    char const* path;
+    bool isList;
+    int refusedExitCode = 1;
+};
+
+std::vector<Entry> entries() {
+    programTest::CaseCommands const commands;
+    std::string const seconds = testSupport::scheduleTime(1);
+    std::vector<Entry> all = {
+        {"DorvanStoredRequest", commands.dorvan + "--in in --out results", "in/a.request.xml", false},
+        {"DorvanParameters", commands.dorvan + "--in in --out results --parameters p.parameters.xml",
+         "p.parameters.xml", false},
+        {"ZqBenchLots", commands.zq + "--in fab --out response.xml", "fab/lots.xml", true},
+        {"ZqBenchParameters", commands.zq + "--in fab --parameters p.parameters.xml", "p.parameters.xml", false},
+        {"GanttPngRequest", commands.gantt + "req.xml resp.xml pic.png", "req.xml", false},
+        {"GanttPngResponse", commands.gantt + "req.xml resp.xml pic.png", "resp.xml", false},
+        {"RunnerSiteParameters", commands.runner + "site.cfg", "p.parameters.xml", false, 0},
+        {"VeltrinBenchParameters", commands.veltrin + "--in site.cfg --parameters p.parameters.xml",
+         "p.parameters.xml", false},
+        {"RunnerBenchParameters", commands.runnerBench + "--in site.cfg --parameters p.parameters.xml",
+         "p.parameters.xml", false},
+        {"EngineBenchRequest", std::string(ENGINE_BENCH) + " --file in/a.request.xml", "in/a.request.xml", false},
+        {"MoveRateBenchParameters", std::string(MOVE_RATE_BENCH) + " --parameters p.parameters.xml --budget 10 req.xml",
+         "p.parameters.xml", false},
+        {"WorkbenchRunBenchRequest",
+         std::string(WORKBENCH_RUN_BENCH) + " --seconds " + seconds + " --instance in/a.request.xml",
+         "in/a.request.xml", false},
+    };
+#ifdef SEARCH_TIME_BENCH
+    all.push_back({"SearchTimeBenchParameters",
+                   std::string(SEARCH_TIME_BENCH) + " --parameters p.parameters.xml req.xml", "p.parameters.xml",
+                   false});
+#endif
+#ifdef QUALITY_BENCH
+    all.push_back({"QualityBenchFab", std::string(QUALITY_BENCH) + " fab", "fab/lots.xml", true});
+#endif
+    return all;
+}
+
+namespace hostile = testSupport::hostileDocuments;
+
+struct HostileCase {
+    Entry entry;
+    hostile::Hostile input;
+};
+
+void PrintTo(HostileCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.entry.name << a_case.input.name; }
+
+// The address space each program may take, far more than it needs for the
+// case directory's documents and far less than the inputs' runs.
+constexpr std::uint64_t ADDRESS_SPACE = std::uint64_t(512) << 20;
+// The most resident memory a refusal may take.
+constexpr long PEAK_KIB = 100 * 1024;
+
+class HostileDocuments : public ::testing::TestWithParam<HostileCase> {};
+
+// The program refuses the document at its fault with exit code 1, having
+// read hardly further and holding little; a lot with a million attributes
+// that no lot reads is read with one warning.
+TEST_P(HostileDocuments, AreRefusedAtTheirFaultHoldingLittle) {
+    HostileCase const& c = GetParam();
+    SiteCopy const directory(fs::path(), "hostile-documents-");
+    programTest::prepare(directory.root());
+    fs::copy_file(directory.root() / "params.xml", directory.root() / "p.parameters.xml");
+    SiteCopy::write(directory.root() / "site.cfg",
+                    SiteCopy::read(directory.root() / "site.cfg") + "SCHEDULER_PARAMETERS_PATH=p.parameters.xml\n");
+    hostile::Written const written = c.input.write(directory.root() / c.entry.path, c.entry.isList);
+    std::string const limited =
+        testSupport::INSTRUMENTED_BUILD
+            ? c.entry.command
+            : "/usr/bin/time -f 'peak %M KiB' prlimit --as=" + std::to_string(ADDRESS_SPACE) + " " + c.entry.command;
+    programTest::Run run;
+    {
+        testSupport::FileCallShim const shim;
+        testSupport::FileFailures const failures(
+            hostile::readLimitRule(fs::path(c.entry.path).filename().string(), written));
+        testSupport::ScopedEnvironmentVariable const fill("FILE_CALL_FILL", written.fill.c_str());
+        run = programTest::runIn(directory.root(), limited, directory.root());
+    }
+    EXPECT_EQ(run.exitCode, written.isRead ? 0 : c.entry.refusedExitCode) << run.err;
+    EXPECT_NE(run.err.find(hostile::naming(written.said, c.entry.path)), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Input/output error"), std::string::npos) << run.err;
+    std::smatch peak;
+    if (!testSupport::INSTRUMENTED_BUILD && !written.isRead) {
+        ASSERT_TRUE(std::regex_search(run.err, peak, std::regex("peak ([0-9]+) KiB"))) << run.err;
+        EXPECT_LT(std::stol(peak[1]), PEAK_KIB) << run.err;
+    }
+}
+
+std::vector<HostileCase> hostileCases() {
+    std::vector<HostileCase> all;
+    for (Entry const& entry : entries()) {
+        for (hostile::Hostile const& input : hostile::all()) {
+            all.push_back({entry, input});
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HostileDocuments, ::testing::ValuesIn(hostileCases()), [](auto const& a_info) {
+    return std::string(a_info.param.entry.name) + a_info.param.input.name;
 });
 
 }  // namespace

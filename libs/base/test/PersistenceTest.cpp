@@ -15,6 +15,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "PersistenceTestSupport.h"
 #include "base/Duration.h"
 #include "base/Interval.h"
 #include "base/PointInTime.h"
@@ -23,53 +24,8 @@
 #include "testSupport/FileSizeLimit.h"
 #include "testSupport/LogCapture.h"
 #include "testSupport/TemporaryDirectory.h"
-#include "testSupport/malformedXml.h"
-#include "testSupport/xmllint.h"
-
-namespace fs = boost::filesystem;
-using boost::serialization::make_nvp;
 
 namespace {
-
-struct Inner {
-    unsigned int m_number = 0;
-
-    template <class Archive>
-    void serialize(Archive& a_archive, unsigned int a_version) {
-        base::persistence::checkClassVersion<Inner>(a_version);
-        a_archive& make_nvp("number", m_number);
-    }
-};
-
-struct Sample {
-    std::string m_name;
-    base::PointInTime m_point;
-    base::Duration m_duration;
-    base::Interval m_interval;
-    std::vector<base::Duration> m_durations;
-    double m_weight = 0.0;
-    Inner m_inner;
-
-    static std::string persistence_getRootName() { return "Sample"; }
-
-    template <class Archive>
-    void serialize(Archive& a_archive, unsigned int a_version) {
-        base::persistence::checkClassVersion<Sample>(a_version);
-        a_archive& make_nvp("name", m_name);
-        a_archive& make_nvp("point", m_point);
-        a_archive& make_nvp("duration", m_duration);
-        a_archive& make_nvp("interval", m_interval);
-        a_archive& make_nvp("durations", m_durations);
-        a_archive& make_nvp("weight", m_weight);
-        a_archive& make_nvp("inner", m_inner);
-    }
-
-    bool operator==(Sample const& a_other) const {
-        return m_name == a_other.m_name && m_point == a_other.m_point && m_duration == a_other.m_duration &&
-               m_interval == a_other.m_interval && m_durations == a_other.m_durations && m_weight == a_other.m_weight &&
-               m_inner.m_number == a_other.m_inner.m_number;
-    }
-};
 
 struct Reals {
     float m_float = 1.0f;
@@ -121,45 +77,7 @@ private:
 
 }  // namespace
 
-BOOST_CLASS_VERSION(Sample, 2)
-BOOST_CLASS_VERSION(Inner, 1)
-
 namespace {
-
-Sample makeSample() {
-    Sample sample;
-    sample.m_name = "night shift";
-    sample.m_point = base::PointInTime(1500000000);
-    sample.m_duration = base::Duration(3600);
-    sample.m_interval = base::Interval(base::PointInTime(100), base::PointInTime::infinity());
-    sample.m_durations = {base::Duration(0), base::Duration::infinity()};
-    sample.m_weight = 0.1;
-    sample.m_inner.m_number = 7;
-    return sample;
-}
-
-std::string readText(fs::path const& a_path) {
-    std::ifstream file(a_path.string(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void writeText(fs::path const& a_path, std::string const& a_text) {
-    std::ofstream file(a_path.string(), std::ios::binary);
-    file << a_text;
-}
-
-template <typename Aspect = base::persistence::XmlAspect, typename T>
-std::string saveToString(T const& a_object) {
-    std::ostringstream stream;
-    base::persistence::saveToStream<Aspect>(a_object, stream);
-    return stream.str();
-}
-
-std::string replaced(std::string a_text, std::string const& a_from, std::string const& a_to) {
-    std::size_t const position = a_text.find(a_from);
-    EXPECT_NE(position, std::string::npos) << a_from;
-    return position == std::string::npos ? a_text : a_text.replace(position, a_from.size(), a_to);
-}
 
 std::string cutBefore(std::string const& a_text, std::string const& a_marker) {
     std::size_t const position = a_text.find(a_marker);
@@ -175,13 +93,6 @@ std::vector<std::string> entries(fs::path const& a_directory) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Each test works in a directory of its own below the working directory.
-class Persistence : public ::testing::Test {
-protected:
-    testSupport::TemporaryDirectory const m_temporary{"persistence-", fs::current_path()};
-    fs::path const m_directory = m_temporary.path();
-};
 
 TEST(PersistenceDocument, PointInTimeZeroIsWrittenExactlyAndReadBack) {
     std::string const expected =
@@ -586,147 +497,6 @@ TEST(PersistenceDocument, StreamsGetTheSameChecks) {
     }
     std::istringstream pointDocument(saveToString(base::PointInTime(5)));
     EXPECT_THROW(base::persistence::loadFromStream(pointDocument, duration), base::Exception);
-}
-
-// Tab, line feed and carriage return come back from a conforming reader as
-// written, and from the loader; documents that hold them raw (as earlier
-// versions wrote them) still load.
-TEST_F(Persistence, TabsAndLineEndsComeBackFromAnyReader) {
-    if (!testSupport::xmllint::isAvailable()) {
-        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
-    }
-    Sample sample = makeSample();
-    sample.m_name = "\tlot\r\nA\rB\n";
-    fs::path const path = m_directory / "whiteSpace.xml";
-    base::persistence::saveToFile(path.wstring(), sample);
-    std::string const written = readText(path);
-    EXPECT_NE(written.find("<name>\tlot&#13;\nA&#13;B\n</name>"), std::string::npos) << written;
-    EXPECT_EQ(sample.m_name, testSupport::xmllint::stringOf(path, "/boost_serialization/Sample/name"));
-    Sample loaded;
-    base::persistence::loadFromFile(path.wstring(), loaded);
-    EXPECT_TRUE(loaded == sample);
-
-    writeText(path, replaced(written, "<name>\tlot&#13;\nA&#13;B\n</name>", "<name>\tlot\r\nA\rB\n</name>"));
-    Sample raw;
-    base::persistence::loadFromFile(path.wstring(), raw);
-    EXPECT_TRUE(raw == sample);
-}
-
-// A text with tab, line feed and carriage return, raw or as references, is
-// loaded as xmllint reads it, except for a raw carriage return: earlier
-// versions wrote carriage returns raw, so the loader keeps it where a
-// conforming reader reads a line feed. (The archive's attributes hold numbers
-// only, so no text of a document is an attribute value.)
-TEST_F(Persistence, TextsAreThoseOfAConformingReaderButRawCarriageReturns) {
-    if (!testSupport::xmllint::isAvailable()) {
-        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
-    }
-    struct Case {
-        char const* name;
-        std::string raw;     // as it stands in the document
-        std::string loaded;  // as the loader gives it
-        bool asXmllint;      // the same as xmllint gives
-    };
-    std::vector<Case> const cases = {
-        {"RawTab", "L\t1", "L\t1", true},
-        {"RawLineFeed", "L\n1", "L\n1", true},
-        {"ReferencedTab", "L&#9;1", "L\t1", true},
-        {"ReferencedLineFeed", "L&#10;1", "L\n1", true},
-        {"ReferencedCarriageReturn", "L&#13;1", "L\r1", true},
-        {"ReferencedCarriageReturnLineFeed", "L&#xD;&#xA;1", "L\r\n1", true},
-        {"RawCarriageReturn", "L\r1", "L\r1", false},
-        {"RawCarriageReturnLineFeed", "L\r\n1", "L\r\n1", false},
-    };
-    std::string const good = readText(TEST_DATA_DIR "/persistence/sample-v15.xml");
-    fs::path const path = m_directory / "texts.xml";
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeText(path, replaced(good, "lot A&amp;B", c.raw));
-        Sample loaded;
-        base::persistence::loadFromFile(path.wstring(), loaded);
-        EXPECT_EQ(c.loaded, loaded.m_name);
-        std::string const conforming = testSupport::xmllint::stringOf(path, "/boost_serialization/Sample/name");
-        EXPECT_EQ(c.asXmllint, conforming == loaded.m_name) << conforming;
-    }
-}
-
-// Each piece of XML that a conforming reader refuses, put into a document, is
-// refused by xmllint and by the loader, which names file, line and column.
-TEST_F(Persistence, MalformedXmlIsRefusedWithLineAndColumn) {
-    if (!testSupport::xmllint::isAvailable()) {
-        GTEST_SKIP() << "xmllint (libxml2-utils) is missing";
-    }
-    using testSupport::malformedXml::Place;
-    std::string const good = readText(TEST_DATA_DIR "/persistence/sample-v15.xml");
-    std::string const doctype = "<!DOCTYPE boost_serialization>";
-    std::string const inner = "<inner class_id=\"5\" tracking_level=\"0\" version=\"1\"";
-    fs::path const path = m_directory / "malformed.xml";
-    for (auto const& piece : testSupport::malformedXml::pieces()) {
-        SCOPED_TRACE(piece.name);
-        std::string marked = good;
-        switch (piece.place) {
-            case Place::Attributes: marked = replaced(good, inner, inner + piece.text); break;
-            case Place::Content: marked = replaced(good, "lot A&amp;B", piece.text); break;
-            case Place::Prolog: marked = replaced(good, doctype, doctype + piece.text); break;
-            case Place::Epilog: marked = good + piece.text; break;
-            case Place::Declaration: marked = piece.text + good.substr(good.find('\n')); break;
-            case Place::DocumentType: marked = replaced(good, doctype, piece.text); break;
-        }
-        std::size_t line = 0;
-        std::size_t column = 0;
-        writeText(path, testSupport::malformedXml::unmarked(marked, line, column));
-        std::string lint;
-        EXPECT_FALSE(testSupport::xmllint::isWellFormed(path, lint)) << "xmllint takes it";
-        std::string reason = piece.reason;
-        std::size_t const element = reason.find("{element}");
-        if (element != std::string::npos) {
-            reason.replace(element, 9, "inner");
-        }
-        Sample loaded;
-        try {
-            base::persistence::loadFromFile(path.wstring(), loaded);
-            ADD_FAILURE() << "loaded";
-        } catch (base::Exception const& exception) {
-            EXPECT_EQ("Cannot load '" + path.string() + "': line " + std::to_string(line) + ", column " +
-                          std::to_string(column) + ": " + reason,
-                      exception.what());
-        }
-    }
-}
-
-// What may follow the root element is taken with the document; a second
-// root element, or a second document in a file, is refused. A stream may
-// hold several documents.
-TEST_F(Persistence, WhatFollowsTheRootElement) {
-    std::string const good = readText(TEST_DATA_DIR "/persistence/sample-v15.xml");
-    fs::path const path = m_directory / "tail.xml";
-    writeText(path, good + "<!-- saved by hand -->\n<?editor x?>\n\n");
-    Sample loaded;
-    EXPECT_NO_THROW(base::persistence::loadFromFile(path.wstring(), loaded));
-
-    struct Case {
-        std::string tail;
-        char const* expected;
-    };
-    for (Case const& c : {Case{"<second/>", "line 37, column 1: a second root element <second>"},
-                          Case{good, "line 37, column 1: the XML declaration is allowed only at the start of the "
-                                     "document"}}) {
-        writeText(path, good + c.tail);
-        try {
-            base::persistence::loadFromFile(path.wstring(), loaded);
-            ADD_FAILURE() << "loaded " << c.tail;
-        } catch (base::Exception const& exception) {
-            EXPECT_EQ("Cannot load '" + path.string() + "': " + c.expected, std::string(exception.what()));
-        }
-    }
-
-    std::istringstream stream(good + "<!-- first -->\n" + good);
-    Sample first;
-    Sample second;
-    base::persistence::loadFromStream(stream, first);
-    base::persistence::loadFromStream(stream, second);
-    EXPECT_EQ(first.m_name, "lot A&B");
-    EXPECT_EQ(second.m_name, "lot A&B");
 }
 
 }  // namespace

@@ -295,4 +295,44 @@ TEST(XmlScanner, RefusesADocumentWhenItsFaultIsRead) {
     }
 }
 
+// A reader's rules are told whole names, wherever the blocks of the stream
+// end: each element's and each attribute's, with the depth.
+TEST(XmlScanner, RulesAreToldWholeNames) {
+    std::string const document = "<root first=\"1\"><record second=\"2\" third='3'><inner/></record></root>";
+    std::vector<std::string> const expected = {"1 root", "1 root first", "2 record", "2 record second",
+                                               "2 record third", "3 inner"};
+    base::XmlScanner::Failure const failure = [](std::size_t, std::size_t, std::string const& a_reason) {
+        throw std::runtime_error(a_reason);
+    };
+    for (std::size_t const chunk : {1, 2, 3, 5, 8}) {
+        SCOPED_TRACE(chunk);
+        ChunkedStreambuf source(document, chunk);
+        base::XmlInput input(source, true);
+        base::XmlScanner scanner(input, failure);
+        std::vector<std::string> told;
+        base::XmlScanner::Rules rules;
+        rules.element = [&told](std::string_view a_element, std::size_t a_depth, char const*) {
+            told.push_back(std::to_string(a_depth) + " " + std::string(a_element));
+            return base::XmlScanner::AttributeUse::judge;
+        };
+        rules.attribute = [&told](std::string_view a_element, std::size_t a_depth, std::string_view a_name,
+                                  char const*) {
+            told.push_back(std::to_string(a_depth) + " " + std::string(a_element) + " " + std::string(a_name));
+            return true;
+        };
+        scanner.setRules(rules);
+        while (scanner.next().kind != base::XmlScanner::Token::Kind::end) {
+        }
+        // A tag scanned again once more of it is read tells its names again.
+        told.erase(std::unique(told.begin(), told.end()), told.end());
+        std::vector<std::string> once;
+        for (std::string const& name : told) {
+            if (std::find(once.begin(), once.end(), name) == once.end()) {
+                once.push_back(name);
+            }
+        }
+        EXPECT_EQ(expected, once);
+    }
+}
+
 }  // namespace xmlTest

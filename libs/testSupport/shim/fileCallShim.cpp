@@ -43,6 +43,11 @@
 //                       the opened file, only those from the byte offset on
 //                       when one is given), opendir, readdir (listing an
 //                       opened directory) and mkdir.
+//   FILE_CALL_FILL      "<text>:<byte>:<from>:<to>": reads of a file whose
+//                       path contains the text give the byte (a number) in
+//                       place of each NUL byte between the two offsets, so
+//                       that a sparse file reads as one that holds the byte
+//                       there, as large as it is, without taking the room.
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -434,6 +439,33 @@ bool failsSome(char const* a_call) {
 
 }  // namespace
 
+// The bytes just read into a_data, which end at the file's offset, with
+// FILE_CALL_FILL's byte in place of their NUL bytes in its range.
+void fillIfAsked(int a_descriptor, char* a_data, size_t a_size) {
+    char const* const rule = getenv("FILE_CALL_FILL");
+    char const* const textEnd = rule == nullptr ? nullptr : strchr(rule, ':');
+    if (textEnd == nullptr) {
+        return;
+    }
+    int const error = errno;
+    char path[PATH_MAX];
+    pathOf(a_descriptor, path);
+    char wanted[PATH_MAX];
+    snprintf(wanted, sizeof wanted, "%.*s", static_cast<int>(textEnd - rule), rule);
+    char* end = nullptr;
+    long const byte = strtol(textEnd + 1, &end, 10);
+    long const from = *end == ':' ? strtol(end + 1, &end, 10) : 0;
+    long const to = *end == ':' ? strtol(end + 1, &end, 10) : 0;
+    long const start = static_cast<long>(lseek(a_descriptor, 0, SEEK_CUR)) - static_cast<long>(a_size);
+    if (strstr(path, wanted) != nullptr && start >= 0) {
+        for (long at = from > start ? from : start; at < to && at < start + static_cast<long>(a_size); ++at) {
+            char& c = a_data[at - start];
+            c = c == '\0' ? static_cast<char>(byte) : c;
+        }
+    }
+    errno = error;
+}
+
 extern "C" ssize_t read(int a_descriptor, void* a_data, size_t a_size) {
     static auto const realRead = real<ssize_t (*)(int, void*, size_t)>("read");
     if (failsSome("read")) {
@@ -446,6 +478,9 @@ extern "C" ssize_t read(int a_descriptor, void* a_data, size_t a_size) {
         }
     }
     ssize_t const result = realRead(a_descriptor, a_data, a_size);
+    if (result > 0) {
+        fillIfAsked(a_descriptor, static_cast<char*>(a_data), static_cast<size_t>(result));
+    }
     char const* const delaySetting = getenv("FILE_CALL_DELAY");
     if (delaySetting != nullptr && strncmp(delaySetting, "read:", 5) == 0) {
         int const error = errno;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/persistence.h"
+#include "base/xmlDocumentCheck.h"
 #include "scheduler/model/Request.h"
 #include "RunnerFixture.h"
 #include "testSupport/SiteCopy.h"
@@ -66,15 +67,14 @@ inline SiteRun runOnSite() {
 }
 
 // Both documents as a program loading them reads them: the request through
-// the archive, the solution through the document checks (which refuse
+// the archive, the solution through the document check (which refuses
 // characters XML cannot hold) and the XML parser.
 inline void expectDocumentsLoad() {
     scheduler::Request stored;
     EXPECT_NO_THROW(base::persistence::loadFromFile(L"output/CalvoraRequest.request.xml", stored));
     std::string const solution = testSupport::SiteCopy::read("output/Solution.xml");
     ASSERT_FALSE(solution.empty());
-    std::stringbuf source(solution);
-    EXPECT_NO_THROW(base::persistence::detail::takeDocument(source, true).check());
+    EXPECT_EQ("", base::xml::findDocumentFault(solution));
     std::istringstream document(solution);
     boost::property_tree::ptree tree;
     EXPECT_NO_THROW(boost::property_tree::read_xml(document, tree));

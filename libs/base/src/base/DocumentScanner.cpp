@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/stringtools.h"
+#include "base/xmlNames.h"
 #include "base/xmlPrescan.h"
 #include "base/xmlReferences.h"
 
@@ -26,25 +27,54 @@ TakenDocument DocumentScanner::scan() {
         m_scanner = nullptr;
         document.fault = std::move(m_fault);
         document.text = std::string(m_input.getText().substr(0, m_faultOffset));
+        document.cuts = m_input.getCuts();
         return document;
     }
     document.text = std::string(m_input.getText());
+    document.cuts = m_input.getCuts();
     return document;
+}
+
+XmlScanner::Rules DocumentScanner::rules() {
+    XmlScanner::Rules rules;
+    rules.reader = "the archive";
+    rules.maxNameLength = MAX_TAG_LENGTH;
+    rules.maxValueLength = MAX_TAG_LENGTH;
+    rules.attribute = [this](std::string_view a_element, std::size_t a_depth, std::string_view a_name,
+                             char const* a_position) {
+        // Those of the archive's element, and the class attributes.
+        static std::string_view const archive[] = {"signature", "version"};
+        static std::string_view const classes[] = {"class_id",   "class_id_reference", "tracking_level", "version",
+                                                   "class_name", "object_id",          "object_id_reference"};
+        bool const outermost = a_depth == 1;
+        auto const known = [&a_name](auto const& a_names) {
+            return std::find(std::begin(a_names), std::end(a_names), a_name) != std::end(a_names);
+        };
+        if (outermost && !known(archive)) {
+            fail(a_position, concat("the archive knows no attribute '", xml::shown(a_name), "' of <",
+                                    xml::shown(a_element), ">"));
+        }
+        if (!outermost && !known(classes)) {
+            fail(a_element.data() - 1, concat("the start tag of <", xml::shown(a_element),
+                                              "> holds attributes the archive cannot read (it knows no attribute '",
+                                              xml::shown(a_name), "')"));
+        }
+        return true;
+    };
+    return rules;
 }
 
 void DocumentScanner::check() {
     XmlScanner scanner(m_input, [this](std::size_t a_line, std::size_t a_column, std::string const& a_reason) {
         m_fault = concat("line ", a_line, ", column ", a_column, ": ", a_reason);
-        // The offset of the place: the start of its line and the column.
-        std::string_view const text = m_input.getText();
-        std::size_t offset = 0;
-        for (std::size_t line = 1; line < a_line; ++line) {
-            offset = text.find('\n', offset) + 1;
-        }
-        m_faultOffset = std::min(text.size(), offset + a_column - 1);
+        // A fault before the scan has begun (a NUL byte in place of a
+        // byte-order mark) lies on the first line.
+        m_faultOffset = std::min(m_input.getText().size(),
+                                 m_scanner != nullptr ? m_scanner->getFaultOffset() : a_column - 1);
         throw Fault();
     });
     m_scanner = &scanner;
+    scanner.setRules(rules());
     while (true) {
         XmlScanner::Token const& token = scanner.next();
         switch (token.kind) {

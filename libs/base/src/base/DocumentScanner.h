@@ -31,6 +31,11 @@ private:
     // Longest count text kept; a longer one is no number the archive reads.
     static constexpr std::size_t MAX_COUNT_TEXT = 40;
 
+    // What the archive takes, judged as the document is read (see
+    // XmlScanner::Rules): its names, short attribute values and only the
+    // attributes it knows.
+    XmlScanner::Rules rules();
+
     // Places are offsets into the document, which moves as more is read.
     struct Element {
         std::size_t nameOffset = 0;

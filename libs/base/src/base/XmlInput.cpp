@@ -70,6 +70,15 @@ void XmlInput::readMore(std::size_t a_atLeast) {
     }
 }
 
+bool XmlInput::cut(std::size_t a_from, std::size_t a_to, bool a_isText) {
+    if (!m_cuts.add(a_from, std::string_view(m_data.get() + a_from, a_to - a_from), a_isText)) {
+        return false;
+    }
+    std::memmove(m_data.get() + a_from, m_data.get() + a_to, m_size - a_to);
+    m_size -= a_to - a_from;
+    return true;
+}
+
 bool XmlInput::handBack(std::size_t a_offset) {
     std::size_t const excess = m_size - a_offset;
     if (!m_mayHandBack || excess > m_takenFromBuffer) {

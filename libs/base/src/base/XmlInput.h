@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/XmlCuts.h"
+
 namespace base {
 
 // The bytes of a document as base::XmlScanner reads them from a stream: a
@@ -43,6 +45,14 @@ public:
     // back or the stream cannot take them back.
     bool handBack(std::size_t a_offset);
 
+    // Leaves the bytes from a_from up to a_to out of the text, as a cut at
+    // a_from (see XmlCuts); the bytes read after them move to a_from. False,
+    // with nothing changed, when the blanks of a text (a_isText) would take
+    // too many runs.
+    bool cut(std::size_t a_from, std::size_t a_to, bool a_isText = false);
+    // The runs cut so far.
+    XmlCuts const& getCuts() const { return m_cuts; }
+
 private:
     void reserve(std::size_t a_size);
 
@@ -56,6 +66,7 @@ private:
     // Bytes taken since the stream last refilled its buffer: as many can be
     // put back.
     std::size_t m_takenFromBuffer = 0;
+    XmlCuts m_cuts;
 };
 
 }  // namespace base

@@ -234,14 +234,9 @@ std::string describeClassAttributes(std::string_view a_tag) {
 }  // namespace
 
 std::string XmlInputArchive::Document::placeOf(std::size_t a_offset) const {
-    a_offset = std::min(a_offset, text.size());
-    std::size_t line = 1;
-    std::size_t lineBegin = 0;
-    for (std::size_t at = text.find('\n'); at < a_offset; at = text.find('\n', at + 1)) {
-        ++line;
-        lineBegin = at + 1;
-    }
-    return concat("line ", line, ", column ", a_offset - lineBegin + 1);
+    static XmlCuts const none;
+    auto const [line, column] = (cuts != nullptr ? *cuts : none).placeOf(text, a_offset);
+    return concat("line ", line, ", column ", column);
 }
 
 std::string XmlInputArchive::Document::describe(std::size_t a_offset) const {

@@ -12,6 +12,8 @@
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
 
+#include "base/XmlCuts.h"
+
 namespace base {
 
 // The XML input archive of the archive library, stricter where the library
@@ -38,8 +40,10 @@ public:
         std::function<std::size_t()> offset;  // of the reader in the text
         std::size_t lastElement = std::string_view::npos;
         bool headerRead = false;  // the archive's header
+        XmlCuts const* cuts = nullptr;  // the runs cut from the text
 
-        // "line L, column C" (in bytes, from 1) of the offset in the text.
+        // "line L, column C" (in bytes, from 1) of the offset in the text, as
+        // in the document before its cuts.
         std::string placeOf(std::size_t a_offset) const;
         // What the text holds at the offset, for "found ...": "<name>",
         // "</name>", "a comment", "the text 'abc'", "the end of the document".

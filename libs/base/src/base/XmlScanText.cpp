@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/XmlCuts.h"
 #include "base/XmlInput.h"
 #include "base/xmlNames.h"
 
@@ -15,12 +16,12 @@ bool continuesReference(unsigned char a_byte) { return a_byte == '#' || xml::con
 
 }  // namespace
 
-XmlScanText::XmlScanText(std::string_view a_document) {
+XmlScanText::XmlScanText(std::string_view a_document, XmlCuts const* a_cuts) : m_cuts(a_cuts) {
     setText(a_document, 0);
     m_lineCursor = m_lineBegin = m_document.data();
 }
 
-XmlScanText::XmlScanText(XmlInput& a_input) : m_input(&a_input) {
+XmlScanText::XmlScanText(XmlInput& a_input) : m_input(&a_input), m_cuts(&a_input.getCuts()) {
     // Enough for the byte-order mark.
     while (a_input.getText().size() < 3 && !a_input.isComplete()) {
         a_input.readMore(1);
@@ -60,25 +61,61 @@ bool XmlScanText::handBack(std::size_t a_offset) {
     return true;
 }
 
+bool XmlScanText::cut(char const* a_from, char const* a_to, bool a_isText) {
+    auto const from = static_cast<std::size_t>(a_from - m_document.data());
+    if (!m_input->cut(from, static_cast<std::size_t>(a_to - m_document.data()), a_isText)) {
+        return false;
+    }
+    setText(m_input->getText(), from);
+    if (m_lineCursor >= a_from) {
+        // Counted past the cut: counted again from the start when asked.
+        m_lineCursor = m_lineBegin = m_document.data();
+        m_lineCut = 0;
+        m_nextCut = 0;
+        m_line = 1;
+    }
+    return true;
+}
+
 std::size_t XmlScanText::getLine(char const* a_position) {
     if (a_position < m_lineCursor) {
         m_lineCursor = m_document.data();
         m_lineBegin = m_lineCursor;
+        m_lineCut = 0;
+        m_nextCut = 0;
         m_line = 1;
     }
-    for (char const* end = m_lineCursor;
-         (end = static_cast<char const*>(std::memchr(end, '\n', static_cast<std::size_t>(a_position - end)))) !=
-         nullptr;) {
-        ++m_line;
-        m_lineBegin = ++end;
+    auto const countTo = [this](char const* a_to) {
+        for (char const* end = m_lineCursor;
+             (end = static_cast<char const*>(std::memchr(end, '\n', static_cast<std::size_t>(a_to - end)))) !=
+             nullptr;) {
+            ++m_line;
+            m_lineBegin = ++end;
+            m_lineCut = 0;
+        }
+        m_lineCursor = a_to;
+    };
+    // The cuts up to the position stand between the bytes kept.
+    auto const offset = static_cast<std::size_t>(a_position - m_document.data());
+    for (; m_cuts != nullptr && m_nextCut < m_cuts->get().size() && m_cuts->get()[m_nextCut].offset <= offset;
+         ++m_nextCut) {
+        XmlCuts::Cut const& cut = m_cuts->get()[m_nextCut];
+        countTo(m_document.data() + cut.offset);
+        m_line += cut.nmbLineFeeds;
+        if (cut.nmbLineFeeds > 0) {
+            m_lineBegin = m_lineCursor;
+            m_lineCut = cut.nmbBytesAfterLastLineFeed;
+        } else {
+            m_lineCut += cut.nmbBytes;
+        }
     }
-    m_lineCursor = a_position;
+    countTo(a_position);
     return m_line;
 }
 
 std::size_t XmlScanText::getColumn(char const* a_position) {
     getLine(a_position);
-    return static_cast<std::size_t>(a_position - m_lineBegin) + 1;
+    return static_cast<std::size_t>(a_position - m_lineBegin) + m_lineCut + 1;
 }
 
 char const* XmlScanText::characterCut(char const* a_begin, char const* a_end) {

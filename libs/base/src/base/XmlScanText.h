@@ -5,14 +5,16 @@
 
 namespace base {
 
+class XmlCuts;
 class XmlInput;
 
 // The bytes of a document that base::XmlScanner may look at: the document
-// held in memory, or as much of it as has been read from an XmlInput, in
-// either case up to its first NUL byte.
+// held in memory (the text kept of one read before, with its cuts), or as
+// much of it as has been read from an XmlInput, in either case up to its
+// first NUL byte.
 class XmlScanText {
 public:
-    explicit XmlScanText(std::string_view a_document);
+    explicit XmlScanText(std::string_view a_document, XmlCuts const* a_cuts = nullptr);
     // Reads enough of the input for a byte-order mark.
     explicit XmlScanText(XmlInput& a_input);
 
@@ -36,9 +38,16 @@ public:
     // the input's stream (XmlInput::handBack); false, with nothing changed,
     // when they cannot be handed back.
     bool handBack(std::size_t a_offset);
+    // Leaves the bytes from a_from up to a_to of the input out of the text
+    // (XmlInput::cut); the bytes after them move to a_from. False, with
+    // nothing changed, when the input keeps them.
+    bool cut(char const* a_from, char const* a_to, bool a_isText);
+    // The runs cut from the text; none when nothing is.
+    XmlCuts const* getCuts() const { return m_cuts; }
 
-    // The line of a position (lines counted by their line feeds), counting on
-    // from the last position asked for when it lies after it.
+    // The line of a position (lines counted by their line feeds, those of the
+    // cuts before it included), counting on from the last position asked for
+    // when it lies after it.
     std::size_t getLine(char const* a_position);
     // The column (in bytes, from 1) of the position on its line; counts as
     // getLine does.
@@ -56,11 +65,14 @@ private:
     void setText(std::string_view a_text, std::size_t a_checked);
 
     XmlInput* m_input = nullptr;
+    XmlCuts const* m_cuts = nullptr;
     std::string_view m_document;
     char const* m_end = nullptr;
     bool m_nulAtEnd = false;
     char const* m_lineCursor = nullptr;  // the position whose line was asked for last
     char const* m_lineBegin = nullptr;   // of the line m_lineCursor lies on
+    std::size_t m_lineCut = 0;           // bytes of that line cut before m_lineCursor
+    std::size_t m_nextCut = 0;           // the first cut not counted yet
     std::size_t m_line = 1;
 };
 

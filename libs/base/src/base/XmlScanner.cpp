@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/XmlCuts.h"
+#include "base/XmlProlog.h"
 #include "base/stringtools.h"
 #include "base/xmlLimits.h"
 #include "base/xmlNames.h"
@@ -31,6 +33,9 @@ char const* skipSpaces(char const* a_position, char const* a_end) {
     return a_position;
 }
 
+// The blanks cut from a text given again, up to this many bytes a token.
+constexpr std::size_t BLANKS_GIVEN = 4096;
+
 }  // namespace
 
 void XmlScanner::Attribute::appendValue(std::string& a_value) const {
@@ -41,9 +46,10 @@ void XmlScanner::Attribute::appendValue(std::string& a_value) const {
     }
 }
 
-XmlScanner::XmlScanner(std::string_view a_document, Failure a_failure)
-    : m_text(a_document), m_failure(std::move(a_failure)) {
+XmlScanner::XmlScanner(std::string_view a_document, Failure a_failure, XmlCuts const* a_cuts)
+    : m_text(a_document, a_cuts), m_failure(std::move(a_failure)) {
     skipByteOrderMark();
+    findCutToGive(0);
 }
 
 XmlScanner::XmlScanner(XmlInput& a_input, Failure a_failure) : m_text(a_input), m_failure(std::move(a_failure)) {
@@ -141,8 +147,19 @@ XmlScanner::Token const& XmlScanner::scanToken() {
         return m_token;
     }
     while (true) {
+        if (m_position == m_cutToGive) {
+            return giveCutBlanks();
+        }
         if (m_open.empty()) {
+            char const* const blanks = m_position;
             skipWhiteSpace();
+            // A long blank run outside the root element is passed over, but
+            // for its first blank: an XML declaration after it stays where
+            // it stood, after the document's start.
+            if (m_position == m_text.end() && static_cast<std::size_t>(m_position - blanks) > CUT_LENGTH &&
+                m_text.isReading() && m_text.cut(blanks + 1, m_position, false)) {
+                m_position = blanks + 1;
+            }
         }
         m_token.position = m_position;
         if (m_position == m_text.end()) {
@@ -159,11 +176,27 @@ XmlScanner::Token const& XmlScanner::scanToken() {
             auto const* const open =
                 static_cast<char const*>(std::memchr(m_position, '<', static_cast<std::size_t>(m_text.end() - m_position)));
             char const* end = open;
-            if (open == nullptr) {
+            if (m_cutToGive != nullptr && m_cutToGive > m_position && (open == nullptr || m_cutToGive < open)) {
+                end = m_cutToGive;  // the blanks cut from the text come there
+            } else if (open == nullptr) {
                 // Runs to the end of the bytes: what is sure of it comes now.
                 end = m_text.end();
                 if (m_text.mayGoOn()) {
                     end = m_text.textCut(m_position);
+                    // The blanks at its end come with what follows them: a
+                    // long run is not held, but counted (XmlCuts).
+                    char const* blanks = end;
+                    while (blanks > m_position && isSpace(blanks[-1])) {
+                        --blanks;
+                    }
+                    if (blanks < end && m_text.isReading()) {
+                        bool const isLong = static_cast<std::size_t>(end - blanks) > CUT_LENGTH;
+                        if (blanks > m_position || !isLong) {
+                            end = blanks;
+                        } else if (m_text.cut(blanks, end, true)) {
+                            endReached();
+                        }
+                    }
                     if (end == m_position) {
                         endReached();
                     }
@@ -204,7 +237,7 @@ XmlScanner::Token const& XmlScanner::scanToken() {
             m_token.text = std::string_view(start + 9, static_cast<std::size_t>(m_position - 3 - (start + 9)));
             return m_token;
         } else if (startsWith(start, "<!DOCTYPE")) {
-            documentType();
+            XmlProlog(*this).documentType();
         } else if (startsWith(start, "<!")) {
             fail(start, "'<!' begins no comment, CDATA section or document type");
         } else {
@@ -219,6 +252,7 @@ std::string_view XmlScanner::name(unsigned char a_ends, char const* a_what) {
     bool plain = false;
     m_position = xml::scanName(begin, m_text.end(), a_ends, plain);
     std::string_view const text(begin, static_cast<std::size_t>(m_position - begin));
+    checkNameLength(begin, m_position, a_what);
     // A name that reaches the end of the bytes may go on: the caller reaches
     // the end (endReached) before it takes it.
     if (!plain && !text.empty()) {
@@ -247,17 +281,32 @@ void XmlScanner::startTag() {
         fail(start, concat("the elements are nested deeper than ", xml::MAX_NESTING_DEPTH, " levels"));
     }
     m_rootSeen = true;
+    if (!m_names.empty()) {
+        m_names.clear();
+        if (m_attributes.capacity() > 64 * FEW_ATTRIBUTES) {
+            std::vector<Attribute>().swap(m_attributes);  // what a large tag took
+        }
+    }
     m_attributes.clear();
+    AttributeUse use = m_rules.attribute ? AttributeUse::judge : AttributeUse::keep;
+    if (m_rules.element) {
+        if (m_position == m_text.end()) {
+            endReached();  // the name may go on
+        }
+        use = m_rules.element(element, m_open.size() + 1, start + 1);
+        if (use == AttributeUse::judge && !m_rules.attribute) {
+            use = AttributeUse::keep;
+        }
+    }
     char const* const end = m_text.end();
     char const* position = m_position;
-    // One bit per attribute, chosen by its name's length and ends: an
-    // attribute whose bit is set already is compared with the earlier ones.
-    std::uint64_t seen = 0;
+    std::size_t nmb = 0;    // attributes read
+    std::uint64_t seen = 0;  // see checkRepeated
     while (true) {
         char const* const attributeBegin = skipSpaces(position, end);
         if (attributeBegin == end) {
             endReached();
-            failWith(start, "the start tag of <", element, "> is not closed");
+            failWith(start, "the start tag of <", shown(element), "> is not closed");
         }
         if (*attributeBegin == '>') {
             position = attributeBegin + 1;
@@ -276,8 +325,9 @@ void XmlScanner::startTag() {
         bool plain = false;
         position = xml::scanName(attributeBegin, end, xml::ENDS_ATTRIBUTE_NAME, plain);
         std::string_view const attribute(attributeBegin, static_cast<std::size_t>(position - attributeBegin));
+        checkNameLength(attributeBegin, position, "attribute");
         if (attribute.empty()) {
-            failWith(position, "an attribute or the end of the start tag of <", element, "> must follow");
+            failWith(position, "an attribute or the end of the start tag of <", shown(element), "> must follow");
         }
         // A name that reaches the end of the bytes may go on: the end is
         // reached (endReached) before it is judged; '=' looks for it after.
@@ -290,37 +340,30 @@ void XmlScanner::startTag() {
             }
         }
         if (!isSpace(attributeBegin[-1])) {
-            failWith(attributeBegin, "white space must come before the attribute ", attribute);
+            failWith(attributeBegin, "white space must come before the attribute ", shown(attribute));
         }
-        std::uint64_t const bit = std::uint64_t(1)
-                                  << ((attribute.size() * 7 + static_cast<unsigned char>(attribute.front()) * 3 +
-                                       static_cast<unsigned char>(attribute.back())) &
-                                      63);
-        if ((seen & bit) != 0) {
+        checkRepeated(element, attribute, position, nmb++, seen);
+        bool keep = use == AttributeUse::keep;
+        if (use == AttributeUse::judge) {
             if (position == end) {
-                endReached();
+                endReached();  // the name may go on
             }
-            for (Attribute const& earlier : m_attributes) {
-                if (earlier.name == attribute) {
-                    failWith(attributeBegin, "the attribute ", attribute, " is given twice in <", element, ">");
-                }
-            }
+            keep = m_rules.attribute(element, m_open.size() + 1, attribute, attributeBegin);
         }
-        seen |= bit;
         // Eq, then the quoted value.
         position = skipSpaces(position, end);
         if (position == end || *position != '=') {
             if (position == end) {
                 endReached();
             }
-            failWith(position, "'=' must follow the attribute name ", attribute);
+            failWith(position, "'=' must follow the attribute name ", shown(attribute));
         }
         position = skipSpaces(position + 1, end);
         if (position == end || (*position != '"' && *position != '\'')) {
             if (position == end) {
                 endReached();
             }
-            failWith(position, "a quoted value must follow ", attribute, "=");
+            failWith(position, "a quoted value must follow ", shown(attribute), "=");
         }
         char const quote = *position;
         char const* const valueBegin = position + 1;
@@ -331,15 +374,20 @@ void XmlScanner::startTag() {
             while (valueEnd < end && (classOf(*valueEnd) & xml::STOPS_VALUE) == 0) {
                 ++valueEnd;
             }
+            if (static_cast<std::size_t>(valueEnd - valueBegin) > m_rules.maxValueLength) {
+                fail(valueBegin + m_rules.maxValueLength,
+                     concat("the value of the attribute ", shown(attribute), " is longer than ",
+                            m_rules.maxValueLength, " bytes, more than ", m_rules.reader, " reads"));
+            }
             if (valueEnd == end) {
                 endReached();
-                failWith(position, "the value of the attribute ", attribute, " is not closed");
+                failWith(position, "the value of the attribute ", shown(attribute), " is not closed");
             }
             if (*valueEnd == quote) {
                 break;
             }
             if (*valueEnd == '<') {
-                failWith(valueEnd, "'<' in the value of the attribute ", attribute, " (write &lt;)");
+                failWith(valueEnd, "'<' in the value of the attribute ", shown(attribute), " (write &lt;)");
             }
             references = references || *valueEnd == '&';
             whiteSpace = whiteSpace || *valueEnd != '&';
@@ -349,7 +397,9 @@ void XmlScanner::startTag() {
         if (references) {
             checkReferences(value);
         }
-        m_attributes.push_back(Attribute{attribute, value, references || whiteSpace});
+        if (keep) {
+            m_attributes.push_back(Attribute{attribute, value, references || whiteSpace});
+        }
         position = valueEnd + 1;
     }
     m_position = position;
@@ -367,6 +417,10 @@ void XmlScanner::endTag() {
         ++m_position;
     }
     std::string_view const element(nameBegin, static_cast<std::size_t>(m_position - nameBegin));
+    // A long name that is longer than the element's closes none, whatever follows.
+    if (!m_open.empty() && element.size() > std::max<std::size_t>(m_open.back().name.size(), 60)) {
+        fail(start, concat("</", shown(element), "> does not close ", describeOpen()));
+    }
     skipWhiteSpace();
     if (m_position == m_text.end()) {
         endReached();
@@ -409,7 +463,7 @@ void XmlScanner::instruction() {
             }
             fail(start, "the XML declaration is allowed only at the start of the document");
         }
-        declaration(start);
+        XmlProlog(*this).declaration(start);
         return;
     }
     std::string lower(target.substr(0, 4));
@@ -430,192 +484,11 @@ void XmlScanner::instruction() {
         char const* const cut = m_text.end() - (m_text.end() > contentBegin && m_text.end()[-1] == '?' ? 1 : 0);
         checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(cut - contentBegin)),
                         "processing instruction", true);
+        passOver(contentBegin, cut);
     }
     skipPast("?>", start, "processing instruction");
     checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(m_position - 2 - contentBegin)),
                     "processing instruction");
-}
-
-void XmlScanner::declaration(char const* a_start) {
-    // version, then optionally encoding and standalone, in this order.
-    auto const malformed = [this]() { fail(m_position, "the XML declaration is malformed"); };
-    auto const value = [&]() {
-        skipWhiteSpace();
-        if (m_position == m_text.end()) {
-            endReached();
-        }
-        if (m_position == m_text.end() || *m_position != '=') {
-            malformed();
-        }
-        ++m_position;
-        skipWhiteSpace();
-        if (m_position == m_text.end()) {
-            endReached();
-        }
-        if (m_position == m_text.end() || (*m_position != '"' && *m_position != '\'')) {
-            malformed();
-        }
-        char const* const begin = m_position + 1;
-        char const* end = begin;
-        while (end < m_text.end() && *end != *m_position && *end != '>') {
-            ++end;
-        }
-        if (end == m_text.end()) {
-            endReached();
-        }
-        if (end == m_text.end() || *end != *m_position) {
-            malformed();
-        }
-        m_position = end + 1;
-        return std::string_view(begin, static_cast<std::size_t>(end - begin));
-    };
-    bool spaced = skipWhiteSpace();
-    if (!spaced || !startsWith(m_position, "version")) {
-        malformed();
-    }
-    m_position += 7;
-    std::string_view text = value();
-    if (text.size() < 3 || text.substr(0, 2) != "1." ||
-        text.find_first_not_of("0123456789", 2) != std::string_view::npos) {
-        m_position = text.data();
-        malformed();
-    }
-    spaced = skipWhiteSpace();
-    if (spaced && startsWith(m_position, "encoding")) {
-        m_position += 8;
-        text = value();
-        bool valid = !text.empty() && ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z');
-        for (char const c : text) {
-            valid = valid && (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                              c == '_' || c == '-');
-        }
-        if (!valid) {
-            m_position = text.data();
-            malformed();
-        }
-        spaced = skipWhiteSpace();
-    }
-    if (spaced && startsWith(m_position, "standalone")) {
-        m_position += 10;
-        text = value();
-        if (text != "yes" && text != "no") {
-            m_position = text.data();
-            malformed();
-        }
-        skipWhiteSpace();
-    }
-    if (m_position == m_text.end()) {
-        endReached();
-        fail(a_start, "the XML declaration is not closed");
-    }
-    if (!startsWith(m_position, "?>")) {
-        malformed();
-    }
-    m_position += 2;
-}
-
-void XmlScanner::documentType() {
-    char const* const start = m_position;
-    m_position += 9;
-    if (m_rootSeen || m_documentTypeSeen) {
-        fail(start, "the document type must come once, before the root element");
-    }
-    m_documentTypeSeen = true;
-    requireWhiteSpace("after <!DOCTYPE");
-    if (name(xml::ENDS_DOCUMENT_TYPE_NAME, "document type").empty()) {
-        if (m_position == m_text.end()) {
-            endReached();
-        }
-        fail(m_position, "a name must follow <!DOCTYPE");
-    }
-    bool const spaced = skipWhiteSpace();
-    bool const system = startsWith(m_position, "SYSTEM");
-    bool const isPublic = startsWith(m_position, "PUBLIC");
-    if (spaced && (system || isPublic)) {
-        m_position += 6;
-        requireWhiteSpace("after SYSTEM or PUBLIC");
-        char const* const literal = m_position + 1;
-        quotedLiteral("identifier");
-        if (isPublic) {
-            std::string_view const identifier(literal, static_cast<std::size_t>(m_position - 1 - literal));
-            std::size_t const bad = identifier.find_first_not_of(
-                " \r\nabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-'()+,./:=?;!*#@$_%");
-            if (bad != std::string_view::npos) {
-                fail(literal + bad, "the public identifier holds a character it cannot hold");
-            }
-            requireWhiteSpace("after the public identifier");
-            quotedLiteral("system identifier");
-        }
-        skipWhiteSpace();
-    }
-    if (m_position < m_text.end() && *m_position == '[') {
-        internalSubset(start);
-        skipWhiteSpace();
-    }
-    if (m_position == m_text.end()) {
-        endReached();
-        fail(start, "the document type is not closed");
-    }
-    if (*m_position != '>') {
-        fail(m_position, "'>' must end the document type");
-    }
-    ++m_position;
-    checkCharacters(std::string_view(start, static_cast<std::size_t>(m_position - start)), "document type");
-}
-
-void XmlScanner::internalSubset(char const* a_start) {
-    ++m_position;  // '['
-    while (true) {
-        skipWhiteSpace();
-        if (m_position == m_text.end()) {
-            endReached();
-            fail(a_start, "the document type is not closed");
-        }
-        char const* const begin = m_position;
-        if (*m_position == ']') {
-            ++m_position;
-            return;
-        }
-        if (startsWith(m_position, "<!--")) {
-            comment(begin);
-        } else if (startsWith(m_position, "<?")) {
-            instruction();
-        } else if (*m_position == '%') {
-            ++m_position;
-            char const* const nameBegin = m_position;
-            while (m_position < m_text.end() && *m_position != ';' && !isSpace(*m_position) && *m_position != '<') {
-                ++m_position;
-            }
-            if (m_position == m_text.end()) {
-                endReached();
-            }
-            if (m_position == m_text.end() || *m_position != ';' ||
-                !xml::isXmlName(std::string_view(nameBegin, static_cast<std::size_t>(m_position - nameBegin)))) {
-                fail(begin, "malformed parameter entity reference");
-            }
-            ++m_position;
-        } else if (startsWith(m_position, "<!ELEMENT") || startsWith(m_position, "<!ATTLIST") ||
-                   startsWith(m_position, "<!ENTITY") || startsWith(m_position, "<!NOTATION")) {
-            // Taken by its outline: quoted literals may hold '>'.
-            while (m_position < m_text.end() && *m_position != '>') {
-                if (*m_position == '"' || *m_position == '\'') {
-                    auto const* const close = static_cast<char const*>(std::memchr(
-                        m_position + 1, *m_position, static_cast<std::size_t>(m_text.end() - m_position - 1)));
-                    m_position = close == nullptr ? m_text.end() : close;
-                }
-                if (m_position < m_text.end()) {
-                    ++m_position;
-                }
-            }
-            if (m_position == m_text.end()) {
-                endReached();
-                fail(begin, "the markup declaration is not closed");
-            }
-            ++m_position;
-        } else {
-            fail(begin, "the internal subset of the document type holds what is no declaration");
-        }
-    }
 }
 
 void XmlScanner::comment(char const* a_start) {
@@ -627,6 +500,7 @@ void XmlScanner::comment(char const* a_start) {
             char const* const cut = m_text.end() - (m_text.end() > contentBegin && m_text.end()[-1] == '-' ? 1 : 0);
             checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(cut - contentBegin)), "comment",
                             true);
+            passOver(contentBegin, cut);
         }
         endReached();
         fail(a_start, "the comment is not closed");
@@ -640,22 +514,6 @@ void XmlScanner::comment(char const* a_start) {
     }
     checkCharacters(std::string_view(contentBegin, static_cast<std::size_t>(end - contentBegin)), "comment");
     m_position = end + 3;
-}
-
-void XmlScanner::quotedLiteral(char const* a_what) {
-    if (m_position == m_text.end()) {
-        endReached();
-    }
-    if (m_position == m_text.end() || (*m_position != '"' && *m_position != '\'')) {
-        fail(m_position, concat("a quoted ", a_what, " must follow"));
-    }
-    auto const* const close = static_cast<char const*>(
-        std::memchr(m_position + 1, *m_position, static_cast<std::size_t>(m_text.end() - m_position - 1)));
-    if (close == nullptr) {
-        endReached();
-        fail(m_position, concat("the ", a_what, " is not closed"));
-    }
-    m_position = close + 1;
 }
 
 void XmlScanner::skipPast(std::string_view a_terminator, char const* a_start, char const* a_what) {
@@ -701,9 +559,60 @@ void XmlScanner::checkReferences(std::string_view a_raw) {
     }
 }
 
+void XmlScanner::passOver(char const* a_begin, char const* a_end) {
+    if (static_cast<std::size_t>(a_end - a_begin) > CUT_LENGTH && m_text.isReading()) {
+        // Checked as far as it is read (checkCharacters), less a character it cuts.
+        m_text.cut(a_begin, XmlScanText::characterCut(a_begin, a_end), false);
+    }
+}
+
+void XmlScanner::failRepeated(std::string_view a_element, std::string_view a_attribute) {
+    failWith(a_attribute.data(), "the attribute ", shown(a_attribute), " is given twice in <", shown(a_element), ">");
+}
+
+void XmlScanner::failNameLength(char const* a_begin, char const* a_what) {
+    std::size_t const most = m_rules.maxNameLength;
+    fail(a_begin + most, concat("the ", a_what, " name '", shown(std::string_view(a_begin, most + 1)),
+                                "' is longer than ", most, " bytes, more than ", m_rules.reader, " reads"));
+}
+
+void XmlScanner::findCutToGive(std::size_t a_from) {
+    XmlCuts const* const cuts = m_text.getCuts();
+    m_cutToGive = nullptr;
+    if (cuts == nullptr || m_text.isReading()) {
+        return;  // cuts made by this scan are not given
+    }
+    for (m_givenCut = cuts->firstFrom(a_from); m_givenCut < cuts->get().size(); ++m_givenCut) {
+        if (cuts->get()[m_givenCut].isText) {
+            m_cutToGive = m_text.begin() + cuts->get()[m_givenCut].offset;
+            break;
+        }
+    }
+    m_givenRun = 0;
+    m_givenOfRun = 0;
+}
+
+XmlScanner::Token const& XmlScanner::giveCutBlanks() {
+    XmlCuts::Cut const& cut = m_text.getCuts()->get()[m_givenCut];
+    XmlCuts::BlankRun const& run = cut.blanks[m_givenRun];
+    m_givenBlanks.resize(static_cast<std::size_t>(std::min<std::uint64_t>(run.size - m_givenOfRun, BLANKS_GIVEN)));
+    run.copy(m_givenOfRun, m_givenBlanks.data(), m_givenBlanks.size());
+    m_token.kind = Token::Kind::text;
+    m_token.text = m_givenBlanks;
+    m_token.position = m_position;
+    m_givenOfRun += m_givenBlanks.size();
+    if (m_givenOfRun == run.size) {
+        m_givenOfRun = 0;
+        if (++m_givenRun == cut.blanks.size()) {
+            findCutToGive(cut.offset + 1);
+        }
+    }
+    return m_token;
+}
+
 std::string XmlScanner::describeOpen() {
     OpenElement const& open = m_open.back();
-    return concat("<", open.name, "> of line ", getLine(open.position));
+    return concat("<", shown(open.name), "> of line ", getLine(open.position));
 }
 
 void XmlScanner::failWith(char const* a_position, std::string_view a_first, std::string_view a_second,
@@ -712,6 +621,7 @@ void XmlScanner::failWith(char const* a_position, std::string_view a_first, std:
 }
 
 void XmlScanner::fail(char const* a_position, std::string const& a_reason) {
+    m_faultOffset = getOffset(a_position);
     std::size_t const line = getLine(a_position);
     std::size_t const column = getColumn(a_position);
     m_failure(line, column, a_reason);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/XmlNameSet.h"
 #include "base/XmlScanText.h"
 
 namespace base {
@@ -26,8 +29,8 @@ class XmlInput;
 // closing tag that does not close the element opened last, a NUL byte,
 // elements nested deeper than base::xml::MAX_NESTING_DEPTH, and in comments,
 // processing instructions and the document type bytes that are not UTF-8 and
-// characters XML cannot hold. The declarations of a document type's internal
-// subset are taken by their outline (keyword, quoted literals, '>').
+// characters XML cannot hold. The prolog is read by base::XmlProlog. A
+// repeated attribute is found in time linear in the number of attributes.
 //
 // Left to the caller: the characters of texts, CDATA sections and attribute
 // values (see xml::findUnstorable), and a second root element, which comes as a
@@ -43,7 +46,15 @@ class XmlInput;
 // refused when its fault has been read, not after the whole input; a text may
 // then come in several tokens, cut where no reference, character or "]]>" is
 // split, and the comments and processing instructions have their characters
-// checked as far as they are read.
+// checked as far as they are read. Long runs that no reader needs are not held
+// (XmlInput::cut, the threshold CUT_LENGTH): comments and processing
+// instructions, whose token then holds only their last part, blanks outside
+// the root element, and the blanks of texts, which are left out of the text
+// tokens. Read again from the text kept, with its cuts, the scan gives the
+// blanks of texts in place, as text tokens.
+//
+// A reader may set Rules: what it can take is judged as each name and value is
+// read, so that a document is refused at the first byte past it.
 class XmlScanner {
 public:
     struct Attribute {
@@ -64,11 +75,48 @@ public:
     };
 
     // Called with the line, the column (in bytes, from 1) and the reason of a
-    // fault; raises the caller's error.
+    // fault; raises the caller's error. getFaultOffset() tells where it is.
     using Failure = std::function<void(std::size_t a_line, std::size_t a_column, std::string const& a_reason)>;
 
-    // The document held in memory.
-    XmlScanner(std::string_view a_document, Failure a_failure);
+    // What becomes of the attributes of a start tag (see Rules). Each is
+    // checked all the same, and a repeated one refused.
+    enum class AttributeUse {
+        keep,   // all are given by getAttributes
+        judge,  // each is told to Rules::attribute, which says whether it is kept
+        drop,   // none is kept
+    };
+
+    // What a reader can take, judged as the scan reads each name and value.
+    struct Rules {
+        // Who reads the document, for messages ("the archive").
+        char const* reader = "the reader";
+        // The longest name of an element or attribute and the longest raw
+        // value of an attribute, in bytes: a longer one is refused at its first
+        // byte past the length.
+        std::size_t maxNameLength = SIZE_MAX;
+        std::size_t maxValueLength = SIZE_MAX;
+        // Told of each element as soon as its name is read, with its depth
+        // (the root element: 1) and where its name begins: what becomes of
+        // its attributes; raises, through fail() or otherwise, where the
+        // reader cannot take the element. None: each attribute is judged when
+        // `attribute` is given, else kept.
+        std::function<AttributeUse(std::string_view a_element, std::size_t a_depth, char const* a_position)>
+            element;
+        // Told of each attribute that is judged as soon as its name is read,
+        // with the name and depth of its element: whether the reader keeps it
+        // (getAttributes); raises where the reader cannot take it.
+        std::function<bool(std::string_view a_element, std::size_t a_depth, std::string_view a_name,
+                           char const* a_position)>
+            attribute;
+    };
+
+    // Runs of comments, processing instructions and blanks longer than this
+    // are not held while a document is read from a stream (see XmlCuts).
+    static constexpr std::size_t CUT_LENGTH = std::size_t(64) << 10;
+
+    // The document held in memory, with the runs cut from it when it is the
+    // text kept of a document read before (a_cuts, which must outlive this).
+    XmlScanner(std::string_view a_document, Failure a_failure, XmlCuts const* a_cuts = nullptr);
     // The document read from the input as the scan needs it. Positions into
     // it (tokens, getAttributes) hold until the next call of next(); the
     // caller keeps places across calls as offsets (getOffset). An input that
@@ -79,6 +127,8 @@ public:
     // Takes the text as what follows a root element: no XML declaration,
     // document type or further root element may come.
     void continueAfterRootElement();
+    // The reader's rules, from the next token on.
+    void setRules(Rules a_rules) { m_rules = std::move(a_rules); }
 
     // The next token; Kind::end once the document is read. An empty element
     // gives a start and an end token.
@@ -100,6 +150,8 @@ public:
 
     // Raises the fault at the position through the failure handler.
     [[noreturn]] void fail(char const* a_position, std::string const& a_reason);
+    // The offset of the last fault raised in the text (kept, see XmlCuts).
+    std::size_t getFaultOffset() const { return m_faultOffset; }
 
     // The offset of a position in the document, and the position of an
     // offset (in the part read so far).
@@ -109,6 +161,8 @@ public:
     char const* getPosition(std::size_t a_offset) const { return m_text.begin() + a_offset; }
 
 private:
+    friend class XmlProlog;
+
     struct OpenElement {
         std::string_view name;
         char const* position;
@@ -140,19 +194,73 @@ private:
     bool startsWith(char const* a_position, std::string_view a_prefix);
     // The token from the position on; next() scans it again after Incomplete.
     [[gnu::always_inline]] inline Token const& scanToken();
+    // A text token of the blanks cut from the text kept at the position.
+    Token const& giveCutBlanks();
+    // Where the next cut whose blanks are given again stands (none: nullptr).
+    void findCutToGive(std::size_t a_from);
+    // Leaves a long run of what the scan passes over (a comment, a processing
+    // instruction) out of the text, when it is read from a stream.
+    void passOver(char const* a_begin, char const* a_end);
+    // Refuses the name at a_begin when it is longer than the rules take.
+    void checkNameLength(char const* a_begin, char const* a_end, char const* a_what) {
+        if (static_cast<std::size_t>(a_end - a_begin) > m_rules.maxNameLength) {
+            failNameLength(a_begin, a_what);
+        }
+    }
+    [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void failNameLength(char const* a_begin, char const* a_what);
+    // Fails when the attribute was given before in the start tag, of which
+    // a_nmb attributes were read before it: while they are few, their names
+    // are in m_few, and one bit per name (a_seen), chosen by its length and
+    // ends, lets only a name whose bit is set already be compared with them;
+    // beyond, the names are looked up (m_names).
+    void checkRepeated(std::string_view a_element, std::string_view a_attribute, char const* a_end,
+                       std::size_t a_nmb, std::uint64_t& a_seen) {
+        if (a_nmb < FEW_ATTRIBUTES) {
+            std::uint64_t const bit =
+                std::uint64_t(1) << ((a_attribute.size() * 7 + static_cast<unsigned char>(a_attribute.front()) * 3 +
+                                      static_cast<unsigned char>(a_attribute.back())) &
+                                     63);
+            if ((a_seen & bit) != 0) {
+                if (a_end == m_text.end()) {
+                    endReached();  // the name may go on
+                }
+                for (std::size_t i = 0; i < a_nmb; ++i) {
+                    if (m_few[i] == a_attribute) {
+                        failRepeated(a_element, a_attribute);
+                    }
+                }
+            }
+            a_seen |= bit;
+            m_few[a_nmb] = a_attribute;
+            return;
+        }
+        if (a_end == m_text.end()) {
+            endReached();
+        }
+        if (a_nmb == FEW_ATTRIBUTES) {
+            for (std::string_view const earlier : m_few) {
+                m_names.insert(earlier);
+            }
+        }
+        if (!m_names.insert(a_attribute)) {
+            failRepeated(a_element, a_attribute);
+        }
+    }
+    [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void failRepeated(std::string_view a_element,
+                                                                    std::string_view a_attribute);
+
+    // Start tags with up to this many attributes find a repeated one by
+    // comparing the names.
+    static constexpr std::size_t FEW_ATTRIBUTES = 16;
 
     void startTag();
     void endTag();
     void instruction();
-    void declaration(char const* a_start);
-    void documentType();
-    void internalSubset(char const* a_start);
     void comment(char const* a_start);
     // The raw name at the position, up to a byte of the class a_ends (see
     // base/xmlNames.h); fails unless it is an XML name (a_what: "element",
     // "attribute", ...).
     std::string_view name(unsigned char a_ends, char const* a_what);
-    void quotedLiteral(char const* a_what);
     // Past the terminator, or fails with the reason.
     void skipPast(std::string_view a_terminator, char const* a_start, char const* a_what);
     // Fails at the first byte that is not UTF-8 or character XML cannot hold;
@@ -166,11 +274,22 @@ private:
 
     XmlScanText m_text;
     Failure m_failure;
+    Rules m_rules;
+    std::size_t m_faultOffset = 0;
     char const* m_position;
     char const* m_start;      // after a byte-order mark
     std::vector<OpenElement> m_open;
     std::vector<Attribute> m_attributes;
+    std::array<std::string_view, FEW_ATTRIBUTES> m_few;  // the start tag's first attributes
+    XmlNameSet m_names;  // of the start tag's attributes, when they are many
     Token m_token;
+    // The blanks of the text kept given again: the cut, its run of one blank
+    // and how much of it was given.
+    char const* m_cutToGive = nullptr;
+    std::size_t m_givenCut = 0;
+    std::size_t m_givenRun = 0;
+    std::uint64_t m_givenOfRun = 0;
+    std::string m_givenBlanks;
     bool m_pendingEnd = false;
     bool m_rootSeen = false;
     bool m_afterRoot = false;

@@ -53,8 +53,8 @@ void checkLibraryVersion(boost::serialization::library_version_type a_version) {
     }
 }
 
-std::size_t readOffset(std::istringstream& a_document, PushbackStreambuf& a_buffer) {
-    auto const position = a_document.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+std::size_t readOffset(std::streambuf& a_document, PushbackStreambuf& a_buffer) {
+    auto const position = a_document.pubseekoff(0, std::ios::cur, std::ios::in);
     return static_cast<std::size_t>(position) - a_buffer.getPendingSize();
 }
 
@@ -171,7 +171,7 @@ Fault describeHeaderFault(XmlInputArchive::Document const& a_document) {
         return *fault;
     }
     return {at, "expected <boost_serialization signature=\"serialization::archive\" version=\"...\">, found " +
-                    std::string(text.substr(at, std::min(text.find('>', at), text.size()) - at + 1))};
+                    xml::shown(text.substr(at, std::min(text.find('>', at), text.size()) - at + 1))};
 }
 
 }  // namespace

@@ -26,7 +26,9 @@
 #include "base/PushbackStreambuf.h"
 #include "base/TemporaryFile.h"
 #include "base/XmlInputArchive.h"
+#include "base/XmlCuts.h"
 #include "base/XmlOutputArchive.h"
+#include "base/XmlTextStreambuf.h"
 #include "base/checkClassVersion.h"
 #include "base/DeferredExceptionLog.h"
 #include "base/Exception.h"
@@ -60,8 +62,9 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
 // A document taken from a stream (takeDocument): its text up to the first
 // fault that the checks found, and that fault.
 struct TakenDocument {
-    std::string text;
+    std::string text;   // kept: the runs the scan passed over are cut (XmlCuts)
     std::string fault;  // "line <L>, column <C>: <reason>"; empty when none
+    XmlCuts cuts;
 
     // Raises the fault as loading raises it (base::Exception), if there is one.
     void check() const;
@@ -110,7 +113,7 @@ constexpr bool isXml =
     std::is_base_of<boost::archive::basic_xml_iarchive<typename Aspect::Input>, typename Aspect::Input>::value;
 
 // The offset the reader has reached in the document (see loadDocument).
-std::size_t readOffset(std::istringstream& a_document, PushbackStreambuf& a_buffer);
+std::size_t readOffset(std::streambuf& a_document, PushbackStreambuf& a_buffer);
 
 // Raises the error of the archive library as a load error naming the place
 // the archive had reached ("unexpected end of the document" when the input
@@ -140,9 +143,10 @@ void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd, std::siz
         static_assert(std::is_same<typename Aspect::Input, XmlInputArchive>::value,
                       "documents are read with XmlInputArchive");
         TakenDocument const taken = takeDocument(*a_stream.rdbuf(), a_toTheEnd, a_sizeHint);
-        std::istringstream document(taken.text);
-        PushbackStreambuf buffer(*document.rdbuf());
+        XmlTextStreambuf document(taken.text, taken.cuts, taken.fault.empty());
+        PushbackStreambuf buffer(document);
         XmlInputArchive::Document place{taken.text, [&document, &buffer]() { return readOffset(document, buffer); }};
+        place.cuts = &taken.cuts;
         // Every failure is raised as one exception naming its place and logged
         // once, here.
         try {

@@ -121,7 +121,8 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
     }
     std::string const name = tagName(tag, 1);
     if (name != a_rootName) {
-        raiseLoadError(stringtools::concat("the root element is '", name, "', expected '", a_rootName, "'"));
+        raiseLoadError(
+            stringtools::concat("the root element is '", shortened(name), "', expected '", a_rootName, "'"));
     }
     std::string version;
     if (!attributeValue(tag, "version", version)) {

@@ -3,10 +3,13 @@
 // loader of a file, the loader of a stream of a file, and the regular file's
 // reader that the programs hand their documents' streams. The reads past the
 // fault fail through the file-call shim, so a reader that read on would report
-// the failed read instead of the fault.
+// the failed read instead of the fault; the reader holds little meanwhile, as
+// the address space left to it is small (not in a build under a sanitizer).
+// The long runs of the hostile inputs are sparse files whose holes the shim
+// reads as the run's byte.
 #include <algorithm>
-#include <chrono>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,8 +21,11 @@
 #include "base/FileInputBuffer.h"
 #include "base/persistence.h"
 #include "base/regularFile.h"
+#include "testSupport/AddressSpaceLimit.h"
 #include "testSupport/FileFailures.h"
+#include "testSupport/ScopedEnvironmentVariable.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/hostileDocuments.h"
 #include "testSupport/messageOf.h"
 #include "testSupport/sparseDocuments.h"
 
@@ -84,20 +90,23 @@ std::string naming(std::string a_text, std::string const& a_name) {
     return at == std::string::npos ? a_text : a_text.replace(at, 6, a_name);
 }
 
+// The address space a reader may take beyond what the test program holds.
+constexpr std::size_t HEADROOM = std::size_t(128) << 20;
+
+// The reader's refusal of the file, read while the reads from a_readable bytes
+// on fail and the reader may take little more address space than it holds.
+std::string refusal(Reader const& a_reader, fs::path const& a_file, std::uint64_t a_readable) {
+    FileFailures const failures(sparse::readLimitRule(a_file.filename().string(), a_readable));
+    std::optional<testSupport::AddressSpaceLimit> limit;
+    if (!testSupport::INSTRUMENTED_BUILD) {
+        limit.emplace(HEADROOM);
+    }
+    return messageOf([&]() { a_reader.read(a_file); });
+}
+
 class LargeDocuments : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }
-
-    // The reader's refusal of the file, read while the reads from a_readable
-    // bytes on fail; it must come within seconds, where reading the whole
-    // file would take far longer.
-    static std::string refusal(Reader const& a_reader, fs::path const& a_file, std::size_t a_readable) {
-        FileFailures const failures(sparse::readLimitRule(a_file.filename().string(), a_readable));
-        auto const start = std::chrono::steady_clock::now();
-        std::string const message = messageOf([&]() { a_reader.read(a_file); });
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        return message;
-    }
 
     testSupport::TemporaryDirectory const m_directory{"large-documents-"};
 };
@@ -133,8 +142,53 @@ TEST_P(LargeDocuments, AreRefusedAtAFaultAfterALongWellFormedPart) {
 
 std::vector<Case> cases() { return sparse::withEveryBadStart<Case>(readers()); }
 
+namespace hostile = testSupport::hostileDocuments;
+
+struct HostileCase {
+    Reader reader;
+    hostile::Hostile input;
+};
+
+void PrintTo(HostileCase const& a_case, std::ostream* a_stream) {
+    *a_stream << a_case.reader.name << a_case.input.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Readers, LargeDocuments, ::testing::ValuesIn(cases()), [](auto const& a_info) {
     return std::string(a_info.param.reader.name) + a_info.param.start.name;
+});
+
+class HostileDocuments : public ::testing::TestWithParam<HostileCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }
+
+    testSupport::TemporaryDirectory const m_directory{"hostile-documents-"};
+};
+
+// Each reader refuses each large hostile input at its fault, having read
+// hardly further and holding little: an attribute value past what the archive
+// reads, a comment and a blank run passed over without being held, an
+// attribute the archive does not know among a million, a program.
+TEST_P(HostileDocuments, AreRefusedAtTheirFaultHoldingLittle) {
+    HostileCase const& c = GetParam();
+    fs::path const file = m_directory.path() / "hostile.xml";
+    base::persistence::saveToFile(file.wstring(), base::Duration(5));
+    hostile::Written const written = c.input.write(file, false);
+    testSupport::ScopedEnvironmentVariable const fill("FILE_CALL_FILL", written.fill.c_str());
+    EXPECT_EQ(naming(c.reader.prefix, file.string()) + written.said, refusal(c.reader, file, written.fault));
+}
+
+std::vector<HostileCase> hostileCases() {
+    std::vector<HostileCase> all;
+    for (Reader const& reader : readers()) {
+        for (hostile::Hostile const& input : hostile::all()) {
+            all.push_back({reader, input});
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, HostileDocuments, ::testing::ValuesIn(hostileCases()), [](auto const& a_info) {
+    return std::string(a_info.param.reader.name) + a_info.param.input.name;
 });
 
 }  // namespace

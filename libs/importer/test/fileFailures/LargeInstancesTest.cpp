@@ -22,7 +22,7 @@
 #include "testSupport/FileFailures.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
-#include "testSupport/addressSpaceLimit.h"
+#include "testSupport/inChildWithAddressSpaceLimit.h"
 #include "testSupport/sparseDocuments.h"
 
 namespace importer::test {

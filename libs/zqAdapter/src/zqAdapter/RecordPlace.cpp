@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/XmlCuts.h"
 #include "base/stringtools.h"
 
 namespace zqAdapter {
@@ -12,8 +13,9 @@ thread_local RecordPlace const* currentPlace = nullptr;
 
 }  // namespace
 
-RecordPlace::RecordPlace(std::string_view a_document, std::string const& a_file, char const* a_recordName)
-    : m_document(a_document), m_file(a_file), m_recordName(a_recordName) {}
+RecordPlace::RecordPlace(std::string_view a_document, std::string const& a_file, char const* a_recordName,
+                         base::XmlCuts const* a_cuts)
+    : m_document(a_document), m_cuts(a_cuts), m_file(a_file), m_recordName(a_recordName) {}
 
 void RecordPlace::setRecord(char const* a_start, std::uint32_t a_line, std::uint32_t a_position) {
     m_start = a_start;
@@ -23,13 +25,12 @@ void RecordPlace::setRecord(char const* a_start, std::uint32_t a_line, std::uint
 
 std::string RecordPlace::describe(char const* a_at) const {
     // Counted from the record's start: the scanner's own count runs ahead.
-    auto const line = m_line + static_cast<std::size_t>(std::count(m_start, a_at, '\n'));
-    char const* lineBegin = a_at;
-    while (lineBegin > m_document.data() && lineBegin[-1] != '\n') {
-        --lineBegin;
-    }
-    return base::stringtools::concat(m_file, " line ", line, ", column ", a_at - lineBegin + 1, ", record ",
-                                     m_position, ' ', m_recordName);
+    static base::XmlCuts const none;
+    base::XmlCuts const& cuts = m_cuts != nullptr ? *m_cuts : none;
+    auto const start = static_cast<std::size_t>(m_start - m_document.data());
+    auto const at = static_cast<std::size_t>(a_at - m_document.data());
+    return base::stringtools::concat(m_file, " line ", m_line + cuts.countLineFeeds(m_document, start, at), ", column ",
+                                     cuts.columnOf(m_document, at), ", record ", m_position, ' ', m_recordName);
 }
 
 std::string RecordPlace::describeAttribute(std::string_view a_name) const {

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+class XmlCuts;
+}
+
 namespace zqAdapter {
 
 // Where in a list file the record being read stands: the file, the line of
@@ -12,9 +16,10 @@ namespace zqAdapter {
 // its tree, so that the warnings about the record's values name their place.
 class RecordPlace {
 public:
-    // The records of a list file; a_file as messages show it. The texts must
-    // outlive this.
-    RecordPlace(std::string_view a_document, std::string const& a_file, char const* a_recordName);
+    // The records of a list file (the text kept of it, with its cuts);
+    // a_file as messages show it. The texts and cuts must outlive this.
+    RecordPlace(std::string_view a_document, std::string const& a_file, char const* a_recordName,
+                base::XmlCuts const* a_cuts = nullptr);
 
     // The record element whose start tag begins at a_start on a_line, at
     // a_position among the record elements (from 1), is read from now on.
@@ -48,6 +53,7 @@ public:
 
 private:
     std::string_view m_document;
+    base::XmlCuts const* m_cuts;
     std::string const& m_file;
     char const* m_recordName;
     char const* m_start = nullptr;

@@ -4,8 +4,10 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string_view>
 
 #include "base/stringtools.h"
+#include "base/xmlNames.h"
 #include "zqAdapter/Logging.h"
 #include "zqAdapter/RecordPlace.h"
 
@@ -121,11 +123,14 @@ bool isBlank(std::string const& a_text) {
     return a_text.find_first_not_of(" \t\n\r") == std::string::npos;
 }
 
-std::string shown(char const* a_name, std::string const& a_text) { return std::string(a_name) + "=\"" + a_text + "\""; }
+std::string shown(char const* a_name, std::string const& a_text) {
+    return std::string(a_name) + "=\"" + base::xml::shown(a_text) + "\"";
+}
 
 boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name) {
+    std::string_view const name(a_name);  // measured once, compared by length first
     for (auto const& attribute : a_attributes) {
-        if (attribute.first == a_name) {
+        if (std::string_view(attribute.first) == name) {
             return attribute.second;
         }
     }

@@ -145,7 +145,8 @@ boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name);
 // carriage return), the empty text included.
 bool isBlank(std::string const& a_text);
 
-// `<name>="<text>"`, the attribute as a message shows it.
+// `<name>="<text>"`, the attribute as a message shows it: a long text cut
+// after 60 bytes (see base::xml::shown).
 std::string shown(char const* a_name, std::string const& a_text);
 
 // Logs a warning about the attribute's text: the message, then the place of

@@ -20,8 +20,11 @@
 #include "base/raise.h"
 #include "base/storableText.h"
 #include "base/stringtools.h"
+#include "base/XmlCuts.h"
+#include "base/xmlNames.h"
 #include "base/xmlReferences.h"
 #include "zqAdapter/Exception.h"
+#include "zqAdapter/ListKind.h"
 #include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"
 #include "zqAdapter/RecordPlace.h"
@@ -81,7 +84,7 @@ KeyFields keyOf(InputTransportTime const& a_record) {
 std::string shown(KeyFields const& a_fields) {
     std::string text;
     for (auto const& field : a_fields) {
-        text += concat(text.empty() ? "" : ", ", field.first, "=\"", *field.second, "\"");
+        text += concat(text.empty() ? "" : ", ", field.first, "=\"", base::xml::shown(*field.second), "\"");
     }
     return text;
 }
@@ -103,8 +106,40 @@ void makeStorable(RecordPlace const& a_place, std::string_view a_raw, bool a_ref
     char const* const at = a_raw.data() + (offset == std::string_view::npos ? 0 : offset);
     BASE_LOG(getLogger(), warning) << locatedText(
         "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD", a_place.describe(at),
-        a_isAttribute ? concat(a_name, "=\"", a_text, "\"") : concat("text of <", a_name, "> \"", a_text, "\""));
+        a_isAttribute ? concat(a_name, "=\"", base::xml::shown(a_text), "\"")
+                      : concat("text of <", base::xml::shown(a_name), "> \"", base::xml::shown(a_text), "\""));
 }
+
+// The attributes of a list's records that no record reads: left out as the
+// scan reads them, told in one warning per file with their number, naming the
+// first.
+class UnreadAttributes {
+public:
+    void add(std::string_view a_name) {
+        if (m_count++ == 0) {
+            m_firstName = a_name;
+        }
+    }
+
+    // Names the first one's place once the record that holds it is given.
+    void locate(RecordPlace const& a_place) {
+        if (m_count > 0 && m_first.empty()) {
+            m_first = a_place.describe(m_firstName.data()) + ": " + base::xml::shown(m_firstName);
+        }
+    }
+
+    void warn(char const* a_recordName) const {
+        if (m_count > 0) {
+            BASE_LOG(getLogger(), warning) << "Attributes that no " << a_recordName << " reads left out, " << m_count
+                                           << " in the file (" << m_first << ")";
+        }
+    }
+
+private:
+    std::size_t m_count = 0;
+    std::string_view m_firstName;  // in the document
+    std::string m_first;
+};
 
 // Sets the node's "<xmlattr>" child as the property-tree XML reader makes it
 // (none without attributes), reusing the nodes it holds; values that XML
@@ -152,13 +187,46 @@ void appendText(RecordPlace const& a_place, XmlScanner::Token const& a_token, st
     a_text += text;
 }
 
+// The texts no record reads (around the records, and the records' own texts)
+// that hold bytes that are not UTF-8 or characters XML cannot hold: they are
+// ignored with their texts, told in one warning per file naming the first.
+class IgnoredTexts {
+public:
+    explicit IgnoredTexts(XmlScanner& a_scanner) : m_scanner(a_scanner) {}
+
+    void check(XmlScanner::Token const& a_token) {
+        std::string_view const raw = a_token.text;
+        std::size_t const offset = base::xml::findUnstorable(raw, a_token.kind == Kind::text);
+        if (offset != std::string_view::npos && m_count++ == 0) {
+            char const* const at = raw.data() + offset;
+            m_first = concat("line ", m_scanner.getLine(at), ", column ", m_scanner.getColumn(at), ": ",
+                             base::xml::describeUnstorable(raw, offset));
+        }
+    }
+
+    void warn(std::string const& a_fileText) const {
+        if (m_count > 0) {
+            BASE_LOG(getLogger(), warning)
+                << "Text around the records that holds bytes that are not UTF-8 or characters XML cannot hold "
+                   "ignored, "
+                << m_count << (m_count == 1 ? " time" : " times") << " in the file (" << a_fileText << " "
+                << m_first << ")";
+        }
+    }
+
+private:
+    XmlScanner& m_scanner;
+    std::size_t m_count = 0;
+    std::string m_first;
+};
+
 // Reads the rest of the record element whose start tag the scanner just gave
 // into the tree, as the property-tree XML reader reads it: attributes under
 // "<xmlattr>", texts joined into the data, comments as "<xmlcomment>"
 // children. The tree of the record before is reused. Attribute values and the
 // texts of the elements inside the record are made storable; the record's own
-// text, which no record reads, is kept as it is.
-void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_record) {
+// text, which no record reads, is kept as it is (see IgnoredTexts).
+void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_record, IgnoredTexts& a_ignored) {
     std::size_t const depth = scanner.getDepth();
     a_record.data().clear();
     setAttributes(a_record, scanner.getAttributes(), a_place);
@@ -187,7 +255,10 @@ void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_rec
             case Kind::cdata:
                 if (!inRecord) {
                     appendText(a_place, token, open.back().second, node.data());
-                } else if (token.kind == Kind::text) {
+                    break;
+                }
+                a_ignored.check(token);
+                if (token.kind == Kind::text) {
                     base::xml::decodeText(token.text, node.data());
                 } else {
                     base::xml::appendWithLineFeeds(token.text, node.data());
@@ -201,34 +272,66 @@ void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_rec
 
 // ---- lists ----
 
+// Raises "Expected Tag <record element>" for what stands in a list in place of
+// a record, located at the file's line.
+[[noreturn]] void raiseUnexpected(std::string const& a_fileText, char const* a_recordName, std::size_t a_line,
+                                  std::string const& a_what) {
+    base::raise<Exception>(
+        locatedText(concat("Expected Tag ", a_recordName), concat(a_fileText, " line ", a_line), a_what));
+}
+
 // What the first pass learns of a list file. Comments and processing
 // instructions count for nothing, wherever they stand.
 struct Structure {
     std::size_t nmbRootElements = 0;
     std::string rootName;
+    ListKind const* kind = nullptr;  // of the root
     std::size_t secondRootLine = 0;  // 0: none
     std::size_t nmbRecordNodes = 0;  // child elements of the root
 };
 
-// Ends at a second root element, which refuses the file whatever follows.
-Structure scanStructure(XmlScanner& a_scanner) {
-    Structure structure;
+// Ends at a second root element, which refuses the file whatever follows. In
+// a list, what stands in place of a record (an element of another name, an
+// attribute of the list element) is refused as soon as its name is read; no
+// attribute is kept.
+void scanStructure(XmlScanner& a_scanner, std::string const& a_fileText, Structure& a_structure) {
+    XmlScanner::Rules rules;
+    using Use = XmlScanner::AttributeUse;
+    rules.element = [&](std::string_view a_element, std::size_t a_depth, char const* a_position) {
+        if (a_depth == 1) {
+            // The first list element has no attribute (see attribute).
+            return a_structure.nmbRootElements == 0 && listKindOf(a_element) != nullptr ? Use::judge : Use::drop;
+        }
+        if (a_depth == 2 && a_structure.kind != nullptr && a_element != a_structure.kind->recordName) {
+            raiseUnexpected(a_fileText, a_structure.kind->record, a_scanner.getLine(a_position),
+                            concat("element ", base::xml::shown(a_element)));
+        }
+        return Use::drop;
+    };
+    rules.attribute = [&](std::string_view a_element, std::size_t, std::string_view a_name,
+                          char const* a_position) -> bool {
+        ListKind const* const kind = listKindOf(a_element);
+        raiseUnexpected(a_fileText, kind->record, a_scanner.getLine(a_position),
+                        concat("attribute ", base::xml::shown(a_name), " of ", kind->list));
+    };
+    a_scanner.setRules(std::move(rules));
     while (true) {
         XmlScanner::Token const& token = a_scanner.next();
         if (token.kind == Kind::end) {
-            return structure;
+            return;
         }
         if (token.kind != Kind::startElement) {
             continue;
         }
         std::size_t const depth = a_scanner.getDepth();
-        if (depth == 1 && ++structure.nmbRootElements == 1) {
-            structure.rootName = std::string(token.name);
+        if (depth == 1 && ++a_structure.nmbRootElements == 1) {
+            a_structure.rootName = std::string(token.name);
+            a_structure.kind = listKindOf(token.name);
         } else if (depth == 1) {
-            structure.secondRootLine = a_scanner.getLine(token.position);
-            return structure;
+            a_structure.secondRootLine = a_scanner.getLine(token.position);
+            return;
         } else if (depth == 2) {
-            ++structure.nmbRecordNodes;
+            ++a_structure.nmbRecordNodes;
         }
     }
 }
@@ -236,19 +339,38 @@ Structure scanStructure(XmlScanner& a_scanner) {
 // Reads the records of one list file into a member of the request.
 class ListFile {
 public:
-    ListFile(XmlScanner& a_scanner, std::string_view a_document, std::string a_fileText, Request& a_request)
-        : m_scanner(a_scanner), m_document(a_document), m_fileText(std::move(a_fileText)), m_request(a_request) {}
+    ListFile(XmlScanner& a_scanner, std::string_view a_document, base::XmlCuts const& a_cuts, std::string a_fileText,
+             Request& a_request)
+        : m_scanner(a_scanner),
+          m_document(a_document),
+          m_cuts(a_cuts),
+          m_fileText(std::move(a_fileText)),
+          m_request(a_request) {}
 
     template <typename Record>
-    void read(std::string const& a_listName, char const* a_recordName, RecordList a_list,
-              std::vector<Record>& a_member, std::size_t a_nmbRecordNodes) {
+    void read(ListKind const& a_kind, std::string const& a_listName, std::vector<Record>& a_member,
+              std::size_t a_nmbRecordNodes) {
+        char const* const recordName = a_kind.record;
+        std::uint32_t position = 0;
+        // The records keep the attributes they read; the first pass refused
+        // those of the list element.
+        UnreadAttributes unread;
+        XmlScanner::Rules rules;
+        rules.element = [](std::string_view, std::size_t a_depth, char const*) {
+            return a_depth == 2 ? XmlScanner::AttributeUse::judge : XmlScanner::AttributeUse::keep;
+        };
+        rules.attribute = [&a_kind, &unread](std::string_view, std::size_t, std::string_view a_name, char const*) {
+            if (a_kind.reads(a_name)) {
+                return true;
+            }
+            unread.add(a_name);
+            return false;
+        };
+        m_scanner.setRules(std::move(rules));
+        IgnoredTexts ignored(m_scanner);
         XmlScanner::Token token = m_scanner.next();
         while (token.kind != Kind::startElement) {
             token = m_scanner.next();  // comments before the list element
-        }
-        if (!m_scanner.getAttributes().empty()) {
-            raiseUnexpected(a_recordName, token.position,
-                            concat("attribute ", m_scanner.getAttributes().front().name, " of ", a_listName));
         }
         // The records by their key fields, as indices into the member.
         auto const fieldsAt = [&a_member](std::uint32_t a_index) { return keyOf(a_member[a_index]); };
@@ -266,55 +388,52 @@ public:
                               [](auto const& a, auto const& b) { return *a.second == *b.second; });
         };
         std::unordered_set<std::uint32_t, decltype(hash), decltype(equal)> keys(a_nmbRecordNodes, hash, equal);
-        std::uint32_t position = 0;
         Tree tree;
-        RecordPlace place(m_document, m_fileText, a_recordName);
+        RecordPlace place(m_document, m_fileText, recordName, &m_cuts);
         while (true) {
             token = m_scanner.next();
             if (token.kind == Kind::endElement && m_scanner.getDepth() == 0) {
+                unread.warn(recordName);
+                ignored.warn(m_fileText);
                 return;
             }
-            if (token.kind != Kind::startElement) {
-                continue;  // text and comments between the records
+            if (token.kind == Kind::text || token.kind == Kind::cdata) {
+                ignored.check(token);  // between the records
             }
-            if (token.name != a_recordName) {
-                raiseUnexpected(a_recordName, token.position, concat("element ", token.name));
+            if (token.kind != Kind::startElement) {
+                continue;
             }
             auto const line = static_cast<std::uint32_t>(m_scanner.getLine(token.position));
             if (position++ == 0) {
-                startList(a_listName, a_recordName, a_list, a_member.empty(), line);
+                startList(a_listName, recordName, a_kind.member, a_member.empty(), line);
                 a_member.reserve(a_nmbRecordNodes);
             }
             place.setRecord(token.position, line, position);
-            readRecordTree(m_scanner, place, tree);
+            unread.locate(place);
+            readRecordTree(m_scanner, place, tree, ignored);
             try {
                 base::DeferredExceptionLog const deferred;
                 RecordPlace::Current const current(place);
                 a_member.emplace_back(tree);
             } catch (...) {
-                rethrowLocated(RecordOrigins::describe(m_fileText, line, position, a_recordName));
+                rethrowLocated(RecordOrigins::describe(m_fileText, line, position, recordName));
             }
             auto const index = static_cast<std::uint32_t>(a_member.size() - 1);
-            m_request.origins.add(a_list, position, line);
+            m_request.origins.add(a_kind.member, position, line);
             auto const inserted = keys.insert(index);
             if (!inserted.second) {
                 BASE_LOG(getLogger(), warning)
-                    << "Skipped the record at " << m_request.origins.describe(a_list, index) << ": its "
+                    << "Skipped the record at " << m_request.origins.describe(a_kind.member, index) << ": its "
                     << shown(keyOf(a_member.back())) << " repeat those of record "
-                    << m_request.origins.getPosition(a_list, *inserted.first) << " (line "
-                    << m_request.origins.getLine(a_list, *inserted.first) << ")";
+                    << m_request.origins.getPosition(a_kind.member, *inserted.first) << " (line "
+                    << m_request.origins.getLine(a_kind.member, *inserted.first) << ")";
                 a_member.pop_back();
-                m_request.origins.removeLast(a_list);
+                m_request.origins.removeLast(a_kind.member);
             }
         }
     }
 
 private:
-    [[noreturn]] void raiseUnexpected(char const* a_recordName, char const* a_position, std::string const& a_what) {
-        base::raise<Exception>(locatedText(concat("Expected Tag ", a_recordName),
-                                           concat(m_fileText, " line ", m_scanner.getLine(a_position)), a_what));
-    }
-
     void startList(std::string const& a_listName, char const* a_recordName, RecordList a_list, bool a_isFirst,
                    std::uint32_t a_line) {
         if (!a_isFirst) {
@@ -327,6 +446,7 @@ private:
 
     XmlScanner& m_scanner;
     std::string_view m_document;
+    base::XmlCuts const& m_cuts;
     std::string m_fileText;
     Request& m_request;
 };
@@ -357,48 +477,37 @@ std::size_t editDistance(std::string_view a_from, std::string_view a_to) {
 // Reads the list the root element names. A file whose root names none is
 // skipped, as other XML files may lie in the folder, with a warning naming
 // the file, the root and, for a root a letter or two off, the list meant.
-void readList(ListFile& a_file, fs::path const& a_path, std::string const& a_name, std::size_t a_nmbRecordNodes,
-              Request& a_request) {
-    struct Entry {
-        char const* list;
-        char const* record;
-        void (*read)(ListFile&, std::string const&, char const*, std::size_t, Request&);
-    };
-#define ZQ_LIST(listName, recordName, member)                                                                    \
-    Entry {                                                                                                      \
-        listName, recordName, [](ListFile& f, std::string const& n, char const* r, std::size_t c, Request& q) { \
-            f.read(n, r, RecordList::member, q.member, c);                                                       \
-        }                                                                                                        \
+void readList(ListFile& a_file, fs::path const& a_path, Structure const& a_structure, Request& a_request) {
+    if (ListKind const* const kind = a_structure.kind) {
+        std::string const& name = a_structure.rootName;
+        std::size_t const nmb = a_structure.nmbRecordNodes;
+        switch (kind->member) {
+            case RecordList::changeoverTimes: a_file.read(*kind, name, a_request.changeoverTimes, nmb); break;
+            case RecordList::controlRuns: a_file.read(*kind, name, a_request.controlRuns, nmb); break;
+            case RecordList::lots: a_file.read(*kind, name, a_request.lots, nmb); break;
+            case RecordList::lotsUnderTimeConstraint:
+                a_file.read(*kind, name, a_request.lotsUnderTimeConstraint, nmb);
+                break;
+            case RecordList::processabilities: a_file.read(*kind, name, a_request.processabilities, nmb); break;
+            case RecordList::timeConstraints: a_file.read(*kind, name, a_request.timeConstraints, nmb); break;
+            case RecordList::productionTargets: a_file.read(*kind, name, a_request.productionTargets, nmb); break;
+            case RecordList::routes: a_file.read(*kind, name, a_request.routes, nmb); break;
+            case RecordList::tools: a_file.read(*kind, name, a_request.tools, nmb); break;
+            case RecordList::toolStates: a_file.read(*kind, name, a_request.toolStates, nmb); break;
+            case RecordList::transportTimes: a_file.read(*kind, name, a_request.transportTimes, nmb); break;
+        }
+        return;
     }
-    static Entry const lists[] = {
-        ZQ_LIST("XmlInputChangeoverTimesList", "XmlInputChangeoverTime", changeoverTimes),
-        ZQ_LIST("XmlInputControlRunsList", "XmlInputControlRun", controlRuns),
-        ZQ_LIST("XmlInputLotsList", "XmlInputLot", lots),
-        ZQ_LIST("XmlInputProductionTargetsList", "XmlInputProductionTarget", productionTargets),
-        ZQ_LIST("XmlInputProcessabilitiesList", "XmlInputProcessability", processabilities),
-        ZQ_LIST("XmlInputQTimesList", "XmlInputQTime", timeConstraints),
-        ZQ_LIST("XmlInputTimeConstraintsList", "XmlInputTimeConstraint", timeConstraints),
-        ZQ_LIST("XmlInputLotsInQTimeList", "XmlInputLotInQTime", lotsUnderTimeConstraint),
-        ZQ_LIST("XmlInputLotsUnderTimeConstraintList", "XmlInputLotUnderTimeConstraint", lotsUnderTimeConstraint),
-        ZQ_LIST("XmlInputRoutesList", "XmlInputRoute", routes),
-        ZQ_LIST("XmlInputToolsList", "XmlInputTool", tools),
-        ZQ_LIST("XmlInputToolStatusesList", "XmlInputToolStatus", toolStates),
-        ZQ_LIST("XmlInputTransportTimesList", "XmlInputTransportTime", transportTimes),
-    };
-#undef ZQ_LIST
     char const* nearest = nullptr;
     std::size_t nearestDistance = 3;  // farther roots name no list in particular
-    for (Entry const& entry : lists) {
-        if (a_name == entry.list) {
-            entry.read(a_file, a_name, entry.record, a_nmbRecordNodes, a_request);
-            return;
-        }
-        if (std::size_t const distance = editDistance(a_name, entry.list); distance < nearestDistance) {
-            nearest = entry.list;
+    for (ListKind const& kind : listKinds()) {
+        if (std::size_t const distance = editDistance(a_structure.rootName, kind.list); distance < nearestDistance) {
+            nearest = kind.list;
             nearestDistance = distance;
         }
     }
-    BASE_LOG(getLogger(), warning) << "Skipped " << a_path << ": its root element <" << a_name << "> names no list"
+    BASE_LOG(getLogger(), warning) << "Skipped " << a_path << ": its root element <"
+                                   << base::xml::shown(a_structure.rootName) << "> names no list"
                                    << (nearest == nullptr ? "" : concat(" (nearest list: <", nearest, ">)"));
 }
 
@@ -456,14 +565,15 @@ XmlScanner::Failure xmlError(fs::path const& a_file, base::FileInputBuffer const
 void readFile(fs::path const& a_file, Request& a_request) {
     // First the file is checked as it is read, a block at a time, so that a
     // fault refuses it before the rest is read; then its records are read
-    // from what was read.
+    // from what was kept of it.
     base::FileInputBuffer file;
     openListFile(a_file, file);
     base::XmlInput input(file, false, file.getSize());
+    std::string const fileText = concat(a_file);
     Structure structure;
     {
         XmlScanner check(input, xmlError(a_file, &file));
-        structure = scanStructure(check);
+        scanStructure(check, fileText, structure);
     }
     if (file.getReadError() != 0) {
         base::raiseCannotRead(a_file, file.getReadError());
@@ -474,9 +584,9 @@ void readFile(fs::path const& a_file, Request& a_request) {
                                                              : concat(text, " (line ", structure.secondRootLine, ")"));
     }
     std::string_view const text = input.getText();
-    XmlScanner scanner(text, xmlError(a_file));
-    ListFile list(scanner, text, concat(a_file), a_request);
-    readList(list, a_file, structure.rootName, structure.nmbRecordNodes, a_request);
+    XmlScanner scanner(text, xmlError(a_file), &input.getCuts());
+    ListFile list(scanner, text, input.getCuts(), fileText, a_request);
+    readList(list, a_file, structure, a_request);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace zqAdapter {
 // (FIFOs, devices, dangling links, link loops) with a warning. Comments and
 // processing instructions are read over wherever they stand. A record that
 // repeats the key fields of an earlier one of its list is skipped with a
-// warning. A value whose text is not plainly what it is read as keeps that
+// warning. Attributes that no record reads, and texts around the records that
+// hold what XML cannot, are left out with one warning per file. A value whose text is not plainly what it is read as keeps that
 // value, and an optional value that cannot be read takes its default, each
 // with a warning naming the file, line, column, record and attribute (see
 // attributes.h). Raises zqAdapter::Exception for a missing directory, a list

@@ -3,16 +3,24 @@
 // refused with the system's reason, never read as a fab without that list.
 // The calls fail through the file-call shim, as for a user without rights
 // (root, who runs the tests, reads every file). A list file of gigabytes is
-// refused at its first fault, read hardly further: its reads beyond fail.
+// refused at its first fault, read hardly further: its reads beyond fail;
+// the reader holds little meanwhile, as the address space left to it is small
+// (not in a build under a sanitizer). The long runs of the hostile lists are
+// sparse files whose holes the shim reads as the run's byte.
 #include <algorithm>
-#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include "testSupport/AddressSpaceLimit.h"
 #include "testSupport/FileFailures.h"
+#include "testSupport/LogCapture.h"
+#include "testSupport/ScopedEnvironmentVariable.h"
 #include "testSupport/SiteCopy.h"
+#include "testSupport/hostileDocuments.h"
 #include "testSupport/sparseDocuments.h"
 #include "zqAdapter/read.h"
 
@@ -78,25 +86,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace sparse = testSupport::sparseDocuments;
 
+// The address space the reader may take beyond what the test program holds.
+constexpr std::size_t HEADROOM = std::size_t(128) << 20;
+
+// The refusal of the fab (or "nothing thrown"), read while the reads of
+// lots.xml from a_readable bytes on fail and the reader may take little more
+// address space than it holds.
+std::string refusalOf(SiteCopy const& a_fab, std::uint64_t a_readable) {
+    FileFailures const failures(sparse::readLimitRule("lots.xml", a_readable));
+    std::optional<testSupport::AddressSpaceLimit> limit;
+    if (!testSupport::INSTRUMENTED_BUILD) {
+        limit.emplace(HEADROOM);
+    }
+    try {
+        zqAdapter::read(a_fab.root());
+    } catch (std::exception const& exception) {
+        return exception.what();
+    }
+    return "nothing thrown";
+}
+
 class ZqLargeListFile : public ::testing::TestWithParam<sparse::BadStart> {
 protected:
     void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }
 
     // The refusal of the fab whose lots.xml holds the head and then a hole of
-    // gigabytes, read while the reads from a_readable bytes on fail; it must
-    // come within seconds, where reading the whole file would take far longer.
+    // gigabytes, read while the reads from a_readable bytes on fail.
     static std::string refusal(SiteCopy const& a_fab, std::string const& a_head, std::size_t a_readable) {
         sparse::write(a_fab.root() / "lots.xml", a_head);
-        FileFailures const failures(sparse::readLimitRule("lots.xml", a_readable));
-        auto const start = std::chrono::steady_clock::now();
-        std::string refusal = "nothing thrown";
-        try {
-            zqAdapter::read(a_fab.root());
-        } catch (std::exception const& exception) {
-            refusal = exception.what();
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        return refusal;
+        return refusalOf(a_fab, a_readable);
     }
 };
 
@@ -131,6 +149,37 @@ TEST_P(ZqLargeListFile, IsRefusedAtAFaultAfterManyLots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ZqReader, ZqLargeListFile, ::testing::ValuesIn(sparse::badStarts()),
+                         [](auto const& a_info) { return std::string(a_info.param.name); });
+
+namespace hostile = testSupport::hostileDocuments;
+
+class ZqHostileListFile : public ::testing::TestWithParam<hostile::Hostile> {
+protected:
+    void SetUp() override { ASSERT_TRUE(FileFailures::failHere()) << "the file-call shim is not preloaded"; }
+};
+
+// Each large hostile lots.xml is refused at its fault, read hardly further,
+// holding little: an attribute of the list element as soon as its name is
+// read, a comment and a blank run passed over without being held; a lot with
+// a million attributes that no lot reads is read, the attributes left out
+// with one warning.
+TEST_P(ZqHostileListFile, IsRefusedAtItsFaultHoldingLittle) {
+    SiteCopy const fab(TEST_DATA_DIR "/fab", "zq-hostile-");
+    fs::path const lots = fab.root() / "lots.xml";
+    hostile::Written const written = GetParam().write(lots, true);
+    testSupport::ScopedEnvironmentVariable const fill("FILE_CALL_FILL", written.fill.c_str());
+    testSupport::LogCapture const log;
+    std::string const said = hostile::naming(written.said, lots.string());
+    EXPECT_EQ(written.isRead ? "nothing thrown" : said, refusalOf(fab, written.fault));
+    if (written.isRead) {
+        std::vector<std::string> const lines = log.lines();
+        EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [&said](std::string const& a_line) {
+                      return a_line.find(said) != std::string::npos;
+                  })) << testing::PrintToString(lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ZqReader, ZqHostileListFile, ::testing::ValuesIn(hostile::all()),
                          [](auto const& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace

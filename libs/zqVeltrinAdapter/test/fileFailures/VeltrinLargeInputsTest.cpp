@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Severity.h"
-#include "testSupport/addressSpaceLimit.h"
+#include "testSupport/inChildWithAddressSpaceLimit.h"
 #include "testSupport/FileFailures.h"
 #include "testSupport/LogCapture.h"
 #include "testSupport/SiteCopy.h"

@@ -31,6 +31,7 @@
 #include "calvora/CalvoraApp.h"
 #include "calvora/shell/MainWindow.h"
 #include "scheduler/model/InvalidRequestException.h"
+#include "testSupport/AddressSpaceLimit.h"
 #include "testSupport/instrumentedBuild.h"
 #include "ui_MainWindow.h"
 
@@ -219,27 +220,6 @@ TEST(CalvoraGeneratorCounts, PastTheLargestDrawnAreRefusedNamingTheValue) {
     }
 }
 
-// Lowers the limit of the process's address space for its life, so that an
-// allocation past it fails at once, whatever the machine would lend.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(std::size_t a_headroom) {
-        EXPECT_EQ(::getrlimit(RLIMIT_AS, &m_previous), 0);
-        std::size_t size = 0;
-        std::ifstream statm("/proc/self/statm");
-        statm >> size;
-        rlimit limit = m_previous;
-        limit.rlim_cur = size * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + a_headroom;
-        EXPECT_EQ(::setrlimit(RLIMIT_AS, &limit), 0) << std::strerror(errno);
-    }
-    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_previous); }
-    AddressSpaceLimit(AddressSpaceLimit const&) = delete;
-    AddressSpaceLimit& operator=(AddressSpaceLimit const&) = delete;
-
-private:
-    rlimit m_previous{};
-};
-
 // Memory the generator cannot get is an internal error: the box, and the
 // record with the stack trace where the generator's allocation failed.
 TEST(CalvoraExhaustedMemory, InTheGeneratorKeepsItsRecordWithTheStackTrace) {
@@ -253,7 +233,7 @@ TEST(CalvoraExhaustedMemory, InTheGeneratorKeepsItsRecordWithTheStackTrace) {
     LogViewerModel const& log = test.m_window.getLogViewerModel();
     int const first = log.rowCount();
     {
-        AddressSpaceLimit const limit(std::size_t(1) << 30);
+        testSupport::AddressSpaceLimit const limit(std::size_t(1) << 30);
         test.m_window.getUi().actionCreateRandom->trigger();
         ASSERT_TRUE(processEventsUntil([&test] { return !test.m_window.isBusy(); }));
     }
@@ -287,7 +267,7 @@ TEST(CalvoraExhaustedMemory, InReadingTheStateKeepsItsRecordWithTheStackTrace) {
     int const first = log.rowCount();
     {
         // Room for the reading thread's stack, not for the geometry.
-        AddressSpaceLimit const limit(std::size_t(48) << 20);
+        testSupport::AddressSpaceLimit const limit(std::size_t(48) << 20);
         test.m_window.restoreCalvoraState(L"calvora.state.xml");
     }
     std::vector<LogRecord> const records = recordsFrom(log, first);

@@ -1,16 +1,15 @@
-#include "testSupport/addressSpaceLimit.h"
+#include "testSupport/inChildWithAddressSpaceLimit.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <exception>
-#include <fstream>
+#include <optional>
 #include <stdexcept>
 
+#include "testSupport/AddressSpaceLimit.h"
 #include "testSupport/instrumentedBuild.h"
 
 namespace testSupport {
@@ -21,15 +20,9 @@ namespace {
 [[noreturn]] void runChild(int a_output, std::size_t a_headroom, std::function<std::string()> const& a_call) {
     std::string result;
     try {
+        std::optional<AddressSpaceLimit> limit;
         if (!INSTRUMENTED_BUILD) {
-            std::size_t nmbPages = 0;
-            std::ifstream("/proc/self/statm") >> nmbPages;
-            rlimit limit{};
-            ::getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = nmbPages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + a_headroom;
-            if (::setrlimit(RLIMIT_AS, &limit) != 0) {
-                throw std::runtime_error(std::string("setrlimit failed: ") + std::strerror(errno));
-            }
+            limit.emplace(a_headroom);
         }
         result = a_call();
     } catch (std::exception const& exception) {

@@ -1,0 +1,134 @@
+#include "testSupport/hostileDocuments.h"
+
+#include <algorithm>
+
+#include <boost/filesystem/operations.hpp>
+
+#include "testSupport/SiteCopy.h"
+#include "testSupport/sparseDocuments.h"
+
+namespace testSupport::hostileDocuments {
+
+namespace {
+
+namespace fs = boost::filesystem;
+namespace sparse = testSupport::sparseDocuments;
+
+// The document's first lines: the XML declaration, the document type and the
+// archive's element, or the declaration, the list element and a lot.
+std::string firstLines(fs::path const& a_file, std::size_t a_nmb) {
+    std::string const text = SiteCopy::read(a_file);
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < a_nmb; ++i) {
+        end = text.find('\n', end) + 1;
+    }
+    return text.substr(0, end);
+}
+
+// "line L, column C: " of an archive or "<file>(L): column C: " of a list,
+// for the fault at a_fault on the last line of a_before.
+std::string place(bool a_isList, std::string const& a_before, std::uint64_t a_fault) {
+    std::size_t const lineFeed = a_before.rfind('\n');
+    std::string const line = std::to_string(1 + std::count(a_before.begin(), a_before.end(), '\n'));
+    std::string const column = std::to_string(a_fault - (lineFeed == std::string::npos ? 0 : lineFeed + 1) + 1);
+    return a_isList ? "<file>(" + line + "): column " + column + ": " : "line " + line + ", column " + column + ": ";
+}
+
+std::string fillRule(fs::path const& a_file, char a_byte, std::uint64_t a_from, std::uint64_t a_to) {
+    return sparse::fillRule(a_file.filename().string(), a_byte, a_from, a_to);
+}
+
+std::string const ARCHIVE = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                            "<!DOCTYPE boost_serialization>\n<boost_serialization";
+std::string const LIST = "<?xml version=\"1.0\"?>\n<XmlInputLotsList";
+std::string const UNSTORABLE = "the document holds the character U+1, which XML cannot hold";
+std::string const AMPERSAND = "'&' begins no reference (write &amp;)";
+
+Written validStartThenNuls(fs::path const& a_file, bool a_isList) {
+    std::string const head = firstLines(a_file, 3);
+    sparse::write(a_file, head, sparse::LONG_RUN);
+    return {head.size(), "", place(a_isList, head, head.size()) + "the document holds a NUL byte"};
+}
+
+Written longAttribute(fs::path const& a_file, bool a_isList) {
+    std::string const start =
+        a_isList ? LIST + " Note=\"" : ARCHIVE + " signature=\"serialization::archive\" version=\"";
+    sparse::writeWithRun(a_file, start, sparse::LONG_RUN, "\">");
+    std::string const fill = fillRule(a_file, '1', start.size(), start.size() + sparse::LONG_RUN);
+    if (a_isList) {
+        return {start.size() - 6, fill,
+                "Expected Tag XmlInputLot (\"<file>\" line 2: attribute Note of XmlInputLotsList)"};
+    }
+    return {start.size() + 4096, fill,
+            place(a_isList, start, start.size() + 4096) +
+                "the value of the attribute version is longer than 4096 bytes, more than the archive reads"};
+}
+
+Written longComment(fs::path const& a_file, bool a_isList) {
+    std::string const head = firstLines(a_file, 3);
+    std::string const start = head + "<!--";
+    sparse::writeWithRun(a_file, start, sparse::LONG_RUN, a_isList ? "-->& " : "-->\x01");
+    std::uint64_t const fault = start.size() + sparse::LONG_RUN + 3;
+    return {fault, fillRule(a_file, 'x', start.size(), start.size() + sparse::LONG_RUN),
+            place(a_isList, head, fault) + (a_isList ? AMPERSAND : UNSTORABLE)};
+}
+
+Written millionAttributes(fs::path const& a_file, bool a_isList) {
+    std::string attributes;
+    for (int i = 0; i < 1000000; ++i) {
+        attributes += " a" + std::to_string(i) + "=\"1\"";
+    }
+    if (!a_isList) {
+        sparse::write(a_file, ARCHIVE + attributes + ">", ARCHIVE.size() + attributes.size() + 1);
+        return {ARCHIVE.size() + 1, "",
+                place(a_isList, ARCHIVE, ARCHIVE.size() + 1) +
+                    "the archive knows no attribute 'a0' of <boost_serialization>"};
+    }
+    // On the first lot, whose line ends with "/>".
+    std::string const text = SiteCopy::read(a_file);
+    std::string const head = firstLines(a_file, 3);
+    std::size_t const end = head.rfind("/>");
+    std::size_t const column = end - firstLines(a_file, 2).size() + 2;
+    std::string const list = head.substr(0, end) + attributes + text.substr(end);
+    sparse::write(a_file, list, list.size());
+    return {list.size(), "",
+            "Attributes that no XmlInputLot reads left out, 1000000 in the file (\"<file>\" line 3, column " +
+                std::to_string(column) + ", record 1 XmlInputLot: a0)",
+            true};
+}
+
+Written longBlankRun(fs::path const& a_file, bool a_isList) {
+    std::string const head = firstLines(a_file, 3);
+    sparse::writeWithRun(a_file, head, sparse::BLANK_RUN, a_isList ? "& " : "\x01");
+    std::uint64_t const fault = head.size() + sparse::BLANK_RUN;
+    return {fault, fillRule(a_file, ' ', head.size(), fault),
+            place(a_isList, head, fault) + (a_isList ? AMPERSAND : UNSTORABLE)};
+}
+
+Written program(fs::path const& a_file, bool a_isList) {
+    fs::remove(a_file);
+    fs::copy_file(fs::read_symlink("/proc/self/exe"), a_file);
+    return {0, "", place(a_isList, "", 0) + "text outside the root element"};
+}
+
+}  // namespace
+
+std::vector<Hostile> const& all() {
+    static std::vector<Hostile> const inputs = {
+        {"ValidStartThenNuls", validStartThenNuls}, {"LongAttribute", longAttribute},
+        {"LongComment", longComment},               {"MillionAttributes", millionAttributes},
+        {"LongBlankRunThenABadByte", longBlankRun}, {"Program", program},
+    };
+    return inputs;
+}
+
+std::string naming(std::string a_said, std::string const& a_file) {
+    std::string::size_type const at = a_said.find("<file>");
+    return at == std::string::npos ? a_said : a_said.replace(at, 6, a_file);
+}
+
+std::string readLimitRule(std::string const& a_file, Written const& a_written) {
+    return "read:" + a_file + ":EIO:" + std::to_string(a_written.fault + sparse::READ_LIMIT);
+}
+
+}  // namespace testSupport::hostileDocuments

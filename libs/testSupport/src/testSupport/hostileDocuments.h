@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+// Large hostile documents for the tests of every XML reader: each is made
+// from a well-formed document of the reader (an archive or a ZQ list of
+// lots), sparse where it is large (see sparseDocuments): a valid start then
+// NUL bytes, an attribute value or a comment of a gigabyte, a million
+// attributes, 300 MB of blanks then a bad byte, a program. A reader refuses
+// each at its fault, reading hardly further (sparseDocuments::READ_LIMIT)
+// and holding little; a ZQ lot whose million attributes no lot reads is read.
+namespace testSupport::hostileDocuments {
+
+// A hostile document as written: where its fault lies, the file-call shim's
+// FILE_CALL_FILL rule of the run its hole reads as (empty: none), and what
+// the reader says at the fault, "<file>" standing for the path of the file
+// (an archive's refusal names the file before the place).
+struct Written {
+    std::uint64_t fault;
+    std::string fill;
+    std::string said;
+    bool isRead = false;  // the document is read, with the warning said
+};
+
+struct Hostile {
+    char const* name;
+    // Turns the well-formed document at the path into the hostile one.
+    std::function<Written(boost::filesystem::path const& a_file, bool a_isList)> write;
+};
+
+inline void PrintTo(Hostile const& a_hostile, std::ostream* a_stream) { *a_stream << a_hostile.name; }
+
+std::vector<Hostile> const& all();
+
+// The text said with the path of the file.
+std::string naming(std::string a_said, std::string const& a_file);
+
+// The reads of the file (a path or a part of one) fail from a megabyte after
+// the fault on: the FileFailures rule.
+std::string readLimitRule(std::string const& a_file, Written const& a_written);
+
+}  // namespace testSupport::hostileDocuments
