@@ -105,11 +105,18 @@ std::string replaced(std::string a_text, std::string const& a_from, std::string 
     return position == std::string::npos ? a_text : a_text.replace(position, a_from.size(), a_to);
 }
 
-// Each test works in a directory of its own below the working directory.
+}  // namespace
+
+// Each test works in a directory of its own below the working directory. One
+// type in every file of the suite, as GoogleTest asks of a suite's fixture.
+namespace persistenceTest {
+
 class Persistence : public ::testing::Test {
 protected:
-    testSupport::TemporaryDirectory const m_temporary{"persistence-", fs::current_path()};
-    fs::path const m_directory = m_temporary.path();
+    testSupport::TemporaryDirectory const m_temporary{"persistence-", boost::filesystem::current_path()};
+    boost::filesystem::path const m_directory = m_temporary.path();
 };
 
-}  // namespace
+}  // namespace persistenceTest
+
+using persistenceTest::Persistence;
