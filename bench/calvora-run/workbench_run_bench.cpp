@@ -537,12 +537,21 @@ int run(int argc, char** argv) {
         cases.push_back({"jobShop" + std::to_string(jobs) + "x" + std::to_string(machines), std::move(request)});
     }
 
-    // Each run writes "lastRequest.request.xml" into the working directory.
+    // Each run writes "lastRequest.request.xml" into the working directory,
+    // which is removed at the end unless a signal ends the program first: the
+    // stop's last line names what is there.
     QTemporaryDir workDirectory;
     if (!workDirectory.isValid() || !QDir::setCurrent(workDirectory.path())) {
         base::reportFailure("workbench_run_bench: cannot make a temporary working directory");
         return 1;
     }
+    workDirectory.setAutoRemove(false);
+    struct Removal {
+        QTemporaryDir& directory;
+        ~Removal() {
+            base::Interruption::removeUnlessEnding([this] { directory.remove(); });
+        }
+    } const removal{workDirectory};
     // A first signal stops the run in progress, so that the directory is removed.
     base::Interruption::Stoppable const stoppable;
     if (generate > 0) {

@@ -546,6 +546,15 @@ int Interruption::signalAtEnd() {
     return signal;
 }
 
+bool Interruption::removeUnlessEnding(std::function<void()> const& a_removal) {
+    std::lock_guard<std::mutex> const lock(takingMutex());
+    if (g_endingBySignal.load()) {
+        return false;
+    }
+    a_removal();
+    return true;
+}
+
 void Interruption::noteResultSaved() { g_resultSaved.store(true); }
 
 Interruption::Stoppable::Stoppable() : m_activity("") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "base/Progress.h"
@@ -73,6 +74,12 @@ public:
     // ends the program already. A signal that comes later finds no stoppable
     // phase and ends the program at once, also while it exits.
     static int signalAtEnd();
+
+    // Runs a_removal (of files the run saved) unless a signal ends the program
+    // already, and keeps such an end waiting until it is done, so that the
+    // last line names the saved files that are there as the program ends.
+    // False where it did not run.
+    static bool removeUnlessEnding(std::function<void()> const& a_removal);
 
     // The exit code of a run stopped by the signal: 128 plus its number.
     static int getExitCode(int a_signal) { return 128 + a_signal; }
