@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Indicators.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Parameters.h"

@@ -8,7 +8,7 @@
 
 #include <boost/log/core.hpp>
 
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 
 namespace fuzz {
 

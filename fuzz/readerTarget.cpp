@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "importer/BruckerThieleImporter.h"
 #include "importer/CJSImporter.h"
 #include "importer/FJSImporter.h"

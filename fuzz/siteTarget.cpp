@@ -24,7 +24,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include "base/xmlDocumentCheck.h"
+#include "base/xml/xmlDocumentCheck.h"
 #include "scheduler/model/Response.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"

@@ -21,8 +21,8 @@
 #include <boost/filesystem.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include "base/persistence.h"
-#include "base/xmlDocumentCheck.h"
+#include "base/archive/persistence.h"
+#include "base/xml/xmlDocumentCheck.h"
 #include "scheduler/model/Response.h"
 #include "zqAdapter/Transformation.h"
 #include "zqAdapter/read.h"

@@ -15,7 +15,7 @@
 
 #include "LargeInputs.h"
 #include "ProgramRun.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Request.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"

@@ -11,7 +11,7 @@
 
 #include "CaseDirectory.h"
 #include "ProgramRun.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/schedule.h"
 #include "testSupport/SiteCopy.h"

@@ -29,7 +29,7 @@
 
 #include "ProgramRun.h"
 #include "WorkingPrograms.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Parameters.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/SiteCopy.h"

@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "base/AssertionChecker.h"
-#include "base/Duration.h"
-#include "base/PointInTime.h"
+#include "base/core/AssertionChecker.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "common/AllocationCounter.h"
 
 namespace {

@@ -51,12 +51,12 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/Progress.h"
-#include "base/StandardOutput.h"
-#include "base/commandLineNumbers.h"
-#include "base/runReportingErrors.h"
+#include "base/log/Logging.h"
+#include "base/progress/Progress.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/runReportingErrors.h"
+#include "base/text/commandLineNumbers.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/tree/MasterModel.h"
 #include "common/Figure.h"

@@ -13,7 +13,7 @@
 #include <boost/log/core/core.hpp>
 #include <boost/log/utility/setup/common_attributes.hpp>
 
-#include "base/StandardOutput.h"
+#include "base/run/StandardOutput.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/LogViewerModel.h"
 #include "calvora/shell/MainScene.h"

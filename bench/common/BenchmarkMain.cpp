@@ -1,5 +1,5 @@
 // The main of the Google Benchmark programs.
-#include "base/StandardOutput.h"
+#include "base/run/StandardOutput.h"
 #include "common/runBenchmarks.h"
 
 int main(int argc, char** argv) {

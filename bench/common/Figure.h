@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "base/xmlNames.h"
+#include "base/xml/xmlNames.h"
 #include "scheduler/model/Response.h"
 
 namespace bench {

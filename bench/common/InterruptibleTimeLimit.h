@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Interruption.h"
+#include "base/run/Interruption.h"
 #include "common/TimeLimit.h"
 
 namespace bench {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 #include "scheduler/model/Request.h"
 
 namespace bench {

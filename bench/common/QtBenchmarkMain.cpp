@@ -2,7 +2,7 @@
 // QT_QPA_PLATFORM says otherwise, then the registered benchmarks.
 #include <QApplication>
 
-#include "base/StandardOutput.h"
+#include "base/run/StandardOutput.h"
 #include "common/runBenchmarks.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 

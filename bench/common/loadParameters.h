@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/filename.h"
-#include "base/persistence.h"
-#include "base/raise.h"
+#include "base/archive/persistence.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/core/raise.h"
+#include "base/text/filename.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/Parameters.h"
 

@@ -7,8 +7,8 @@
 
 #include <unistd.h>
 
-#include "base/fileAccess.h"
-#include "base/regularFile.h"
+#include "base/files/fileAccess.h"
+#include "base/files/regularFile.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Request.h"
 

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "base/Logging.h"
+#include "base/log/Logging.h"
 
 namespace bench {
 

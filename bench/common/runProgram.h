@@ -9,9 +9,10 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "base/Logging.h"
-#include "base/RunFiles.h"
-#include "base/runReportingErrors.h"
+#include "base/files/RunFiles.h"
+#include "base/log/Logging.h"
+#include "base/run/checkRunFiles.h"
+#include "base/run/runReportingErrors.h"
 
 namespace bench {
 
@@ -58,7 +59,7 @@ inline void checkInputFiles(std::vector<std::pair<std::string, std::string>> con
             files.addInput(name, path);
         }
     }
-    files.check();
+    base::checkRunFiles(files);
 }
 
 // The frame of a bench program's main: logging configured from "log.ini" in

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/regularFile.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/files/regularFile.h"
 #include "importer/LineParser.h"
 
 namespace bench {

@@ -16,10 +16,10 @@
 #include <QImage>
 #include <QTimer>
 
-#include "base/Interruption.h"
-#include "base/Progress.h"
-#include "base/TemporaryFile.h"
-#include "base/runReportingErrors.h"
+#include "base/files/TemporaryFile.h"
+#include "base/progress/Progress.h"
+#include "base/run/Interruption.h"
+#include "base/run/runReportingErrors.h"
 #include "cute/DecorableView.h"
 #include "cute/GraphicsScene.h"
 #include "cute/HorizonDecorator.h"

@@ -15,13 +15,14 @@
 #include <QApplication>
 
 #include "DemoChart.h"
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/RunFiles.h"
-#include "base/StandardOutput.h"
-#include "base/TemporaryFile.h"
-#include "base/runReportingErrors.h"
-#include "base/commandLineNumbers.h"
+#include "base/files/RunFiles.h"
+#include "base/files/TemporaryFile.h"
+#include "base/log/Logging.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/checkRunFiles.h"
+#include "base/run/runReportingErrors.h"
+#include "base/text/commandLineNumbers.h"
 #include "common/forEachOption.h"
 
 namespace {
@@ -88,7 +89,7 @@ int run(int argc, char** argv) {
     }
     base::RunFiles runFiles;
     runFiles.addOutput("argument 1 (picture)", output);
-    runFiles.check();
+    base::checkRunFiles(runFiles);
     base::TemporaryFile::checkTarget(output);
     demo::chooseOffscreenPlatform(show);
     QApplication application(argc, argv);

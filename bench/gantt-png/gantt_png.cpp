@@ -23,15 +23,16 @@
 #include <QString>
 
 #include "ChartView.h"
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/RunFiles.h"
-#include "base/StandardOutput.h"
-#include "base/TemporaryFile.h"
-#include "base/runReportingErrors.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
+#include "base/files/RunFiles.h"
+#include "base/files/TemporaryFile.h"
+#include "base/log/Logging.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/checkRunFiles.h"
+#include "base/run/runReportingErrors.h"
 #include "cute/PointInTimeIndicator.h"
 #include "drawer/VisualizationConfiguration.h"
 #include "drawer/draw.h"
@@ -293,7 +294,7 @@ int run(int argc, char** argv) {
     runFiles.addInput("argument 1 (request)", requestFile);
     runFiles.addInput("argument 2 (response)", responseFile);
     runFiles.addOutput("argument 3 (picture)", output);
-    runFiles.check();
+    base::checkRunFiles(runFiles);
     base::TemporaryFile::checkTarget(output);
     scheduler::Request request;
     scheduler::Response response;

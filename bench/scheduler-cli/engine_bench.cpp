@@ -38,10 +38,10 @@
 #include <string>
 #include <vector>
 
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/StandardOutput.h"
-#include "base/commandLineNumbers.h"
+#include "base/log/Logging.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/text/commandLineNumbers.h"
 #include "common/Figure.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"

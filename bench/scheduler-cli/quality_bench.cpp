@@ -50,12 +50,13 @@
 #include <boost/filesystem.hpp>
 #include <boost/optional/optional.hpp>
 
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/RunFiles.h"
-#include "base/StandardOutput.h"
-#include "base/commandLineNumbers.h"
-#include "base/fileAccess.h"
+#include "base/files/RunFiles.h"
+#include "base/files/fileAccess.h"
+#include "base/log/Logging.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/checkRunFiles.h"
+#include "base/text/commandLineNumbers.h"
 #include "common/Figure.h"
 #include "common/forEachOption.h"
 #include "common/readRequests.h"
@@ -254,7 +255,7 @@ int runAll(Options const& a_options) {
     for (std::string const& instance : a_options.m_instances) {
         sources.push_back(addFiles(instance, files));
     }
-    files.check();
+    base::checkRunFiles(files);
     // Every instance is read and checked before the first is scheduled.
     std::vector<Instance> instances;
     for (Source& source : sources) {

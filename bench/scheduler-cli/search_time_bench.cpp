@@ -67,11 +67,11 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "base/Interruption.h"
-#include "base/StandardOutput.h"
-#include "base/commandLineNumbers.h"
-#include "base/filename.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/text/commandLineNumbers.h"
+#include "base/text/filename.h"
 #include "common/Figure.h"
 #include "common/assertValidSchedule.h"
 #include "common/forEachOption.h"

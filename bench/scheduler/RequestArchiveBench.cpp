@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Request.h"
 
 namespace {

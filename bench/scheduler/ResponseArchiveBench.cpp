@@ -6,9 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "base/Interval.h"
-#include "base/PointInTime.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/time/Interval.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/Response.h"
 
 namespace {

@@ -18,16 +18,17 @@
 #include <boost/filesystem.hpp>
 #include <boost/program_options.hpp>
 
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/Progress.h"
-#include "base/RunFiles.h"
-#include "base/StandardOutput.h"
-#include "base/TemporaryFile.h"
-#include "base/commandLineNumbers.h"
-#include "base/filename.h"
-#include "base/persistence.h"
-#include "base/runReportingErrors.h"
+#include "base/archive/persistence.h"
+#include "base/files/RunFiles.h"
+#include "base/files/TemporaryFile.h"
+#include "base/log/Logging.h"
+#include "base/progress/Progress.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/checkRunFiles.h"
+#include "base/run/runReportingErrors.h"
+#include "base/text/commandLineNumbers.h"
+#include "base/text/filename.h"
 #include "common/Figure.h"
 #include "common/InterruptibleTimeLimit.h"
 #include "common/loadParameters.h"
@@ -116,7 +117,7 @@ int run(int a_argc, char** a_argv) {
             runFiles.addOutput("--generate (" + file.filename().string() + ")", file);
         }
     }
-    runFiles.check();
+    base::checkRunFiles(runFiles);
 
     if (arguments.count("generate") != 0) {
         bench::measurePhase("generate", [&] { zqGenerator::FabGenerator::generate(arguments["generate"].as<std::string>(), settings); });

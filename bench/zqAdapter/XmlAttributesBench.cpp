@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 
-#include "base/XmlScanner.h"
+#include "base/xml/XmlScanner.h"
 #include "zqAdapter/read.h"
 
 namespace {

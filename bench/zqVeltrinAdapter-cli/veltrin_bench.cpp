@@ -18,15 +18,16 @@
 #include <boost/optional/optional.hpp>
 #include <boost/program_options.hpp>
 
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/Progress.h"
-#include "base/RunFiles.h"
-#include "base/StandardOutput.h"
-#include "base/commandLineNumbers.h"
-#include "base/filename.h"
-#include "base/persistence.h"
-#include "base/runReportingErrors.h"
+#include "base/archive/persistence.h"
+#include "base/files/RunFiles.h"
+#include "base/log/Logging.h"
+#include "base/progress/Progress.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/checkRunFiles.h"
+#include "base/run/runReportingErrors.h"
+#include "base/text/commandLineNumbers.h"
+#include "base/text/filename.h"
 #include "common/InterruptibleTimeLimit.h"
 #include "common/loadParameters.h"
 #include "common/memoryUsage.h"
@@ -110,7 +111,7 @@ int run(int a_argc, char** a_argv) {
             runFiles.addOutput("--generate (" + file.lexically_relative(directory).string() + ")", file);
         }
     }
-    runFiles.check();
+    base::checkRunFiles(runFiles);
 
     if (arguments.count("generate") != 0) {
         fs::path const directory = arguments["generate"].as<std::string>();

@@ -14,15 +14,16 @@
 
 #include <boost/program_options.hpp>
 
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/Progress.h"
-#include "base/RunFiles.h"
-#include "base/StandardOutput.h"
-#include "base/commandLineNumbers.h"
-#include "base/filename.h"
-#include "base/persistence.h"
-#include "base/runReportingErrors.h"
+#include "base/archive/persistence.h"
+#include "base/files/RunFiles.h"
+#include "base/log/Logging.h"
+#include "base/progress/Progress.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/checkRunFiles.h"
+#include "base/run/runReportingErrors.h"
+#include "base/text/commandLineNumbers.h"
+#include "base/text/filename.h"
 #include "common/InterruptibleTimeLimit.h"
 #include "common/loadParameters.h"
 #include "common/memoryUsage.h"
@@ -77,7 +78,7 @@ int run(int a_argc, char** a_argv) {
     if (arguments.count("parameters") != 0) {
         runFiles.addInput("--parameters", arguments["parameters"].as<std::string>());
     }
-    runFiles.check();
+    base::checkRunFiles(runFiles);
     std::unique_ptr<InteractiveCallbacks> callbacks;
     bench::measurePhase("read", [&] { callbacks = std::make_unique<InteractiveCallbacks>(runRequest); });
     scheduler::Request request = callbacks->getSchedulerRequest();

@@ -23,13 +23,13 @@
 #include <string>
 #include <thread>
 
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/Progress.h"
-#include "base/StandardOutput.h"
-#include "base/filename.h"
-#include "base/persistence.h"
-#include "base/runReportingErrors.h"
+#include "base/archive/persistence.h"
+#include "base/log/Logging.h"
+#include "base/progress/Progress.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/runReportingErrors.h"
+#include "base/text/filename.h"
 #include "common/JobShop.h"
 #include "scheduler/model/Callbacks.h"
 #include "scheduler/model/Response.h"

@@ -1,6 +1,6 @@
-#include "base/Interruption.h"
-#include "base/StandardOutput.h"
-#include "base/runReportingErrors.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/runReportingErrors.h"
 #include "zqVeltrinRunner/ZqVeltrinRunner.h"
 
 int main(int argc, char* argv[]) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "testSupport/LogCapture.h"
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
-#include "base/AssertionFailedLogger.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
+#include "base/core/AssertionFailedLogger.h"
 
 namespace {
 

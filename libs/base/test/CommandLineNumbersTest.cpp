@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/commandLineNumbers.h"
+#include "base/text/commandLineNumbers.h"
 
 namespace {
 

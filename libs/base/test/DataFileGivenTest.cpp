@@ -13,8 +13,8 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
-#include "base/Exception.h"
-#include "base/fileAccess.h"
+#include "base/core/Exception.h"
+#include "base/files/fileAccess.h"
 #include "testSupport/TemporaryDirectory.h"
 
 namespace dataFileGivenTest {

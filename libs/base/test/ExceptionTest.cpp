@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "testSupport/LogCapture.h"
-#include "base/Exception.h"
-#include "base/Logging.h"
-#include "base/raise.h"
-#include "base/stacktrace.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
+#include "base/core/stacktrace.h"
+#include "base/log/Logging.h"
 #include "testSupport/TemporaryDirectory.h"
 
 namespace testlib {

@@ -13,8 +13,8 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/format.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/time/format.h"
 #include "testSupport/ScopedTimeZone.h"
 #include "testSupport/dateTimeTexts.h"
 

@@ -5,12 +5,12 @@
 #include <boost/filesystem/path.hpp>
 #include <gtest/gtest.h>
 
-#include "base/Duration.h"
-#include "base/Vector2d.h"
-#include "base/algorithm.h"
-#include "base/filename.h"
-#include "base/storableText.h"
-#include "base/stringtools.h"
+#include "base/core/Vector2d.h"
+#include "base/core/algorithm.h"
+#include "base/core/stringtools.h"
+#include "base/text/filename.h"
+#include "base/text/storableText.h"
+#include "base/time/Duration.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/Interruption.h"
-#include "base/StandardOutput.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
 #include "testSupport/LogCapture.h"
 
 namespace interruptionTest {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/LicenseReference.h"
+#include "base/run/LicenseReference.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <boost/log/core/record_view.hpp>
 #include <gtest/gtest.h>
 
-#include "base/LogFileCollector.h"
-#include "base/LogFileDoor.h"
-#include "base/LogSinkFiles.h"
-#include "base/RunFiles.h"
-#include "base/TextFileLogBackend.h"
+#include "base/files/RunFiles.h"
+#include "base/log/LogFileCollector.h"
+#include "base/log/LogFileDoor.h"
+#include "base/log/LogSinkFiles.h"
+#include "base/log/TextFileLogBackend.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 

@@ -5,7 +5,7 @@
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
-#include "base/LogFileNamePattern.h"
+#include "base/log/LogFileNamePattern.h"
 
 namespace {
 

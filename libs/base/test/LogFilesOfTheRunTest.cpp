@@ -14,9 +14,10 @@
 #include <boost/log/core/core.hpp>
 #include <gtest/gtest.h>
 
-#include "base/Exception.h"
-#include "base/Logging.h"
-#include "base/RunFiles.h"
+#include "base/core/Exception.h"
+#include "base/files/RunFiles.h"
+#include "base/log/Logging.h"
+#include "base/run/checkRunFiles.h"
 #include "testSupport/LogCapture.h"
 #include "testSupport/TemporaryDirectory.h"
 
@@ -318,7 +319,7 @@ TEST(LogFilesOfTheRunRefused, ARefusedRunMakesNoSinkFile) {
     testing::internal::CaptureStderr();
     base::log::setup(settings.wstring());
     BASE_LOG(base::getLogger(), info) << "before the check";
-    EXPECT_THROW(files.check(), base::Exception);
+    EXPECT_THROW(base::checkRunFiles(files), base::Exception);
     BASE_LOG(base::getLogger(), error) << "after the check";
     base::log::writeReportRecord(base::getLogger(), "the refusal");
     testSupport::resetLoggingCore();

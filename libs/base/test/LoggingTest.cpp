@@ -17,12 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "testSupport/LogCapture.h"
-#include "base/AccumulatingLogBackend.h"
-#include "base/Exception.h"
-#include "base/Logging.h"
-#include "base/RunFiles.h"
-#include "base/TextFileLogBackend.h"
-#include "base/runReportingErrors.h"
+#include "base/core/Exception.h"
+#include "base/files/RunFiles.h"
+#include "base/log/AccumulatingLogBackend.h"
+#include "base/log/Logging.h"
+#include "base/log/TextFileLogBackend.h"
+#include "base/run/runReportingErrors.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/ScopedEnvironmentVariable.h"
 #include "testSupport/WorkingDirectory.h"

@@ -3,7 +3,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
-#include "base/OutputDirectoryLock.h"
+#include "base/files/OutputDirectoryLock.h"
 #include "testSupport/TemporaryDirectory.h"
 
 namespace {

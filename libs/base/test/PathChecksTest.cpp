@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <boost/filesystem.hpp>
 
-#include "base/FilesystemException.h"
-#include "base/pathChecks.h"
+#include "base/files/FilesystemException.h"
+#include "base/files/pathChecks.h"
 #include "testSupport/TemporaryDirectory.h"
 
 namespace fs = boost::filesystem;

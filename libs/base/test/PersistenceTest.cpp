@@ -16,11 +16,11 @@
 #include <boost/serialization/vector.hpp>
 
 #include "PersistenceTestSupport.h"
-#include "base/Duration.h"
-#include "base/Interval.h"
-#include "base/PointInTime.h"
-#include "base/filename.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/text/filename.h"
+#include "base/time/Duration.h"
+#include "base/time/Interval.h"
+#include "base/time/PointInTime.h"
 #include "testSupport/FileSizeLimit.h"
 #include "testSupport/LogCapture.h"
 #include "testSupport/TemporaryDirectory.h"

@@ -12,10 +12,10 @@
 #include <boost/serialization/vector.hpp>
 #include <gtest/gtest.h>
 
-#include "base/Duration.h"
-#include "base/Interval.h"
-#include "base/PointInTime.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/time/Duration.h"
+#include "base/time/Interval.h"
+#include "base/time/PointInTime.h"
 #include "testSupport/TemporaryDirectory.h"
 
 namespace fs = boost::filesystem;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PersistenceTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "testSupport/malformedXml.h"
 #include "testSupport/xmllint.h"
 

@@ -29,7 +29,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
-#include "base/Progress.h"
+#include "base/progress/Progress.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/LoadedCore.h"
 #include "testSupport/NoLeakCheckAtExit.h"

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include "base/Duration.h"
-#include "base/PointInTime.h"
-#include "base/ptree.h"
+#include "base/archive/ptree.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "testSupport/ScopedTimeZone.h"
 
 namespace {

@@ -12,12 +12,13 @@
 #include <gtest/gtest.h>
 #include <boost/filesystem.hpp>
 
-#include "base/Exception.h"
-#include "base/LogFileDoor.h"
-#include "base/LogSinkFiles.h"
-#include "base/Logging.h"
+#include "base/core/Exception.h"
+#include "base/log/LogFileDoor.h"
+#include "base/log/LogSinkFiles.h"
+#include "base/log/Logging.h"
 #include "testSupport/LogCapture.h"
-#include "base/RunFiles.h"
+#include "base/files/RunFiles.h"
+#include "base/run/checkRunFiles.h"
 #include "testSupport/PathSpelling.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/WorkingDirectory.h"
@@ -130,11 +131,11 @@ TEST_F(RunFilesTest, AnOutputThatIsAnInputOrAnotherOutputIsRefusedNamingBoth) {
         RunFiles files;
         c.add(files);
         if (c.named.empty()) {
-            EXPECT_NO_THROW(files.check()) << c.what;
+            EXPECT_NO_THROW(base::checkRunFiles(files)) << c.what;
             continue;
         }
         try {
-            files.check();
+            base::checkRunFiles(files);
             ADD_FAILURE() << c.what << ": not refused";
         } catch (base::Exception const& refusal) {
             std::string const text = refusal.what();
@@ -205,9 +206,9 @@ TEST_F(RunFilesTest, TheLogSettingsFileIsAnInputOfEveryRun) {
             c.add(files);
             try {
                 if (withSinks) {
-                    files.check();
+                    base::checkRunFiles(files);
                 } else {
-                    files.checkWithoutSinks();
+                    base::checkRunFilesWithoutSinks(files);
                 }
                 EXPECT_FALSE(c.refused) << what << ": not refused";
             } catch (base::Exception const& refusal) {
@@ -275,11 +276,11 @@ TEST_F(RunFilesTest, EachCheckTakesEverySpellingOfAPathAsThatPath) {
             RunFiles files;
             c.add(files, spelling.spell(c.spelt));
             if (c.named.empty()) {
-                EXPECT_NO_THROW(files.check()) << what;
+                EXPECT_NO_THROW(base::checkRunFiles(files)) << what;
                 continue;
             }
             try {
-                files.check();
+                base::checkRunFiles(files);
                 ADD_FAILURE() << what << ": not refused";
             } catch (base::Exception const& refusal) {
                 for (std::string const& name : c.named) {
@@ -504,7 +505,7 @@ TEST_F(RunFilesTest, StandardStreamsOnFilesAreOutputsOfTheRun) {
             base::RunFiles files;
             c.add(files);
             try {
-                files.check();
+                base::checkRunFiles(files);
             } catch (base::Exception const& e) {
                 refusal = e.what();
             }
@@ -532,7 +533,7 @@ TEST_F(RunFilesTest, ASinkOnAStandardStreamIsLeftOut) {
             std::ofstream("log.ini") << "[Sinks.S]\nDestination=TextFile\nFormat=\"SINK|%Message%\"\nFileName=\""
                                      << fileName << "\"\n";
             base::log::setup(L"log.ini");
-            reports = base::RunFiles().check();
+            reports = base::checkRunFiles(base::RunFiles());
             BASE_LOG(base::getLogger(), error) << "a record";
             testSupport::resetLoggingCore();
         }
@@ -605,7 +606,7 @@ TEST_F(RunFilesTest, StandardInputFromAFileIsAnInputOfTheRun) {
             base::RunFiles files;
             c.add(files);
             try {
-                files.checkWithoutSinks();
+                base::checkRunFilesWithoutSinks(files);
             } catch (base::Exception const& e) {
                 refusal = e.what();
             }
@@ -622,7 +623,7 @@ TEST_F(RunFilesTest, StandardInputFromAFileIsAnInputOfTheRun) {
             std::ofstream("log.ini") << "[Sinks.S]\nDestination=TextFile\nFormat=\"SINK|%Message%\"\nFileName=\""
                                      << fileName << "\"\n";
             base::log::setup(L"log.ini");
-            reports = base::RunFiles().check();
+            reports = base::checkRunFiles(base::RunFiles());
             BASE_LOG(base::getLogger(), error) << "a record";
             testSupport::resetLoggingCore();
         }

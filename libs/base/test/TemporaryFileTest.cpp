@@ -16,9 +16,9 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
-#include "base/Exception.h"
-#include "base/TemporaryFile.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/core/Exception.h"
+#include "base/files/TemporaryFile.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/makeSocket.h"

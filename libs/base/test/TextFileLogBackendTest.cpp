@@ -19,8 +19,8 @@
 #include <boost/log/core/core.hpp>
 #include <gtest/gtest.h>
 
-#include "base/Logging.h"
-#include "base/RunFiles.h"
+#include "base/files/RunFiles.h"
+#include "base/log/Logging.h"
 #include "testSupport/LogCapture.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/countOccurrences.h"

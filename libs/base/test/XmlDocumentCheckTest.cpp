@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/xmlDocumentCheck.h"
+#include "base/xml/xmlDocumentCheck.h"
 
 namespace xmlDocumentCheckTest {
 

@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "base/XmlInput.h"
-#include "base/XmlScanner.h"
-#include "base/XmlTextStreambuf.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/xml/XmlInput.h"
+#include "base/xml/XmlScanner.h"
+#include "base/xml/XmlTextStreambuf.h"
 
 namespace xmlRunsTest {
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "base/XmlEscapingStream.h"
-#include "base/XmlInput.h"
-#include "base/XmlScanner.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/xml/XmlEscapingStream.h"
+#include "base/xml/XmlInput.h"
+#include "base/xml/XmlScanner.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/malformedXml.h"
 #include "testSupport/xmllint.h"

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "TestSupport.h"
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
 #include "cute/RowLabelDecorator.h"
 #include "cute/ScalableDecorator.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawerTestSupport.h"
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "testSupport/LogCapture.h"
 #include "drawer/Exception.h"
 #include "drawer/ScheduleDrawer.h"

@@ -15,10 +15,10 @@
 #include <boost/optional/optional_io.hpp>
 
 #include "DefaultConfiguration.h"
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
-#include "base/Logging.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
+#include "base/log/Logging.h"
 #include "generator/RandomRequestGenerator.h"
 #include "importer/CJSExporter.h"
 #include "scheduler/schedule.h"

@@ -14,7 +14,7 @@
 
 #include "AcceptingReader.h"
 #include "ImporterTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "importer/Collection.h"
 #include "importer/LineParser.h"
 #include "importer/TextFileStreambuf.h"

@@ -9,7 +9,7 @@
 #include <boost/filesystem/path.hpp>
 #include <gtest/gtest.h>
 
-#include "base/Exception.h"
+#include "base/core/Exception.h"
 #include "importer/Interface.h"
 #include "scheduler/model/Request.h"
 #include "testSupport/LogCapture.h"

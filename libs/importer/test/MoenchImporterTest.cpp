@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ImporterTestSupport.h"
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 #include "importer/Collection.h"
 #include "importer/LineParser.h"
 #include "importer/MoenchImporter.h"

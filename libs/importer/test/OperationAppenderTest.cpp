@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
 #include "importer/OperationAppender.h"
 
 namespace importer::test {

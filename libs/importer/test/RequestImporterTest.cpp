@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ImporterTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "importer/Collection.h"
 #include "importer/RequestImporter.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ImporterTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "importer/Collection.h"
 #include "testSupport/TemporaryDirectory.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ZqTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "zqAdapter/write.h"
 
 using namespace zqAdapter;

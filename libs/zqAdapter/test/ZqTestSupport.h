@@ -15,9 +15,9 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
-#include "base/Severity.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
+#include "base/core/Severity.h"
 #include "testSupport/LogCapture.h"
 #include "testSupport/ScopedTimeZone.h"
 #include "testSupport/TemporaryDirectory.h"

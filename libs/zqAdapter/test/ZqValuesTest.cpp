@@ -13,7 +13,7 @@
 #include "zqAdapter/TimeConstraintKey.h"
 #include "zqAdapter/attributes.h"
 #include "zqAdapter/read.h"
-#include "base/format.h"
+#include "base/time/format.h"
 #include "testSupport/dateTimeTexts.h"
 
 using namespace zqAdapter;

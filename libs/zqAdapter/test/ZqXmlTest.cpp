@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ZqTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/schedule.h"
 #include "testSupport/malformedXml.h"
 #include "testSupport/xmllint.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "SiteFixture.h"
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/InputConfiguration.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "SiteFixture.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Parameters.h"
 #include "zqVeltrinAdapter/TransformationImpl.h"
 #include "zqVeltrinAdapter/read.h"

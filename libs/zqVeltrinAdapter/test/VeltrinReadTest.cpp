@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "SiteFixture.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Transformation.h"
 #include "zqVeltrinAdapter/read.h"

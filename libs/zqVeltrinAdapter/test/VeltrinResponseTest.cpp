@@ -12,7 +12,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "SiteFixture.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "SiteRows.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Transformation.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "SiteFixture.h"
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "zqVeltrinAdapter/read.h"
 
 namespace zqVeltrinAdapter::test {

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "SiteFixture.h"
-#include "base/Duration.h"
-#include "base/raise.h"
+#include "base/core/raise.h"
+#include "base/time/Duration.h"
 #include "zqVeltrinAdapter/BoolTranslator.h"
 #include "zqVeltrinAdapter/CSVParser.h"
 #include "zqVeltrinAdapter/Exception.h"

@@ -7,7 +7,7 @@
 
 #include "SiteFixture.h"
 #include "SiteRows.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/VoidCallbacks.h"
 #include "scheduler/schedule.h"
 #include "zqVeltrinAdapter/TransformationImpl.h"

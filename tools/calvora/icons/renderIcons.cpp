@@ -14,11 +14,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/RunFiles.h"
-#include "base/StandardOutput.h"
-#include "base/TemporaryFile.h"
+#include "base/files/RunFiles.h"
+#include "base/files/TemporaryFile.h"
+#include "base/log/Logging.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/checkRunFiles.h"
 #include "cute/savePng.h"
 
 namespace {
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
         for (Icon const& icon : ICONS) {
             files.addOutput(std::string("argument 2 (") + icon.name + ".png)", fileOf(icon));
         }
-        files.check();
+        base::checkRunFiles(files);
         for (Icon const& icon : ICONS) {
             base::TemporaryFile::checkTarget(fileOf(icon));
         }

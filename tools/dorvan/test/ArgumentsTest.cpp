@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "base/AssertionChecker.h"
-#include "base/FilesystemException.h"
+#include "base/core/AssertionChecker.h"
+#include "base/files/FilesystemException.h"
 #include "dorvan/Arguments.h"
 
 using dorvan::Arguments;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Request.h"
 #include "testSupport/countOccurrences.h"
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "testSupport/countOccurrences.h"
 
 namespace nothingDoneTest {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/Exception.h"
+#include "base/core/Exception.h"
 #include "dorvan/OutputNames.h"
 
 using dorvan::OutputNames;

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "dorvan/Arguments.h"
-#include "base/Interruption.h"
+#include "base/run/Interruption.h"
 #include "dorvan/StoringCallbacks.h"
 #include "dorvan/Summary.h"
 

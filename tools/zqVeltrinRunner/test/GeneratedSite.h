@@ -10,8 +10,8 @@
 #include <boost/property_tree/xml_parser.hpp>
 #include <gtest/gtest.h>
 
-#include "base/persistence.h"
-#include "base/xmlDocumentCheck.h"
+#include "base/archive/persistence.h"
+#include "base/xml/xmlDocumentCheck.h"
 #include "scheduler/model/Request.h"
 #include "RunnerFixture.h"
 #include "testSupport/SiteCopy.h"

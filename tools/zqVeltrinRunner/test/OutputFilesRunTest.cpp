@@ -13,8 +13,8 @@
 
 #include "PipedRun.h"
 #include "RunnerFixture.h"
-#include "base/OutputDirectoryLock.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/files/OutputDirectoryLock.h"
 #include "scheduler/model/Request.h"
 #include "testSupport/makeSocket.h"
 

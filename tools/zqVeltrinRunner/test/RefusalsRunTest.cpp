@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "RunnerFixture.h"
-#include "base/OutputDirectoryLock.h"
+#include "base/files/OutputDirectoryLock.h"
 #include "testSupport/countOccurrences.h"
 
 namespace zqVeltrinRunnerTest {

@@ -4,7 +4,7 @@
 
 #include <boost/filesystem.hpp>
 
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Parameters.h"
 #include "testSupport/SiteCopy.h"
 

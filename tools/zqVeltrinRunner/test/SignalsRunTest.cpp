@@ -13,7 +13,7 @@
 #include "BackgroundRun.h"
 #include "PipedRun.h"
 #include "RunnerFixture.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Parameters.h"
 #include "testSupport/FileCallShim.h"
 #include "testSupport/instrumentedBuild.h"

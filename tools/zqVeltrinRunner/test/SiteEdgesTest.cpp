@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "GeneratedSite.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Request.h"
 #include "testSupport/countOccurrences.h"
 #include "testSupport/SiteCopy.h"

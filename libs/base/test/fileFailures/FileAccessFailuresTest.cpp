@@ -10,12 +10,12 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
-#include "base/Exception.h"
-#include "base/PointInTime.h"
-#include "base/fileAccess.h"
-#include "base/pathChecks.h"
-#include "base/persistence.h"
-#include "base/regularFile.h"
+#include "base/archive/persistence.h"
+#include "base/core/Exception.h"
+#include "base/files/fileAccess.h"
+#include "base/files/pathChecks.h"
+#include "base/files/regularFile.h"
+#include "base/time/PointInTime.h"
 #include "testSupport/FileFailures.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/messageOf.h"

@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "base/Duration.h"
-#include "base/FileInputBuffer.h"
-#include "base/persistence.h"
-#include "base/regularFile.h"
+#include "base/archive/persistence.h"
+#include "base/files/FileInputBuffer.h"
+#include "base/files/regularFile.h"
+#include "base/time/Duration.h"
 #include "testSupport/AddressSpaceLimit.h"
 #include "testSupport/FileFailures.h"
 #include "testSupport/ScopedEnvironmentVariable.h"

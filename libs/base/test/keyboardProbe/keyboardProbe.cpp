@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/keyboard.h"
+#include "base/run/keyboard.h"
 
 namespace {
 

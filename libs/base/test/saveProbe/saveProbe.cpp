@@ -43,13 +43,14 @@
 #include <thread>
 #include <vector>
 
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/Progress.h"
-#include "base/RunFiles.h"
-#include "base/TemporaryFile.h"
-#include "base/filename.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/files/RunFiles.h"
+#include "base/files/TemporaryFile.h"
+#include "base/log/Logging.h"
+#include "base/progress/Progress.h"
+#include "base/run/Interruption.h"
+#include "base/run/checkRunFiles.h"
+#include "base/text/filename.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int computeOnTheWayOut(std::string const& a_mode, char const* a_target, double a
     // As a program does before any work: the log files may write from here on.
     base::RunFiles files;
     files.addOutput("target", a_target);
-    files.check();
+    base::checkRunFiles(files);
     base::Interruption::Stoppable const stoppable;
     std::ofstream("stoppable").close();  // for the test, which then signals
     while (!base::Interruption::isRequested()) {

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "cute/DecorableView.h"
 #include "cute/ruler.h"
 

@@ -7,8 +7,8 @@
 #include <QDateTime>
 #include <QPainter>
 
-#include "base/PointInTime.h"
-#include "base/format.h"
+#include "base/time/PointInTime.h"
+#include "base/time/format.h"
 #include "cute/DecorableView.h"
 #include "cute/GraphicsScene.h"
 #include "cute/ruler.h"

@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "base/Progress.h"
-#include "base/TemporaryFile.h"
+#include "base/files/TemporaryFile.h"
+#include "base/progress/Progress.h"
 
 namespace cute {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 
 namespace drawer {
 

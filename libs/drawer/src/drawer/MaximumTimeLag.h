@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 
 namespace drawer {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "drawer/Row.h"
 
 namespace drawer {

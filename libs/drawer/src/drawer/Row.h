@@ -7,7 +7,7 @@
 #include <boost/serialization/version.hpp>
 #include <boost/optional.hpp>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "drawer/Interval.h"
 #include "drawer/MaximumTimeLag.h"
 

@@ -6,10 +6,10 @@
 #include <locale>
 #include <string>
 
-#include "base/AssertionChecker.h"
-#include "base/floatingPoint.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/floatingPoint.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "drawer/Exception.h"
 #include "drawer/JobDrawingStrategy.h"
 #include "drawer/Request.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "drawer/Response.h"
 #include "drawer/Row.h"
 

@@ -1,7 +1,7 @@
 #include "drawer/indexChecks.h"
 
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "drawer/Exception.h"
 #include "scheduler/model/Scenario.h"
 

@@ -12,9 +12,9 @@
 #include <boost/random/uniform_int_distribution.hpp>
 #include <boost/random/uniform_real_distribution.hpp>
 
-#include "base/AssertionChecker.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "importer/OperationAppender.h"
 
 namespace generator {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "base/raise.h"
+#include "base/core/raise.h"
 
 namespace generator {
 

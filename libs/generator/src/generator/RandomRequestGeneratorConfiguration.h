@@ -5,8 +5,8 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/Duration.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Parameters.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "importer/TokenReader.h"
 #include "importer/readerSupport.h"
 #include "importer/scenarioUtilities.h"

@@ -8,12 +8,12 @@
 #include <tuple>
 #include <utility>
 
-#include "base/AssertionChecker.h"
-#include "base/TemporaryFile.h"
-#include "base/filename.h"
-#include "base/format.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
+#include "base/files/TemporaryFile.h"
+#include "base/text/filename.h"
+#include "base/time/format.h"
 
 namespace importer {
 

@@ -7,9 +7,9 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/Duration.h"
-#include "base/Exception.h"
-#include "base/PointInTime.h"
+#include "base/core/Exception.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "importer/CJSImporter.h"
 #include "scheduler/model/Job.h"
 #include "scheduler/model/Operation.h"

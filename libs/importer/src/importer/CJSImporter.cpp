@@ -5,8 +5,8 @@
 #include <istream>
 #include <ostream>
 
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "importer/Logging.h"
 #include "importer/OperationAppender.h"
 #include "importer/TokenScannerLease.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Duration.h"
-#include "base/Exception.h"
+#include "base/core/Exception.h"
+#include "base/time/Duration.h"
 #include "importer/Interface.h"
 #include "importer/TokenScanner.h"
 #include "scheduler/model/Request.h"

@@ -1,7 +1,7 @@
 #include "importer/CSVParser.h"
 
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 
 namespace importer {
 

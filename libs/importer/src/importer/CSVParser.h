@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Exception.h"
+#include "base/core/Exception.h"
 #include "importer/LineParser.h"
 
 namespace importer {

@@ -4,10 +4,10 @@
 #include <istream>
 #include <stdexcept>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/Exception.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "importer/BruckerThieleImporter.h"
 #include "importer/CJSImporter.h"
 #include "importer/FJSImporter.h"

@@ -1,6 +1,6 @@
 #include "importer/FJSImporter.h"
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "importer/LineParser.h"
 #include "importer/LineValues.h"
 #include "importer/OperationAppender.h"

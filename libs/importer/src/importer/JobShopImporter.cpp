@@ -1,6 +1,6 @@
 #include "importer/JobShopImporter.h"
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "importer/LineParser.h"
 #include "importer/LineValues.h"
 #include "importer/readerSupport.h"

@@ -4,7 +4,7 @@
 #include <istream>
 #include <string>
 
-#include "base/Exception.h"
+#include "base/core/Exception.h"
 
 namespace importer {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "importer/readerSupport.h"
 
 namespace importer {

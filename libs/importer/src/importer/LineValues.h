@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Duration.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "importer/LineParser.h"
 
 namespace importer {

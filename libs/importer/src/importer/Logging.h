@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Logging.h"
+#include "base/core/Logger.h"
 
 namespace importer {
 

@@ -12,9 +12,9 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/PointInTime.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
+#include "base/time/PointInTime.h"
 #include "importer/LineValues.h"
 #include "importer/Logging.h"
 #include "importer/OperationAppender.h"

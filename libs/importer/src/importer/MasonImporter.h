@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 #include "importer/Interface.h"
 #include "importer/LineParser.h"
 

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "base/Duration.h"
-#include "base/PointInTime.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "importer/CSVParser.h"
 #include "importer/LineParser.h"
 #include "importer/readerSupport.h"

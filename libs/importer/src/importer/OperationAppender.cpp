@@ -1,6 +1,6 @@
 #include "importer/OperationAppender.h"
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 
 namespace importer {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "importer/Logging.h"
 
 namespace importer {

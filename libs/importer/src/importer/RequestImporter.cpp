@@ -1,6 +1,6 @@
 #include "importer/RequestImporter.h"
 
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "importer/readerSupport.h"
 
 namespace importer {

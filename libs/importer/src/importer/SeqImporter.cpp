@@ -5,10 +5,10 @@
 #include <tuple>
 #include <utility>
 
-#include "base/Exception.h"
-#include "base/PointInTime.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
+#include "base/time/PointInTime.h"
 #include "importer/LineParser.h"
 #include "importer/TokenScannerLease.h"
 #include "importer/readerSupport.h"

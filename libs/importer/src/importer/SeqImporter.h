@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 #include "importer/Interface.h"
 #include "importer/TokenScanner.h"
 #include "scheduler/model/Request.h"

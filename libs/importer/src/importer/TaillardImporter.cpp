@@ -1,6 +1,6 @@
 #include "importer/TaillardImporter.h"
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "importer/LineValues.h"
 #include "importer/readerSupport.h"
 #include "importer/textFile.h"

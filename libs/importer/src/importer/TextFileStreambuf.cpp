@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include "base/fileAccess.h"
-#include "base/regularFile.h"
+#include "base/files/fileAccess.h"
+#include "base/files/regularFile.h"
 
 namespace importer {
 

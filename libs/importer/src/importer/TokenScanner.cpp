@@ -1,6 +1,6 @@
 #include "importer/TokenScanner.h"
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "importer/readerSupport.h"
 
 namespace importer {

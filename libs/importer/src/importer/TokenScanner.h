@@ -8,8 +8,8 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/Duration.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "importer/LineParser.h"
 #include "importer/readerSupport.h"
 

@@ -1,6 +1,6 @@
 #include "importer/UzsoyImporter.h"
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "importer/TokenReader.h"
 #include "importer/readerSupport.h"
 #include "importer/scenarioUtilities.h"

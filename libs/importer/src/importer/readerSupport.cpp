@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/Duration.h"
-#include "base/Exception.h"
-#include "base/raise.h"
-#include "base/storableText.h"
-#include "base/stringtools.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
+#include "base/text/storableText.h"
+#include "base/time/Duration.h"
 #include "importer/Logging.h"
 #include "importer/scenarioUtilities.h"
 

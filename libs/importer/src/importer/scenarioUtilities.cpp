@@ -7,7 +7,7 @@
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 
-#include "base/raise.h"
+#include "base/core/raise.h"
 
 namespace importer {
 

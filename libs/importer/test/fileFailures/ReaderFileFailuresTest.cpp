@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "ImporterTestSupport.h"
-#include "base/Exception.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/core/Exception.h"
 #include "importer/Collection.h"
 #include "testSupport/FileFailures.h"
 #include "testSupport/SiteCopy.h"

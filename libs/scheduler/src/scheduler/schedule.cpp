@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/Progress.h"
+#include "base/progress/Progress.h"
 #include "scheduler/model/Logging.h"
 #include "scheduler/model/VoidCallbacks.h"
 #include "scheduler/solver/SchedulingAlgorithm.h"

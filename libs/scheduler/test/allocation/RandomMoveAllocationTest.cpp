@@ -9,7 +9,7 @@
 
 #include "../move/NeighbourhoodRequests.h"
 #include "../search/JobShopFixture.h"
-#include "base/Logging.h"
+#include "base/log/Logging.h"
 #include "common/CountingOperatorNew.h"
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/graph/ConjunctiveGraph.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "base/AssertionFailedException.h"
+#include "base/core/AssertionFailedException.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/graph/EdgeHandle.h"
 #include "scheduler/model/Request.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "RequestFixtures.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Indicators.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "RequestFixtures.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Exception.h"
 #include "scheduler/model/Indicators.h"
 #include "scheduler/model/Request.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "RequestFixtures.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/InvalidRequestException.h"
 
 namespace schedulerTest {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RequestFixtures.h"
-#include "base/raise.h"
+#include "base/core/raise.h"
 #include "scheduler/model/Capacity.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/Parameters.h"

@@ -8,7 +8,7 @@
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
-#include "base/Logging.h"
+#include "base/core/Logger.h"
 #include "scheduler/model/Request.h"
 
 namespace schedulerTest {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ResponseFixtures.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 
 namespace scheduler::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "base/Duration.h"
-#include "base/Interval.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/Interval.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/Response.h"
 // After Response.h: Boost 1.74's optional serialization needs version.hpp first.
 #include "scheduler/model/Request.h"

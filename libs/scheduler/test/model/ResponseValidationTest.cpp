@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
 #include "ResponseFixtures.h"
 
 namespace scheduler::test {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "RequestFixtures.h"
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedLogger.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedLogger.h"
 #include "scheduler/model/Exception.h"
 #include "scheduler/model/Job.h"
 #include "scheduler/model/OperationHandle.h"

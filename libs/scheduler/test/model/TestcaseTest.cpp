@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ResponseFixtures.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "scheduler/model/Testcase.h"
 
 namespace scheduler::test {

@@ -12,7 +12,7 @@
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/smart_ptr/make_shared_object.hpp>
 
-#include "base/Severity.h"
+#include "base/core/Severity.h"
 
 namespace scheduler::test {
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/EngineFixtures.h"
-#include "base/Progress.h"
+#include "base/progress/Progress.h"
 #include "EngineLogRecorder.h"
 #include "RecordingCallbacks.h"
 #include "scheduler/model/Exception.h"

@@ -6,7 +6,7 @@
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/smart_ptr/shared_ptr.hpp>
 
-#include "base/AccumulatingLogBackend.h"
+#include "base/log/AccumulatingLogBackend.h"
 
 namespace testSupport {
 

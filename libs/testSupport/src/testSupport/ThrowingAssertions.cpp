@@ -1,7 +1,7 @@
 #include "testSupport/ThrowingAssertions.h"
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
 
 namespace testSupport {
 

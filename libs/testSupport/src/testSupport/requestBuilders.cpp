@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 
 namespace testSupport {
 

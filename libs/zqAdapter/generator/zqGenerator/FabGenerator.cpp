@@ -11,9 +11,9 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "base/TemporaryFile.h"
-#include "base/fileAccess.h"
-#include "base/XmlEscapingStream.h"
+#include "base/files/TemporaryFile.h"
+#include "base/files/fileAccess.h"
+#include "base/xml/XmlEscapingStream.h"
 
 namespace zqGenerator {
 

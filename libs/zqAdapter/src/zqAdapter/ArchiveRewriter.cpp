@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/Exception.h"
-#include "base/raise.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
 
 namespace zqAdapter {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "base/dateTimeText.h"
-#include "base/format.h"
+#include "base/time/dateTimeText.h"
+#include "base/time/format.h"
 
 namespace zqAdapter {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/format.h"
+#include "base/time/format.h"
 
 namespace zqAdapter {
 

@@ -4,7 +4,7 @@
 
 #include <boost/optional.hpp>
 
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 
 namespace zqAdapter {
 

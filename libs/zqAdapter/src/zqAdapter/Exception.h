@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/Exception.h"
+#include "base/core/Exception.h"
 
 namespace zqAdapter {
 

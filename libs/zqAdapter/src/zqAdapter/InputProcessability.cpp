@@ -1,6 +1,6 @@
 #include "zqAdapter/InputProcessability.h"
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "zqAdapter/attributes.h"
 
 namespace zqAdapter {

@@ -2,10 +2,10 @@
 
 #include <boost/property_tree/exceptions.hpp>
 
-#include "base/Duration.h"
-#include "base/Exception.h"
-#include "base/Logging.h"
-#include "base/PointInTime.h"
+#include "base/core/Exception.h"
+#include "base/core/Logger.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/Logging.h"

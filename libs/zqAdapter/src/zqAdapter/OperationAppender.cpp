@@ -1,6 +1,6 @@
 #include "zqAdapter/OperationAppender.h"
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 
 namespace zqAdapter {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 
 namespace zqAdapter {
 

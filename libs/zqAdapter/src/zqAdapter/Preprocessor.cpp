@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/LocatedError.h"
 #include "zqAdapter/Logging.h"

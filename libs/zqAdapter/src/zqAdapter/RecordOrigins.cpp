@@ -1,6 +1,6 @@
 #include "zqAdapter/RecordOrigins.h"
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 
 namespace zqAdapter {
 

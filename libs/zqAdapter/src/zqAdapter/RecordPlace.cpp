@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/XmlCuts.h"
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
+#include "base/xml/XmlCuts.h"
 
 namespace zqAdapter {
 

@@ -4,9 +4,9 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 
-#include "base/XmlEscapingStream.h"
-#include "base/persistence.h"
-#include "base/ptree.h"
+#include "base/archive/persistence.h"
+#include "base/archive/ptree.h"
+#include "base/xml/XmlEscapingStream.h"
 #include "zqAdapter/ArchiveRewriter.h"
 
 namespace zqAdapter {

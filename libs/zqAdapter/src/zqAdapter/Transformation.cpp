@@ -1,8 +1,8 @@
 #include "zqAdapter/Transformation.h"
 
-#include "base/AssertionChecker.h"
-#include "base/Progress.h"
-#include "base/raise.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/raise.h"
+#include "base/progress/Progress.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/TransformationImpl.h"
 

@@ -5,11 +5,11 @@
 #include <limits>
 #include <set>
 
-#include "base/AssertionChecker.h"
-#include "base/DeferredExceptionLog.h"
-#include "base/algorithm.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/core/algorithm.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "zqAdapter/Exception.h"

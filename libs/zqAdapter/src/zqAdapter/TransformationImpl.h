@@ -6,7 +6,7 @@
 
 #include <boost/optional.hpp>
 
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 #include "zqAdapter/LotRouteStepToolID.h"

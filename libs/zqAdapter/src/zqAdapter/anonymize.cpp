@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/DeferredExceptionLog.h"
+#include "base/core/DeferredExceptionLog.h"
 #include "importer/scenarioUtilities.h"
 #include "zqAdapter/LocatedError.h"
 

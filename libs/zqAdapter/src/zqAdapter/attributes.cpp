@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "base/stringtools.h"
-#include "base/xmlNames.h"
+#include "base/core/stringtools.h"
+#include "base/xml/xmlNames.h"
 #include "zqAdapter/Logging.h"
 #include "zqAdapter/RecordPlace.h"
 

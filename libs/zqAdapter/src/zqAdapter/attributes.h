@@ -9,7 +9,7 @@
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "zqAdapter/BoolTranslator.h"
 #include "zqAdapter/DateTime.h"
 #include "zqAdapter/Duration.h"

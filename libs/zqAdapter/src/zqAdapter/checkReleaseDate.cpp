@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "base/PointInTime.h"
-#include "base/format.h"
-#include "base/raise.h"
+#include "base/core/raise.h"
+#include "base/time/PointInTime.h"
+#include "base/time/format.h"
 #include "zqAdapter/Exception.h"
 #include "zqAdapter/LocatedError.h"
 

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <map>
 
-#include "base/AssertionChecker.h"
-#include "base/Progress.h"
-#include "base/format.h"
+#include "base/core/AssertionChecker.h"
+#include "base/progress/Progress.h"
+#include "base/time/format.h"
 #include "zqAdapter/Logging.h"
 
 namespace zqAdapter {

@@ -1,7 +1,7 @@
 #include "zqAdapter/write.h"
 
-#include "base/Progress.h"
-#include "base/TemporaryFile.h"
+#include "base/files/TemporaryFile.h"
+#include "base/progress/Progress.h"
 
 namespace zqAdapter {
 

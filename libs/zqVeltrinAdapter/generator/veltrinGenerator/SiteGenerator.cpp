@@ -10,8 +10,8 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "base/TemporaryFile.h"
-#include "base/fileAccess.h"
+#include "base/files/TemporaryFile.h"
+#include "base/files/fileAccess.h"
 
 namespace veltrinGenerator {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 
 namespace zqVeltrinAdapter {
 

@@ -10,7 +10,7 @@
 #include <boost/filesystem/path.hpp>
 #include <boost/optional/optional.hpp>
 
-#include "base/Exception.h"
+#include "base/core/Exception.h"
 #include "zqVeltrinAdapter/LineParser.h"
 #include "zqVeltrinAdapter/RepeatedWarnings.h"
 

@@ -1,6 +1,6 @@
 #include "zqVeltrinAdapter/DateTime.h"
 
-#include "base/format.h"
+#include "base/time/format.h"
 
 namespace zqVeltrinAdapter {
 

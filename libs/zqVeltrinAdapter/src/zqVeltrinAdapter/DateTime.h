@@ -4,7 +4,7 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 
 namespace zqVeltrinAdapter {
 

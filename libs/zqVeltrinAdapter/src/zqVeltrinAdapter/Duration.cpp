@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "base/format.h"
+#include "base/time/format.h"
 #include "zqVeltrinAdapter/numberText.h"
 
 namespace zqVeltrinAdapter {

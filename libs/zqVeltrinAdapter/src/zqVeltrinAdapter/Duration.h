@@ -5,7 +5,7 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 
 namespace zqVeltrinAdapter {
 

@@ -12,10 +12,10 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "base/fileAccess.h"
-#include "base/raise.h"
-#include "base/storableText.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
+#include "base/files/fileAccess.h"
+#include "base/text/storableText.h"
 #include "zqVeltrinAdapter/BoolTranslator.h"
 #include "zqVeltrinAdapter/enumerationText.h"
 #include "zqVeltrinAdapter/Exception.h"

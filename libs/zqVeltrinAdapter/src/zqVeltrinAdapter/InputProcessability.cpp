@@ -1,6 +1,6 @@
 #include "zqVeltrinAdapter/InputProcessability.h"
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 #include "zqVeltrinAdapter/columnReading.h"
 
 namespace zqVeltrinAdapter {

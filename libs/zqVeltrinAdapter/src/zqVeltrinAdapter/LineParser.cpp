@@ -1,7 +1,7 @@
 #include "zqVeltrinAdapter/LineParser.h"
 
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 
 namespace zqVeltrinAdapter {
 

@@ -3,7 +3,7 @@
 #include <istream>
 #include <string>
 
-#include "base/Exception.h"
+#include "base/core/Exception.h"
 
 namespace zqVeltrinAdapter {
 

@@ -1,6 +1,6 @@
 #include "zqVeltrinAdapter/OutputSetupInterval.h"
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 
 namespace zqVeltrinAdapter {
 

@@ -5,9 +5,9 @@
 #include <numeric>
 #include <tuple>
 
-#include "base/AssertionChecker.h"
-#include "base/format.h"
-#include "base/raise.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/raise.h"
+#include "base/time/format.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/rowLocation.h"

@@ -8,9 +8,9 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/Duration.h"
-#include "base/Interval.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/Interval.h"
+#include "base/time/PointInTime.h"
 #include "zqVeltrinAdapter/OutputLotRouteStep.h"
 #include "zqVeltrinAdapter/OutputSetupInterval.h"
 #include "zqVeltrinAdapter/Request.h"

@@ -4,10 +4,10 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 
-#include "base/TemporaryFile.h"
-#include "base/XmlEscapingStream.h"
-#include "base/persistence.h"
-#include "base/ptree.h"
+#include "base/archive/persistence.h"
+#include "base/archive/ptree.h"
+#include "base/files/TemporaryFile.h"
+#include "base/xml/XmlEscapingStream.h"
 
 namespace zqVeltrinAdapter {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <map>
 
-#include "base/AssertionChecker.h"
-#include "base/Progress.h"
-#include "base/format.h"
+#include "base/core/AssertionChecker.h"
+#include "base/progress/Progress.h"
+#include "base/time/format.h"
 #include "scheduler/model/realEquality.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/rowLocation.h"

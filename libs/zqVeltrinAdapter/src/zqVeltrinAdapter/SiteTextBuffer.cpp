@@ -5,10 +5,10 @@
 
 #include <unistd.h>
 
-#include "base/fileAccess.h"
-#include "base/raise.h"
-#include "base/regularFile.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
+#include "base/files/fileAccess.h"
+#include "base/files/regularFile.h"
 #include "zqVeltrinAdapter/Exception.h"
 
 namespace zqVeltrinAdapter {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "base/AssertionChecker.h"
-#include "base/Progress.h"
+#include "base/core/AssertionChecker.h"
+#include "base/progress/Progress.h"
 #include "zqVeltrinAdapter/TransformationImpl.h"
 
 namespace zqVeltrinAdapter {

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/AssertionChecker.h"
-#include "base/persistence.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/archive/persistence.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "scheduler/model/realEquality.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "base/format.h"
-#include "base/raise.h"
+#include "base/core/raise.h"
+#include "base/time/format.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/Request.h"
 #include "zqVeltrinAdapter/Preprocessor.h"
 #include "zqVeltrinAdapter/Request.h"

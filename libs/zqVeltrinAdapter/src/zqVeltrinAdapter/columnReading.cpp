@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/raise.h"
-#include "base/storableText.h"
-#include "base/utf8Lead.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
+#include "base/text/storableText.h"
+#include "base/text/utf8Lead.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/rowLocation.h"

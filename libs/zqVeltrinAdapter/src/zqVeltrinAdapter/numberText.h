@@ -5,7 +5,7 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/dateTimeText.h"
+#include "base/time/dateTimeText.h"
 
 namespace zqVeltrinAdapter {
 

@@ -16,13 +16,13 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/fileAccess.h"
-#include "base/persistence.h"
-#include "base/raise.h"
-#include "base/regularFile.h"
-#include "base/storableText.h"
-#include "base/stringtools.h"
+#include "base/archive/persistence.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
+#include "base/files/fileAccess.h"
+#include "base/files/regularFile.h"
+#include "base/text/storableText.h"
 #include "zqVeltrinAdapter/CSVParser.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"

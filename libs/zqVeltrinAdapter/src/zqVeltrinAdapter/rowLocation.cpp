@@ -3,8 +3,8 @@
 #include <istream>
 #include <sstream>
 
-#include "base/storableText.h"
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
+#include "base/text/storableText.h"
 #include "zqVeltrinAdapter/InputConfiguration.h"
 #include "zqVeltrinAdapter/SiteTextBuffer.h"
 #include "zqVeltrinAdapter/textExcerpt.h"

@@ -7,8 +7,8 @@
 #include <boost/filesystem/path.hpp>
 #include <boost/optional/optional.hpp>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/Exception.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/core/Exception.h"
 #include "zqVeltrinAdapter/CSVParser.h"
 #include "zqVeltrinAdapter/Request.h"
 

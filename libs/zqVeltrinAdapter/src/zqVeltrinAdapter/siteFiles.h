@@ -4,7 +4,7 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "base/RunFiles.h"
+#include "base/files/RunFiles.h"
 #include "zqVeltrinAdapter/InputConfiguration.h"
 
 namespace zqVeltrinAdapter {

@@ -1,6 +1,6 @@
 #include "zqVeltrinAdapter/textExcerpt.h"
 
-#include "base/storableText.h"
+#include "base/text/storableText.h"
 
 namespace zqVeltrinAdapter {
 

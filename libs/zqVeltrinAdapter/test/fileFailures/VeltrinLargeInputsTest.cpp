@@ -20,7 +20,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
-#include "base/Severity.h"
+#include "base/core/Severity.h"
 #include "testSupport/inChildWithAddressSpaceLimit.h"
 #include "testSupport/FileFailures.h"
 #include "testSupport/LogCapture.h"

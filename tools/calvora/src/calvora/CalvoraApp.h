@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "base/DeferredExceptionLog.h"
+#include "base/core/DeferredExceptionLog.h"
 #include "calvora/refusals.h"
 
 namespace calvora {

@@ -4,8 +4,9 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
-#include "base/RunFiles.h"
-#include "base/filename.h"
+#include "base/files/RunFiles.h"
+#include "base/run/checkRunFiles.h"
+#include "base/text/filename.h"
 #include "calvora/shell/workbenchFiles.h"
 
 namespace calvora {
@@ -34,7 +35,7 @@ void FileChooser::checkChosenName(QString const& a_caption, QString const& a_nam
     base::RunFiles files;
     files.addOutput(a_caption.toStdString(), base::filename::toFsString(a_name.toStdWString()));
     addWorkbenchFiles(files);
-    files.checkWithoutSinks();
+    base::checkRunFilesWithoutSinks(files);
 }
 
 QString FileChooser::chooseName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,

@@ -51,7 +51,7 @@ private:
                        QString const& a_filter);
     // Raises base::Exception naming the caption when a_name is the log
     // settings file or one of the workbench's own files
-    // (base::RunFiles::checkWithoutSinks).
+    // (base::checkRunFilesWithoutSinks).
     static void checkChosenName(QString const& a_caption, QString const& a_name);
 };
 

@@ -1,6 +1,6 @@
 #include "calvora/OutOfMemory.h"
 
-#include "base/stacktrace.h"
+#include "base/core/stacktrace.h"
 
 namespace calvora {
 

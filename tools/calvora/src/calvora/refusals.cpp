@@ -3,9 +3,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "base/AssertionFailedException.h"
-#include "base/Logging.h"
-#include "base/stringtools.h"
+#include "base/core/AssertionFailedException.h"
+#include "base/core/Logger.h"
+#include "base/core/stringtools.h"
 #include "calvora/Logging.h"
 #include "calvora/OutOfMemory.h"
 

@@ -17,7 +17,7 @@
 
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "calvora/shell/MainWindow.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Testcase.h"

@@ -8,7 +8,7 @@
 #include <QTreeView>
 
 #include "JourneySupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "cute/DecorableView.h"
 #include "scheduler/model/Response.h"
 

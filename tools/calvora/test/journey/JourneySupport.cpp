@@ -18,7 +18,7 @@
 #include <QXmlStreamReader>
 #include <QtTest/QtTest>
 
-#include "base/Logging.h"
+#include "base/log/Logging.h"
 #include "calvora/shell/startWorkbench.h"
 #include "testSupport/instrumentedBuild.h"
 

@@ -17,7 +17,7 @@
 #include "JourneySteps.h"
 #include "JourneySupport.h"
 #include "ModalBoxRecorder.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "calvora/shell/MainWindow.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"

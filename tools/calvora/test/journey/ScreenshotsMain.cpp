@@ -28,7 +28,7 @@
 #include <QtTest/QtTest>
 
 #include "JourneySupport.h"
-#include "base/Interruption.h"
+#include "base/run/Interruption.h"
 #include "cute/savePng.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/shell/LicenseWindow.h"

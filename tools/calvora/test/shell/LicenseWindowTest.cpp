@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "base/LicenseReference.h"
+#include "base/run/LicenseReference.h"
 #include "calvora/shell/AboutBox.h"
 #include "calvora/shell/LicenseWindow.h"
 

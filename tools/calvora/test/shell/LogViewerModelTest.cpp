@@ -12,7 +12,7 @@
 #include <boost/log/attributes/value_extraction.hpp>
 #include <boost/log/utility/setup/common_attributes.hpp>
 
-#include "base/Logging.h"
+#include "base/core/Logger.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/LogViewerModel.h"
 

@@ -15,9 +15,9 @@
 #include <boost/optional/optional_io.hpp>
 
 #include "ComputationFixtures.h"
-#include "base/Exception.h"
-#include "base/persistence.h"
-#include "base/raise.h"
+#include "base/archive/persistence.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
 #include "calvora/shell/TimeLimitedCallback.h"
 #include "calvora/shell/requestRewriting.h"
 #include "calvora/shell/responseFit.h"

@@ -15,8 +15,8 @@
 #include <QTimer>
 
 #include "ComputationFixtures.h"
-#include "base/Exception.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/core/Exception.h"
 #include "calvora/shell/ResponseBuffer.h"
 #include "calvora/shell/SchedulingWorker.h"
 #include "calvora/shell/SimpleTimer.h"

@@ -8,9 +8,9 @@
 
 #include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
-#include "base/AssertionFailedLogger.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
+#include "base/core/AssertionFailedLogger.h"
 #include "calvora/tree/ConfigurationModel.h"
 #include "scheduler/model/Request.h"
 

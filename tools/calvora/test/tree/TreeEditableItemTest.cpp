@@ -9,7 +9,7 @@
 
 #include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
-#include "base/AssertionFailedException.h"
+#include "base/core/AssertionFailedException.h"
 #include "calvora/tree/EditableValueItem.h"
 #include "calvora/tree/MasterModel.h"
 #include "drawer/VisualizationConfiguration.h"

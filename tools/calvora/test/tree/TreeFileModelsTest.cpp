@@ -13,9 +13,9 @@
 #include "../ScriptedChooser.h"
 #include "testSupport/LogCapture.h"
 #include "TreeTestSupport.h"
-#include "base/Exception.h"
-#include "base/Logging.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/core/Exception.h"
+#include "base/log/Logging.h"
 #include "calvora/tree/ObjectiveFunctionModel.h"
 #include "calvora/tree/ParametersModel.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TreeTestSupport.h"
-#include "base/AssertionFailedException.h"
+#include "base/core/AssertionFailedException.h"
 #include "calvora/tree/CaptionItem.h"
 
 namespace calvora::test {

@@ -16,8 +16,8 @@
 #include <boost/signals2/connection.hpp>
 
 #include "../ModelRows.h"
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/tree/CaptionItem.h"
 #include "calvora/tree/MasterModel.h"

@@ -25,7 +25,7 @@
 #include "ComputationFixtures.h"
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/shell/TimeLimitedCallback.h"
 #include "scheduler/schedule.h"

@@ -19,7 +19,7 @@
 #include "CalvoraStartup.h"
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
-#include "base/Logging.h"
+#include "base/log/Logging.h"
 #include "calvora/shell/MainWindow.h"
 #include "testSupport/LogCapture.h"
 

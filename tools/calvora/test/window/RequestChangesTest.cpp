@@ -18,7 +18,7 @@
 #include "ComputationFixtures.h"
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "calvora/shell/MainWindow.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
 #include "scheduler/model/Testcase.h"

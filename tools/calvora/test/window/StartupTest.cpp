@@ -25,7 +25,7 @@
 #include "CalvoraStartup.h"
 #include "ModalBoxRecorder.h"
 #include "WindowTestSupport.h"
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "calvora/shell/MainWindow.h"
 #include "testSupport/FileSizeLimit.h"
 #include "testSupport/LogCapture.h"

@@ -19,7 +19,7 @@
 #include "ComputationFixtures.h"
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "calvora/shell/MainWindow.h"
 #include "calvora/shell/startWorkbench.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"

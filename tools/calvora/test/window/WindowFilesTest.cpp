@@ -18,7 +18,7 @@
 #include "ComputationFixtures.h"
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "calvora/shell/MainWindow.h"
 #include "cute/BarChart.h"
 #include "importer/OperationAppender.h"

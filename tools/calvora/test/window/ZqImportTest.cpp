@@ -17,7 +17,7 @@
 #include "ComputationFixtures.h"
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "calvora/shell/MainWindow.h"
 #include "scheduler/model/Testcase.h"
 #include "ui_MainWindow.h"

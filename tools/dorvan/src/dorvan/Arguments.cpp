@@ -8,11 +8,12 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/program_options.hpp>
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
-#include "base/commandLineNumbers.h"
-#include "base/RunFiles.h"
-#include "base/pathChecks.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
+#include "base/files/RunFiles.h"
+#include "base/files/pathChecks.h"
+#include "base/run/checkRunFiles.h"
+#include "base/text/commandLineNumbers.h"
 #include "dorvan/Logging.h"
 
 namespace dorvan {
@@ -70,7 +71,7 @@ void Arguments::checkRunFiles() const {
         }
     }
     files.addOutputDirectory("--out", m_out);
-    files.check();
+    base::checkRunFiles(files);
 }
 
 Arguments::Arguments(int a_argc, char const* const a_argv[]) {

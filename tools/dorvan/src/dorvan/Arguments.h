@@ -4,7 +4,7 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "base/OutputDirectoryLock.h"
+#include "base/files/OutputDirectoryLock.h"
 
 namespace dorvan {
 

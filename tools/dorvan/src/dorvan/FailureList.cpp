@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 
 namespace dorvan {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "base/Exception.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 
 namespace dorvan {
 

@@ -4,13 +4,13 @@
 #include <sstream>
 #include <utility>
 
-#include "base/AssertionChecker.h"
-#include "base/DeferredExceptionLog.h"
-#include "base/format.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/time/format.h"
 #include "dorvan/Arguments.h"
-#include "base/Interruption.h"
-#include "base/Progress.h"
+#include "base/progress/Progress.h"
+#include "base/run/Interruption.h"
 #include "dorvan/Logging.h"
 #include "dorvan/Summary.h"
 #include "dorvan/newFile.h"

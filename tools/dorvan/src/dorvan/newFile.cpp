@@ -1,6 +1,6 @@
 #include "dorvan/newFile.h"
 
-#include "base/TemporaryFile.h"
+#include "base/files/TemporaryFile.h"
 
 namespace dorvan {
 

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "base/AssertionChecker.h"
-#include "base/DeferredExceptionLog.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/DeferredExceptionLog.h"
 #include "zqVeltrinAdapter/read.h"
 #include "zqVeltrinRunner/Logging.h"
 

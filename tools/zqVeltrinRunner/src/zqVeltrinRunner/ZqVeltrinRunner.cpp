@@ -9,17 +9,19 @@
 
 #include <boost/program_options.hpp>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/Interruption.h"
-#include "base/LicenseReference.h"
-#include "base/OutputDirectoryLock.h"
-#include "base/Progress.h"
-#include "base/RunFiles.h"
-#include "base/TemporaryFile.h"
-#include "base/filename.h"
-#include "base/keyboard.h"
-#include "base/pathChecks.h"
-#include "base/stringtools.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/core/stringtools.h"
+#include "base/files/OutputDirectoryLock.h"
+#include "base/files/RunFiles.h"
+#include "base/files/TemporaryFile.h"
+#include "base/files/pathChecks.h"
+#include "base/log/Logging.h"
+#include "base/progress/Progress.h"
+#include "base/run/Interruption.h"
+#include "base/run/LicenseReference.h"
+#include "base/run/checkRunFiles.h"
+#include "base/run/keyboard.h"
+#include "base/text/filename.h"
 #include "zqVeltrinAdapter/InputConfiguration.h"
 #include "zqVeltrinAdapter/Response.h"
 #include "zqVeltrinAdapter/siteFiles.h"
@@ -119,7 +121,7 @@ int ZqVeltrinRunner::compute() {
     // No file it writes is one it reads.
     base::RunFiles runFiles;
     zqVeltrinAdapter::addSiteFiles(runFiles, "--in", m_runRequest.m_path, *m_runRequest.m_configuration, true);
-    runFiles.check();
+    base::checkRunFiles(runFiles);
     boost::filesystem::path const output = m_runRequest.m_configuration->m_outputDataPath;
     base::OutputDirectoryLock const lock(output);
     // An output file that is a device, a FIFO or a socket is refused before any data is read.

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "base/DeferredExceptionLog.h"
+#include "base/core/DeferredExceptionLog.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/schedule.h"
 

@@ -7,7 +7,7 @@
 #include <boost/range/iterator_range.hpp>
 #include <string>
 
-#include "base/raise.h"
+#include "base/core/raise.h"
 #include "scheduler/construction/GreedyJobInsertionRules.h"
 #include "scheduler/construction/InsertionBound.h"
 #include "scheduler/graph/ConjunctiveGraph.h"

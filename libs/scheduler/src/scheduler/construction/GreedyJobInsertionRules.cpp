@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/indices.h"
 #include "scheduler/preprocessing/Preprocessor.h"

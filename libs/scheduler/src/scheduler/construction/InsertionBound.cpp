@@ -7,7 +7,7 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include "base/Interval.h"
+#include "base/time/Interval.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/graph/IndicatorCalculator.h"
 #include "scheduler/graph/InsertionMove.h"

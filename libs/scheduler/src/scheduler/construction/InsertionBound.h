@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/graph/IncrementalRating.h"
 #include "scheduler/graph/RouteMove.h"
 #include "scheduler/model/IndicatorComparator.h"

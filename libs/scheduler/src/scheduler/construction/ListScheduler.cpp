@@ -1,6 +1,6 @@
 #include "scheduler/construction/ListScheduler.h"
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/graph/InsertionMove.h"
 #include "scheduler/model/Callbacks.h"

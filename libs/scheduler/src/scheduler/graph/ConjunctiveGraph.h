@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/Duration.h"
-#include "base/Interval.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/Interval.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/graph/BasicConjunctiveGraph.h"
 #include "scheduler/graph/DateJournal.h"
 #include "scheduler/graph/DynamicOrdering.h"

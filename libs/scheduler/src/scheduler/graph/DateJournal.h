@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/Capacity.h"
 
 namespace scheduler {

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/graph/RowRange.h"
 #include "scheduler/graph/StaticArrayVector.h"
 #include "scheduler/model/indices.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/graph/BasicConjunctiveGraph.h"
 
 namespace scheduler {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/graph/ExactSum.h"
 #include "scheduler/graph/IndexSet.h"
 #include "scheduler/model/Indicators.h"

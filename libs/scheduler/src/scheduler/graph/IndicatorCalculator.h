@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "base/Interval.h"
-#include "base/PointInTime.h"
+#include "base/time/Interval.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/Indicators.h"
 
 namespace scheduler {

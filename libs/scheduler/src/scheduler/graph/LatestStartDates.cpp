@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 
 namespace scheduler {

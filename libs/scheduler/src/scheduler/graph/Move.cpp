@@ -3,7 +3,7 @@
 #include <ostream>
 #include <utility>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 
 namespace scheduler {
 

@@ -5,7 +5,7 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/graph/InsertionMove.h"
 
 namespace scheduler {

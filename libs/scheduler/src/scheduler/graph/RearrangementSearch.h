@@ -5,7 +5,7 @@
 
 #include <boost/optional.hpp>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/graph/EdgeHandle.h"
 #include "scheduler/graph/TopologicalQueue.h"
 #include "scheduler/model/indices.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 
 namespace scheduler {
 

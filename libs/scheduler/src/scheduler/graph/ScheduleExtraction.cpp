@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/algorithm.h"
+#include "base/core/algorithm.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/graph/IndicatorCalculator.h"
 

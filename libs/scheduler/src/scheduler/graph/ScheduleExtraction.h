@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/ScheduledJob.h"
 #include "scheduler/model/ScheduledSetupInterval.h"
 #include "scheduler/model/TargetSatisfaction.h"

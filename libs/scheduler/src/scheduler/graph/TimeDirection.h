@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/Duration.h"
-#include "base/Interval.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/Interval.h"
+#include "base/time/PointInTime.h"
 
 namespace scheduler {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/graph/TopologicalQueueStorage.h"
 #include "scheduler/model/indices.h"
 

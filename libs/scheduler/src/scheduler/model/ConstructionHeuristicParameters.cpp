@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "base/raise.h"
+#include "base/core/raise.h"
 #include "scheduler/model/InvalidRequestException.h"
 
 namespace scheduler {

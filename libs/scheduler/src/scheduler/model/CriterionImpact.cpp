@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "base/raise.h"
+#include "base/core/raise.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/realEquality.h"
 

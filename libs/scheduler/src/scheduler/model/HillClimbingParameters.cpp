@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "base/raise.h"
+#include "base/core/raise.h"
 #include "scheduler/model/Exception.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/Logging.h"

@@ -7,10 +7,10 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include "base/AssertionChecker.h"
-#include "base/algorithm.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/algorithm.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "scheduler/model/Exception.h"
 #include "scheduler/model/InvalidRequestException.h"
 

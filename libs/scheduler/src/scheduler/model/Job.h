@@ -12,8 +12,8 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/vector.hpp>
 
-#include "base/Duration.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/MaximumTimeLag.h"
 #include "scheduler/model/Operation.h"
 

@@ -1,6 +1,6 @@
 #include "scheduler/model/MaximumTimeLag.h"
 
-#include "base/raise.h"
+#include "base/core/raise.h"
 #include "scheduler/model/InvalidRequestException.h"
 
 namespace scheduler {

@@ -9,8 +9,8 @@
 #include <boost/serialization/optional.hpp>
 #include <boost/serialization/tracking.hpp>
 
-#include "base/Duration.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/indices.h"
 
 namespace scheduler {

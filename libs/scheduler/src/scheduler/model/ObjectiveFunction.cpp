@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/persistence.h"
-#include "base/raise.h"
+#include "base/archive/persistence.h"
+#include "base/core/raise.h"
 #include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/InvalidRequestException.h"
 

@@ -11,8 +11,8 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/cmp/EqualityComparable.h"
-#include "base/persistenceFwd.h"
+#include "base/archive/persistenceFwd.h"
+#include "base/core/EqualityComparable.h"
 #include "scheduler/model/CriterionImpact.h"
 #include "scheduler/model/loadIntoCopy.h"
 

@@ -1,7 +1,7 @@
 #include "scheduler/model/Operation.h"
 
-#include "base/algorithm.h"
-#include "base/raise.h"
+#include "base/core/algorithm.h"
+#include "base/core/raise.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/realEquality.h"
 

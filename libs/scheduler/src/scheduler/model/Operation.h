@@ -11,7 +11,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/vector.hpp>
 
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 #include "scheduler/model/ResourceDemand.h"
 #include "scheduler/model/TargetContribution.h"
 

@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "base/AssertionChecker.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "scheduler/model/Exception.h"
 #include "scheduler/model/Job.h"
 

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "base/persistence.h"
-#include "base/raise.h"
+#include "base/archive/persistence.h"
+#include "base/core/raise.h"
 #include "scheduler/model/InvalidRequestException.h"
 
 namespace scheduler {

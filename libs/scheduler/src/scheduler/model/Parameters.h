@@ -8,7 +8,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/persistenceFwd.h"
+#include "base/archive/persistenceFwd.h"
 #include "scheduler/model/ConstructionHeuristicParameters.h"
 #include "scheduler/model/HillClimbingParameters.h"
 #include "scheduler/model/SimulatedAnnealingParameters.h"

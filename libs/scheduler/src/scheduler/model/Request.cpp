@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 
 namespace scheduler {
 

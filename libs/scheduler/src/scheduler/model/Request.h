@@ -8,7 +8,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/persistenceFwd.h"
+#include "base/archive/persistenceFwd.h"
 #include "scheduler/model/ObjectiveFunction.h"
 #include "scheduler/model/Parameters.h"
 #include "scheduler/model/Scenario.h"

@@ -12,7 +12,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/vector.hpp>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/UnavailabilityPeriod.h"
 
 namespace scheduler {

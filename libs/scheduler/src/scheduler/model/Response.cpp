@@ -10,11 +10,11 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/persistence.h"
-#include "base/AssertionChecker.h"
-#include "base/Duration.h"
-#include "base/Interval.h"
-#include "base/PointInTime.h"
+#include "base/archive/persistence.h"
+#include "base/core/AssertionChecker.h"
+#include "base/time/Duration.h"
+#include "base/time/Interval.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/Capacity.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/indices.h"

@@ -8,7 +8,7 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/persistenceFwd.h"
+#include "base/archive/persistenceFwd.h"
 #include "scheduler/model/Indicators.h"
 #include "scheduler/model/ResponseType.h"
 #include "scheduler/model/ScheduledJob.h"

@@ -3,10 +3,10 @@
 #include <map>
 #include <sstream>
 
-#include "base/AssertionChecker.h"
-#include "base/algorithm.h"
-#include "base/persistence.h"
-#include "base/raise.h"
+#include "base/archive/persistence.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/algorithm.h"
+#include "base/core/raise.h"
 #include "scheduler/model/InvalidRequestException.h"
 #include "scheduler/model/Logging.h"
 #include "scheduler/model/OperationHandle.h"

@@ -8,7 +8,7 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/Interval.h"
+#include "base/time/Interval.h"
 #include "scheduler/model/BatchFamily.h"
 #include "scheduler/model/Job.h"
 #include "scheduler/model/Resource.h"

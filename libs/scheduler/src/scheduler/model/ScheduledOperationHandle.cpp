@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "base/raise.h"
+#include "base/core/raise.h"
 #include "scheduler/model/ScheduledJob.h"
 // After ScheduledJob.h: Boost 1.74's optional serialization needs version.hpp first.
 #include "scheduler/model/Job.h"

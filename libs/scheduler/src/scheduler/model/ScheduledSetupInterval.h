@@ -6,7 +6,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/Interval.h"
+#include "base/time/Interval.h"
 #include "scheduler/model/indices.h"
 
 namespace scheduler {

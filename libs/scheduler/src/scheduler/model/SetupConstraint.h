@@ -4,7 +4,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 
 namespace scheduler {
 

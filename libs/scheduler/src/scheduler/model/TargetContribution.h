@@ -4,7 +4,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/cmp/EqualityComparable.h"
+#include "base/core/EqualityComparable.h"
 #include "scheduler/model/serializeIndex.h"
 
 namespace scheduler {

@@ -1,6 +1,6 @@
 #include "scheduler/model/Testcase.h"
 
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 
 namespace scheduler {
 

@@ -6,7 +6,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/persistenceFwd.h"
+#include "base/archive/persistenceFwd.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 

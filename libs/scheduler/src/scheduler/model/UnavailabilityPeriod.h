@@ -7,7 +7,7 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/Interval.h"
+#include "base/time/Interval.h"
 
 namespace scheduler {
 

@@ -1,6 +1,6 @@
 #include "scheduler/model/serializeEnumeration.h"
 
-#include "base/raise.h"
+#include "base/core/raise.h"
 #include "scheduler/model/Exception.h"
 
 namespace scheduler::detail {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "base/raise.h"
+#include "base/core/raise.h"
 #include "scheduler/model/Exception.h"
 
 namespace scheduler::detail {

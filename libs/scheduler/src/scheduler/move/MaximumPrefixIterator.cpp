@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 
 namespace scheduler {

@@ -4,7 +4,7 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/graph/EdgeHandle.h"
 
 namespace scheduler {

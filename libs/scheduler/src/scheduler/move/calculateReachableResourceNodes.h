@@ -7,7 +7,7 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/graph/MoveScratch.h"
 #include "scheduler/model/indices.h"
 

@@ -1,6 +1,6 @@
 #include "scheduler/move/getFeasibleInsertionMoves.h"
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/model/Logging.h"
 #include "scheduler/move/MaximumPrefixIterator.h"

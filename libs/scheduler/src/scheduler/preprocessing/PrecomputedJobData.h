@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Duration.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/Capacity.h"
 #include "scheduler/model/indices.h"
 

@@ -3,8 +3,8 @@
 #include <limits>
 #include <vector>
 
-#include "base/Duration.h"
-#include "base/PointInTime.h"
+#include "base/time/Duration.h"
+#include "base/time/PointInTime.h"
 #include "scheduler/model/indices.h"
 
 namespace scheduler {

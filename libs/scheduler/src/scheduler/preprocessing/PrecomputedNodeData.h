@@ -2,7 +2,7 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/Duration.h"
+#include "base/time/Duration.h"
 #include "scheduler/model/indices.h"
 
 namespace scheduler {

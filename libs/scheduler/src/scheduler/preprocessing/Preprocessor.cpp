@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/model/InvalidRequestException.h"

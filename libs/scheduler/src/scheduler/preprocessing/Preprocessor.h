@@ -4,8 +4,8 @@
 
 #include <boost/optional/optional.hpp>
 
-#include "base/Duration.h"
-#include "base/Interval.h"
+#include "base/time/Duration.h"
+#include "base/time/Interval.h"
 #include "scheduler/graph/DirectedGraph.h"
 #include "scheduler/graph/EdgeHandle.h"
 #include "scheduler/graph/EmptyEdge.h"

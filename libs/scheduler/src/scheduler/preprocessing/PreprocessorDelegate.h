@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/preprocessing/Preprocessor.h"
 
 namespace scheduler {

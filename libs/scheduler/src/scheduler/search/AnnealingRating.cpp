@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/Logging.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/graph/RowRange.h"
 #include "scheduler/model/Logging.h"

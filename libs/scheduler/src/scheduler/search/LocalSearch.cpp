@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/model/Logging.h"
 #include "scheduler/move/MoveEnvironment.h"
 #include "scheduler/search/BoostRandomNumberProvider.h"

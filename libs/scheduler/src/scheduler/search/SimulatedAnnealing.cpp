@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/graph/ConjunctiveGraph.h"
 #include "scheduler/model/SimulatedAnnealingParameters.h"
 #include "scheduler/move/MoveEnvironment.h"

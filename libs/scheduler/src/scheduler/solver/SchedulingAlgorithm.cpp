@@ -5,7 +5,7 @@
 #include <future>
 #include <vector>
 
-#include "base/Progress.h"
+#include "base/progress/Progress.h"
 #include "scheduler/construction/GreedyJobInserter.h"
 #include "scheduler/construction/ListScheduler.h"
 #include "scheduler/model/Logging.h"

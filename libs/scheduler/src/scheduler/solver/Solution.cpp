@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/model/IndicatorComparator.h"
 #include "scheduler/model/Logging.h"
 #include "scheduler/solver/BestSolutionKeeper.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/model/realEquality.h"
 
 namespace calvora {

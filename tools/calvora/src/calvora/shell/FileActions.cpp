@@ -13,10 +13,10 @@
 #include <QStatusBar>
 #include <QStringList>
 
-#include "base/Exception.h"
-#include "base/filename.h"
-#include "base/persistence.h"
-#include "base/raise.h"
+#include "base/archive/persistence.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
+#include "base/text/filename.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/FileChooser.h"
 #include "calvora/Logging.h"

@@ -9,7 +9,7 @@
 #include <QLayout>
 #include <QScrollBar>
 
-#include "base/LicenseReference.h"
+#include "base/run/LicenseReference.h"
 #include "ui_LicenseWindow.h"
 
 namespace calvora {

@@ -11,7 +11,7 @@
 #include <boost/log/core/core.hpp>
 #include <boost/make_shared.hpp>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 
 namespace calvora {
 

@@ -13,8 +13,8 @@
 #include <QString>
 #include <QTransform>
 
-#include "base/AssertionChecker.h"
-#include "base/DeferredExceptionLog.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/DeferredExceptionLog.h"
 #include "calvora/refusals.h"
 #include "calvora/shell/ColorBrewer.h"
 #include "cute/BarChartItem.h"

@@ -15,7 +15,7 @@
 #include <QPen>
 #include <QRectF>
 
-#include "base/PointInTime.h"
+#include "base/time/PointInTime.h"
 #include "cute/BarChart.h"
 #include "cute/GraphicsScene.h"
 #include "cute/LatestJobRunner.h"

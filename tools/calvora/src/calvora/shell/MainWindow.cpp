@@ -16,8 +16,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/Progress.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/progress/Progress.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/GlobalConfiguration.h"
 #include "calvora/Logging.h"

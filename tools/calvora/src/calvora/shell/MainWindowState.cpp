@@ -13,8 +13,8 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "base/filename.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/text/filename.h"
 #include "calvora/Logging.h"
 #include "calvora/refusals.h"
 #include "calvora/shell/MainWindow.h"

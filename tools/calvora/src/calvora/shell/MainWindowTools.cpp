@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "base/Exception.h"
+#include "base/core/Exception.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/refusals.h"
 #include "calvora/shell/MainWindow.h"

@@ -11,7 +11,7 @@
 #include <QPen>
 #include <QPolygonF>
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 #include "scheduler/model/realEquality.h"
 
 namespace calvora {

@@ -5,8 +5,8 @@
 
 #include <QThread>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/Progress.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/progress/Progress.h"
 #include "calvora/refusals.h"
 #include "generator/RandomRequestGenerator.h"
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "base/Exception.h"
-#include "base/raise.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
 
 namespace calvora {
 

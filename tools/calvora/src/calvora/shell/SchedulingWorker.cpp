@@ -4,10 +4,10 @@
 #include <new>
 #include <string>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/Progress.h"
-#include "base/Exception.h"
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/core/Exception.h"
+#include "base/progress/Progress.h"
 #include "calvora/Logging.h"
 #include "calvora/refusals.h"
 #include "calvora/shell/ResponseBuffer.h"

@@ -6,12 +6,12 @@
 
 #include <boost/log/core/core.hpp>
 
-#include "base/AssertionChecker.h"
-#include "base/Exception.h"
-#include "base/filename.h"
-#include "base/persistence.h"
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/archive/persistence.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
+#include "base/text/filename.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/TimeLimitedCallback.h"
 #include "importer/scenarioUtilities.h"

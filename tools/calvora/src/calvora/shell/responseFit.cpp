@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/stringtools.h"
+#include "base/core/stringtools.h"
 
 namespace calvora {
 

@@ -6,8 +6,8 @@
 #include <QEventLoop>
 #include <QMetaObject>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/Progress.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/progress/Progress.h"
 #include "calvora/refusals.h"
 
 namespace calvora {

@@ -10,11 +10,11 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "base/DeferredExceptionLog.h"
-#include "base/Interruption.h"
-#include "base/Logging.h"
-#include "base/StandardOutput.h"
-#include "base/runReportingErrors.h"
+#include "base/core/DeferredExceptionLog.h"
+#include "base/log/Logging.h"
+#include "base/run/Interruption.h"
+#include "base/run/StandardOutput.h"
+#include "base/run/runReportingErrors.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/Logging.h"
 #include "calvora/refusals.h"

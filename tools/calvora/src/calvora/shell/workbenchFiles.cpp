@@ -1,6 +1,7 @@
 #include "calvora/shell/workbenchFiles.h"
 
-#include "base/RunFiles.h"
+#include "base/files/RunFiles.h"
+#include "base/run/checkRunFiles.h"
 
 namespace calvora {
 
@@ -13,7 +14,7 @@ void addWorkbenchFiles(base::RunFiles& a_files) {
 std::vector<std::string> checkLogFiles() {
     base::RunFiles files;
     addWorkbenchFiles(files);
-    return files.check();
+    return base::checkRunFiles(files);
 }
 
 }  // namespace calvora

@@ -23,7 +23,7 @@ inline std::wstring wideFileName(char const* a_name) { return std::wstring(a_nam
 void addWorkbenchFiles(base::RunFiles& a_files);
 
 // Checks these files and the text file sinks of the log settings before any
-// of them is read or written (base::RunFiles::check): raises base::Exception
+// of them is read or written (base::checkRunFiles): raises base::Exception
 // when one is the log settings file; a sink that could write, rename into or
 // delete one is left out, the others write from now on. Returns the reports
 // of the sinks left out.

@@ -1,8 +1,8 @@
 #include "calvora/tree/BehaviourConfiguration.h"
 
-#include "base/AssertionChecker.h"
-#include "base/AssertionFailedException.h"
-#include "base/AssertionFailedLogger.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/AssertionFailedException.h"
+#include "base/core/AssertionFailedLogger.h"
 
 namespace calvora {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "base/raise.h"
-#include "base/stringtools.h"
+#include "base/core/raise.h"
+#include "base/core/stringtools.h"
 
 #include "calvora/tree/EditableValueItem.h"
 #include "calvora/tree/HeaderItem.h"

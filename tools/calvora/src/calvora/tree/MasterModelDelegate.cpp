@@ -16,9 +16,9 @@
 #include <QTime>
 #include <QTimeEdit>
 
-#include "base/AssertionChecker.h"
-#include "base/Exception.h"
-#include "base/raise.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/tree/MasterModelItem.h"
 #include "calvora/tree/RangeCheckedEditor.h"

@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QModelIndex>
 
-#include "base/AssertionChecker.h"
-#include "base/raise.h"
+#include "base/core/AssertionChecker.h"
+#include "base/core/raise.h"
 #include "calvora/tree/MasterModel.h"
 
 namespace calvora {

@@ -6,11 +6,11 @@
 #include <QDateTime>
 #include <QTime>
 
-#include "base/AssertionChecker.h"
-#include "base/Duration.h"
-#include "base/Interval.h"
-#include "base/PointInTime.h"
-#include "base/storableText.h"
+#include "base/core/AssertionChecker.h"
+#include "base/text/storableText.h"
+#include "base/time/Duration.h"
+#include "base/time/Interval.h"
+#include "base/time/PointInTime.h"
 #include "calvora/Logging.h"
 #include "calvora/GlobalConfiguration.h"
 #include "drawer/VisualizationConfiguration.h"

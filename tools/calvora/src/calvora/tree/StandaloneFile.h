@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "base/persistence.h"
+#include "base/archive/persistence.h"
 #include "calvora/FileChooser.h"
 #include "calvora/Logging.h"
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "base/Interval.h"
+#include "base/time/Interval.h"
 #include "calvora/tree/ContainerItem.h"
 #include "calvora/tree/EditableValueItem.h"
 #include "calvora/tree/ItemFactory.h"

@@ -1,6 +1,6 @@
 #include "calvora/tree/ReferenceObjects/ListObjectReference.h"
 
-#include "base/AssertionChecker.h"
+#include "base/core/AssertionChecker.h"
 
 namespace calvora {
 

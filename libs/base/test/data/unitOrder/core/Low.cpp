@@ -1,0 +1,2 @@
+#include "base/core/Low.h"
+#include "base/log/High.h"
