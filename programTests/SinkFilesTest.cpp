@@ -544,8 +544,10 @@ TEST(ProgramSinkFiles, ASinkWhoseFirstFileCannotBeMadeIsLeftOut) {
         {"a name of 260 characters", longName, longName, "File name too long", ""},
         {"a pattern making a name of 256 characters", longName.substr(0, 250) + "_%N.log",
          longName.substr(0, 250) + "_0.log", "File name too long", ""},
+        // The sink opens its files through their folder's descriptor: the
+        // folder is refused as the system refuses its files to a user.
         {"a folder without write rights", "nowrite/run.log", "nowrite/run.log", "Permission denied",
-         "open:/nowrite/:EACCES"},
+         "open:/nowrite:EACCES"},
     };
     for (Case const& k : cases) {
         SiteCopy const directory(fs::path(), "sinkFiles-");

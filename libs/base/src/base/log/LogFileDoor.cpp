@@ -400,6 +400,10 @@ LogFileDoor::Opened LogFileDoor::open(std::string const& a_sinkName, fs::path co
     // none. A new file takes the name itself.
     bool const create = a_mode == OpenMode::create;
     fs::path const target = create ? RunFiles::systemForm(a_file) : RunFiles::resolve(a_file);
+    // Judged as resolved now too: a link put on the way since leads there.
+    if (!create && (result.refusal = judge(a_sinkName, key, target), !result.refusal.reason.empty())) {
+        return result;
+    }
     ScopedDescriptor const folder(openFolder(a_sinkName, key, target, true, result.refusal));
     if (folder.get() < 0) {
         return result;
@@ -420,7 +424,8 @@ LogFileDoor::Opened LogFileDoor::open(std::string const& a_sinkName, fs::path co
         return result;
     }
     int const flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (a_mode == OpenMode::empty ? 0 : O_APPEND);
-    int descriptor = a_mode == OpenMode::own ? -1 : ::openat(folder.get(), name.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    int descriptor =
+        a_mode == OpenMode::own ? -1 : ::openat(folder.get(), name.c_str(), flags | O_CREAT | O_EXCL, 0666);
     result.created = descriptor >= 0;
     if (descriptor < 0 && !create && (a_mode == OpenMode::own || errno == EEXIST)) {
         descriptor = ::openat(folder.get(), name.c_str(), flags);
@@ -469,14 +474,16 @@ LogFileDoor::Opened LogFileDoor::open(std::string const& a_sinkName, fs::path co
 
 LogFileDoor::Copy LogFileDoor::copyAcross(int a_fromFolder, std::string const& a_fromName,
                                           FileIdentity const& a_identity, int a_toFolder, fs::path const& a_to) const {
-    ScopedDescriptor const from(::openat(a_fromFolder, a_fromName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    ScopedDescriptor const from(
+        ::openat(a_fromFolder, a_fromName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (from.get() < 0 || ::fstat(from.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         FileIdentity::of(status) != a_identity) {
         return Copy::notTheFile;
     }
     std::string const toName = a_to.filename().string();
-    ScopedDescriptor copy(::openat(a_toFolder, toName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    ScopedDescriptor copy(
+        ::openat(a_toFolder, toName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (copy.get() < 0) {
         if (errno == EEXIST) {
             return Copy::taken;
@@ -499,8 +506,9 @@ LogFileDoor::Copy LogFileDoor::copyAcross(int a_fromFolder, std::string const& a
     }
     if (error != 0) {
         FileIdentity const copyIdentity = FileIdentity::of(copied);
-        removeEntry(a_toFolder, toName,
-                    [&copyIdentity](struct stat const& a_status) { return FileIdentity::of(a_status) == copyIdentity; });
+        removeEntry(a_toFolder, toName, [&copyIdentity](struct stat const& a_status) {
+            return FileIdentity::of(a_status) == copyIdentity;
+        });
         raiseCannotSave(a_to, std::strerror(error));
     }
     removeEntry(a_fromFolder, a_fromName,

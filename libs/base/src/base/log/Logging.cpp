@@ -379,7 +379,8 @@ std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
         if (held && reason.empty()) {
             // The first file through the door of the run's files and the
             // sinks before it.
-            made.withBackend([&reason, &door](TextFileLogBackend& a_backend) { reason = a_backend.makeFirstFile(door); });
+            made.withBackend(
+                [&reason, &door](TextFileLogBackend& a_backend) { reason = a_backend.makeFirstFile(door); });
         }
         if (reason.empty()) {
             keys.addTo(door, made.name);
