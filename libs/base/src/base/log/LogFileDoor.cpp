@@ -268,9 +268,11 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
             return {describeConflict(a_key, a_value, a_value, entry, Relation::inInputFolder), false};
         }
     }
-    // The files there now whose names it makes: a fixed name's own file was
-    // compared above.
-    if (!a_names.hasPlaceholders() && !a_withTakenCounter) {
+    // The files there now whose names it makes, where the sink would have to
+    // take such a name (a date or a time without a counter): a fixed name's
+    // own file was compared above, and a counter, or the counter of a
+    // rotated file's taken name, goes past a name the door refuses.
+    if (!a_names.hasPlaceholders() || a_names.hasCounter() || a_withTakenCounter) {
         return {};
     }
     for (fs::path const& file : regularFilesIn(a_folder)) {
