@@ -391,19 +391,21 @@ FileRefusal LogFileDoor::judgeOpened(std::string const& a_sinkName, char const* 
 }
 
 LogFileDoor::Opened LogFileDoor::open(std::string const& a_sinkName, fs::path const& a_file, OpenMode a_mode,
-                                      FileIdentity const& a_own) const {
+                                      FileIdentity const* a_own) const {
     char const* const key = "FileName";
     Opened result;
     if (result.refusal = judge(a_sinkName, key, a_file); !result.refusal.reason.empty()) {
         return result;
     }
-    // A link at the name of a file that is there is followed here, so that
-    // the file it leads to is judged and opened; the open itself follows
-    // none. A new file takes the name itself.
+    // A link at the name of a file that is there is followed here, and what
+    // it leads to judged too, so that the file it leads to is opened; the
+    // open itself follows none. A new file takes the name itself.
     bool const create = a_mode == OpenMode::create;
-    fs::path const target = create ? RunFiles::systemForm(a_file) : RunFiles::resolve(a_file);
-    // Judged as resolved now too: a link put on the way since leads there.
-    if (!create && (result.refusal = judge(a_sinkName, key, target), !result.refusal.reason.empty())) {
+    fs::path const named = RunFiles::systemForm(a_file);
+    fs::path const target = create ? named : RunFiles::resolve(named);
+    boost::system::error_code error;
+    if (!create && target != fs::absolute(named, fs::current_path(error)).lexically_normal() &&
+        (result.refusal = judge(a_sinkName, key, target), !result.refusal.reason.empty())) {
         return result;
     }
     ScopedDescriptor const folder(openFolder(a_sinkName, key, target, true, result.refusal));
@@ -417,24 +419,23 @@ LogFileDoor::Opened LogFileDoor::open(std::string const& a_sinkName, fs::path co
     struct stat status {};
     // What is no regular file is not even opened (a device).
     if (!create && statusAt(folder.get(), name, status) && !S_ISREG(status.st_mode)) {
-        if (a_mode == OpenMode::own || S_ISLNK(status.st_mode)) {
-            result.taken = a_mode == OpenMode::own;
-            result.refusal = cannotSave("a link was put at its name while it was opened");
-        } else {
-            result.refusal = cannotSave(describeEntry(status.st_mode));
-        }
+        result.refusal = cannotSave(S_ISLNK(status.st_mode) ? std::string("a link was put at its name meanwhile")
+                                                             : describeEntry(status.st_mode));
         return result;
     }
     int const flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (a_mode == OpenMode::empty ? 0 : O_APPEND);
-    int descriptor =
-        a_mode == OpenMode::own ? -1 : ::openat(folder.get(), name.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    int descriptor = ::openat(folder.get(), name.c_str(), flags | O_CREAT | O_EXCL, 0666);
     result.created = descriptor >= 0;
-    if (descriptor < 0 && !create && (a_mode == OpenMode::own || errno == EEXIST)) {
+    // The file there: the one found fit at the check, or the sink's own,
+    // which it continues when it is still that file.
+    bool const own = create && a_own != nullptr && statusAt(folder.get(), name, status) &&
+                     S_ISREG(status.st_mode) && FileIdentity::of(status) == *a_own;
+    if (descriptor < 0 && errno == EEXIST && (!create || own)) {
         descriptor = ::openat(folder.get(), name.c_str(), flags);
     }
     if (descriptor < 0) {
         int const error = errno;
-        if (error == EEXIST || (a_mode == OpenMode::own && (error == ENOENT || error == ELOOP))) {
+        if (error == EEXIST || (own && (error == ENOENT || error == ELOOP))) {
             result.taken = true;
             result.refusal = cannotSave(std::strerror(error));
         } else if (error == ELOOP || error == ENXIO || error == ENOENT) {
@@ -453,13 +454,13 @@ LogFileDoor::Opened LogFileDoor::open(std::string const& a_sinkName, fs::path co
     FileIdentity const identity = FileIdentity::of(status);
     if (!S_ISREG(status.st_mode)) {
         result.refusal = cannotSave(describeEntry(status.st_mode));
-        result.taken = a_mode == OpenMode::own;
+        result.taken = create;
         return result;
     }
-    if (a_mode == OpenMode::own ? identity != a_own
-                                : !result.created && !(result.refusal = judgeOpened(a_sinkName, key, a_file, identity))
-                                                          .reason.empty()) {
-        result.taken = a_mode == OpenMode::own;
+    if (result.created ? false
+        : own          ? identity != *a_own
+                       : !(result.refusal = judgeOpened(a_sinkName, key, a_file, identity)).reason.empty()) {
+        result.taken = create;
         return result;
     }
     // Judged: from now on written, and emptied where asked.

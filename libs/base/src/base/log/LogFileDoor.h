@@ -71,10 +71,9 @@ public:
     FileRefusal judge(std::string const& a_sinkName, char const* a_key, boost::filesystem::path const& a_file) const;
 
     enum class OpenMode {
-        create,  // only a new file: any entry of that name is taken
+        create,  // a new file, or the sink's own one there (a_own), appended to; any other entry is taken
         empty,   // the file there (a link followed) or a new one, emptied once judged
-        append,  // the same, appended to
-        own      // the sink's own file there (a link followed), known by a_own, appended to
+        append   // the same, appended to
     };
     // A file opened for writing, or why not.
     struct Opened {
@@ -82,8 +81,7 @@ public:
         FileIdentity identity;
         std::uintmax_t size = 0;  // as opened
         bool created = false;
-        // An entry has the name (create), or the file there is not the own
-        // one (own): for the sink, the name is taken.
+        // Another entry has the name (create): for the sink, it is taken.
         bool taken = false;
         FileRefusal refusal;  // the door's, or no regular file
     };
@@ -93,7 +91,7 @@ public:
     // as the file opened. Raises as raiseCannotSave when the system refuses
     // (no rights, a name too long, a folder that is a file).
     Opened open(std::string const& a_sinkName, boost::filesystem::path const& a_file, OpenMode a_mode,
-                FileIdentity const& a_own = {}) const;
+                FileIdentity const* a_own = nullptr) const;
 
     // Renames the sink's file a_from, which must still be a_identity, to a_to
     // or, when that is taken or refused, to the first free name of

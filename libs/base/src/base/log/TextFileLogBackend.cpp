@@ -204,12 +204,9 @@ bool TextFileLogBackend::openNextFile(log::LogFileDoor const& a_door, bool a_atT
         // new file or the sink's own.
         Mode const mode = a_atTheCheck && !hasCounter ? (m_settings.append ? Mode::append : Mode::empty)
                                                        : Mode::create;
-        log::LogFileDoor::Opened opened = a_door.open(m_settings.sinkName, file, mode);
-        if (opened.taken) {
-            if (auto const own = m_ownFiles.find(file); own != m_ownFiles.end()) {
-                opened = a_door.open(m_settings.sinkName, file, Mode::own, own->second);
-            }
-        }
+        auto const own = m_ownFiles.find(file);
+        log::LogFileDoor::Opened const opened =
+            a_door.open(m_settings.sinkName, file, mode, own != m_ownFiles.end() ? &own->second : nullptr);
         if (opened.descriptor < 0) {
             // A name taken or refused: a counter goes on to the next one.
             if (hasCounter && !opened.refusal.wholeFolder) {
