@@ -3,9 +3,13 @@
 // following a link and judges the file it opened before it empties it, and
 // the backend that goes through it for each file it opens, renames a
 // rotated file to or stores in its Target folder.
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -21,10 +25,30 @@
 #include "base/log/LogFileCollector.h"
 #include "base/log/LogFileDoor.h"
 #include "base/log/LogSinkFiles.h"
+#include "base/log/Logging.h"
 #include "base/log/TextFileLogBackend.h"
+#include "testSupport/LogCapture.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/countOccurrences.h"
+
+namespace logFileDoorTest {
+namespace {
+// Set while a test plays a file system that cannot rename without replacing.
+std::atomic<bool> g_withoutNoReplace{false};
+}  // namespace
+}  // namespace logFileDoorTest
+
+// The system's renameat2 for this test program, which fails as on a file
+// system without RENAME_NOREPLACE while g_withoutNoReplace is set.
+extern "C" int renameat2(int a_fromFolder, char const* a_from, int a_toFolder, char const* a_to,
+                         unsigned int a_flags) noexcept {
+    if (logFileDoorTest::g_withoutNoReplace && (a_flags & RENAME_NOREPLACE) != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, a_fromFolder, a_from, a_toFolder, a_to, a_flags));
+}
 
 namespace logFileDoorTest {
 namespace {
@@ -329,6 +353,38 @@ TEST(TextFileLogBackendDoor, AFolderTheRunReadsDropsTheRecordsAndSaysWhichOnce) 
         std::map<std::string, std::string> const logs{{first, "record 1\n"}};
         EXPECT_EQ(regularFiles(d / "aside"), logs) << fileName;
     }
+}
+
+// Where the file system cannot rename without replacing, a rotated file
+// stays under its name, continued by the next file of that name, and the
+// sink says so once: no entry is ever replaced (here the user's file that
+// has the second rotated file's name).
+TEST(TextFileLogBackendDoor, WithoutRenamesThatReplaceNothingARotatedFileStays) {
+    testSupport::TemporaryDirectory const dir("log-door-");
+    fs::path const d = dir.path();
+    dir.write("done_1.log", "user\n");
+    std::string const settings = "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                 "[Sinks.Tried]\nDestination=TextFile\nFormat=\"%Message%\"\nRotationSize=1\n"
+                                 "FileName=\"" + (d / "run.log").string() + "\"\nTargetFileName=\"" +
+                                 (d / "done_%N.log").string() + "\"\n";
+    testing::internal::CaptureStderr();
+    base::log::setup(dir.write("log.ini", settings).wstring());
+    base::log::checkFiles(base::RunFiles());
+    g_withoutNoReplace = true;
+    for (char const* const record : {"record 0", "record 1", "record 2"}) {
+        BASE_LOG(base::getLogger(), info) << record;
+    }
+    testSupport::resetLoggingCore();
+    g_withoutNoReplace = false;
+    std::string const error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, "Cannot write a log record: Cannot save '" + (d / "done_0.log").string() +
+                         "': the file system cannot rename a file without replacing another one, so '" +
+                         (d / "run.log").string() + "' stays under its name (records that cannot be written "
+                         "are dropped)\n");
+    std::map<std::string, std::string> const expected{{"done_1.log", "user\n"},
+                                                      {"log.ini", testSupport::SiteCopy::read(d / "log.ini")},
+                                                      {"run.log", "record 0\nrecord 1\nrecord 2\n"}};
+    EXPECT_EQ(regularFiles(d), expected);
 }
 
 }  // namespace

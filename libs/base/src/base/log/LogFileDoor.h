@@ -33,8 +33,9 @@ struct FileRefusal {
 // sink may write, rename into or delete: the files of the run (RunFiles:
 // what it reads and writes, whether there yet or not, the settings file and
 // the standard streams among them) and the files of the sinks kept. It
-// judges a sink's keys at the check of the run's files (findConflict), and
-// from then on performs every operation of a sink and judges the file it
+// judges a sink's keys when the settings are read (judgeNames, and
+// findConflict against the settings file) and at the check of the run's
+// files (findConflict), and from then on performs every operation of a sink and judges the file it
 // operates on, at that moment: it opens a file without following a link and
 // without emptying it, through the descriptor of its folder, and compares
 // the folder and the opened file (device and inode: a hard link of a file of
@@ -118,8 +119,6 @@ public:
     // The status of the entry (a link not followed) when it is that file.
     static bool isStill(boost::filesystem::path const& a_file, FileIdentity const& a_identity,
                         struct stat* a_status = nullptr);
-
-    RunFiles const& getFiles() const { return m_files; }
 
 private:
     FileRefusal findKeyConflict(std::string const& a_key, std::string const& a_value,
