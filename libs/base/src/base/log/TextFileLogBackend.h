@@ -62,7 +62,8 @@ namespace base {
 //
 // consume and flush raise std::runtime_error "Cannot save '<file>': <reason>"
 // when a record cannot be written otherwise (no rights, a full disk, a FIFO
-// at a rotated file's new name, a folder that is no folder); the record is
+// at a rotated file's new name, a folder that is no folder, a file system
+// that cannot rename without replacing, whose rotated file stays); the record is
 // then dropped (the frontend's exception handler reports it), and the next
 // record tries the next name of the pattern (or the same file, once it is
 // open). Files are opened, rotated and written on the feeding thread, under
