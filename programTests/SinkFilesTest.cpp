@@ -120,8 +120,9 @@ TEST(ProgramSinkFiles, AProgramThatEndsBeforeItChecksItsFilesWritesNoSinkFile) {
 }
 
 // A sink on a hard link of a file that the program reads through its input
-// folder is left out; the program runs as without it. (The sink kept, and
-// emptied the file the program then read: lots.xml held log records.)
+// folder is left out; the program runs as without it. A counter passes such
+// a name and writes the next one. (The sink kept, and emptied the file the
+// program then read: lots.xml held log records.)
 TEST(ProgramSinkFiles, AFileReadThroughAnInputFolderIsNoSinksFile) {
     struct Case {
         char const* program;
@@ -156,11 +157,16 @@ TEST(ProgramSinkFiles, AFileReadThroughAnInputFolderIsNoSinksFile) {
 
             programTest::Run const run = programTest::runIn(directory.root(), k.command, directory.root());
             EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
-            std::string const file = (directory.root() / k.read).string();
-            EXPECT_EQ(countOccurrences(run.err, "Error reading log.ini: sink [Sinks.F] left out: "), 1u)
-                << name << ": " << run.err;
-            EXPECT_NE(run.err.find(" is a file the run reads in " + std::string(k.folder)), std::string::npos)
-                << name << ": " << run.err;
+            if (pattern) {
+                // A counter passes that name: the sink writes the next one.
+                EXPECT_EQ(run.err.find("sink [Sinks.F] left out"), std::string::npos) << name << ": " << run.err;
+                EXPECT_EQ(SiteCopy::read("hl1.xml"), SiteCopy::read("kept.log")) << name;
+            } else {
+                EXPECT_EQ(countOccurrences(run.err, "Error reading log.ini: sink [Sinks.F] left out: "), 1u)
+                    << name << ": " << run.err;
+                EXPECT_NE(run.err.find(" is a file the run reads in " + std::string(k.folder)), std::string::npos)
+                    << name << ": " << run.err;
+            }
             EXPECT_EQ(SiteCopy::read(k.read), read) << name;
             EXPECT_NE(SiteCopy::read("kept.log"), "") << name;
         }
@@ -544,8 +550,10 @@ TEST(ProgramSinkFiles, ASinkWhoseFirstFileCannotBeMadeIsLeftOut) {
         {"a name of 260 characters", longName, longName, "File name too long", ""},
         {"a pattern making a name of 256 characters", longName.substr(0, 250) + "_%N.log",
          longName.substr(0, 250) + "_0.log", "File name too long", ""},
+        // The sink opens its files through their folder's descriptor: the
+        // folder is refused as the system refuses its files to a user.
         {"a folder without write rights", "nowrite/run.log", "nowrite/run.log", "Permission denied",
-         "open:/nowrite/:EACCES"},
+         "open:/nowrite:EACCES"},
     };
     for (Case const& k : cases) {
         SiteCopy const directory(fs::path(), "sinkFiles-");

@@ -1,8 +1,18 @@
-// The one comparison that every file a text file sink opens goes through
-// (LogFileDoor), and the backend that asks it for each name it opens,
-// renames a rotated file to or stores in its Target folder.
+// The one way of the text file sinks to the file system (LogFileDoor): it
+// judges each name when a sink is about to touch it, opens without
+// following a link and judges the file it opened before it empties it, and
+// the backend that goes through it for each file it opens, renames a
+// rotated file to or stores in its Target folder.
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <iostream>
-#include <set>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,9 +25,30 @@
 #include "base/log/LogFileCollector.h"
 #include "base/log/LogFileDoor.h"
 #include "base/log/LogSinkFiles.h"
+#include "base/log/Logging.h"
 #include "base/log/TextFileLogBackend.h"
+#include "testSupport/LogCapture.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/countOccurrences.h"
+
+namespace logFileDoorTest {
+namespace {
+// Set while a test plays a file system that cannot rename without replacing.
+std::atomic<bool> g_withoutNoReplace{false};
+}  // namespace
+}  // namespace logFileDoorTest
+
+// The system's renameat2 for this test program, which fails as on a file
+// system without RENAME_NOREPLACE while g_withoutNoReplace is set.
+extern "C" int renameat2(int a_fromFolder, char const* a_from, int a_toFolder, char const* a_to,
+                         unsigned int a_flags) noexcept {
+    if (logFileDoorTest::g_withoutNoReplace && (a_flags & RENAME_NOREPLACE) != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, a_fromFolder, a_from, a_toFolder, a_to, a_flags));
+}
 
 namespace logFileDoorTest {
 namespace {
@@ -30,8 +61,8 @@ using base::log::LogSinkFiles;
 // Each name is compared when the sink is about to touch it, with the run's
 // files and the other sinks' as a fixed name is at the check: a file made
 // since (a hard link of an input) counts as much as one there before. The
-// sink's own files are its own. A refusal of the folder (or of every name a
-// pattern there makes) holds for every name in it.
+// sink's own files are its own. Only a refusal of the folder itself holds
+// for every name in it; a link to a file of the run refuses its own name.
 TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
     testSupport::TemporaryDirectory const dir("log-door-");
     fs::path const d = dir.path();
@@ -51,11 +82,13 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
     door.addSink("Other", LogSinkFiles{(d / "other.log").string(), boost::none, boost::none});
     door.addSink("Pattern", LogSinkFiles{(d / "p_%N.log").string(), boost::none, boost::none});
     door.addSink("Own", LogSinkFiles{(d / "own_%N.log").string(), (d / "done.log").string(), (d / "old").string()});
-    // Made once the door is: a hard link of a file the run reads, and a file
-    // that a link in a folder the run reads leads to.
+    // Made once the door is: a hard link of a file the run reads, a file
+    // that a link in a folder the run reads leads to, and a link to a file
+    // the run reads.
     fs::create_hard_link(d / "in" / "a.xml", d / "hard.log");
     dir.write("linked.log", "linked\n");
     fs::create_symlink("../linked.log", d / "in" / "l.xml");
+    fs::create_symlink("in/a.xml", d / "own_3.log");
 
     struct Case {
         char const* key;
@@ -65,7 +98,7 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
     };
     std::vector<Case> const cases{
         {"FileName", d / "free.log", "", false},
-        {"FileName", d / "own_3.log", "", false},
+        {"FileName", d / "own_4.log", "", false},
         {"TargetFileName", d / "done.log", "", false},
         {"Target", d / "old" / "done.log", "", false},
         {"FileName", d / "out" / "run.log", "", false},
@@ -74,20 +107,21 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
         {"TargetFileName", d / "resp.xml", "is written by the run (--response)", false},
         {"FileName", d / "hard.log", "is a file the run reads in --in '" + (d / "in").string() + "'", false},
         {"FileName", d / "linked.log", "is a file the run reads in --in '" + (d / "in").string() + "'", false},
+        {"FileName", d / "own_3.log", "lies in a folder the run reads (--in '" + (d / "in").string() + "')", false},
         {"FileName", d / "out", "is a folder of the run (--results)", false},
         {"FileName", d / "new", "holds a file the run writes (--deep '" + (d / "new" / "r.xml").string() + "')",
          false},
         {"FileName", d / "pre_1.log", "lies in a folder the run reads (--prefix '" + (d / "pre").string() + "')",
-         true},
+         false},
         {"FileName", d / "log.ini", "is the logging settings file", false},
         {"FileName", d / "other.log", "the file is written by sink [Sinks.Other] already", false},
-        {"Target", d / "p_3.log", "makes a name that sink [Sinks.Pattern] makes too", true},
+        {"Target", d / "p_3.log", "makes a name that sink [Sinks.Pattern] makes too", false},
         {"FileName", d / "in" / "new.log", "lies in a folder the run reads (--in '" + (d / "in").string() + "')",
          true},
         {"FileName", d / "req.xml" / "x.log", "lies below a file the run reads (--request", true},
     };
     for (Case const& c : cases) {
-        FileRefusal const refusal = door.check("Own", c.key, c.file);
+        FileRefusal const refusal = door.judge("Own", c.key, c.file);
         if (c.reason.empty()) {
             EXPECT_EQ(refusal.reason, "") << c.file;
         } else {
@@ -98,109 +132,259 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
         }
     }
     // Another sink's own files are its own only.
-    EXPECT_EQ(door.check("Other", "FileName", d / "other.log").reason, "");
-    EXPECT_NE(door.check("Other", "FileName", d / "own_3.log").reason, "");
+    EXPECT_EQ(door.judge("Other", "FileName", d / "other.log").reason, "");
+    EXPECT_NE(door.judge("Other", "FileName", d / "own_4.log").reason, "");
 }
 
-// A door for a backend that refuses some names, or once refuseAll is set
-// every name with its folder, and records every name it is asked about, by
-// key.
-struct RecordingDoor {
-    std::set<std::pair<std::string, fs::path>> refused;
-    std::set<std::pair<std::string, fs::path>> asked;
-    bool refuseAll = false;
+// What is at a name when the door opens it for a sink's first file (emptied
+// or appended to): only a regular file, or a user's link to one, is opened,
+// and only once it is seen not to be a file of the run; nothing else is
+// opened, emptied or waited for (a FIFO without a reader).
+TEST(LogFileDoor, OpensOnlyARegularFileThatIsNoFileOfTheRun) {
+    struct Case {
+        char const* what;
+        void (*make)(fs::path const& a_dir);  // puts something at <dir>/run.log
+        std::string reason;                   // a part of the refusal; opened when empty
+    };
+    std::vector<Case> const cases{
+        {"no entry", [](fs::path const&) {}, ""},
+        {"a regular file", [](fs::path const& a_d) { testSupport::SiteCopy::write(a_d / "run.log", "old\n"); }, ""},
+        {"a link to a log of the user's",
+         [](fs::path const& a_d) {
+             testSupport::SiteCopy::write(a_d / "mine.log", "old\n");
+             fs::create_symlink("mine.log", a_d / "run.log");
+         },
+         ""},
+        {"a link to a file the run reads", [](fs::path const& a_d) { fs::create_symlink("req.xml", a_d / "run.log"); },
+         "is read by the run (--request)"},
+        {"a hard link of a file the run reads",
+         [](fs::path const& a_d) { fs::create_hard_link(a_d / "req.xml", a_d / "run.log"); },
+         "is read by the run (--request)"},
+        {"a hard link of a file in a folder the run reads",
+         [](fs::path const& a_d) { fs::create_hard_link(a_d / "in" / "a.xml", a_d / "run.log"); },
+         "is a file the run reads in --in"},
+        {"a FIFO", [](fs::path const& a_d) { ::mkfifo((a_d / "run.log").c_str(), 0600); },
+         "not a regular file but a FIFO"},
+        {"a folder", [](fs::path const& a_d) { fs::create_directory(a_d / "run.log"); }, "Is a directory"},
+    };
+    for (Case const& c : cases) {
+        for (auto const mode : {LogFileDoor::OpenMode::empty, LogFileDoor::OpenMode::append}) {
+            testSupport::TemporaryDirectory const dir("log-door-");
+            fs::path const d = dir.path();
+            dir.write("req.xml", "request\n");
+            fs::create_directory(d / "in");
+            dir.write("in/a.xml", "input\n");
+            base::RunFiles files;
+            files.addInput("--request", d / "req.xml");
+            files.addInputDirectory("--in", d / "in");
+            LogFileDoor const door(files);
+            c.make(d);
 
-    base::log::FileDoor door() {
-        return [this](char const* a_key, fs::path const& a_file) {
-            asked.emplace(a_key, a_file);
-            return refuseAll || refused.count({a_key, a_file}) > 0
-                       ? FileRefusal{"refused: " + a_file.string(), refuseAll}
-                       : FileRefusal{};
-        };
+            LogFileDoor::Opened const opened = door.open("F", d / "run.log", mode);
+            if (c.reason.empty()) {
+                ASSERT_GE(opened.descriptor, 0) << c.what << ": " << opened.refusal.reason;
+                EXPECT_EQ(::write(opened.descriptor, "new\n", 4), 4);
+                ::close(opened.descriptor);
+                std::string const before = *c.what == 'n' ? "" : "old\n";
+                EXPECT_EQ(testSupport::SiteCopy::read(d / "run.log"),
+                          (mode == LogFileDoor::OpenMode::append ? before : std::string()) + "new\n")
+                    << c.what;
+            } else {
+                EXPECT_LT(opened.descriptor, 0) << c.what;
+                EXPECT_NE(opened.refusal.reason.find(c.reason), std::string::npos)
+                    << c.what << ": " << opened.refusal.reason;
+            }
+            EXPECT_EQ(testSupport::SiteCopy::read(d / "req.xml"), "request\n") << c.what;
+            EXPECT_EQ(testSupport::SiteCopy::read(d / "in" / "a.xml"), "input\n") << c.what;
+        }
     }
-};
+}
 
 void consume(base::TextFileLogBackend& a_backend, std::string const& a_message) {
     a_backend.consume(boost::log::record_view(), a_message);
 }
 
-// Every file the backend opens, renames a rotated file to or stores in the
-// Target folder passes the door first with the key that made its name; a
-// name refused is never made: the counter goes on, a rotated file takes the
-// next free name.
-TEST(TextFileLogBackendDoor, EveryFileItTouchesPassesTheDoor) {
+// The regular files below the folder (links not followed) by their paths
+// relative to it, with their contents.
+std::map<std::string, std::string> regularFiles(fs::path const& a_folder) {
+    std::map<std::string, std::string> files;
+    for (fs::recursive_directory_iterator entry(a_folder), end; entry != end; ++entry) {
+        if (fs::is_regular_file(entry->symlink_status())) {
+            files[entry->path().lexically_relative(a_folder).string()] = testSupport::SiteCopy::read(entry->path());
+        }
+    }
+    return files;
+}
+
+// Names a counter will reach taken by links (symbolic and hard) to a file the
+// run reads, planted before the run and while it runs: each refuses its own
+// name only, so the counter goes on to the next value and every record is
+// written, once; the input stays whole. (Such a link refused the whole
+// folder: the records that would have gone to its name were lost, with a
+// notice that the sink drops its records while the next ones were written.)
+TEST(TextFileLogBackendDoor, LinksAtACountersComingNamesAreSkipped) {
     testSupport::TemporaryDirectory const dir("log-door-");
     fs::path const d = dir.path();
-    RecordingDoor recording;
-    recording.refused = {{"FileName", d / "run_1.log"},
-                         {"TargetFileName", d / "done_0.log"},
-                         {"Target", d / "old" / "done_2.log"}};
+    fs::create_directories(d / "in");
+    fs::create_directories(d / "logs");
+    std::string const input = "3 3\n1 2 3\n";
+    dir.write("in/ta01.txt", input);
+    base::RunFiles files;
+    files.addInputDirectory("--in", d / "in");
+    auto const door = std::make_shared<LogFileDoor>(files);
+    door->addSink("F", LogSinkFiles{(d / "logs" / "p_%N.log").string(), boost::none, boost::none});
+    fs::create_symlink(d / "in" / "ta01.txt", d / "logs" / "p_3.log");
+    fs::create_symlink("../in/ta01.txt", d / "logs" / "p_6.log");
+    fs::create_hard_link(d / "in" / "ta01.txt", d / "logs" / "p_7.log");
+
+    testing::internal::CaptureStderr();
+    {
+        base::TextFileLogBackend::Settings settings;
+        settings.fileName = d / "logs" / "p_%N.log";
+        settings.rotationSize = 1;
+        settings.sinkName = "F";
+        base::TextFileLogBackend backend(settings);
+        ASSERT_EQ(backend.makeFirstFile(*door), "");
+        backend.release(door);
+        for (int record = 1; record <= 15; ++record) {
+            if (record == 9) {
+                // Planted while it runs, at the names it comes to next.
+                fs::create_symlink(d / "in" / "ta01.txt", d / "logs" / "p_12.log");
+                fs::create_hard_link(d / "in" / "ta01.txt", d / "logs" / "p_13.log");
+            }
+            consume(backend, "record " + std::to_string(record));
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::map<std::string, std::string> const written = regularFiles(d / "logs");
+    std::string all;
+    for (auto const& [name, text] : written) {
+        all += text;
+    }
+    for (int record = 1; record <= 15; ++record) {
+        EXPECT_EQ(testSupport::countOccurrences(all, "record " + std::to_string(record) + "\n"), 1u)
+            << record << ": " << all;
+    }
+    EXPECT_EQ(testSupport::SiteCopy::read(d / "in" / "ta01.txt"), input);
+    EXPECT_EQ(fs::hard_link_count(d / "in" / "ta01.txt"), 3u);
+    EXPECT_EQ(regularFiles(d / "in").size(), 1u);
+    for (char const* const link : {"p_3.log", "p_6.log", "p_12.log"}) {
+        EXPECT_TRUE(fs::is_symlink(d / "logs" / link)) << link;
+    }
+}
+
+// Every name the backend opens, renames a rotated file to or stores in the
+// Target folder goes through the door: a name the door refuses (a file the
+// run writes, made or not) is never made; the counter goes on, a rotated
+// file takes the next free name.
+TEST(TextFileLogBackendDoor, ANameTheDoorRefusesIsNeverMade) {
+    testSupport::TemporaryDirectory const dir("log-door-");
+    fs::path const d = dir.path();
+    base::RunFiles files;
+    files.addOutput("--out", d / "run_1.log");
+    files.addOutput("--response", d / "done_0.log");
+    files.addOutput("--summary", d / "old" / "done_2.log");
+    auto const door = std::make_shared<LogFileDoor>(files);
     {
         base::TextFileLogBackend::Settings settings;
         settings.fileName = d / "run_%N.log";
         settings.targetFileName = d / "done_%N.log";
         settings.rotationSize = 1;
+        settings.sinkName = "F";
         settings.collector = std::make_shared<base::LogFileCollector>(d / "old", base::LogFileCollector::Limits());
         base::TextFileLogBackend backend(settings);
-        ASSERT_EQ(backend.makeFirstFile(recording.door()), "");
-        backend.release(recording.door());
+        ASSERT_EQ(backend.makeFirstFile(*door), "");
+        backend.release(door);
         for (char const* const record : {"record 0", "record 1", "record 2", "record 3"}) {
             consume(backend, record);
         }
     }  // the final rotation
-    std::vector<std::pair<fs::path, std::string>> const stored{{d / "old" / "done_0.log.00001", "record 0\n"},
-                                                               {d / "old" / "done_2.log.00001", "record 1\n"},
-                                                               {d / "old" / "done_3.log", "record 2\n"},
-                                                               {d / "old" / "done_4.log", "record 3\n"}};
-    for (auto const& [file, text] : stored) {
-        EXPECT_EQ(testSupport::SiteCopy::read(file), text) << file;
-        EXPECT_EQ(recording.asked.count({"Target", file}), 1u) << file;
-    }
-    for (auto const& [key, file] : recording.refused) {
-        EXPECT_FALSE(fs::exists(file)) << file;
-    }
-    for (char const* const name : {"run_0.log", "run_1.log", "run_2.log", "run_3.log", "run_4.log"}) {
-        EXPECT_EQ(recording.asked.count({"FileName", d / name}), 1u) << name;
-    }
-    for (char const* const name : {"done_0.log.00001", "done_2.log", "done_3.log", "done_4.log"}) {
-        EXPECT_EQ(recording.asked.count({"TargetFileName", d / name}), 1u) << name;
-    }
+    std::map<std::string, std::string> const expected{{"old/done_0.log.00001", "record 0\n"},
+                                                      {"old/done_2.log.00001", "record 1\n"},
+                                                      {"old/done_3.log", "record 2\n"},
+                                                      {"old/done_4.log", "record 3\n"}};
+    EXPECT_EQ(regularFiles(d), expected);
     EXPECT_EQ(dir.nmbEntries(), 1u);  // old
 }
 
-// A door that refuses every name in the folder: a sink with a counter or
-// without one drops its records, and says so once (a line on standard error
-// and the notice its frontend writes to the other sinks); none of its
-// records reaches a file.
-TEST(TextFileLogBackendDoor, ARefusedFolderDropsTheRecordsAndSaysSoOnce) {
+// A folder that a sink's names lead into only once it writes (its own
+// folder put aside for a link to a folder the run reads): no name in it can
+// be had, so a sink with a counter or without one drops its records and
+// says once which and why (a line on standard error and the notice its
+// frontend writes to the other sinks); none of them reaches the folder the
+// run reads.
+TEST(TextFileLogBackendDoor, AFolderTheRunReadsDropsTheRecordsAndSaysWhichOnce) {
     for (char const* const fileName : {"run_%N.log", "run.log"}) {
         testSupport::TemporaryDirectory const dir("log-door-");
         fs::path const d = dir.path();
-        RecordingDoor recording;
+        fs::create_directories(d / "in");
+        fs::create_directories(d / "logs");
+        dir.write("in/a.xml", "input\n");
+        base::RunFiles files;
+        files.addInputDirectory("--in", d / "in");
+        auto const door = std::make_shared<LogFileDoor>(files);
         base::TextFileLogBackend::Settings settings;
-        settings.fileName = d / fileName;
+        settings.fileName = d / "logs" / fileName;
         settings.rotationSize = 1;
         settings.sinkName = "Tried";
         base::TextFileLogBackend backend(settings);
-        ASSERT_EQ(backend.makeFirstFile(recording.door()), "") << fileName;
-        backend.release(recording.door());
-        fs::path const next = fs::path(fileName) == "run.log" ? d / "run.log" : d / "run_1.log";
-        recording.refuseAll = true;
+        ASSERT_EQ(backend.makeFirstFile(*door), "") << fileName;
+        backend.release(door);
+        consume(backend, "record 1");
+        fs::rename(d / "logs", d / "aside");
+        fs::create_directory_symlink("in", d / "logs");
         testing::internal::CaptureStderr();
-        for (char const* const record : {"record 0", "record 1", "record 2"}) {
+        for (char const* const record : {"record 2", "record 3", "record 4"}) {
             EXPECT_NO_THROW(consume(backend, record)) << fileName;
         }
         backend.flush();
-        std::string const notice = "Sink [Sinks.Tried] drops its records: refused: " + next.string();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), notice + "\n") << fileName;
+        std::string const error = testing::internal::GetCapturedStderr();
+        std::string const notice = "Sink [Sinks.Tried] drops its records from record 2 on while no file can be had: ";
+        EXPECT_EQ(error.rfind(notice, 0), 0u) << fileName << ": " << error;
+        EXPECT_NE(error.find("lies in a folder the run reads (--in '" + (d / "in").string() + "')"), std::string::npos)
+            << fileName << ": " << error;
+        EXPECT_EQ(testSupport::countOccurrences(error, "\n"), 1u) << fileName << ": " << error;
         EXPECT_TRUE(backend.hasNotice()) << fileName;
-        EXPECT_EQ(backend.takeNotice(), notice) << fileName;
+        EXPECT_EQ(backend.takeNotice() + "\n", error) << fileName;
         EXPECT_FALSE(backend.hasNotice()) << fileName;
-        EXPECT_EQ(backend.takeNotice(), "") << fileName;
-        fs::path const first = fs::path(fileName) == "run.log" ? d / "run.log" : d / "run_0.log";
-        EXPECT_EQ(testSupport::SiteCopy::read(first), "record 0\n") << fileName;
-        EXPECT_EQ(dir.nmbEntries(), 1u) << fileName;
+        std::map<std::string, std::string> const input{{"a.xml", "input\n"}};
+        EXPECT_EQ(regularFiles(d / "in"), input) << fileName;
+        std::string const first = fs::path(fileName) == "run.log" ? "run.log" : "run_0.log";
+        std::map<std::string, std::string> const logs{{first, "record 1\n"}};
+        EXPECT_EQ(regularFiles(d / "aside"), logs) << fileName;
     }
+}
+
+// Where the file system cannot rename without replacing, a rotated file
+// stays under its name, continued by the next file of that name, and the
+// sink says so once: no entry is ever replaced (here the user's file that
+// has the second rotated file's name).
+TEST(TextFileLogBackendDoor, WithoutRenamesThatReplaceNothingARotatedFileStays) {
+    testSupport::TemporaryDirectory const dir("log-door-");
+    fs::path const d = dir.path();
+    dir.write("done_1.log", "user\n");
+    std::string const settings = "[Core]\nFilter=\"%Severity% >= info\"\n"
+                                 "[Sinks.Tried]\nDestination=TextFile\nFormat=\"%Message%\"\nRotationSize=1\n"
+                                 "FileName=\"" + (d / "run.log").string() + "\"\nTargetFileName=\"" +
+                                 (d / "done_%N.log").string() + "\"\n";
+    testing::internal::CaptureStderr();
+    base::log::setup(dir.write("log.ini", settings).wstring());
+    base::log::checkFiles(base::RunFiles());
+    g_withoutNoReplace = true;
+    for (char const* const record : {"record 0", "record 1", "record 2"}) {
+        BASE_LOG(base::getLogger(), info) << record;
+    }
+    testSupport::resetLoggingCore();
+    g_withoutNoReplace = false;
+    std::string const error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, "Cannot write a log record: Cannot save '" + (d / "done_0.log").string() +
+                         "': the file system cannot rename a file without replacing another one, so '" +
+                         (d / "run.log").string() + "' stays under its name (records that cannot be written "
+                         "are dropped)\n");
+    std::map<std::string, std::string> const expected{{"done_1.log", "user\n"},
+                                                      {"log.ini", testSupport::SiteCopy::read(d / "log.ini")},
+                                                      {"run.log", "record 0\nrecord 1\nrecord 2\n"}};
+    EXPECT_EQ(regularFiles(d), expected);
 }
 
 }  // namespace

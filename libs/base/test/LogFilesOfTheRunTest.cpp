@@ -222,13 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
              },
              runFiles, "FileName=\"<dir>/hl.log\"\n",
              "FileName '<dir>/hl.log' is a file the run reads in --in '<dir>/fab'", {}},
+        // A counter passes the name of a hard link of a file the run reads.
         Case{"FileNamePatternMakesAHardLinkOfAFileOfAnInputFolder",
              [](fs::path const& a_dir) {
                  makeRun(a_dir);
                  fs::create_hard_link(a_dir / "fab" / "lots.xml", a_dir / "hl0.log");
              },
-             runFiles, "FileName=\"<dir>/hl%N.log\"\n",
-             "FileName '<dir>/hl%N.log': '<dir>/hl0.log' is a file the run reads in --in '<dir>/fab'", {}},
+             runFiles, "FileName=\"<dir>/hl%N.log\"\n", "", {{"hl1.log", FOUR}}},
         Case{"FileNamePatternBeginsWithAnInputPrefix", makeRun,
              [](fs::path const& a_dir, base::RunFiles& a_files) { a_files.addInputPrefix("--in", a_dir / "fab" / "lo"); },
              "FileName=\"<dir>/fab/lox_%N.log\"\n",

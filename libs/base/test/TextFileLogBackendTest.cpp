@@ -369,7 +369,8 @@ TEST(TextFileSinkOwnFiles, AFileMadeAfterTheCheckIsNeverWrittenOver) {
             EXPECT_EQ(kept.find("drops its records"), std::string::npos) << c.name << ": " << kept;
         }
         for (std::string const& file : c.dropped) {
-            std::string const notice = "Sink [Sinks.Tried] drops its records: Cannot save '" +
+            std::string const notice = "Sink [Sinks.Tried] drops its records from record 3 on while no file can "
+                                       "be had: Cannot save '" +
                                        (dir.path() / file).string() + "': a file the sink did not make has that name";
             if (error == notice + "\n" || file == c.dropped.back()) {
                 EXPECT_EQ(error, notice + "\n") << c.name;
@@ -382,7 +383,8 @@ TEST(TextFileSinkOwnFiles, AFileMadeAfterTheCheckIsNeverWrittenOver) {
 
 // An asynchronous sink drops the records of a name taken after the check on
 // a thread of its own: the line on standard error comes at once, the warning
-// in the other sinks with the next record made.
+// in the other sinks with the next record made (or with the dropped one,
+// where the sink's thread dropped it before its frontend looked).
 TEST(TextFileSinkOwnFiles, AnAsynchronousSinkTellsOfItsDroppedRecordsWithTheNextRecord) {
     testSupport::TemporaryDirectory const dir("log-sink-");
     fs::path const file = dir.path() / "run.log";
@@ -403,10 +405,16 @@ TEST(TextFileSinkOwnFiles, AnAsynchronousSinkTellsOfItsDroppedRecordsWithTheNext
     BASE_LOG(base::getLogger(), info) << "record 2";
     boost::log::core::get()->flush();
     testSupport::resetLoggingCore();
-    std::string const notice = "Sink [Sinks.Tried] drops its records: Cannot save '" + file.string() +
+    std::string const notice = "Sink [Sinks.Tried] drops its records from record 2 on while no file can be had: "
+                               "Cannot save '" + file.string() +
                                "': a file the sink did not make has that name\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), notice);
-    EXPECT_EQ(readFile(dir.path() / "kept.log"), "record 0\nrecord 1\nrecord 2\n" + notice);
+    // With the next record made, or with the dropped one where the sink's
+    // thread dropped it before its frontend looked.
+    std::string const kept = readFile(dir.path() / "kept.log");
+    EXPECT_TRUE(kept == "record 0\nrecord 1\nrecord 2\n" + notice ||
+                kept == "record 0\nrecord 1\n" + notice + "record 2\n")
+        << kept;
     EXPECT_EQ(readFile(file), "user\n");
 }
 

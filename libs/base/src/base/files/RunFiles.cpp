@@ -9,6 +9,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "base/core/Exception.h"
+#include "base/files/FilePlace.h"
 
 namespace base {
 
@@ -38,88 +39,32 @@ fs::path resolveExisting(fs::path const& a_path) {
     return resolved.lexically_normal();
 }
 
-// A path as the file system sees it: resolved, and its device and inode
-// where it exists (links followed). A path prefix is resolved but for its
-// last part, which stands as text.
-struct Place {
-    explicit Place(fs::path const& a_path, bool a_isPrefix = false) {
-        fs::path const path = RunFiles::systemForm(a_path);
-        if (a_isPrefix && path.has_relative_path() && !path.filename_is_dot() && !path.filename_is_dot_dot()) {
-            resolved = RunFiles::resolve(path.has_parent_path() ? path.parent_path() : ".") / path.filename();
-        } else {
-            resolved = RunFiles::resolve(path);
-        }
-        struct stat status {};
-        exists = ::stat(resolved.c_str(), &status) == 0;
-        if (exists) {
-            device = status.st_dev;
-            inode = status.st_ino;
-        }
-        named = exists || ::lstat(path.c_str(), &status) == 0;
-    }
-
-    bool isFile(Place const& a_other) const {
-        if (exists && a_other.exists) {
-            return device == a_other.device && inode == a_other.inode;
-        }
-        return resolved == a_other.resolved;
-    }
-
-    // True when this path is the directory or lies below it; for a path
-    // prefix, when its text begins with the prefix.
-    bool liesIn(Place const& a_directory, bool a_isPrefix = false) const {
-        if (isFile(a_directory)) {
-            return true;
-        }
-        if (a_isPrefix) {
-            return resolved.native().compare(0, a_directory.resolved.native().size(), a_directory.resolved.native()) == 0;
-        }
-        auto it = resolved.begin();
-        for (fs::path const& element : a_directory.resolved) {
-            if (it == resolved.end() || *it != element) {
-                return false;
-            }
-            ++it;
-        }
-        return true;
-    }
-
-    fs::path resolved;
-    bool exists = false;
-    bool named = false;  // an entry has the name: the file, or a link to one not there yet
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
 // True when the entry (a file, or a directory walked as the readers walk:
 // links to files followed, links to directories not entered) is or holds the
 // existing file.
-bool isOrHoldsFile(fs::path const& a_entry, Place const& a_file) {
+bool isOrHoldsFile(fs::path const& a_entry, dev_t a_device, ino_t a_inode) {
     struct stat status {};
     if (::stat(a_entry.c_str(), &status) != 0) {
         return false;
     }
     if (!S_ISDIR(status.st_mode)) {
-        return status.st_dev == a_file.device && status.st_ino == a_file.inode;
+        return status.st_dev == a_device && status.st_ino == a_inode;
     }
     boost::system::error_code error;
     fs::recursive_directory_iterator it(a_entry, error);
     for (fs::recursive_directory_iterator const end; !error && it != end; it.increment(error)) {
-        if (::stat(it->path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && status.st_dev == a_file.device &&
-            status.st_ino == a_file.inode) {
+        if (::stat(it->path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && status.st_dev == a_device &&
+            status.st_ino == a_inode) {
             return true;
         }
     }
     return false;
 }
 
-bool holdsPlace(RunFiles::Entry const& a_directory, Place const& a_file) {
-    if (!a_file.exists) {
-        return false;
-    }
+bool holdsExistingFile(RunFiles::Entry const& a_directory, dev_t a_device, ino_t a_inode) {
     fs::path const path = RunFiles::systemForm(a_directory.path);
     if (!a_directory.isPrefix || !path.has_relative_path() || path.filename_is_dot() || path.filename_is_dot_dot()) {
-        return isOrHoldsFile(path, a_file);
+        return isOrHoldsFile(path, a_device, a_inode);
     }
     // The entries of the prefix's directory whose names begin with it.
     std::string const begin = path.filename().string();
@@ -127,7 +72,7 @@ bool holdsPlace(RunFiles::Entry const& a_directory, Place const& a_file) {
     for (fs::directory_iterator entry(path.has_parent_path() ? path.parent_path() : fs::path("."), error), end;
          !error && entry != end; entry.increment(error)) {
         if (entry->path().filename().string().compare(0, begin.size(), begin) == 0 &&
-            isOrHoldsFile(entry->path(), a_file)) {
+            isOrHoldsFile(entry->path(), a_device, a_inode)) {
             return true;
         }
     }
@@ -217,7 +162,7 @@ fs::path RunFiles::resolve(fs::path const& a_path) {
 }
 
 void RunFiles::checkEntries() const {
-    std::vector<Place> places;
+    std::vector<FilePlace> places;
     places.reserve(m_entries.size());
     for (Entry const& entry : m_entries) {
         places.emplace_back(entry.path, entry.isPrefix);
@@ -241,10 +186,10 @@ void RunFiles::checkEntries() const {
         if (!output.isOutput) {
             continue;
         }
-        Place const& place = places[o];
+        FilePlace const& place = places[o];
         for (std::size_t k = 0; k < m_entries.size(); ++k) {
             Entry const& other = m_entries[k];
-            Place const& otherPlace = places[k];
+            FilePlace const& otherPlace = places[k];
             if (k == o || (other.isOutput && k < o)) {
                 continue;
             }
@@ -261,14 +206,14 @@ void RunFiles::checkEntries() const {
                     if (!leftOutBy(o, k)) {
                         refuse(output, "lies in", other);
                     }
-                } else if (holdsPlace(other, place)) {
+                } else if (place.exists() && holdsExistingFile(other, place.getDevice(), place.getInode())) {
                     refuse(output, "is a file of", other);
                 }
             } else if (!output.onlyRegisteredFiles && !other.isOutput) {
                 // An input file that no entry names (log settings a user has
                 // not written) is made only by an output of its path, not by
                 // every directory that could hold it.
-                if (otherPlace.named || other.isDirectory ? otherPlace.liesIn(place) : otherPlace.isFile(place)) {
+                if (otherPlace.isNamed() || other.isDirectory ? otherPlace.liesIn(place) : otherPlace.isFile(place)) {
                     refuse(output, other.isDirectory ? "is or holds" : "holds", other);
                 }
                 if (other.isDirectory && place.liesIn(otherPlace, other.isPrefix) &&
@@ -303,13 +248,18 @@ void RunFiles::addStandardStreams() {
 }
 
 bool RunFiles::holdsFile(Entry const& a_directory, fs::path const& a_path) {
-    return holdsPlace(a_directory, Place(a_path));
+    FilePlace const place(a_path);
+    return place.exists() && holdsExistingFile(a_directory, place.getDevice(), place.getInode());
+}
+
+bool RunFiles::holdsFile(Entry const& a_directory, dev_t a_device, ino_t a_inode) {
+    return holdsExistingFile(a_directory, a_device, a_inode);
 }
 
 std::string RunFiles::findName(fs::path const& a_path) const {
-    Place const place(a_path);
+    FilePlace const place(a_path);
     for (Entry const& entry : m_entries) {
-        Place const entryPlace(entry.path, entry.isPrefix);
+        FilePlace const entryPlace(entry.path, entry.isPrefix);
         if (entry.isDirectory ? place.liesIn(entryPlace, entry.isPrefix) : place.isFile(entryPlace)) {
             return entry.name;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -68,6 +70,8 @@ public:
     // reads through a directory. Links to files are followed, links to
     // directories not entered, as the readers walk.
     static bool holdsFile(Entry const& a_directory, boost::filesystem::path const& a_path);
+    // The same for the file of that device and inode (an opened file).
+    static bool holdsFile(Entry const& a_directory, dev_t a_device, ino_t a_inode);
 
     // The name of the entry that a_path is (or lies in, for a directory), or
     // an empty text.

@@ -8,10 +8,18 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <string>
+
+#include <boost/optional.hpp>
+
+#include "base/log/FileIdentity.h"
 #include "base/log/LogFileNamePattern.h"
-#include "base/log/logFileOperations.h"
 
 namespace base {
+
+namespace log {
+class LogFileDoor;
+}
 
 // The Target folder of a text file sink of log.ini, with its limits MaxSize,
 // MinFreeSpace and MaxFiles: the sink's rotated files are moved there, and the
@@ -30,15 +38,19 @@ public:
     // The folder is made absolute from the working directory.
     LogFileCollector(boost::filesystem::path const& a_folder, Limits const& a_limits);
 
-    // Moves the rotated file into the folder (made when absent) under its
-    // name, or under the first free name of "<name>.00001", "<name>.00002",
-    // ... when that is taken or the door refuses it (as a name for the key
-    // "Target"); a file in the folder already stays. Then deletes the oldest
-    // files stored before it while the limits are exceeded, and returns where
-    // the file is now. Raises std::runtime_error "Cannot save '<path>':
-    // <reason>" when the folder cannot be used (the door refuses it too) or
-    // the file cannot be moved; the file then stays where it was.
-    boost::filesystem::path store(boost::filesystem::path const& a_file, log::FileDoor const& a_door);
+    // Moves the sink's rotated file (a_identity) into the folder (made when
+    // absent) under its name, or under the first free name of
+    // "<name>.00001", "<name>.00002", ... when that is taken or the door
+    // refuses it (as a name for the key "Target"); a file in the folder
+    // already stays. Then deletes the oldest files stored before it while
+    // the limits are exceeded, and returns where the file is now; none when
+    // the entry is no longer the sink's file (left as it is). Every move and
+    // deletion goes through the door. Raises std::runtime_error "Cannot save
+    // '<path>': <reason>" when the folder cannot be used (the door refuses
+    // it too) or the file cannot be moved; the file then stays where it was.
+    boost::optional<boost::filesystem::path> store(boost::filesystem::path const& a_file,
+                                                   log::FileIdentity const& a_identity,
+                                                   log::LogFileDoor const& a_door, std::string const& a_sinkName);
 
     // The counter after the highest one among the regular files in the folder
     // whose names the pattern makes, 0 without one (ScanForFiles=Matching).
@@ -54,10 +66,10 @@ private:
         std::uintmax_t size = 0;
         struct timespec changed {};
 
-        bool isFile(struct stat const& a_status) const;
+        struct stat status() const;
     };
 
-    void makeRoomFor(std::uintmax_t a_size);
+    void makeRoomFor(std::uintmax_t a_size, log::LogFileDoor const& a_door, std::string const& a_sinkName);
 
     boost::filesystem::path m_folder;
     Limits m_limits;

@@ -1,16 +1,30 @@
 #include "base/log/LogFileDoor.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
+#include <boost/log/core/core.hpp>
 
+#include "base/core/Exception.h"
+#include "base/files/FilePlace.h"
+#include "base/files/TemporaryFile.h"
+#include "base/files/regularFile.h"
 #include "base/log/LogFileNamePattern.h"
 #include "base/log/LogSinkFiles.h"
+#include "base/log/ScopedDescriptor.h"
+#include "base/log/logFileOperations.h"
+#include "base/log/logFileRelations.h"
 
 namespace base::log {
 
@@ -18,192 +32,126 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-bool isSinkEntry(RunFiles::Entry const& a_entry) { return a_entry.name.rfind(LogSinkFiles::ENTRY_PREFIX, 0) == 0; }
+// The largest counter added to a rotated file's name that is taken.
+constexpr unsigned MAX_NAME_COUNTER = 99999;
 
-bool isSettingsFile(RunFiles::Entry const& a_entry) {
-    return a_entry.name == LogSinkFiles::SETTINGS_FILE && !a_entry.isOutput && !a_entry.isDirectory;
+fs::path folderOf(fs::path const& a_path) { return a_path.has_parent_path() ? a_path.parent_path() : fs::path("."); }
+
+// "<name>.00001" for the counter 1.
+fs::path withTakenCounter(fs::path a_name, unsigned a_counter) {
+    if (a_counter > 0) {
+        std::string const digits = std::to_string(a_counter);
+        a_name += "." + std::string(5 - std::min<std::size_t>(digits.size(), 5), '0') + digits;
+    }
+    return a_name;
 }
 
-enum class Relation { none, file, folder, inInputFolder, fileOfInputFolder, belowFile, holds };
+// The status of the entry of the folder, a link not followed.
+bool statusAt(int a_folder, std::string const& a_name, struct stat& a_status) {
+    return ::fstatat(a_folder, a_name.c_str(), &a_status, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
-// How a path relates to a file or folder of a run, as base::RunFiles
-// compares paths: it is that file or folder, lies in that input folder (at
-// any depth), is a file the run reads through that input folder (a hard link
-// of one, say), lies below that file (a path the run takes for a file, which
-// therefore has nothing below it) or, with a_mayHold, holds it.
-Relation relate(fs::path const& a_path, RunFiles::Entry const& a_entry, bool a_mayHold) {
-    RunFiles same;
-    same.addInput(a_entry.name, a_entry.path);
-    if (!same.findName(a_path).empty()) {
-        return a_entry.isDirectory ? Relation::folder : Relation::file;
+// Deletes the entry of the folder when a_isTheFile says that it is the file
+// meant: it is moved aside under a name of its own first and seen there, so
+// that an entry put in its place meanwhile is put back, never deleted. Where
+// it cannot be moved aside (a file system without renames that replace
+// nothing, a name too long), it is deleted where it was seen.
+bool removeEntry(int a_folder, std::string const& a_name, std::function<bool(struct stat const&)> const& a_isTheFile) {
+    struct stat status {};
+    if (!statusAt(a_folder, a_name, status) || !a_isTheFile(status)) {
+        return false;
     }
-    RunFiles::Entry around = a_entry;
-    around.isDirectory = true;
-    RunFiles below;
-    below.add(around);
-    if (!below.findName(a_path).empty()) {
-        if (!a_entry.isDirectory) {
-            return Relation::belowFile;
+    FileIdentity const identity = FileIdentity::of(status);
+    std::string const aside = "." + a_name + ".deleted";
+    if (::renameat2(a_folder, a_name.c_str(), a_folder, aside.c_str(), RENAME_NOREPLACE) != 0) {
+        return ::unlinkat(a_folder, a_name.c_str(), 0) == 0;
+    }
+    if (statusAt(a_folder, aside, status) && FileIdentity::of(status) == identity) {
+        return ::unlinkat(a_folder, aside.c_str(), 0) == 0;
+    }
+    ::renameat2(a_folder, aside.c_str(), a_folder, a_name.c_str(), RENAME_NOREPLACE);
+    return false;
+}
+
+// Why a_entry ("a file", "a folder") cannot be created in the folder (the
+// working directory for an empty path), or an empty text when it can be.
+std::string checkFolder(fs::path const& a_folder, char const* a_entry) {
+    fs::path const folder = a_folder.empty() ? fs::path(".") : a_folder;
+    struct stat status {};
+    int const error = ::stat(folder.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    if (error == 0) {
+        return {};
+    }
+    return std::string("cannot create ") + a_entry + " in '" + folder.string() + "': " + std::strerror(error);
+}
+
+// Why a text file sink cannot write under the file name (FileName or
+// TargetFileName), or an empty text: a fixed name is checked as every output
+// file is (a regular file or a link to one, or absent in a folder that
+// exists), a pattern, whose names come as the program runs, by its folder.
+std::string checkLogFileName(fs::path const& a_name) {
+    std::string const prefix = "Cannot save '" + a_name.string() + "': ";
+    std::string const lastPart = a_name.filename().string();
+    if (lastPart.empty() || lastPart == "." || lastPart == "..") {
+        return prefix + "the path names no file";
+    }
+    if (boost::optional<fs::path> const fixed = LogFileNamePattern::fixedName(a_name)) {
+        // The check raises its text as an exception, which would also be
+        // logged: the logging core is not set up yet.
+        auto const core = boost::log::core::get();
+        bool const enabled = core->set_logging_enabled(false);
+        try {
+            TemporaryFile::checkTarget(*fixed);
+        } catch (Exception const& e) {
+            core->set_logging_enabled(enabled);
+            return e.what();
         }
-        if (!a_entry.isOutput) {
-            return Relation::inInputFolder;
-        }
+        core->set_logging_enabled(enabled);
     }
-    if (a_entry.isDirectory && !a_entry.isOutput && RunFiles::holdsFile(a_entry, a_path)) {
-        return Relation::fileOfInputFolder;
-    }
-    if (a_mayHold) {
-        RunFiles holder;
-        holder.addInputDirectory(a_entry.name, a_path);
-        if (!holder.findName(a_entry.path).empty()) {
-            return Relation::holds;
-        }
-    }
-    return Relation::none;
+    std::string const folderReason = checkFolder(a_name.parent_path(), "a file");
+    return folderReason.empty() ? folderReason : prefix + folderReason;
 }
 
-// A path as the system resolves it at that moment (RunFiles::resolve), with
-// its device and inode where it exists: the first look of a comparison,
-// cheap enough for every name a sink opens, which rules out the entries that
-// cannot relate to the path (relate is none for them) so that only the
-// others are compared in full. A path prefix is resolved but for its last
-// part, as RunFiles takes it.
-struct Sight {
-    explicit Sight(fs::path const& a_path, bool a_isPrefix = false) {
-        fs::path const path = RunFiles::systemForm(a_path);
-        resolved = a_isPrefix && path.has_relative_path() && !path.filename_is_dot() && !path.filename_is_dot_dot()
-                       ? RunFiles::resolve(path.has_parent_path() ? path.parent_path() : ".") / path.filename()
-                       : RunFiles::resolve(path);
-        struct stat status {};
-        exists = ::stat(resolved.c_str(), &status) == 0;
-        isDirectory = exists && S_ISDIR(status.st_mode);
-        device = status.st_dev;
-        inode = status.st_ino;
+// Why the folder for rotated files (Target) cannot be used, or an empty text:
+// a folder or a link to one, or absent in a folder that exists (the
+// collector creates it).
+std::string checkLogTarget(fs::path const& a_target) {
+    std::string const prefix = "Target '" + a_target.string() + "': ";
+    struct stat status {};
+    if (::stat(a_target.c_str(), &status) == 0) {
+        return S_ISDIR(status.st_mode) ? std::string() : prefix + std::strerror(ENOTDIR);
     }
-
-    bool isTheFileOf(Sight const& a_other) const {
-        return exists && a_other.exists && device == a_other.device && inode == a_other.inode;
+    int const error = errno;
+    struct stat linkStatus {};
+    if (error != ENOENT || ::lstat(a_target.c_str(), &linkStatus) == 0) {
+        return prefix + std::strerror(error);  // a link to nothing, a link loop, no rights
     }
-
-    fs::path resolved;
-    bool exists = false;
-    bool isDirectory = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-// Whether the path is the other one or lies below it, part by part, or, for
-// a path prefix, begins with its text.
-bool beginsWith(fs::path const& a_path, fs::path const& a_other, bool a_asText) {
-    if (a_asText) {
-        return a_path.native().compare(0, a_other.native().size(), a_other.native()) == 0;
-    }
-    auto part = a_path.begin();
-    for (fs::path const& otherPart : a_other) {
-        if (part == a_path.end() || *part != otherPart) {
-            return false;
-        }
-        ++part;
-    }
-    return true;
-}
-
-// The entry as seen from a comparison: as RunFiles takes it (a prefix for
-// its text) and whole (a prefix as a path).
-struct EntrySight {
-    explicit EntrySight(RunFiles::Entry const& a_entry)
-        : place(a_entry.path, a_entry.isPrefix), whole(a_entry.isPrefix ? Sight(a_entry.path) : place) {}
-    Sight place;
-    Sight whole;
-};
-
-// Whether relate can find the path related to the entry: it is the entry or
-// one file with it, lies in it (in an output folder that is no relation),
-// holds it (a_mayHold), or is a file while the entry is a folder the run
-// reads (a link or a hard link there).
-bool mayRelate(Sight const& a_path, RunFiles::Entry const& a_entry, EntrySight const& a_sight, bool a_mayHold) {
-    if (a_path.isTheFileOf(a_sight.place) || a_path.isTheFileOf(a_sight.whole) ||
-        a_path.resolved == a_sight.whole.resolved ||
-        (a_entry.isDirectory && !a_entry.isOutput && a_path.exists && !a_path.isDirectory)) {
-        return true;
-    }
-    if (!(a_entry.isDirectory && a_entry.isOutput) &&
-        beginsWith(a_path.resolved, a_sight.place.resolved, a_entry.isPrefix)) {
-        return true;
-    }
-    return a_mayHold && beginsWith(a_sight.whole.resolved, a_path.resolved, false);
-}
-
-// "<key> '<value>'" and what a_path (the value itself, a file it names or a
-// folder) has to do with the entry: a file or folder of the run, the
-// settings file, or a file or folder of a sink before it.
-std::string describeConflict(std::string const& a_key, std::string const& a_value, fs::path const& a_path,
-                             RunFiles::Entry const& a_entry, Relation a_relation) {
-    std::string text = a_key + " '" + a_value + "'";
-    if (a_path.string() != a_value) {
-        text += ": '" + a_path.string() + "'";
-    }
-    bool const isSink = isSinkEntry(a_entry);
-    // Who reads or writes the entry, and the entry with its path.
-    std::string const doer = isSink ? a_entry.name : std::string("the run");
-    std::string const verb = a_entry.isOutput ? " writes" : " reads";
-    std::string const reference =
-        (isSink ? std::string() : a_entry.name + " ") + "'" + a_entry.path.string() + "'";
-    switch (a_relation) {
-        case Relation::file:
-            if (isSettingsFile(a_entry)) {
-                return text + " is the logging settings file";
-            }
-            if (isSink) {
-                return a_key == "Target" ? text + " is written by " + a_entry.name + " already"
-                                         : "Cannot save '" + a_value + "': the file is written by " + a_entry.name +
-                                               " already";
-            }
-            return text + " is " + (a_entry.isOutput ? "written" : "read") + " by the run (" + a_entry.name + ")";
-        case Relation::folder:
-            return isSink ? text + " is the Target folder of " + a_entry.name
-                          : text + " is a folder of the run (" + a_entry.name + ")";
-        case Relation::inInputFolder:
-            return text + " lies in a folder the run reads (" + a_entry.name + " '" + a_entry.path.string() + "')";
-        case Relation::fileOfInputFolder:
-            return text + " is a file the run reads in " + a_entry.name + " '" + a_entry.path.string() + "'";
-        case Relation::belowFile:
-            if (isSettingsFile(a_entry)) {
-                return text + " lies below the logging settings file";
-            }
-            return text + " lies below a file " + doer + verb + " (" + reference + ")";
-        default:
-            return text + " holds a " + (a_entry.isDirectory ? "folder " : "file ") + doer + verb + " (" +
-                   reference + ")";
-    }
-}
-
-// Whether the name is one that the pattern makes, also with the counter a
-// rotated file's name gets when the name is taken ("<name>.00001").
-bool isNameOf(LogFileNamePattern const& a_pattern, std::string const& a_name, bool a_withTakenCounter) {
-    if (a_pattern.matches(a_name)) {
-        return true;
-    }
-    std::size_t const dot = a_name.rfind('.');
-    return a_withTakenCounter && dot != std::string::npos && dot + 1 < a_name.size() &&
-           a_name.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
-           a_pattern.matches(a_name.substr(0, dot));
-}
-
-// The regular files in the folder (links followed), none when it is no folder.
-std::vector<fs::path> regularFilesIn(fs::path const& a_folder) {
-    std::vector<fs::path> files;
-    boost::system::error_code error;
-    for (fs::directory_iterator entry(a_folder, error), end; !error && entry != end; entry.increment(error)) {
-        boost::system::error_code ignored;
-        if (fs::is_regular_file(entry->path(), ignored)) {
-            files.push_back(entry->path());
-        }
-    }
-    return files;
+    std::string const folderReason = checkFolder(a_target.parent_path(), "a folder");
+    return folderReason.empty() ? folderReason : prefix + folderReason;
 }
 
 }  // namespace
+
+std::string LogFileDoor::judgeNames(LogSinkFiles const& a_keys, bool a_hasFileName) {
+    std::vector<std::pair<char const*, std::string>> names;
+    if (a_hasFileName) {
+        names.emplace_back("FileName", a_keys.fileName);
+    }
+    if (a_keys.targetFileName) {
+        names.emplace_back("TargetFileName", *a_keys.targetFileName);
+    }
+    for (auto const& [key, name] : names) {
+        if (std::string const fault = LogFileNamePattern::findFault(name); !fault.empty()) {
+            return std::string(key) + " '" + name + "': " + fault;
+        }
+    }
+    for (auto const& name : names) {
+        if (std::string const reason = checkLogFileName(name.second); !reason.empty()) {
+            return reason;
+        }
+    }
+    return a_keys.target ? checkLogTarget(*a_keys.target) : std::string();
+}
 
 void LogFileDoor::addSink(std::string const& a_sinkName, LogSinkFiles const& a_keys) {
     std::string const name = LogSinkFiles::entryName(a_sinkName);
@@ -234,22 +182,25 @@ bool LogFileDoor::isSinkPattern(std::size_t a_entry) const {
 // the folder itself, which the collector creates); a_names: the names made
 // there, compared with the run's files in that folder, those the run names
 // and those there now; a_ownEntry: the entries of the sink itself, left out.
-// A refusal of the folder, or of names a pattern there makes, holds for
-// every name in the folder.
+// A refusal of the folder holds for every name in it (wholeFolder), any
+// other for the name alone.
 FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string const& a_value,
                                          boost::optional<fs::path> const& a_fixed, fs::path const& a_folder,
                                          LogFileNamePattern const& a_names, bool a_withTakenCounter,
                                          std::string const& a_ownEntry) const {
     std::vector<RunFiles::Entry> const& entries = m_files.getEntries();
-    RunFiles::Entry const folder{"folder", a_folder, false, false};
-    boost::optional<Sight> const fixedSight = a_fixed ? boost::make_optional(Sight(*a_fixed)) : boost::none;
-    Sight const folderSight(a_folder);
-    auto const isTheFolder = [&folder, &folderSight](fs::path const& a_path) {
+    // Each path resolved once for the whole comparison.
+    boost::optional<FilePlace> const fixedPlace =
+        a_fixed ? boost::make_optional(FilePlace(*a_fixed)) : boost::none;
+    FilePlace const folderPlace(a_folder);
+    std::vector<EntrySight> sights;
+    sights.reserve(entries.size());
+    for (RunFiles::Entry const& entry : entries) {
+        sights.emplace_back(entry);
+    }
+    auto const isTheFolder = [&folderPlace](fs::path const& a_path) {
         fs::path const path = RunFiles::systemForm(a_path);
-        fs::path const parent = path.has_parent_path() ? path.parent_path() : ".";
-        Sight const parentSight(parent);
-        return (parentSight.resolved == folderSight.resolved || parentSight.isTheFileOf(folderSight)) &&
-               relate(parent, folder, false) == Relation::file;
+        return FilePlace(path.has_parent_path() ? path.parent_path() : ".").isFile(folderPlace);
     };
     auto const makesTheNameOf = [&](RunFiles::Entry const& a_entry) {
         return a_key + " '" + a_value + "' makes a name that " + a_entry.name + " makes too ('" +
@@ -261,35 +212,35 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
             continue;
         }
         bool const isPattern = isSinkPattern(k);
-        EntrySight const entrySight(entry);
-        if (a_fixed && mayRelate(*fixedSight, entry, entrySight, true)) {
-            Relation relation = relate(*a_fixed, entry, true);
+        EntrySight const& entrySight = sights[k];
+        // The folder is made where the run needs a file, or lies in a folder
+        // the run reads. (A folder the run writes into may take log files.)
+        Relation folderRelation =
+            !(entry.isDirectory && entry.isOutput) && mayRelate(folderPlace, entry, entrySight, false)
+                ? relate(folderPlace, entry, entrySight, false)
+                : Relation::none;
+        if (folderRelation == Relation::folder && !entry.isOutput) {
+            folderRelation = Relation::inInputFolder;
+        } else if (folderRelation != Relation::file && folderRelation != Relation::belowFile &&
+                   folderRelation != Relation::inInputFolder) {
+            folderRelation = Relation::none;
+        }
+        if (a_fixed && mayRelate(*fixedPlace, entry, entrySight, true)) {
+            Relation relation = relate(*fixedPlace, entry, entrySight, true);
             // A pattern stands for the names it makes (compared below), not
             // for a file named as its text.
             if (isPattern && (relation == Relation::file || relation == Relation::belowFile)) {
                 relation = Relation::none;
             }
             if (relation != Relation::none) {
+                // Every name in the folder only when the folder itself is
+                // refused: a link to a file the run reads refuses its name.
                 return {describeConflict(a_key, a_value, *a_fixed, entry, relation),
-                        relation == Relation::inInputFolder || relation == Relation::belowFile};
+                        folderRelation != Relation::none};
             }
         }
-        // The folder is made where the run needs a file, or lies in a folder
-        // the run reads. (A folder the run writes into may take log files.)
-        bool const mayBeInTheWay =
-            !(entry.isDirectory && entry.isOutput) && mayRelate(folderSight, entry, entrySight, false);
-        switch (Relation const relation = mayBeInTheWay ? relate(a_folder, entry, false) : Relation::none) {
-            case Relation::file:
-            case Relation::belowFile:
-            case Relation::inInputFolder:
-                return {describeConflict(a_key, a_value, a_folder, entry, relation), true};
-            case Relation::folder:
-                if (!entry.isOutput) {
-                    return {describeConflict(a_key, a_value, a_folder, entry, Relation::inInputFolder), true};
-                }
-                break;
-            default:
-                break;
+        if (folderRelation != Relation::none) {
+            return {describeConflict(a_key, a_value, a_folder, entry, folderRelation), true};
         }
         // A name made in the folder that is a file of the run there, or a
         // name that a sink before it makes there too (a pattern of its own
@@ -298,7 +249,7 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
         if (!entry.isDirectory && isTheFolder(path)) {
             if (isPattern) {
                 if (a_names.sharesANameWith(LogFileNamePattern(entry.path), true)) {
-                    return {makesTheNameOf(entry), true};
+                    return {makesTheNameOf(entry), false};
                 }
             } else if (isNameOf(a_names, path.filename().string(), a_withTakenCounter)) {
                 // A pattern that makes the fixed name of a sink before it reads
@@ -314,18 +265,22 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
         if (entry.isPrefix && !entry.isOutput && path.has_relative_path() && !path.filename_is_dot() &&
             !path.filename_is_dot_dot() && isTheFolder(path) &&
             a_names.makesANameBeginningWith(path.filename().string())) {
-            return {describeConflict(a_key, a_value, a_value, entry, Relation::inInputFolder), true};
+            return {describeConflict(a_key, a_value, a_value, entry, Relation::inInputFolder), false};
         }
     }
-    // The files there now whose names it makes: a fixed name's own file was
-    // compared above.
-    if (!a_names.hasPlaceholders() && !a_withTakenCounter) {
+    // The files there now whose names it makes, where the sink would have to
+    // take such a name (a date or a time without a counter): a fixed name's
+    // own file was compared above, and a counter, or the counter of a
+    // rotated file's taken name, goes past a name the door refuses.
+    if (!a_names.hasPlaceholders() || a_names.hasCounter() || a_withTakenCounter) {
         return {};
     }
     for (fs::path const& file : regularFilesIn(a_folder)) {
         if (isNameOf(a_names, file.filename().string(), a_withTakenCounter)) {
-            for (RunFiles::Entry const& entry : entries) {
-                if (Relation const relation = relate(file, entry, false);
+            FilePlace const place(file);
+            for (std::size_t k = 0; k < entries.size(); ++k) {
+                RunFiles::Entry const& entry = entries[k];
+                if (Relation const relation = relate(place, entry, sights[k], false);
                     relation == Relation::file || relation == Relation::folder ||
                     relation == Relation::fileOfInputFolder) {
                     return {describeConflict(a_key, a_value, file, entry, relation), false};
@@ -361,7 +316,7 @@ std::string LogFileDoor::findConflict(LogSinkFiles const& a_keys) const {
     }
 }
 
-FileRefusal LogFileDoor::check(std::string const& a_sinkName, char const* a_key, fs::path const& a_file) const {
+FileRefusal LogFileDoor::judge(std::string const& a_sinkName, char const* a_key, fs::path const& a_file) const {
     try {
         LogFileNamePattern const names = LogFileNamePattern::ofFile(a_file);
         return findKeyConflict(a_key, a_file.string(), a_file, names.getFolder(), names, false,
@@ -371,10 +326,285 @@ FileRefusal LogFileDoor::check(std::string const& a_sinkName, char const* a_key,
     }
 }
 
-FileDoor LogFileDoor::of(std::shared_ptr<LogFileDoor const> const& a_door, std::string const& a_sinkName) {
-    return [a_door, a_sinkName](char const* a_key, fs::path const& a_file) {
-        return a_door->check(a_sinkName, a_key, a_file);
+
+int LogFileDoor::openFolder(std::string const& a_sinkName, char const* a_key, fs::path const& a_file, bool a_make,
+                            FileRefusal& a_refusal) const {
+    fs::path const path = RunFiles::systemForm(a_file);
+    fs::path const folder = folderOf(path);
+    int descriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0 && errno == ENOENT && a_make) {
+        // As for the logging library's sinks, a folder removed meanwhile is
+        // made again (its name passed the door).
+        boost::system::error_code ignored;
+        fs::create_directories(folder, ignored);
+        descriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (descriptor < 0) {
+        // The Target folder is named as the folder that cannot be used.
+        raiseCannotSave(std::strcmp(a_key, "Target") == 0 ? folder : a_file, std::strerror(errno));
+    }
+    ScopedDescriptor opened(descriptor);
+    // The name was judged where its path led then; the folder opened is
+    // where the system has it now. Where that is not the path as written (a
+    // link on the way, or a folder put in its place since), the name is
+    // judged again in the folder opened.
+    fs::path const there = pathOfOpenFolder(descriptor);
+    boost::system::error_code error;
+    fs::path const written = fs::absolute(folder, fs::current_path(error)).lexically_normal();
+    if (there.empty() || there != written) {
+        fs::path const resolved = there.empty() ? RunFiles::resolve(folder) : there;
+        struct stat opened {};
+        struct stat named {};
+        if (there.empty() && (::fstat(descriptor, &opened) != 0 || ::stat(resolved.c_str(), &named) != 0 ||
+                              FileIdentity::of(opened) != FileIdentity::of(named))) {
+            a_refusal = {"Cannot save '" + a_file.string() + "': its folder changed while it was opened", false};
+            return -1;
+        }
+        a_refusal = judge(a_sinkName, a_key, resolved / path.filename());
+        if (!a_refusal.reason.empty()) {
+            return -1;
+        }
+    }
+    return opened.release();
+}
+
+FileRefusal LogFileDoor::judgeOpened(std::string const& a_sinkName, char const* a_key, fs::path const& a_file,
+                                     FileIdentity const& a_identity) const {
+    std::string const own = LogSinkFiles::entryName(a_sinkName);
+    std::vector<RunFiles::Entry> const& entries = m_files.getEntries();
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        RunFiles::Entry const& entry = entries[k];
+        if (entry.name == own) {
+            continue;
+        }
+        if (!entry.isDirectory) {
+            FilePlace const place(entry.path);
+            if (!isSinkPattern(k) && place.exists() &&
+                FileIdentity{place.getDevice(), place.getInode()} == a_identity) {
+                return {describeConflict(a_key, a_file.string(), a_file, entry, Relation::file), false};
+            }
+        } else if (!entry.isOutput && RunFiles::holdsFile(entry, a_identity.device, a_identity.inode)) {
+            return {describeConflict(a_key, a_file.string(), a_file, entry, Relation::fileOfInputFolder), false};
+        }
+    }
+    return {};
+}
+
+LogFileDoor::Opened LogFileDoor::open(std::string const& a_sinkName, fs::path const& a_file, OpenMode a_mode,
+                                      FileIdentity const* a_own) const {
+    char const* const key = "FileName";
+    Opened result;
+    if (result.refusal = judge(a_sinkName, key, a_file); !result.refusal.reason.empty()) {
+        return result;
+    }
+    // A link at the name of a file that is there is followed here, and what
+    // it leads to judged too, so that the file it leads to is opened; the
+    // open itself follows none. A new file takes the name itself.
+    bool const create = a_mode == OpenMode::create;
+    fs::path const named = RunFiles::systemForm(a_file);
+    fs::path const target = create ? named : RunFiles::resolve(named);
+    boost::system::error_code error;
+    if (!create && target != fs::absolute(named, fs::current_path(error)).lexically_normal() &&
+        (result.refusal = judge(a_sinkName, key, target), !result.refusal.reason.empty())) {
+        return result;
+    }
+    ScopedDescriptor const folder(openFolder(a_sinkName, key, target, true, result.refusal));
+    if (folder.get() < 0) {
+        return result;
+    }
+    std::string const name = target.filename().string();
+    auto const cannotSave = [&a_file](std::string const& a_reason) {
+        return FileRefusal{"Cannot save '" + a_file.string() + "': " + a_reason, false};
     };
+    struct stat status {};
+    // What is no regular file is not even opened (a device).
+    if (!create && statusAt(folder.get(), name, status) && !S_ISREG(status.st_mode)) {
+        result.refusal = cannotSave(S_ISLNK(status.st_mode) ? std::string("a link was put at its name meanwhile")
+                                                             : describeEntry(status.st_mode));
+        return result;
+    }
+    int const flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (a_mode == OpenMode::empty ? 0 : O_APPEND);
+    int descriptor = ::openat(folder.get(), name.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    result.created = descriptor >= 0;
+    // The file there: the one found fit at the check, or the sink's own,
+    // which it continues when it is still that file.
+    bool const own = create && a_own != nullptr && statusAt(folder.get(), name, status) &&
+                     S_ISREG(status.st_mode) && FileIdentity::of(status) == *a_own;
+    if (descriptor < 0 && errno == EEXIST && (!create || own)) {
+        descriptor = ::openat(folder.get(), name.c_str(), flags);
+    }
+    if (descriptor < 0) {
+        int const error = errno;
+        if (error == EEXIST || (own && (error == ENOENT || error == ELOOP))) {
+            result.taken = true;
+            result.refusal = cannotSave(std::strerror(error));
+        } else if (error == ELOOP || error == ENXIO || error == ENOENT) {
+            // A link or a FIFO put at the name, or the file gone, since it
+            // was seen.
+            result.refusal = cannotSave(error == ENXIO ? describeEntry(S_IFIFO) : std::strerror(error));
+        } else {
+            raiseCannotSave(a_file, std::strerror(error));
+        }
+        return result;
+    }
+    ScopedDescriptor opened(descriptor);
+    if (::fstat(descriptor, &status) != 0) {
+        raiseCannotSave(a_file, std::strerror(errno));
+    }
+    FileIdentity const identity = FileIdentity::of(status);
+    if (!S_ISREG(status.st_mode)) {
+        result.refusal = cannotSave(describeEntry(status.st_mode));
+        result.taken = create;
+        return result;
+    }
+    if (result.created ? false
+        : own          ? identity != *a_own
+                       : !(result.refusal = judgeOpened(a_sinkName, key, a_file, identity)).reason.empty()) {
+        result.taken = create;
+        return result;
+    }
+    // Judged: from now on written, and emptied where asked.
+    int const fileFlags = ::fcntl(descriptor, F_GETFL);
+    if (fileFlags < 0 || ::fcntl(descriptor, F_SETFL, fileFlags & ~O_NONBLOCK) != 0 ||
+        (a_mode == OpenMode::empty && !result.created && ::ftruncate(descriptor, 0) != 0)) {
+        raiseCannotSave(a_file, std::strerror(errno));
+    }
+    result.identity = identity;
+    result.size = result.created || a_mode == OpenMode::empty ? 0 : static_cast<std::uintmax_t>(status.st_size);
+    result.descriptor = opened.release();
+    return result;
+}
+
+LogFileDoor::Copy LogFileDoor::copyAcross(int a_fromFolder, std::string const& a_fromName,
+                                          FileIdentity const& a_identity, int a_toFolder, fs::path const& a_to) const {
+    ScopedDescriptor const from(
+        ::openat(a_fromFolder, a_fromName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (from.get() < 0 || ::fstat(from.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        FileIdentity::of(status) != a_identity) {
+        return Copy::notTheFile;
+    }
+    std::string const toName = a_to.filename().string();
+    ScopedDescriptor copy(
+        ::openat(a_toFolder, toName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (copy.get() < 0) {
+        if (errno == EEXIST) {
+            return Copy::taken;
+        }
+        raiseCannotSave(a_to, std::strerror(errno));
+    }
+    struct stat copied {};
+    int error = ::fstat(copy.get(), &copied) != 0 ? errno : 0;
+    char buffer[65536];
+    while (error == 0) {
+        ssize_t const nmbRead = readSome(from.get(), buffer, sizeof buffer);
+        if (nmbRead <= 0) {
+            error = nmbRead < 0 ? errno : 0;
+            break;
+        }
+        error = writeAll(copy.get(), buffer, static_cast<std::size_t>(nmbRead));
+    }
+    if (::close(copy.release()) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        FileIdentity const copyIdentity = FileIdentity::of(copied);
+        removeEntry(a_toFolder, toName, [&copyIdentity](struct stat const& a_status) {
+            return FileIdentity::of(a_status) == copyIdentity;
+        });
+        raiseCannotSave(a_to, std::strerror(error));
+    }
+    removeEntry(a_fromFolder, a_fromName,
+                [&a_identity](struct stat const& a_status) { return FileIdentity::of(a_status) == a_identity; });
+    return Copy::copied;
+}
+
+boost::optional<fs::path> LogFileDoor::rename(std::string const& a_sinkName, char const* a_key, fs::path const& a_from,
+                                              FileIdentity const& a_identity, fs::path const& a_to) const {
+    fs::path const from = RunFiles::systemForm(a_from);
+    std::string const fromName = from.filename().string();
+    ScopedDescriptor const source(::open(folderOf(from).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat status {};
+    if (source.get() < 0 || !statusAt(source.get(), fromName, status) || !S_ISREG(status.st_mode) ||
+        FileIdentity::of(status) != a_identity) {
+        return boost::none;
+    }
+    bool const isTargetFileName = std::strcmp(a_key, "TargetFileName") == 0;
+    for (unsigned counter = 0; counter <= MAX_NAME_COUNTER; ++counter) {
+        fs::path const to = withTakenCounter(a_to, counter);
+        FileRefusal refusal = judge(a_sinkName, a_key, to);
+        ScopedDescriptor folder;
+        if (refusal.reason.empty()) {
+            folder = ScopedDescriptor(openFolder(a_sinkName, a_key, to, true, refusal));
+        }
+        if (!refusal.reason.empty()) {
+            if (refusal.wholeFolder) {
+                raiseCannotSave(to, refusal.reason);
+            }
+            continue;
+        }
+        std::string const toName = to.filename().string();
+        // A FIFO, a device or a folder at a rotated file's new name stays as
+        // it is, and so does the file.
+        if (isTargetFileName && counter == 0 && ::fstatat(folder.get(), toName.c_str(), &status, 0) == 0 &&
+            !S_ISREG(status.st_mode)) {
+            raiseCannotSave(to, describeEntry(status.st_mode));
+        }
+        if (::renameat2(source.get(), fromName.c_str(), folder.get(), toName.c_str(), RENAME_NOREPLACE) == 0) {
+            // The entry moved is the one seen: one put at its name since goes
+            // back.
+            if (statusAt(folder.get(), toName, status) && FileIdentity::of(status) == a_identity) {
+                return to;
+            }
+            ::renameat2(folder.get(), toName.c_str(), source.get(), fromName.c_str(), RENAME_NOREPLACE);
+            return boost::none;
+        }
+        int const error = errno;
+        if (error == EXDEV) {
+            Copy const copy = copyAcross(source.get(), fromName, a_identity, folder.get(), to);
+            if (copy == Copy::notTheFile) {
+                return boost::none;
+            }
+            if (copy == Copy::copied) {
+                return to;
+            }
+        } else if (error == EINVAL || error == ENOSYS) {
+            raiseCannotSave(to, "the file system cannot rename a file without replacing another one, so '" +
+                                    a_from.string() + "' stays under its name");
+        } else if (error == ENOENT) {
+            return boost::none;
+        } else if (error != EEXIST) {
+            raiseCannotSave(to, std::strerror(error));
+        }
+    }
+    raiseCannotSave(a_to, "every name up to '" + a_to.string() + "." + std::to_string(MAX_NAME_COUNTER) +
+                              "' is taken");
+}
+
+bool LogFileDoor::remove(std::string const& a_sinkName, fs::path const& a_file, struct stat const& a_stored) const {
+    FileRefusal refusal;
+    try {
+        ScopedDescriptor const folder(openFolder(a_sinkName, "Target", a_file, false, refusal));
+        return folder.get() >= 0 &&
+               removeEntry(folder.get(), a_file.filename().string(), [&a_stored](struct stat const& a_status) {
+                   return S_ISREG(a_status.st_mode) && a_status.st_dev == a_stored.st_dev &&
+                          a_status.st_ino == a_stored.st_ino && a_status.st_size == a_stored.st_size &&
+                          a_status.st_ctim.tv_sec == a_stored.st_ctim.tv_sec &&
+                          a_status.st_ctim.tv_nsec == a_stored.st_ctim.tv_nsec;
+               });
+    } catch (std::exception const&) {
+        return false;  // the folder is gone or cannot be opened: nothing of it is deleted
+    }
+}
+
+bool LogFileDoor::isStill(fs::path const& a_file, FileIdentity const& a_identity, struct stat* a_status) {
+    struct stat status {};
+    bool const is = ::lstat(a_file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                    FileIdentity::of(status) == a_identity;
+    if (is && a_status != nullptr) {
+        *a_status = status;
+    }
+    return is;
 }
 
 }  // namespace base::log

@@ -35,11 +35,9 @@
 #include "base/core/Exception.h"
 #include "base/core/stacktrace.h"
 #include "base/files/RunFiles.h"
-#include "base/files/TemporaryFile.h"
 #include "base/files/regularFile.h"
 #include "base/log/ConsoleSinkFactory.h"
 #include "base/log/LogFileDoor.h"
-#include "base/log/LogFileNamePattern.h"
 #include "base/log/LogSinkFiles.h"
 #include "base/log/TextFileSinkFactory.h"
 #include "base/text/filename.h"
@@ -203,63 +201,6 @@ void checkSettingsText(std::string const& a_text) {
     }
 }
 
-// Why a_entry ("a file", "a folder") cannot be created in the folder (the
-// working directory for an empty path), or an empty text when it can be.
-std::string checkFolder(boost::filesystem::path const& a_folder, char const* a_entry) {
-    boost::filesystem::path const folder = a_folder.empty() ? boost::filesystem::path(".") : a_folder;
-    struct stat status {};
-    int const error = ::stat(folder.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
-    if (error == 0) {
-        return {};
-    }
-    return std::string("cannot create ") + a_entry + " in '" + folder.string() + "': " + std::strerror(error);
-}
-
-// Why a text file sink cannot write under the file name (FileName or
-// TargetFileName), or an empty text: a fixed name is checked as every output
-// file is (a regular file or a link to one, or absent in a folder that
-// exists), a pattern, whose names come as the program runs, by its folder.
-std::string checkLogFileName(boost::filesystem::path const& a_name) {
-    std::string const prefix = "Cannot save '" + a_name.string() + "': ";
-    std::string const lastPart = a_name.filename().string();
-    if (lastPart.empty() || lastPart == "." || lastPart == "..") {
-        return prefix + "the path names no file";
-    }
-    if (boost::optional<boost::filesystem::path> const fixed = LogFileNamePattern::fixedName(a_name)) {
-        // The check raises its text as an exception, which would also be
-        // logged: the logging core is not set up yet.
-        auto const core = boost::log::core::get();
-        bool const enabled = core->set_logging_enabled(false);
-        try {
-            TemporaryFile::checkTarget(*fixed);
-        } catch (Exception const& e) {
-            core->set_logging_enabled(enabled);
-            return e.what();
-        }
-        core->set_logging_enabled(enabled);
-    }
-    std::string const folderReason = checkFolder(a_name.parent_path(), "a file");
-    return folderReason.empty() ? folderReason : prefix + folderReason;
-}
-
-// Why the folder for rotated files (Target) cannot be used, or an empty text:
-// a folder or a link to one, or absent in a folder that exists (the logging
-// library creates it).
-std::string checkLogTarget(boost::filesystem::path const& a_target) {
-    std::string const prefix = "Target '" + a_target.string() + "': ";
-    struct stat status {};
-    if (::stat(a_target.c_str(), &status) == 0) {
-        return S_ISDIR(status.st_mode) ? std::string() : prefix + std::strerror(ENOTDIR);
-    }
-    int const error = errno;
-    struct stat linkStatus {};
-    if (error != ENOENT || ::lstat(a_target.c_str(), &linkStatus) == 0) {
-        return prefix + std::strerror(error);  // a link to nothing, a link loop, no rights
-    }
-    std::string const folderReason = checkFolder(a_target.parent_path(), "a folder");
-    return folderReason.empty() ? folderReason : prefix + folderReason;
-}
-
 // Reports a fault of the settings on standard error, and keeps the report
 // for checkFiles.
 void reportSettingsFault(std::string const& a_report) {
@@ -290,24 +231,11 @@ bool leaveOutUnusableFileSinks(boost::log::settings& a_settings, std::string con
         LogSinkFiles keys;
         bool const isFileSink = parameters.get_optional<std::string>("Destination") == std::string("TextFile");
         if (isFileSink) {
-            for (char const* const key : {"FileName", "TargetFileName"}) {
-                if (auto const name = parameters.get_optional<std::string>(key); name && reason.empty()) {
-                    if (std::string const fault = LogFileNamePattern::findFault(*name); !fault.empty()) {
-                        reason = std::string(key) + " '" + *name + "': " + fault;
-                    }
-                }
-            }
-            for (char const* const key : {"FileName", "TargetFileName"}) {
-                if (auto const name = parameters.get_optional<std::string>(key); name && reason.empty()) {
-                    reason = checkLogFileName(*name);
-                }
-            }
-            if (auto const target = parameters.get_optional<std::string>("Target"); target && reason.empty()) {
-                reason = checkLogTarget(*target);
-            }
-            keys.fileName = parameters.get<std::string>("FileName", "");
+            auto const fileName = parameters.get_optional<std::string>("FileName");
+            keys.fileName = fileName.value_or("");
             keys.targetFileName = parameters.get_optional<std::string>("TargetFileName");
             keys.target = parameters.get_optional<std::string>("Target");
+            reason = LogFileDoor::judgeNames(keys, fileName.has_value());
             if (reason.empty() && !keys.fileName.empty()) {
                 reason = keys.findConflict(taken);
             }
@@ -449,13 +377,10 @@ std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
         made.withBackend([&held](TextFileLogBackend& a_backend) { held = a_backend.isHeld(); });
         std::string reason = held ? keys.findConflict(door) : std::string();
         if (held && reason.empty()) {
-            // The door of the run's files and the sinks before it, for the
-            // first file.
-            FileDoor const first = [&door, &made](char const* a_key, boost::filesystem::path const& a_file) {
-                return door.check(made.name, a_key, a_file);
-            };
+            // The first file through the door of the run's files and the
+            // sinks before it.
             made.withBackend(
-                [&reason, &first](TextFileLogBackend& a_backend) { reason = a_backend.makeFirstFile(first); });
+                [&reason, &door](TextFileLogBackend& a_backend) { reason = a_backend.makeFirstFile(door); });
         }
         if (reason.empty()) {
             keys.addTo(door, made.name);
@@ -479,7 +404,7 @@ std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
         std::size_t nmbDropped = 0;
         made->withBackend([&nmbDropped, &finalDoor, made](TextFileLogBackend& a_backend) {
             nmbDropped = a_backend.getNmbDropped();
-            a_backend.release(LogFileDoor::of(finalDoor, made->name));
+            a_backend.release(finalDoor);
         });
         if (nmbDropped > 0) {
             BASE_LOG(getLogger(), warning)

@@ -64,7 +64,7 @@ void TextFileLogBackend::consume(boost::log::record_view const& /*a_record*/, st
     }
 }
 
-std::string TextFileLogBackend::makeFirstFile(log::FileDoor const& a_door) {
+std::string TextFileLogBackend::makeFirstFile(log::LogFileDoor const& a_door) {
     if (m_descriptor >= 0) {
         return {};
     }
@@ -79,8 +79,8 @@ std::string TextFileLogBackend::makeFirstFile(log::FileDoor const& a_door) {
     return refusal;
 }
 
-void TextFileLogBackend::release(log::FileDoor a_door) {
-    m_door = std::move(a_door);
+void TextFileLogBackend::release(std::shared_ptr<log::LogFileDoor const> a_door) {
+    m_door = a_door ? std::move(a_door) : std::make_shared<log::LogFileDoor const>();
     m_state = State::released;
     std::vector<std::string> held;
     held.swap(m_held);
@@ -108,6 +108,7 @@ std::string TextFileLogBackend::takeNotice() {
 }
 
 void TextFileLogBackend::write(string_type const& a_message) {
+    ++m_nmbRecords;
     bool const missing = a_message.empty() || a_message.back() != '\n';
     bool const newline = m_settings.autoNewline == boost::log::sinks::always_insert ||
                          (m_settings.autoNewline == boost::log::sinks::insert_if_missing && missing);
@@ -124,7 +125,7 @@ void TextFileLogBackend::write(string_type const& a_message) {
         }
     }
     if (m_descriptor < 0) {
-        if (std::string refusal; !openNextFile(m_door, false, refusal)) {
+        if (std::string refusal; !openNextFile(*m_door, false, refusal)) {
             tellDropped(refusal);
             if (rotationFailure) {
                 std::rethrow_exception(rotationFailure);
@@ -152,6 +153,7 @@ void TextFileLogBackend::rotateFile() {
         return;
     }
     fs::path const file = m_currentFile;
+    log::FileIdentity const identity = m_currentIdentity;
     try {
         writeBuffer();
     } catch (...) {
@@ -160,10 +162,8 @@ void TextFileLogBackend::rotateFile() {
     }
     closeFile();
     // A file put in its place since is not the sink's: it is neither renamed
-    // nor stored.
-    struct stat there {};
-    if (::stat(file.c_str(), &there) != 0 || !(Identity{there.st_dev, there.st_ino} == m_currentIdentity)) {
-        m_ownFiles.erase(file);
+    // nor stored (the door sees to it).
+    if (!m_door) {
         return;
     }
     // Kept under its name when it cannot be renamed or stored: the next file
@@ -172,30 +172,24 @@ void TextFileLogBackend::rotateFile() {
     if (m_targetFileName) {
         fs::path const target = m_targetFileName->makeName(m_fileCounter);
         if (target != file) {
-            if (m_door) {
-                // No folder is made where the run needs a file or reads.
-                if (log::FileRefusal const refusal = m_door("TargetFileName", target); refusal.wholeFolder) {
-                    log::raiseCannotSave(target, refusal.reason);
-                }
-            }
-            boost::system::error_code ignored;
-            fs::create_directories(target.parent_path(), ignored);
-            // A FIFO, a device or a folder of that name stays as it is.
-            if (std::string const reason = log::describeIfNotRegular(target); !reason.empty()) {
-                log::raiseCannotSave(target, reason);
-            }
-            kept = log::renameToFreeName(file, target, m_door, "TargetFileName");
+            boost::optional<fs::path> const renamed =
+                m_door->rename(m_settings.sinkName, "TargetFileName", file, identity, target);
             m_ownFiles.erase(file);
+            if (!renamed) {
+                return;
+            }
+            kept = *renamed;
         }
     }
     if (m_settings.collector) {
-        if (m_settings.collector->store(kept, m_door) != file) {
+        if (m_settings.collector->store(kept, identity, *m_door, m_settings.sinkName) != file) {
             m_ownFiles.erase(file);
         }
     }
 }
 
-bool TextFileLogBackend::openNextFile(log::FileDoor const& a_door, bool a_atTheCheck, std::string& a_refusal) {
+bool TextFileLogBackend::openNextFile(log::LogFileDoor const& a_door, bool a_atTheCheck, std::string& a_refusal) {
+    using Mode = log::LogFileDoor::OpenMode;
     bool const hasCounter = m_fileName.hasCounter();
     for (;;) {
         if (hasCounter && m_counter == std::numeric_limits<unsigned>::max()) {
@@ -205,47 +199,27 @@ bool TextFileLogBackend::openNextFile(log::FileDoor const& a_door, bool a_atTheC
         }
         fs::path const file = m_fileName.makeName(m_counter);
         m_fileCounter = m_counter++;
-        if (a_door) {
-            if (log::FileRefusal const refusal = a_door("FileName", file); !refusal.reason.empty()) {
-                if (hasCounter && !refusal.wholeFolder) {
-                    continue;
-                }
-                a_refusal = refusal.reason;
-                return false;
+        // At the check the file of a name without a counter that the check
+        // found fit is emptied, or appended to; any other name only takes a
+        // new file or the sink's own.
+        Mode const mode = a_atTheCheck && !hasCounter ? (m_settings.append ? Mode::append : Mode::empty)
+                                                       : Mode::create;
+        auto const own = m_ownFiles.find(file);
+        log::LogFileDoor::Opened const opened =
+            a_door.open(m_settings.sinkName, file, mode, own != m_ownFiles.end() ? &own->second : nullptr);
+        if (opened.descriptor < 0) {
+            // A name taken or refused: a counter goes on to the next one.
+            if (hasCounter && !opened.refusal.wholeFolder) {
+                continue;
             }
+            a_refusal = opened.taken
+                            ? "Cannot save '" + file.string() + "': a file the sink did not make has that name"
+                            : opened.refusal.reason;
+            return false;
         }
-        // As for the logging library's sinks, a folder removed meanwhile is made again.
-        boost::system::error_code ignored;
-        fs::create_directories(file.parent_path(), ignored);
-        std::string reason;
-        int descriptor = -1;
-        bool created = false;
-        if (a_atTheCheck && !hasCounter) {
-            // The file that the check found fit: emptied, or appended to.
-            descriptor = log::openForWriting(file, m_settings.append ? log::OpenMode::append : log::OpenMode::empty,
-                                             reason);
-        } else {
-            descriptor = log::openForWriting(file, log::OpenMode::create, reason);
-            created = descriptor >= 0;
-            if (descriptor < 0 && errno == EEXIST) {
-                descriptor = openOwnFile(file);
-                if (descriptor < 0) {
-                    if (hasCounter) {
-                        continue;
-                    }
-                    a_refusal = "Cannot save '" + file.string() + "': a file the sink did not make has that name";
-                    return false;
-                }
-            }
-        }
-        if (descriptor < 0) {
-            log::raiseCannotSave(file, reason);
-        }
-        struct stat status {};
-        bool const known = ::fstat(descriptor, &status) == 0;
-        m_nmbWritten = !created && known ? static_cast<std::uintmax_t>(status.st_size) : 0;
-        m_currentIdentity = known ? Identity{status.st_dev, status.st_ino} : Identity{};
-        m_descriptor = descriptor;
+        m_nmbWritten = opened.size;
+        m_currentIdentity = opened.identity;
+        m_descriptor = opened.descriptor;
         m_currentFile = file;
         if (!hasCounter) {
             noteOwnFile(file);
@@ -254,35 +228,13 @@ bool TextFileLogBackend::openNextFile(log::FileDoor const& a_door, bool a_atTheC
     }
 }
 
-int TextFileLogBackend::openOwnFile(fs::path const& a_file) const {
-    auto const own = m_ownFiles.find(a_file);
-    struct stat there {};
-    if (own == m_ownFiles.end() || ::stat(a_file.c_str(), &there) != 0 ||
-        !(own->second == Identity{there.st_dev, there.st_ino})) {
-        return -1;
-    }
-    std::string ignored;
-    int const descriptor = log::openForWriting(a_file, log::OpenMode::append, ignored);
-    struct stat status {};
-    if (descriptor >= 0 && ::fstat(descriptor, &status) == 0 && own->second == Identity{status.st_dev, status.st_ino}) {
-        return descriptor;
-    }
-    if (descriptor >= 0) {
-        ::close(descriptor);
-    }
-    return -1;
-}
-
 void TextFileLogBackend::noteOwnFile(fs::path const& a_file) {
     m_ownFiles[a_file] = m_currentIdentity;
     // Files removed or replaced since (by the collector, say) are forgotten
     // now and then, so that the list grows only with the files there.
     if (m_ownFiles.size() > 2 * m_nmbOwnFilesChecked + 16) {
         for (auto own = m_ownFiles.begin(); own != m_ownFiles.end();) {
-            struct stat there {};
-            bool const stays = ::stat(own->first.c_str(), &there) == 0 &&
-                               own->second == Identity{there.st_dev, there.st_ino};
-            own = stays ? std::next(own) : m_ownFiles.erase(own);
+            own = log::LogFileDoor::isStill(own->first, own->second) ? std::next(own) : m_ownFiles.erase(own);
         }
         m_nmbOwnFilesChecked = m_ownFiles.size();
     }
@@ -293,7 +245,8 @@ void TextFileLogBackend::tellDropped(std::string const& a_reason) {
         return;
     }
     m_dropTold = true;
-    m_notice = "Sink [Sinks." + m_settings.sinkName + "] drops its records: " + a_reason;
+    m_notice = "Sink [Sinks." + m_settings.sinkName + "] drops its records from record " +
+               std::to_string(m_nmbRecords) + " on while no file can be had: " + a_reason;
     std::cerr << m_notice << std::endl;
     m_hasNotice = true;
 }

@@ -19,9 +19,10 @@
 #include <boost/optional.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "base/log/FileIdentity.h"
 #include "base/log/LogFileCollector.h"
+#include "base/log/LogFileDoor.h"
 #include "base/log/LogFileNamePattern.h"
-#include "base/log/logFileOperations.h"
 
 namespace base {
 
@@ -42,16 +43,17 @@ namespace base {
 // before it checks its files); records that would hold more than
 // MAX_HELD_SIZE bytes are dropped and counted.
 //
-// Every file it opens, renames a rotated file to or stores in the Target
-// folder passes the door it was given (log::FileDoor), at that moment. At the
-// check a name without a counter is opened as it is (emptied unless Append);
-// from then on the backend opens only a file it creates (exclusively) or one
-// it made itself in this run (known by device and inode), which it
-// continues. A name that is taken by another file or refused by the door:
-// a counter goes on to the next free value; a name without one makes the
-// backend drop the record, and the first time it says so (a line on
-// std::cerr and the notice that its frontend writes as a warning to the
-// other sinks). A rotated file never replaces another file: when its new
+// It opens, renames and deletes files only through the door it was given
+// (log::LogFileDoor), which judges each file at that moment. At the check a
+// name without a counter is opened as it is (emptied unless Append); from
+// then on the backend opens only a file it creates (exclusively) or one it
+// made itself in this run (known by device and inode), which it continues.
+// A name that is taken by another entry or refused by the door, for any
+// reason: a counter goes on to the next value; records are dropped only
+// when no name can be had (a name without a counter taken or refused, a
+// folder refused), and the first time the backend says which and why (a
+// line on std::cerr and the notice that its frontend writes as a warning to
+// the other sinks). A rotated file never replaces another file: when its new
 // name is taken or refused, it gets the first free name of "<new
 // name>.<5-digit counter>", in the Target folder too (LogFileCollector,
 // which deletes only files it stored); when it cannot be renamed or stored,
@@ -60,7 +62,8 @@ namespace base {
 //
 // consume and flush raise std::runtime_error "Cannot save '<file>': <reason>"
 // when a record cannot be written otherwise (no rights, a full disk, a FIFO
-// at a rotated file's new name, a folder that is no folder); the record is
+// at a rotated file's new name, a folder that is no folder, a file system
+// that cannot rename without replacing, whose rotated file stays); the record is
 // then dropped (the frontend's exception handler reports it), and the next
 // record tries the next name of the pattern (or the same file, once it is
 // open). Files are opened, rotated and written on the feeding thread, under
@@ -98,15 +101,16 @@ public:
     void flush();
 
     // Makes the first file at the check of the run's files (so that a file
-    // the run makes later finds its name taken), each name passing the door
-    // first; records stay held. The reason when no file can be made ("Cannot
-    // save '<file>': <reason>", or the door's), the sink is then left out;
-    // an empty text when it is made.
-    std::string makeFirstFile(log::FileDoor const& a_door);
+    // the run makes later finds its name taken), through the door of the
+    // run's files and the sinks kept before it; records stay held. The
+    // reason when no file can be made ("Cannot save '<file>': <reason>", or
+    // the door's), the sink is then left out; an empty text when it is made.
+    std::string makeFirstFile(log::LogFileDoor const& a_door);
     // Writes the records held back (one that cannot be written is dropped
     // through base::log::dropFailedRecord), then every record as it comes;
-    // every later file passes the door.
-    void release(log::FileDoor a_door);
+    // every later file goes through the door (null: one that knows no file
+    // of a run).
+    void release(std::shared_ptr<log::LogFileDoor const> a_door);
     // Drops the records held back and every later one: no file is touched.
     void discard();
     bool isHeld() const { return m_state == State::held; }
@@ -129,10 +133,7 @@ private:
     // Opens the next file of the pattern through the door (see the class);
     // false with the reason when the record is to be dropped. Raises as
     // log::raiseCannotSave when the file cannot be opened otherwise.
-    bool openNextFile(log::FileDoor const& a_door, bool a_atTheCheck, std::string& a_refusal);
-    // A file there that this backend made, opened to be continued; -1 for
-    // another file.
-    int openOwnFile(boost::filesystem::path const& a_file) const;
+    bool openNextFile(log::LogFileDoor const& a_door, bool a_atTheCheck, std::string& a_refusal);
     // Notes the file open, under a name without a counter, as the sink's own.
     void noteOwnFile(boost::filesystem::path const& a_file);
     void tellDropped(std::string const& a_reason);
@@ -140,20 +141,12 @@ private:
     void closeFile();
 
     enum class State { held, released, discarded };
-
-    // A file by device and inode.
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        bool operator==(Identity const& a_other) const {
-            return device == a_other.device && inode == a_other.inode;
-        }
-    };
+    using Identity = log::FileIdentity;
 
     Settings m_settings;
     LogFileNamePattern m_fileName;
     boost::optional<LogFileNamePattern> m_targetFileName;
-    log::FileDoor m_door;
+    std::shared_ptr<log::LogFileDoor const> m_door;
     unsigned m_counter = 0;      // of the next file opened
     unsigned m_fileCounter = 0;  // of the file open
     int m_descriptor = -1;
@@ -164,6 +157,7 @@ private:
     std::map<boost::filesystem::path, Identity> m_ownFiles;
     std::size_t m_nmbOwnFilesChecked = 0;  // how many were there when the stale ones were last forgotten
     std::uintmax_t m_nmbWritten = 0;  // bytes in the file, buffered ones included
+    std::uintmax_t m_nmbRecords = 0;  // records written or dropped since the release
     std::string m_buffer;
     State m_state = State::held;
     std::vector<std::string> m_held;
