@@ -1,9 +1,8 @@
 // A value typed outside the range its editor holds is not cut to it without a
 // word: a number editor keeps it as typed and, once confirmed, it is refused
 // in a box that names the field, the text, the range and what the field
-// keeps. So is what a date or time editor shows once it has dropped the keys
-// that led out of its range. The field does not change; its refusal is one
-// record.
+// keeps. So is a date or time typed outside its editor's range. The field
+// does not change; its refusal is one record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -137,11 +136,11 @@ std::vector<TypedValue> typedValues() {
          "-2147483648 to 2147483647"},
         {"RealAboveItsRange", {"jobWeight", "max"}, QString(400, '9'), QString(400, '9'),
          "-1.7976931348623157e+308 to 1.7976931348623157e+308"},
-        // The year 2040: the editor drops the 4.
-        {"DateAfterItsRange", {"jobInitiationDate", "max"}, "2040", "200-01-01 00:00:50",
+        // The year 2040 typed over the year: shown as typed.
+        {"DateAfterItsRange", {"jobInitiationDate", "max"}, "2040", "2040-01-01 00:00:50",
          "1970-01-01 00:00:00 to 2038-01-19 03:14:07"},
-        // 30 hours: the editor takes the 3 as 03 and the 0 for the minutes.
-        {"TimeOfDayPastItsRange", {"processingDuration", "max"}, "30", "03:0:25", "00:00:00 to 23:59:59"},
+        // 30 hours typed over the hours: shown as typed.
+        {"TimeOfDayPastItsRange", {"processingDuration", "max"}, "30", "30:00:25", "00:00:00 to 23:59:59"},
     };
 }
 

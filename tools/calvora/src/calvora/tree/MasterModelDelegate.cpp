@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <QComboBox>
 #include <QDateTime>
@@ -22,6 +23,7 @@
 #include "calvora/CalvoraApp.h"
 #include "calvora/tree/MasterModelItem.h"
 #include "calvora/tree/RangeCheckedEditor.h"
+#include "calvora/tree/TypedDateTimeEditor.h"
 
 namespace calvora {
 
@@ -31,6 +33,8 @@ namespace {
 char const* const EDITOR_KIND = "calvoraEditorKind";
 char const* const UNSIGNED_EDITOR = "unsigned";
 char const* const FLOAT_EDITOR = "float";
+char const* const DATE_TIME_EDITOR = "dateTime";
+char const* const TIME_EDITOR = "time";
 // The value an editor showed after it was loaded.
 char const* const LOADED_VALUE = "calvoraLoadedValue";
 
@@ -56,6 +60,15 @@ QVariant editorValue(QWidget const* a_editor) {
     }
     if (kind == FLOAT_EDITOR) {
         return QVariant::fromValue(static_cast<float>(static_cast<QDoubleSpinBox const*>(a_editor)->value()));
+    }
+    // What the text says, not what the editor held last.
+    if (kind == DATE_TIME_EDITOR || kind == TIME_EDITOR) {
+        auto const& dateTimeEdit = *static_cast<QDateTimeEdit const*>(a_editor);
+        std::optional<QDateTime> const typed = typedDateTime(dateTimeEdit, dateTimeEdit.text());
+        if (!typed) {
+            return QVariant();
+        }
+        return kind == TIME_EDITOR ? QVariant(typed->time()) : QVariant(*typed);
     }
     if (auto const* const comboBox = qobject_cast<QComboBox const*>(a_editor)) {
         return comboBox->currentIndex();
@@ -138,21 +151,25 @@ QWidget* MasterModelDelegate::createEditor(QWidget* a_parent, QStyleOptionViewIt
         spinBox->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         return spinBox;
     }
-    QWidget* const editor = QStyledItemDelegate::createEditor(a_parent, a_option, a_index);
-    if (editor == nullptr) {
-        return nullptr;
+    // Dates and times are taken as typed in their display format.
+    if (type == QMetaType::QDateTime) {
+        auto* const dateTimeEdit = new TypedDateTimeEditor<QDateTimeEdit>(a_parent);
+        dateTimeEdit->setFrame(false);
+        dateTimeEdit->setMinimumDateTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+        dateTimeEdit->setMaximumDateTime(latestPointInTime());
+        dateTimeEdit->setFormat(DATE_TIME_DISPLAY_FORMAT());
+        dateTimeEdit->setCalendarPopup(true);
+        dateTimeEdit->setProperty(EDITOR_KIND, DATE_TIME_EDITOR);
+        return dateTimeEdit;
     }
-    if (auto* const dateTimeEdit = qobject_cast<QDateTimeEdit*>(editor)) {
-        if (qobject_cast<QTimeEdit*>(editor) == nullptr) {
-            dateTimeEdit->setMinimumDateTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
-            dateTimeEdit->setMaximumDateTime(latestPointInTime());
-            dateTimeEdit->setDisplayFormat(DATE_TIME_DISPLAY_FORMAT());
-            dateTimeEdit->setCalendarPopup(true);
-        } else {
-            dateTimeEdit->setDisplayFormat(DURATION_DISPLAY_FORMAT());
-        }
+    if (type == QMetaType::QTime) {
+        auto* const timeEdit = new TypedDateTimeEditor<QTimeEdit>(a_parent);
+        timeEdit->setFrame(false);
+        timeEdit->setFormat(DURATION_DISPLAY_FORMAT());
+        timeEdit->setProperty(EDITOR_KIND, TIME_EDITOR);
+        return timeEdit;
     }
-    return editor;
+    return QStyledItemDelegate::createEditor(a_parent, a_option, a_index);
 }
 
 void MasterModelDelegate::setEditorData(QWidget* a_editor, QModelIndex const& a_index) const {

@@ -7,7 +7,7 @@ namespace calvora {
 // Shows and edits the values of the workbench's trees: enumerations in a
 // drop-down list that commits at every choice, reals with seven decimals,
 // unsigned counts over their whole range, points in time and durations in
-// fixed formats. An editor confirmed unchanged writes back the value it
+// fixed formats, taken as typed in them (TypedDateTimeEditor). An editor confirmed unchanged writes back the value it
 // opened on, exactly as the model holds it. A number typed outside the
 // editor's range is kept as typed (RangeCheckedEditor); confirmed, it is
 // refused naming the field, the range and the value it keeps, as is any text
