@@ -140,11 +140,12 @@ TEST_P(CalvoraDateTimeTyping, StoresWhatIsTypedOrRefusesItNamingTheRange) {
     EXPECT_EQ(boxes.boxes()[0].title, "Caught exception");
     QString const refusal =
         field == "releaseDate"
-            ? "Request / Scenario / Jobs / Job / releaseDate: '" + value.typed +
-                  "' is not taken, the field holds 1970-01-01 00:00:00 to 2038-01-19 03:14:07; it stays "
-                  "1970-01-01 00:01:40."
-            : "Request / Scenario / Jobs / Job / Operations / Operation / processingDuration: '" + value.typed +
-                  "' is not taken, the field holds 00:00:00 to 23:59:59; it stays 00:01:40.";
+            ? "Request / Scenario / Jobs / Job / releaseDate: expected a date and time from 1970-01-01 00:00:00 to "
+              "2038-01-19 03:14:07, got '" +
+                  value.typed + "'; it stays 1970-01-01 00:01:40."
+            : "Request / Scenario / Jobs / Job / Operations / Operation / processingDuration: expected a time of day "
+              "from 00:00:00 to 23:59:59, got '" +
+                  value.typed + "'; it stays 00:01:40.";
     EXPECT_EQ(boxes.boxes()[0].text.toStdString(), refusal.toStdString());
     EXPECT_EQ(storedSeconds(model.getRequest(), field), before);
 }
