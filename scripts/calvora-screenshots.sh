@@ -3,7 +3,8 @@
 # virtual X server (xvfb-run): start, an imported request, a finished run,
 # raw seconds, an open menu, a modal box, the licence window, the question
 # about a changed request, the box telling at close that the state file
-# cannot be written and the box refusing a count typed past its range.
+# cannot be written and the boxes refusing a count typed past its range, a
+# probability past 1 and a date past the last point in time.
 #
 #   scripts/calvora-screenshots.sh DIR
 #

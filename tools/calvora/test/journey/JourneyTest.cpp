@@ -1,7 +1,8 @@
 // The workbench end to end, one test per journey of a user: each starts the
 // workbench through startWorkbench in a temporary directory and drives it
 // through its actions, keys, clicks, file questions and context menus.
-// Waits only guard against hangs; nothing passes by timing.
+// Waits only guard against hangs; nothing passes by timing, and a run that
+// must be stopped at a certain point is stopped there by a gate, not by speed.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -18,6 +19,7 @@
 #include "JourneySteps.h"
 #include "JourneySupport.h"
 #include "ModalBoxRecorder.h"
+#include "StopAtStart.h"
 #include "base/archive/persistence.h"
 #include "calvora/shell/MainWindow.h"
 #include "cute/BarChart.h"
@@ -322,11 +324,17 @@ TEST(CalvoraJourney, ARunStoppedAtOnceTellsThatNoScheduleWasFound) {
     int const result = runWorkbench([&](MainWindow& a_window) {
         importTa01(a_window);
         auto* const stopRun = child<QAbstractButton>(a_window, "progressInfoStopRun");
-        action(a_window, "actionCalculate")->trigger();
+        {
+            // Stopped as soon as the window tells that the run has started:
+            // before its thread runs, so no construction can end first.
+            StopAtStart const stop(a_window, *stopRun);
+            action(a_window, "actionCalculate")->trigger();
+            ASSERT_EQ(stop.clicks(), 1);
+        }
         ASSERT_TRUE(a_window.isComputationRunning());
-        QTest::mouseClick(stopRun, Qt::LeftButton);
         ASSERT_TRUE(waitForIdle(a_window));
         EXPECT_NE(a_window.getMasterModel().getResponse().m_type, ResponseType::Final);
+        EXPECT_EQ(countResponses(a_window), 0);
         EXPECT_TRUE(std::regex_match(statusText(a_window),
                                      std::regex("Schedule computation took [0-9]+ ms\\. No complete schedule was found\\.")))
             << statusText(a_window);

@@ -4,9 +4,10 @@
 // same fitted and in raw seconds, the open File menu, the about box, the
 // licence window, the whole Configuration, a large generated schedule
 // fitted and zoomed in, the question about a changed request, the box that
-// tells that the state file cannot be written and the box that refuses a
-// count typed past its field's range. The workbench runs in a
-// temporary directory with ta01.
+// tells that the state file cannot be written and the boxes that refuse a
+// count typed past its field's range, a probability past 1 and a date past
+// the last point in time. The workbench runs in a temporary directory with
+// ta01.
 #include <exception>
 #include <iostream>
 #include <string>
@@ -33,6 +34,7 @@
 #include "calvora/CalvoraApp.h"
 #include "calvora/shell/LicenseWindow.h"
 #include "calvora/shell/MainWindow.h"
+#include "calvora/tree/ConfigurationModel.h"
 
 using calvora::CalvoraApp;
 using calvora::LicenseWindow;
@@ -149,29 +151,45 @@ int main(int argc, char** argv) {
         configurationView->scrollToBottom();
         ok = shoot(output, "09-configuration-end.png") && ok;
 
-        // A count typed past what its field holds: refused in a box that names
-        // the range, the field keeping its value.
-        QModelIndex const jobsMax =
-            rowAt(a_window.getConfigurationModel(), QModelIndex(), {"RandomRequestGenerator", "nmbJobs", "max"})
-                .siblingAtColumn(1);
-        // Shot from inside the box's own event loop, whenever it comes.
-        bool valueBoxShot = false;
-        QTimer valueBox;
-        valueBox.setInterval(50);
-        QObject::connect(&valueBox, &QTimer::timeout, [&] {
-            auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                return;
-            }
-            valueBox.stop();
-            valueBoxShot = shoot(output, "14-value-refused.png");
-            box->done(QMessageBox::Ok);
-        });
-        valueBox.start();
-        typeInto(*configurationView, jobsMax, QStringLiteral("99999999999"));
-        waitUntil([&] { return !valueBox.isActive(); });
-        valueBox.stop();
-        ok = valueBoxShot && ok;
+        // A text typed into a field that cannot take it: refused in a box that
+        // names the field, its range and the text, the field keeping its
+        // value. Shot from inside the box's own event loop, whenever it comes.
+        auto const shootRefusal = [&](QTreeView& a_view, QModelIndex const& a_cell, QString const& a_text,
+                                      char const* a_name) {
+            bool shot = false;
+            QTimer box;
+            box.setInterval(50);
+            QObject::connect(&box, &QTimer::timeout, [&] {
+                auto* const shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (shown == nullptr) {
+                    return;
+                }
+                box.stop();
+                shot = shoot(output, a_name);
+                shown->done(QMessageBox::Ok);
+            });
+            box.start();
+            typeInto(a_view, a_cell, a_text);
+            waitUntil([&] { return !box.isActive(); });
+            box.stop();
+            ok = shot && ok;
+        };
+        calvora::ConfigurationModel& settings = a_window.getConfigurationModel();
+        shootRefusal(*configurationView,
+                     rowAt(settings, QModelIndex(), {"RandomRequestGenerator", "nmbJobs", "max"}).siblingAtColumn(1),
+                     QStringLiteral("99999999999"), "14-value-refused.png");
+        QModelIndex const probability =
+            rowAt(settings, QModelIndex(), {"RandomRequestGenerator", "batchingProbability"}).siblingAtColumn(1);
+        configurationView->scrollTo(probability);
+        shootRefusal(*configurationView, probability, QStringLiteral("1e1"), "15-probability-refused.png");
+        // A date after the last point in time, typed in the Explorer with dates shown.
+        action(a_window, "actionShowSeconds")->trigger();
+        a_window.findChild<QDockWidget*>(QStringLiteral("dockExplorer"))->raise();
+        shootRefusal(*explorer,
+                     rowAt(model, model.getRequestModelIndex(), {"Scenario", "Jobs", "#0", "releaseDate"})
+                         .siblingAtColumn(1),
+                     QStringLiteral("2040-06-15 12:00:00"), "16-date-refused.png");
+        action(a_window, "actionShowSeconds")->trigger();
 
         // A large schedule: 2,000 generated jobs, list scheduled once, fitted
         // and then zoomed in.

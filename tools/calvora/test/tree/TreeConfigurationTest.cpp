@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -196,12 +198,42 @@ TEST(TreeConfiguration, GenerateUsesTheSettings) {
         model.generate();
         ADD_FAILURE() << "no error";
     } catch (std::runtime_error const& error) {
-        EXPECT_STREQ(error.what(), "RandomRequestGenerator: Maximum must not be smaller than minimum.");
+        EXPECT_STREQ(error.what(), "RandomRequestGenerator / nmbJobs: Maximum must not be smaller than minimum.");
     }
     EXPECT_EQ(model.m_generatorConfiguration.m_nmbJobs.m_min, 5u);
     EXPECT_EQ(model.m_generatorConfiguration.m_nmbJobs.m_max, 4u);
     EXPECT_EQ(model.m_generatorConfiguration.m_operationScore.m_max, 4.0);
     EXPECT_EQ(textOf(rowAt(model, QModelIndex(), {"RandomRequestGenerator", "nmbJobs"}).siblingAtColumn(1)), "[5, 4]");
+}
+
+// A range whose maximum lies below its minimum is refused naming its row, of
+// every value type the ranges have.
+TEST(TreeConfiguration, AReversedRangeIsRefusedNamingItsRow) {
+    using Configuration = generator::RandomRequestGeneratorConfiguration;
+    struct Case {
+        char const* row;
+        std::function<void(Configuration&)> reverse;
+    };
+    std::vector<Case> const cases = {
+        {"nmbResourcesPerOperation", [](Configuration& a_c) { a_c.m_nmbResourcesPerOperation = {2, 1}; }},
+        {"jobWeight", [](Configuration& a_c) { a_c.m_jobWeight = {1.0, 0.5}; }},
+        {"processingDuration",
+         [](Configuration& a_c) { a_c.m_processingDuration = {base::Duration(9), base::Duration(8)}; }},
+        {"resourceAvailabilityDate",
+         [](Configuration& a_c) { a_c.m_resourceAvailabilityDate = {base::PointInTime(9), base::PointInTime(8)}; }},
+        {"timeLagUltimateFactor", [](Configuration& a_c) { a_c.m_timeLagUltimateFactor = {2.0, 1.0}; }},
+    };
+    for (Case const& reversed : cases) {
+        ConfigurationModel model;
+        reversed.reverse(model.m_generatorConfiguration);
+        try {
+            model.generate();
+            ADD_FAILURE() << reversed.row << ": no error";
+        } catch (std::runtime_error const& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("RandomRequestGenerator / ") + reversed.row +
+                                                     ": Maximum must not be smaller than minimum.");
+        }
+    }
 }
 
 // The generator's rows of counts take up to 4294967295, the generator draws

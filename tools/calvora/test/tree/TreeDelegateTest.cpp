@@ -15,6 +15,7 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -148,6 +149,23 @@ TEST_F(TreeDelegate, DateTimeEditorHoldsOnlyStorablePointsInTime) {
     delegate().setEditorData(dateTimeEdit, valueOf("pointInTime"));
     dateTimeEdit->setDateTime(QDateTime::fromSecsSinceEpoch(-3600, Qt::UTC));
     EXPECT_EQ(dateTimeEdit->dateTime().toSecsSinceEpoch(), 0);
+}
+
+// The keys that step a value step the section under the cursor of the typed
+// text, also after typing.
+TEST_F(TreeDelegate, UpStepsTheSectionUnderTheCursor) {
+    RawSeconds const raw(false);
+    ::testSupport::ScopedTimeZone const utc("UTC0");
+    auto* const editor = qobject_cast<QDateTimeEdit*>(openInView(valueOf("pointInTime")));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClicks(editor, "2001");
+    editor->findChild<QLineEdit*>()->setCursorPosition(6);  // in the month, as a click puts it
+    QTest::keyClick(editor, Qt::Key_Up);
+    EXPECT_EQ(editor->text(), "2001-02-01 00:00:00");
+    confirm(editor);
+    EXPECT_EQ(m_fields.m_pointInTime, base::PointInTime(980985600));
 }
 
 TEST_F(TreeDelegate, NumbersGetEditorsOverTheirWholeRange) {

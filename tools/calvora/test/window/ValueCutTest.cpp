@@ -1,9 +1,8 @@
 // A value typed outside the range its editor holds is not cut to it without a
 // word: a number editor keeps it as typed and, once confirmed, it is refused
 // in a box that names the field, the text, the range and what the field
-// keeps. So is what a date or time editor shows once it has dropped the keys
-// that led out of its range. The field does not change; its refusal is one
-// record.
+// keeps. So is a date or time typed outside its editor's range. The field
+// does not change; its refusal is one record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,8 +33,9 @@ struct TypedValue {
     char const* name;
     std::vector<std::string> row;  // below "RandomRequestGenerator"
     QString typed;
-    QString shown;  // by the editor then
-    QString range;
+    QString shown;     // by the editor then
+    QString expected;  // the kind and range the box names
+    QString quoted = QString();  // the text as the box quotes it, when not as shown
 };
 
 void PrintTo(TypedValue const& a_value, std::ostream* a_stream) { *a_stream << a_value.name; }
@@ -117,9 +117,9 @@ TEST_P(CalvoraValueCut, IsRefusedNamingTheRangeAndTheFieldKeepsItsValue) {
     for (std::string const& caption : path) {
         fieldName += (fieldName.isEmpty() ? "" : " / ") + QString::fromStdString(caption);
     }
+    QString const quoted = value.quoted.isNull() ? value.shown : value.quoted;
     EXPECT_EQ(boxes.boxes()[0].text.toStdString(),
-              (fieldName + ": '" + value.shown + "' is not taken, the field holds " + value.range + "; it stays " +
-               before + ".")
+              (fieldName + ": expected " + value.expected + ", got '" + quoted + "'; it stays " + before + ".")
                   .toStdString());
     EXPECT_EQ(static_cast<QStyledItemDelegate*>(view.itemDelegate())->displayText(cell.data(), locale).toStdString(),
               before.toStdString());
@@ -130,18 +130,21 @@ TEST_P(CalvoraValueCut, IsRefusedNamingTheRangeAndTheFieldKeepsItsValue) {
 
 std::vector<TypedValue> typedValues() {
     return {
-        {"CountAboveItsRange", {"nmbJobs", "max"}, "99999999999", "99999999999", "0 to 4294967295"},
-        {"CountBelowItsRange", {"nmbJobs", "min"}, "-3", "-3", "0 to 4294967295"},
+        {"CountAboveItsRange", {"nmbJobs", "max"}, "99999999999", "99999999999",
+         "a whole number from 0 to 4294967295"},
+        {"CountBelowItsRange", {"nmbJobs", "min"}, "-3", "-3", "a whole number from 0 to 4294967295"},
         // A duration of a day or more is edited in seconds.
         {"SecondsAboveTheirRange", {"horizonDuration", "max"}, "99999999999", "99999999999",
-         "-2147483648 to 2147483647"},
+         "a whole number from 0 to 2147483647"},
+        // Quoted up to its 64th byte.
         {"RealAboveItsRange", {"jobWeight", "max"}, QString(400, '9'), QString(400, '9'),
-         "-1.7976931348623157e+308 to 1.7976931348623157e+308"},
-        // The year 2040: the editor drops the 4.
-        {"DateAfterItsRange", {"jobInitiationDate", "max"}, "2040", "200-01-01 00:00:50",
-         "1970-01-01 00:00:00 to 2038-01-19 03:14:07"},
-        // 30 hours: the editor takes the 3 as 03 and the 0 for the minutes.
-        {"TimeOfDayPastItsRange", {"processingDuration", "max"}, "30", "03:0:25", "00:00:00 to 23:59:59"},
+         "a number from -1.7976931348623157e+308 to 1.7976931348623157e+308", QString(64, '9') + "... (400 bytes)"},
+        // The year 2040 typed over the year: shown as typed.
+        {"DateAfterItsRange", {"jobInitiationDate", "max"}, "2040", "2040-01-01 00:00:50",
+         "a date and time from 1970-01-01 00:00:00 to 2038-01-19 03:14:07"},
+        // 30 hours typed over the hours: shown as typed.
+        {"TimeOfDayPastItsRange", {"processingDuration", "max"}, "30", "30:00:25",
+         "a time of day from 00:00:00 to 23:59:59"},
     };
 }
 

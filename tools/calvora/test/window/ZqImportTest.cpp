@@ -5,16 +5,19 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QStatusBar>
 
 #include "ComputationFixtures.h"
+#include "StopAtStart.h"
 #include "WindowTest.h"
 #include "WindowTestSupport.h"
 #include "base/archive/persistence.h"
@@ -152,6 +155,43 @@ std::string stopPointName(StopPoint a_point) {
 
 void PrintTo(StopPoint a_point, std::ostream* a_stream) { *a_stream << stopPointName(a_point); }
 
+// Clicks the run/stop button once the condition holds, asked before the
+// window takes each response and whenever check() is called. The hand-off
+// holds one response and the run waits until it is taken, so the run is
+// stopped at most two steps past the response that made the condition hold,
+// however busy the machine is.
+class StopBeforeTheNextResponse : public QObject {
+public:
+    StopBeforeTheNextResponse(MainWindow& a_window, std::function<bool()> a_condition)
+        : m_window(a_window), m_condition(std::move(a_condition)) {
+        m_window.installEventFilter(this);
+    }
+    ~StopBeforeTheNextResponse() override { m_window.removeEventFilter(this); }
+
+    // Whether the button has been clicked, clicking it when the condition holds.
+    bool check() {
+        if (!m_clicked && m_condition()) {
+            m_clicked = true;
+            m_window.getUi().progressInfoStopRun->click();
+        }
+        return m_clicked;
+    }
+
+protected:
+    bool eventFilter(QObject* /*a_watched*/, QEvent* a_event) override {
+        // A response handed over reaches the window as a queued call.
+        if (a_event->type() == QEvent::MetaCall) {
+            check();
+        }
+        return false;
+    }
+
+private:
+    MainWindow& m_window;
+    std::function<bool()> m_condition;
+    bool m_clicked = false;
+};
+
 class CalvoraWindowStoredSchedule : public WindowTest, public ::testing::WithParamInterface<StopPoint> {};
 
 TEST_P(CalvoraWindowStoredSchedule, IsSavedAndExportedOnlyWhenComplete) {
@@ -160,9 +200,12 @@ TEST_P(CalvoraWindowStoredSchedule, IsSavedAndExportedOnlyWhenComplete) {
     zqGenerator::FabGenerator::generate(m_directory.filePath("fab").toStdString(), settings);
     ScriptedChooserScope chooser;
     chooser->answers.push_back(m_directory.filePath("fab"));
-    ui().actionImportXML->trigger();
+    {
+        StopAtStart const stop(m_window, *ui().progressInfoStopRun);  // before any construction
+        ui().actionImportXML->trigger();
+        ASSERT_EQ(stop.clicks(), 1);
+    }
     ASSERT_TRUE(m_window.isComputationRunning());
-    ui().progressInfoStopRun->click();  // at once: before any construction
     ASSERT_TRUE(waitUntilIdle());
     MasterModel& model = m_window.getMasterModel();
     ProgressInfo const& progress = m_window.getProgressInfo();
@@ -192,8 +235,7 @@ TEST_P(CalvoraWindowStoredSchedule, IsSavedAndExportedOnlyWhenComplete) {
             }
             return complete && !a_partialAfter;
         };
-        ui().actionCalculate->trigger();
-        ASSERT_TRUE(processEventsUntil([&] {
+        StopBeforeTheNextResponse stop(m_window, [&] {
             switch (point) {
                 case StopPoint::DuringTheFirstConstruction:
                     return progress.getNmbResponses() > 0;
@@ -202,8 +244,9 @@ TEST_P(CalvoraWindowStoredSchedule, IsSavedAndExportedOnlyWhenComplete) {
                 default:
                     return shown(false);
             }
-        }));
-        ui().progressInfoStopRun->click();
+        });
+        ui().actionCalculate->trigger();
+        ASSERT_TRUE(processEventsUntil([&] { return stop.check(); }));
         ASSERT_TRUE(waitUntilIdle());
         if (point == StopPoint::DuringALaterConstruction) {
             // The later run's partial schedule, picked with the slider.

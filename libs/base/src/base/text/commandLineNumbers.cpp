@@ -1,17 +1,15 @@
 #include "base/text/commandLineNumbers.h"
 
 #include <charconv>
-#include <optional>
 #include <sstream>
 #include <stdexcept>
 
-#include "base/core/stringtools.h"
+#include "base/text/NumberRefused.h"
+#include "base/text/strictNumbers.h"
 
 namespace base::commandLine {
 
 namespace {
-
-bool isDigit(char a_character) { return a_character >= '0' && a_character <= '9'; }
 
 std::string format(double a_value) {
     std::ostringstream text;
@@ -24,45 +22,26 @@ std::string format(double a_value) {
 
 std::uint64_t readCount(std::string const& a_option, std::string const& a_text, std::uint64_t a_min,
                         std::uint64_t a_max) {
-    auto const refuse = [&]() {
-        return std::invalid_argument(a_option + ": expected a whole number from " + std::to_string(a_min) + " to " +
-                                     std::to_string(a_max) + ", got '" + a_text + "'");
-    };
-    std::optional<std::uint64_t> const value = stringtools::readDecimal(a_text, a_max);
-    if (!value || *value < a_min) {
-        throw refuse();
+    try {
+        return numbers::readWholeUnsigned(a_text, a_min, a_max);
+    } catch (NumberRefused const& refusal) {
+        throw std::invalid_argument(a_option + ": expected " + refusal.getExpected() + ", got '" + a_text + "'");
     }
-    return *value;
 }
 
 double readSeconds(std::string const& a_option, std::string const& a_text, bool a_zeroAllowed, double a_max) {
-    auto const refuse = [&]() {
-        return std::invalid_argument(a_option + ": expected seconds " +
-                                     (a_zeroAllowed ? "from 0 to " : "above 0, at most ") + format(a_max) +
-                                     ", got '" + a_text + "'");
-    };
-    std::size_t nmbDigits = 0;
-    std::size_t nmbPoints = 0;
-    for (char const character : a_text) {
-        if (isDigit(character)) {
-            ++nmbDigits;
-        } else if (character == '.') {
-            ++nmbPoints;
-        } else {
-            throw refuse();
-        }
+    numbers::FractionRule rule;
+    rule.min = 0.0;
+    rule.max = a_max;
+    rule.minExcluded = !a_zeroAllowed;
+    rule.exponentAllowed = false;
+    try {
+        return numbers::readFraction(a_text, rule);
+    } catch (NumberRefused const&) {
+        throw std::invalid_argument(a_option + ": expected seconds " +
+                                    (a_zeroAllowed ? "from 0 to " : "above 0, at most ") + format(a_max) + ", got '" +
+                                    a_text + "'");
     }
-    if (nmbDigits == 0 || nmbPoints > 1) {
-        throw refuse();
-    }
-    double value = 0.0;
-    auto const [end, error] = std::from_chars(a_text.data(), a_text.data() + a_text.size(), value,
-                                              std::chars_format::fixed);
-    if (error != std::errc() || end != a_text.data() + a_text.size() || value > a_max ||
-        (!a_zeroAllowed && !(value > 0.0))) {
-        throw refuse();
-    }
-    return value;
 }
 
 std::string formatSeconds(double a_seconds) {

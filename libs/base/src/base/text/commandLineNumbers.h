@@ -5,13 +5,14 @@
 
 namespace base::commandLine {
 
-// The numbers of every program's command line, read by one rule:
-// - a count is one or more decimal digits and nothing else: no sign, blank,
-//   decimal point, exponent or hexadecimal prefix; leading zeros count for
-//   nothing ("000100" is 100);
-// - seconds are decimal digits with at most one decimal point among them
-//   ("90", "0.5", ".5"), likewise with nothing else, so that NaN, infinities,
-//   negative values and exponents are no seconds.
+// The numbers of every program's command line, read by the rule of every
+// table (base/text/strictNumbers.h):
+// - a count is one of its whole numbers without sign: one or more decimal
+//   digits and nothing else, no blank, decimal point, exponent or hexadecimal
+//   prefix; leading zeros count for nothing ("000100" is 100);
+// - seconds are its fractions without sign or exponent: decimal digits with
+//   at most one decimal point among them ("90", "0.5", ".5"), likewise with
+//   nothing else, so that NaN, infinities and negative values are no seconds.
 // A value outside the option's range is refused as well. Each refusal throws
 // std::invalid_argument naming the option and the value as given, e.g.
 // "--lots: expected a whole number from 1 to 100000, got '-1'".

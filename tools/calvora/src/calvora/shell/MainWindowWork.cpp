@@ -41,6 +41,7 @@ void MainWindow::createRandomSchedule() {
         }
         // Refused before the question about a changed request.
         ConfigurationModel::checkGeneratorCounts(m_configurationModel.m_generatorConfiguration);
+        ConfigurationModel::checkGeneratorRanges(m_configurationModel.m_generatorConfiguration);
         if (!m_changeQuestions.mayLetGoOfRequest(m_ui->actionCreateRandom->text())) {
             return;
         }

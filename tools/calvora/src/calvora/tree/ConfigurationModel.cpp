@@ -25,10 +25,18 @@ using Item = std::shared_ptr<MasterModelItem>;
 
 // An editable row for the record's member, appended to the parent.
 template <typename Record, typename Field>
-void addField(Item const& a_parent, char const* a_caption, Record& a_record, Field Record::*a_member) {
+Item addField(Item const& a_parent, char const* a_caption, Record& a_record, Field Record::*a_member) {
     using Reference = MemberReference<ObjectReference<Record>, Field, Record>;
-    a_parent->addChild(std::make_shared<EditableValueItem<Reference>>(
-        a_parent, a_caption, Reference(ObjectReference<Record>(a_record), a_member)));
+    Item const row = std::make_shared<EditableValueItem<Reference>>(
+        a_parent, a_caption, Reference(ObjectReference<Record>(a_record), a_member));
+    a_parent->addChild(row);
+    return row;
+}
+
+// A row for a probability, which takes 0 to 1.
+template <typename Record>
+void addProbability(Item const& a_parent, char const* a_caption, Record& a_record, double Record::*a_member) {
+    addField(a_parent, a_caption, a_record, a_member)->setValueRange(0.0, 1.0);
 }
 
 }  // namespace
@@ -93,7 +101,46 @@ ConfigurationModel::~ConfigurationModel() = default;
 
 scheduler::Request ConfigurationModel::generate() const {
     checkGeneratorCounts(m_generatorConfiguration);
+    checkGeneratorRanges(m_generatorConfiguration);
     return generator::RandomRequestGenerator::generate(m_generatorConfiguration);
+}
+
+void ConfigurationModel::checkGeneratorRanges(generator::RandomRequestGeneratorConfiguration const& a_configuration) {
+    auto const check = [](char const* a_caption, auto const& a_range) {
+        if (a_range.m_max < a_range.m_min) {
+            base::raise<std::runtime_error>(base::stringtools::concat(
+                "RandomRequestGenerator / ", a_caption, ": Maximum must not be smaller than minimum."));
+        }
+    };
+    // The ranges the generator checks, in the order of the rows.
+    generator::RandomRequestGeneratorConfiguration const& c = a_configuration;
+    check("nmbResources", c.m_nmbResources);
+    check("nmbResourcesPerOperation", c.m_nmbResourcesPerOperation);
+    check("nmbJobs", c.m_nmbJobs);
+    check("nmbOperationChains", c.m_nmbOperationChains);
+    check("nmbParallelOperationChains", c.m_nmbParallelOperationChains);
+    check("operationChainLength", c.m_operationChainLength);
+    check("jobWeight", c.m_jobWeight);
+    check("jobNmbItems", c.m_jobNmbItems);
+    check("nmbBatchFamilies", c.m_nmbBatchFamilies);
+    check("familyMaxNmbJobsPerBatch", c.m_maxNmbJobsPerBatch);
+    check("familyMaxNmbItemsPerBatch", c.m_maxNmbItemsPerBatch);
+    check("nmbSetupFamilies", c.m_nmbSetupFamilies);
+    check("setupDuration", c.m_setupDuration);
+    check("setupDurationBetweenSameFamily", c.m_setupDurationBetweenSameFamily);
+    check("processingDuration", c.m_processingDuration);
+    check("jobInitiationDate", c.m_jobInitiationDate);
+    check("jobReleaseDate", c.m_jobReleaseDate);
+    check("resourceAvailabilityDate", c.m_resourceAvailabilityDate);
+    check("nmbUnavailabilityPeriods", c.m_nmbUnavailabilityPeriods);
+    check("unavailabilityPeriodDuration", c.m_unavailabilityPeriodDuration);
+    check("durationBetweenUnavailabilities", c.m_durationBetweenUnavailabilities);
+    check("dueDateFactor", c.m_dueDateFactor);
+    check("timeLagsNmbPerOperation", c.m_timeLagsNmbPerOperation);
+    check("timeLagViolationCost", c.m_timeLagViolationCost);
+    check("timeLagOffset", c.m_timeLagOffset);
+    check("timeLagMaximumFactor", c.m_timeLagMaximumFactor);
+    check("timeLagUltimateFactor", c.m_timeLagUltimateFactor);
 }
 
 void ConfigurationModel::checkGeneratorCounts(generator::RandomRequestGeneratorConfiguration const& a_configuration) {
@@ -147,12 +194,12 @@ void ConfigurationModel::addGeneratorItem() {
     addItemsForRange(header, "nmbBatchFamilies", generator, &Configuration::m_nmbBatchFamilies);
     addItemsForRange(header, "familyMaxNmbJobsPerBatch", generator, &Configuration::m_maxNmbJobsPerBatch);
     addItemsForRange(header, "familyMaxNmbItemsPerBatch", generator, &Configuration::m_maxNmbItemsPerBatch);
-    addField(header, "batchingProbability", generator, &Configuration::m_batchingProbability);
+    addProbability(header, "batchingProbability", generator, &Configuration::m_batchingProbability);
     addItemsForRange(header, "nmbSetupFamilies", generator, &Configuration::m_nmbSetupFamilies);
     addItemsForRange(header, "setupDuration", generator, &Configuration::m_setupDuration);
     addItemsForRange(header, "setupDurationBetweenSameFamily", generator,
                      &Configuration::m_setupDurationBetweenSameFamily);
-    addField(header, "setupProbability", generator, &Configuration::m_setupProbability);
+    addProbability(header, "setupProbability", generator, &Configuration::m_setupProbability);
     addItemsForRange(header, "processingDuration", generator, &Configuration::m_processingDuration);
     addItemsForRange(header, "jobInitiationDate", generator, &Configuration::m_jobInitiationDate);
     addItemsForRange(header, "jobReleaseDate", generator, &Configuration::m_jobReleaseDate);
@@ -164,7 +211,7 @@ void ConfigurationModel::addGeneratorItem() {
     addField(header, "addDueDates", generator, &Configuration::m_addDueDates);
     addItemsForRange(header, "dueDateFactor", generator, &Configuration::m_dueDateFactor);
     addField(header, "acquireResources", generator, &Configuration::m_acquireResources);
-    addField(header, "timeLagProbability", generator, &Configuration::m_timeLagProbability);
+    addProbability(header, "timeLagProbability", generator, &Configuration::m_timeLagProbability);
     addItemsForRange(header, "timeLagsNmbPerOperation", generator, &Configuration::m_timeLagsNmbPerOperation);
     addItemsForRange(header, "timeLagViolationCost", generator, &Configuration::m_timeLagViolationCost);
     addItemsForRange(header, "timeLagOffset", generator, &Configuration::m_timeLagOffset);

@@ -27,8 +27,14 @@ public:
     ConfigurationModel& operator=(ConfigurationModel const&) = delete;
 
     // A random request from the generator settings; raises the generator's
-    // std::runtime_error for settings it refuses (checkGeneratorCounts first).
+    // std::runtime_error for settings it refuses (checkGeneratorCounts and
+    // checkGeneratorRanges first).
     scheduler::Request generate() const;
+
+    // Raises std::runtime_error naming the first row whose maximum is smaller
+    // than its minimum, of the ranges the generator checks:
+    // "RandomRequestGenerator / nmbJobs: Maximum must not be smaller than minimum."
+    static void checkGeneratorRanges(generator::RandomRequestGeneratorConfiguration const& a_configuration);
 
     // The generator draws counts up to 2147483647, the rows take up to
     // 4294967295: raises std::runtime_error naming the row, the end and its

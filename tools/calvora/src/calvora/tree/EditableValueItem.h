@@ -1,7 +1,11 @@
 #pragma once
 
 #include <exception>
+#include <limits>
 #include <type_traits>
+#include <utility>
+
+#include "base/time/Duration.h"
 
 #include "calvora/tree/ValueItem.h"
 
@@ -21,6 +25,17 @@ template <typename ParentRef, typename Value_, typename Getter, typename Setter>
 struct IsEncapsulatedReference<ReferenceObjects::EncapsulatedReference<ParentRef, Value_, Getter, Setter>>
     : std::true_type {};
 
+// The type of the value an optional holds, else the type itself.
+template <typename Value, typename = void>
+struct Stored {
+    using type = Value;
+};
+
+template <typename Value>
+struct Stored<Value, std::enable_if_t<IsOptional<Value>::value>> {
+    using type = typename Value::value_type;
+};
+
 }  // namespace detail
 
 // A value row the user edits in column 1: the editor opens on the edit-role
@@ -31,7 +46,15 @@ template <typename Reference>
 class EditableValueItem : public ValueItem<Reference> {
 public:
     using Value = typename ValueItem<Reference>::Value;
-    using ValueItem<Reference>::ValueItem;
+
+    template <typename... Arguments>
+    explicit EditableValueItem(Arguments&&... a_arguments)
+        : ValueItem<Reference>(std::forward<Arguments>(a_arguments)...) {
+        // A duration is never negative: edited as seconds, it takes 0 on.
+        if constexpr (std::is_same<typename detail::Stored<Value>::type, base::Duration>::value) {
+            this->setValueRange(0.0, static_cast<double>(std::numeric_limits<base::Duration::Rep>::max()));
+        }
+    }
 
     QVariant data(int a_row, int a_column, int a_role) const override {
         if (a_column == 1 && a_role == Qt::EditRole) {

@@ -4,12 +4,15 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMetaProperty>
 #include <QSpinBox>
 #include <QStringList>
@@ -19,9 +22,11 @@
 #include "base/core/AssertionChecker.h"
 #include "base/core/Exception.h"
 #include "base/core/raise.h"
+#include "base/text/NumberRefused.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/tree/MasterModelItem.h"
 #include "calvora/tree/RangeCheckedEditor.h"
+#include "calvora/tree/TypedDateTimeEditor.h"
 
 namespace calvora {
 
@@ -31,6 +36,10 @@ namespace {
 char const* const EDITOR_KIND = "calvoraEditorKind";
 char const* const UNSIGNED_EDITOR = "unsigned";
 char const* const FLOAT_EDITOR = "float";
+char const* const DOUBLE_EDITOR = "double";
+char const* const INT_EDITOR = "int";
+char const* const DATE_TIME_EDITOR = "dateTime";
+char const* const TIME_EDITOR = "time";
 // The value an editor showed after it was loaded.
 char const* const LOADED_VALUE = "calvoraLoadedValue";
 
@@ -47,21 +56,97 @@ bool isEnumeration(QModelIndex const& a_index) {
 
 QByteArray kindOf(QWidget const* a_editor) { return a_editor->property(EDITOR_KIND).toByteArray(); }
 
-// The value the editor holds now, as the model would receive it.
+bool isNumberEditor(QByteArray const& a_kind) {
+    return a_kind == UNSIGNED_EDITOR || a_kind == FLOAT_EDITOR || a_kind == DOUBLE_EDITOR || a_kind == INT_EDITOR;
+}
+
+bool isDateTimeEditor(QByteArray const& a_kind) { return a_kind == DATE_TIME_EDITOR || a_kind == TIME_EDITOR; }
+
+// The value the editor's text says, as the model would receive it; invalid
+// for a text the field cannot take. Read from the text, not from what the
+// editor held last, which it rounds to the decimals it shows.
 QVariant editorValue(QWidget const* a_editor) {
     QByteArray const kind = kindOf(a_editor);
-    if (kind == UNSIGNED_EDITOR) {
-        double const value = static_cast<QDoubleSpinBox const*>(a_editor)->value();
-        return QVariant::fromValue(static_cast<unsigned>(std::llround(value)));
+    if (isNumberEditor(kind)) {
+        auto const& spinBox = *static_cast<QAbstractSpinBox const*>(a_editor);
+        if (!isNumberTaken(spinBox, spinBox.text())) {
+            return QVariant();
+        }
+        double const value = readNumberText(spinBox, spinBox.text());
+        if (kind == UNSIGNED_EDITOR) {
+            return QVariant::fromValue(static_cast<unsigned>(value));
+        }
+        if (kind == FLOAT_EDITOR) {
+            return QVariant::fromValue(static_cast<float>(value));
+        }
+        if (kind == INT_EDITOR) {
+            return QVariant::fromValue(static_cast<int>(value));
+        }
+        return QVariant::fromValue(value);
     }
-    if (kind == FLOAT_EDITOR) {
-        return QVariant::fromValue(static_cast<float>(static_cast<QDoubleSpinBox const*>(a_editor)->value()));
+    if (isDateTimeEditor(kind)) {
+        auto const& dateTimeEdit = *static_cast<QDateTimeEdit const*>(a_editor);
+        std::optional<QDateTime> const typed = typedDateTime(dateTimeEdit, dateTimeEdit.text());
+        if (!typed) {
+            return QVariant();
+        }
+        return kind == TIME_EDITOR ? QVariant(typed->time()) : QVariant(*typed);
     }
     if (auto const* const comboBox = qobject_cast<QComboBox const*>(a_editor)) {
         return comboBox->currentIndex();
     }
     QByteArray const name = a_editor->metaObject()->userProperty().name();
     return a_editor->property(name.isEmpty() ? "text" : name.constData());
+}
+
+// Why the field cannot take the editor's text, after the field's name:
+// "<field>: expected a number from 0 to 1, got '2'"; nothing when it can.
+std::optional<QString> refusalOf(QWidget const* a_editor, QString const& a_field) {
+    QByteArray const kind = kindOf(a_editor);
+    if (isNumberEditor(kind)) {
+        auto const& spinBox = *static_cast<QAbstractSpinBox const*>(a_editor);
+        try {
+            readNumberText(spinBox, spinBox.text());
+        } catch (base::NumberRefused const& refusal) {
+            return QString::fromStdString(refusal.at(a_field.toStdString()).what());
+        }
+        return std::nullopt;
+    }
+    if (isDateTimeEditor(kind)) {
+        auto const& dateTimeEdit = *static_cast<QDateTimeEdit const*>(a_editor);
+        if (typedDateTime(dateTimeEdit, dateTimeEdit.text())) {
+            return std::nullopt;
+        }
+        QString const format = dateTimeEdit.displayFormat();
+        Qt::TimeSpec const spec = dateTimeEdit.timeSpec();
+        return a_field + (kind == TIME_EDITOR ? QStringLiteral(": expected a time of day from ")
+                                              : QStringLiteral(": expected a date and time from ")) +
+               dateTimeEdit.minimumDateTime().toTimeSpec(spec).toString(format) + QStringLiteral(" to ") +
+               dateTimeEdit.maximumDateTime().toTimeSpec(spec).toString(format) + QStringLiteral(", got '") +
+               dateTimeEdit.text() + QLatin1Char('\'');
+    }
+    return std::nullopt;
+}
+
+// Number editors show and read numbers as every table writes them: a point
+// before the decimals, no group separators, whatever the user's locale.
+void prepareNumberEditor(QAbstractSpinBox& a_editor, char const* a_kind) {
+    a_editor.setFrame(false);
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    a_editor.setLocale(locale);
+    a_editor.setProperty(EDITOR_KIND, a_kind);
+}
+
+// The field's own range within its type's.
+template <typename SpinBox, typename Number>
+void setRange(SpinBox& a_editor, QModelIndex const& a_index, Number a_min, Number a_max) {
+    MasterModelItem const* const item = itemOf(a_index);
+    if (item != nullptr && item->getValueRange()) {
+        a_min = std::max(a_min, static_cast<Number>(item->getValueRange()->first));
+        a_max = std::min(a_max, static_cast<Number>(item->getValueRange()->second));
+    }
+    a_editor.setRange(a_min, a_max);
 }
 
 // The captions of the cell's row and the rows above it, as
@@ -105,54 +190,49 @@ QWidget* MasterModelDelegate::createEditor(QWidget* a_parent, QStyleOptionViewIt
         connect(comboBox, SIGNAL(currentIndexChanged(int)), this, SLOT(valueEdited()));
         return comboBox;
     }
-    // The numbers' editors keep a value typed outside their range, which
-    // writeBack then refuses naming the range.
+    // The numbers' editors take what the strict number reader takes and keep
+    // any other text, which writeBack then refuses naming the range.
     int const type = a_index.data(Qt::EditRole).userType();
     if (type == QMetaType::UInt) {
         auto* const spinBox = new RangeCheckedEditor<QDoubleSpinBox>(a_parent);
-        spinBox->setFrame(false);
+        prepareNumberEditor(*spinBox, UNSIGNED_EDITOR);
         spinBox->setDecimals(0);
-        spinBox->setRange(0.0, static_cast<double>(std::numeric_limits<unsigned>::max()));
-        spinBox->setProperty(EDITOR_KIND, UNSIGNED_EDITOR);
+        setRange(*spinBox, a_index, 0.0, static_cast<double>(std::numeric_limits<unsigned>::max()));
         return spinBox;
     }
-    if (type == QMetaType::Float) {
+    if (type == QMetaType::Float || type == QMetaType::Double) {
         auto* const spinBox = new RangeCheckedEditor<QDoubleSpinBox>(a_parent);
-        spinBox->setFrame(false);
+        prepareNumberEditor(*spinBox, type == QMetaType::Float ? FLOAT_EDITOR : DOUBLE_EDITOR);
         spinBox->setDecimals(DECIMALS);
-        spinBox->setRange(-static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
-        spinBox->setProperty(EDITOR_KIND, FLOAT_EDITOR);
-        return spinBox;
-    }
-    // As the standard editors are made, but for their range check.
-    if (type == QMetaType::Double) {
-        auto* const spinBox = new RangeCheckedEditor<QDoubleSpinBox>(a_parent);
-        spinBox->setFrame(false);
-        spinBox->setRange(-DBL_MAX, DBL_MAX);
-        spinBox->setDecimals(DECIMALS);
+        double const largest = type == QMetaType::Float ? static_cast<double>(FLT_MAX) : DBL_MAX;
+        setRange(*spinBox, a_index, -largest, largest);
         return spinBox;
     }
     if (type == QMetaType::Int) {
         auto* const spinBox = new RangeCheckedEditor<QSpinBox>(a_parent);
-        spinBox->setFrame(false);
-        spinBox->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        prepareNumberEditor(*spinBox, INT_EDITOR);
+        setRange(*spinBox, a_index, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         return spinBox;
     }
-    QWidget* const editor = QStyledItemDelegate::createEditor(a_parent, a_option, a_index);
-    if (editor == nullptr) {
-        return nullptr;
+    // Dates and times are taken as typed in their display format.
+    if (type == QMetaType::QDateTime) {
+        auto* const dateTimeEdit = new TypedDateTimeEditor<QDateTimeEdit>(a_parent);
+        dateTimeEdit->setFrame(false);
+        dateTimeEdit->setMinimumDateTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+        dateTimeEdit->setMaximumDateTime(latestPointInTime());
+        dateTimeEdit->setFormat(DATE_TIME_DISPLAY_FORMAT());
+        dateTimeEdit->setCalendarPopup(true);
+        dateTimeEdit->setProperty(EDITOR_KIND, DATE_TIME_EDITOR);
+        return dateTimeEdit;
     }
-    if (auto* const dateTimeEdit = qobject_cast<QDateTimeEdit*>(editor)) {
-        if (qobject_cast<QTimeEdit*>(editor) == nullptr) {
-            dateTimeEdit->setMinimumDateTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
-            dateTimeEdit->setMaximumDateTime(latestPointInTime());
-            dateTimeEdit->setDisplayFormat(DATE_TIME_DISPLAY_FORMAT());
-            dateTimeEdit->setCalendarPopup(true);
-        } else {
-            dateTimeEdit->setDisplayFormat(DURATION_DISPLAY_FORMAT());
-        }
+    if (type == QMetaType::QTime) {
+        auto* const timeEdit = new TypedDateTimeEditor<QTimeEdit>(a_parent);
+        timeEdit->setFrame(false);
+        timeEdit->setFormat(DURATION_DISPLAY_FORMAT());
+        timeEdit->setProperty(EDITOR_KIND, TIME_EDITOR);
+        return timeEdit;
     }
-    return editor;
+    return QStyledItemDelegate::createEditor(a_parent, a_option, a_index);
 }
 
 void MasterModelDelegate::setEditorData(QWidget* a_editor, QModelIndex const& a_index) const {
@@ -182,18 +262,15 @@ void MasterModelDelegate::setModelData(QWidget* a_editor, QAbstractItemModel* a_
 }
 
 void MasterModelDelegate::writeBack(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const {
-    // A text the editor cannot take (out of its range, or unfinished) would
-    // silently become its last value: it is refused instead.
-    auto const* const spinBox = qobject_cast<QAbstractSpinBox const*>(a_editor);
-    if (spinBox != nullptr && !spinBox->hasAcceptableInput()) {
+    // A text the field cannot take (no number, out of its range, no date)
+    // would silently become the editor's last value: it is refused instead.
+    if (std::optional<QString> const refusal = refusalOf(a_editor, fieldName(a_index))) {
         // As the view shows it.
         QLocale locale = a_editor->locale();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         QString const kept = displayText(a_index.data(Qt::DisplayRole), locale);
-        base::raise<base::Exception>((fieldName(a_index) + QStringLiteral(": '") + spinBox->text() +
-                                      QStringLiteral("' is not taken, the field holds ") + rangeText(a_editor) +
-                                      QStringLiteral("; it stays ") + kept + QLatin1Char('.'))
-                                         .toStdString());
+        QString const text = *refusal + QStringLiteral("; it stays ") + kept + QLatin1Char('.');
+        base::raise<base::Exception>(text.toStdString());
     }
     QVariant const value = editorValue(a_editor);
     if (isEnumeration(a_index)) {
@@ -249,8 +326,9 @@ bool MasterModelDelegate::eventFilter(QObject* a_object, QEvent* a_event) {
     if (a_event->type() == QEvent::KeyPress) {
         int const key = static_cast<QKeyEvent*>(a_event)->key();
         auto* const spinBox = qobject_cast<QAbstractSpinBox*>(a_object);
-        if (spinBox != nullptr && (key == Qt::Key_Return || key == Qt::Key_Enter) && !spinBox->hasAcceptableInput()) {
-            // Taken as it is, before the spin box would put its last value back.
+        if (spinBox != nullptr && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            // The text taken as it is, before the spin box would put its last
+            // value back or round what it shows.
             emit commitData(spinBox);
             emit closeEditor(spinBox, QAbstractItemDelegate::SubmitModelCache);
             return true;

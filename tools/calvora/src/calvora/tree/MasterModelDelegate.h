@@ -7,11 +7,12 @@ namespace calvora {
 // Shows and edits the values of the workbench's trees: enumerations in a
 // drop-down list that commits at every choice, reals with seven decimals,
 // unsigned counts over their whole range, points in time and durations in
-// fixed formats. An editor confirmed unchanged writes back the value it
-// opened on, exactly as the model holds it. A number typed outside the
-// editor's range is kept as typed (RangeCheckedEditor); confirmed, it is
-// refused naming the field, the range and the value it keeps, as is any text
-// a number, date or time editor cannot take: the field does not change.
+// fixed formats. A number is taken as the strict number reader of every table
+// reads it, within the field's own range (RangeCheckedEditor); a date or time
+// as typed in its format (TypedDateTimeEditor). Any other text is kept as
+// typed and, confirmed, refused naming the field, what it takes, the text
+// and the value it keeps: the field does not change. An editor confirmed
+// unchanged writes back the value it opened on, exactly as the model holds it.
 class MasterModelDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

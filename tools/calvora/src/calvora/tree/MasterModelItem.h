@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QStringList>
@@ -52,6 +54,11 @@ public:
     // Only lists insert rows: raises std::runtime_error here.
     virtual void insertRows(unsigned a_row, unsigned a_count);
 
+    // The range of a number field where it is narrower than its type's (a
+    // probability: 0 to 1); its editor takes nothing outside it.
+    void setValueRange(double a_min, double a_max) { m_valueRange = std::make_pair(a_min, a_max); }
+    std::optional<std::pair<double, double>> const& getValueRange() const { return m_valueRange; }
+
     bool hasParent() const { return !m_parent.expired(); }
     std::weak_ptr<MasterModelItem> getParent() const { return m_parent; }
     bool hasChildren() const { return !m_children.empty(); }
@@ -82,6 +89,7 @@ private:
     std::weak_ptr<MasterModelItem> m_parent;
     std::vector<std::shared_ptr<MasterModelItem>> m_children;
     std::function<void()> m_childBuilder;
+    std::optional<std::pair<double, double>> m_valueRange;
 };
 
 }  // namespace calvora

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+
+#include <QAbstractSpinBox>
 #include <QString>
 #include <QValidator>
 
@@ -7,29 +10,37 @@ class QWidget;
 
 namespace calvora {
 
-// Whether the text is a number being typed into the spin box (a sign, digits,
-// as many decimals as it shows), in range or not.
-bool isNumberText(QWidget const* a_editor, QString const& a_text);
-// The range of a spin box or date-time editor as "<minimum> to <maximum>", in
-// its own text form.
-QString rangeText(QWidget const* a_editor);
+// The number a spin box's text is, read by the strict number reader of every
+// table and command line (base/text/strictNumbers.h) with the editor's kind
+// and range: a whole number in a spin box without decimals, a fraction
+// (decimal notation, an exponent allowed) otherwise. The whole text is the
+// number. Throws base::NumberRefused naming the kind and the range.
+double readNumberText(QAbstractSpinBox const& a_editor, QString const& a_text);
+// Whether readNumberText takes the text.
+bool isNumberTaken(QAbstractSpinBox const& a_editor, QString const& a_text);
 
-// A spin box (Base) that keeps a number typed or pasted outside its range as
-// it is, where the plain one drops the keys that lead out of it (99999999999
-// in a field up to 4294967295 would silently become 999999999, -3 in one from
-// 0 on 3): such a text counts as unfinished (Intermediate), so that the code
-// that takes the value can refuse it naming the range (MasterModelDelegate).
+// A spin box (Base: QSpinBox or QDoubleSpinBox) that takes what the strict
+// number reader takes and keeps every other text as it is typed or pasted,
+// where the plain one drops the keys it cannot place (1e9 became 19, 0x10
+// 10, 1e-1 11) or that lead out of its range: such a text counts as
+// unfinished (Intermediate), so that the code that takes the value can refuse
+// it naming the field and its range (MasterModelDelegate). Its value is read
+// from the text by the same reader.
 template <typename Base>
 class RangeCheckedEditor : public Base {
 public:
     using Base::Base;
+    using Value = decltype(std::declval<Base const&>().value());
 
-    QValidator::State validate(QString& a_text, int& a_position) const override {
-        QValidator::State const state = Base::validate(a_text, a_position);
-        if (state == QValidator::Invalid && isNumberText(this, a_text)) {
-            return QValidator::Intermediate;
-        }
-        return state;
+    QValidator::State validate(QString& a_text, int& /*a_position*/) const override {
+        return isNumberTaken(*this, a_text) ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+
+    // The text stays as typed.
+    void fixup(QString& /*a_text*/) const override {}
+
+    Value valueFromText(QString const& a_text) const override {
+        return isNumberTaken(*this, a_text) ? static_cast<Value>(readNumberText(*this, a_text)) : this->value();
     }
 };
 
