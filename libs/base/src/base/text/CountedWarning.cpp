@@ -25,8 +25,9 @@ void CountedWarning::tell() {
 
 std::string CountedWarning::describeMore(std::string const& a_file, std::uint64_t a_nmbMore, Unit a_unit,
                                          std::string const& a_kind, std::uint64_t a_lastLine) {
-    char const* const unit = a_unit == Unit::lines ? (a_nmbMore == 1 ? " more line" : " more lines")
-                                                   : (a_nmbMore == 1 ? " more record" : " more records");
+    char const* const unit = a_unit == Unit::lines     ? (a_nmbMore == 1 ? " more line" : " more lines")
+                             : a_unit == Unit::records ? (a_nmbMore == 1 ? " more record" : " more records")
+                                                       : (a_nmbMore == 1 ? " more place" : " more places");
     return a_file + ": " + std::to_string(a_nmbMore) + unit + " alike (" + a_kind + "), up to line " +
            std::to_string(a_lastLine);
 }

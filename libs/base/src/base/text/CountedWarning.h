@@ -20,8 +20,9 @@ class CountedWarning {
 public:
     static constexpr std::uint64_t NMB_TOLD = 3;
 
-    // What the file holds, as the count names it.
-    enum class Unit { lines, records };
+    // What the places are, as the count names them: lines, records, or
+    // places of any other kind ("41 more places alike").
+    enum class Unit { lines, records, places };
 
     // The file as the count names it, and the kind of the warning in a few
     // words ("unknown key").
@@ -46,7 +47,7 @@ public:
         if (m_count == 0) {
             m_firstLine = a_line;
         }
-        m_lastLine = a_line;
+        m_lastLine = a_line > m_lastLine ? a_line : m_lastLine;
         ++m_count;
     }
 
@@ -55,8 +56,12 @@ public:
 
     // The number of places counted, told ones included.
     std::uint64_t getCount() const { return m_count; }
-    // The line of the first place; 0 before any.
+    // The line of the first place; 0 before any. The count names the last
+    // line of all places.
     std::uint64_t getFirstLine() const { return m_firstLine; }
+    // The file as the count names it, and the kind.
+    std::string const& getFile() const { return m_file; }
+    std::string const& getKind() const { return m_kind; }
 
     // "<file>: <n> more lines alike (<kind>), up to line <line>".
     static std::string describeMore(std::string const& a_file, std::uint64_t a_nmbMore, Unit a_unit,
