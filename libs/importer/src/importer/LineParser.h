@@ -14,7 +14,8 @@ namespace importer {
 constexpr std::size_t MAX_LINE_LENGTH = std::size_t(4) << 20;
 
 // Hands out the lines of a stream one at a time with one line of look-ahead and
-// a line counter. Lines are split at line feeds only; nothing is trimmed. Files
+// a line counter; the one line reader of the instance readers, the Veltrin
+// site files and the bench programs' tables. Lines are split at line feeds only; nothing is trimmed. Files
 // reach it through TextFileStreambuf, which reads every line end as LF.
 //
 // A line is judged as it is read: at a NUL byte, which no text holds, or once
@@ -47,6 +48,7 @@ public:
 
 private:
     void readLine();
+    std::size_t takeFrom(char const* a_data, std::size_t a_size, bool& a_ended);
 
     std::istream& m_stream;
     std::size_t m_maxLineLength;
