@@ -27,7 +27,6 @@
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/numberText.h"
-#include "zqVeltrinAdapter/RepeatedWarnings.h"
 #include "zqVeltrinAdapter/SiteTextBuffer.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 #include "zqVeltrinAdapter/textExcerpt.h"
@@ -129,7 +128,7 @@ std::vector<std::pair<unsigned, std::string>> readPositions(CSVParser const& a_p
 // A line that stops before a column the kind reads is skipped with a warning
 // naming the first column it lacks, whatever the order of the columns; true
 // when the line is taken. Of the empty lines, and of the other short lines,
-// of a file the first few are told, the others counted (RepeatedWarnings).
+// of a file the first few are told, the others counted (base::CountedWarning).
 bool isLongEnough(CSVParser const& a_parser, std::vector<std::pair<unsigned, std::string>> const& a_positions,
                   std::set<std::string> const& a_signature, fs::path const& a_path) {
     unsigned const nmbFields = a_parser.getNmbColumns();
@@ -183,18 +182,6 @@ void checkLineEnd(CSVParser const& a_parser, fs::path const& a_path) {
     });
 }
 
-// One warning per column whose fields were empty or blank in some lines: what
-// was done instead, the first such line with its text, and how many more.
-void warnAboutEmptyFields(CSVParser& a_parser, fs::path const& a_path) {
-    for (auto const& [column, fields] : a_parser.takeEmptyFields()) {
-        std::ostringstream text;
-        text << (fields.m_firstText.empty() ? "Empty field, " : "Blank field, ") << fields.m_instead << " (file "
-             << a_path << ", line " << fields.m_firstLine << ", column \"" << excerpt(a_parser.getColumnName(column))
-             << "\", value \"" << excerpt(fields.m_firstText) << "\")" << moreLinesAlike(fields.m_nmbLines - 1);
-        BASE_LOG(getLogger(), warning) << text.str();
-    }
-}
-
 // Reads the rows of a file whose header holds the kind's signature into the
 // kind's rows, unless an earlier file of the kind gave rows already; true when
 // the header holds the signature. A failure while building a row names the
@@ -244,7 +231,7 @@ bool add(ExportFile& a_file, std::set<std::string> const& a_signature, std::vect
     if (a_file.m_text.getStop() != SiteTextBuffer::Stop::None) {
         a_file.m_text.raiseStop(path);
     }
-    warnAboutEmptyFields(parser, path);
+    parser.tellEmptyFields();
     if (!a_rows.empty()) {
         for (auto const& [name, instead] : OptionalColumns<Row>::get()) {
             if (!parser.getColumnof(name)) {
@@ -394,12 +381,14 @@ void skipRepeatedLots(Request& a_request) {
     std::vector<InputLot>& lots = a_request.m_lots;
     std::vector<std::uint32_t>& lines = a_request.m_origins.m_lots.m_lines;
     std::map<LotRouteStepID, std::size_t> keptRows;
-    RepeatedWarnings warnings;
+    std::uint32_t const* const rowLines = lines.data();
+    std::size_t const nmbLines = lines.size();
+    base::CountedWarning warnings(getLogger(), a_request.m_origins.m_lots.m_file.string(), "repeated lot route step");
     std::size_t nmbKept = 0;
     for (std::size_t row = 0; row < lots.size(); ++row) {
         auto const kept = keptRows.emplace(lots[row].m_lotRouteStepID, nmbKept);
         if (!kept.second) {
-            warnings.note("repeated lot route step", [&] {
+            warnings.add(row < nmbLines ? rowLines[row] : 0, [&] {
                 return "Duplicated LotRouteStepID in InputLots" +
                        rowLocation::ofRepeatedRow(a_request.m_origins.m_lots, row, kept.first->second) +
                        "; the later row is skipped";
