@@ -189,7 +189,7 @@ Recorded readRecorded(std::string const& a_file) {
                                      "' are longer than ten indicators can be");
         }
         recorded[{identifier, budget}] = result;
-    });
+    }, bench::EmptyLines::skipped);
     return recorded;
 }
 

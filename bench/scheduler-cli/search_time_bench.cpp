@@ -184,7 +184,7 @@ std::map<std::string, Bounds> readBounds(std::string const& a_file) {
         // A gap is relative to the upper bound: 0 gives none.
         bounds[fields[0]] = Bounds{bench::readWholeField<long>(fields[1], a_file, a_number, "lower_bound", 0, max),
                                    bench::readWholeField<long>(fields[2], a_file, a_number, "upper_bound", 1, max)};
-    });
+       }, bench::EmptyLines::skipped);
     return bounds;
 }
 
@@ -433,7 +433,7 @@ int summarize(std::vector<std::string> const& a_files) {
                 }
             }
             runs.push_back(std::move(run));
-        });
+        }, bench::EmptyLines::skipped);
     }
     if (runs.empty()) {
         throw std::runtime_error("--summary: no result line in the files given");

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,23 @@ TEST(CountedWarning, CountIsToldOnce) {
     std::vector<std::string> const lines = capture.lines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines.back(), "warning base: g.cfg: 2 more lines alike (no value), up to line 5");
+}
+
+// A run of places counts as its places one by one: those still to be told
+// are told with their lines, the rest counted up to the run's last line.
+TEST(CountedWarning, RunsCountAsTheirPlaces) {
+    testSupport::LogCapture capture;
+    {
+        base::CountedWarning warning(base::getLogger(), "s.cfg", "no value");
+        warning.add(2, std::string("s.cfg, line 2"));
+        warning.addRun(5, 1000000, [](std::uint64_t a_line) { return "s.cfg, line " + std::to_string(a_line); });
+        warning.addRun(2000000, 0, [](std::uint64_t) { return std::string("never"); });
+        EXPECT_EQ(warning.getCount(), 1000001u);
+    }
+    EXPECT_EQ(capture.lines(),
+              (std::vector<std::string>{"warning base: s.cfg, line 2", "warning base: s.cfg, line 5",
+                                        "warning base: s.cfg, line 6",
+                                        "warning base: s.cfg: 999998 more lines alike (no value), up to line 1000004"}));
 }
 
 }  // namespace

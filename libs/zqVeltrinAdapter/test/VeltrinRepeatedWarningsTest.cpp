@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatedCase{"ConfigurationLinesWithoutValue", "site.cfg",
                      [](unsigned a_k) { return "# note " + std::to_string(a_k); }, NMB_LINES, "Configuration parameter #",
                      "no value"},
+        RepeatedCase{"EmptyConfigurationLines", "site.cfg", [](unsigned) { return std::string(); }, NMB_LINES,
+                     "Configuration parameter  is not given", "no value"},
         RepeatedCase{"UnknownConfigurationKeys", "site.cfg",
                      [](unsigned a_k) { return "UNKNOWN_" + std::to_string(a_k) + "=1"; }, NMB_LINES,
                      "Unknown configuration parameter ignored",

@@ -9,6 +9,20 @@
 
 namespace importer {
 
+namespace {
+
+// The get area of a stream buffer, which its public interface leaves hidden:
+// lines are taken from it a block at a time.
+struct GetArea : std::streambuf {
+    static char* next(std::streambuf& a_buffer) { return (a_buffer.*&GetArea::gptr)(); }
+    static char* end(std::streambuf& a_buffer) { return (a_buffer.*&GetArea::egptr)(); }
+    static void advance(std::streambuf& a_buffer, std::size_t a_count) {
+        (a_buffer.*&GetArea::gbump)(static_cast<int>(a_count));
+    }
+};
+
+}  // namespace
+
 LineParser::Exception::Exception(unsigned a_line, std::string a_message)
     : base::Exception(base::stringtools::concat("Error in line ", a_line, ": ", a_message)) {}
 
@@ -34,6 +48,43 @@ std::string LineParser::getLine() {
     return line;
 }
 
+std::uint64_t LineParser::takeEmptyLines() {
+    std::uint64_t taken = 0;
+    while (*this && m_fault.empty() && m_lookAhead.empty()) {
+        if (!m_stream.good()) {
+            getLine();
+            ++taken;
+            continue;
+        }
+        // The look-ahead line, then the line feeds that follow it at once.
+        std::uint64_t run = 0;
+        std::streambuf& input = *m_stream.rdbuf();
+        while (true) {
+            char* const next = GetArea::next(input);
+            char* const end = GetArea::end(input);
+            if (next == end) {
+                if (input.sgetc() == std::char_traits<char>::eof() || GetArea::next(input) == GetArea::end(input)) {
+                    break;
+                }
+                continue;
+            }
+            char const* stop = next;
+            while (stop != end && *stop == '\n') {
+                ++stop;
+            }
+            run += static_cast<std::uint64_t>(stop - next);
+            GetArea::advance(input, static_cast<std::size_t>(stop - next));
+            if (stop != end) {
+                break;
+            }
+        }
+        taken += 1 + run;
+        m_lineCounter += static_cast<unsigned>(run);
+        readLine();
+    }
+    return taken;
+}
+
 void LineParser::expectLine(std::string a_expected) {
     if (getLine() != a_expected) {
         throwException("Expected: " + a_expected + "\n");
@@ -43,20 +94,6 @@ void LineParser::expectLine(std::string a_expected) {
 void LineParser::throwException(std::string const& a_message) const {
     base::raise<Exception>(m_lineCounter - 1, a_message);
 }
-
-namespace {
-
-// The get area of a stream buffer, which its public interface leaves hidden:
-// lines are taken from it a block at a time.
-struct GetArea : std::streambuf {
-    static char* next(std::streambuf& a_buffer) { return (a_buffer.*&GetArea::gptr)(); }
-    static char* end(std::streambuf& a_buffer) { return (a_buffer.*&GetArea::egptr)(); }
-    static void advance(std::streambuf& a_buffer, std::size_t a_count) {
-        (a_buffer.*&GetArea::gbump)(static_cast<int>(a_count));
-    }
-};
-
-}  // namespace
 
 // Takes the bytes of the line from the block: up to and with the line feed
 // that ends the line, a NUL byte, or the byte that makes the line longer than

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
 
@@ -39,6 +40,11 @@ public:
     // The look-ahead line; the next line is read into the look-ahead. A line
     // whose reading stopped at a fault raises the exception instead.
     std::string getLine();
+    // Takes the look-ahead line and the lines after it as long as they are
+    // empty, as getLine would one at a time, and returns how many it took (0
+    // when the look-ahead is no empty line). A run of empty lines is taken from
+    // the stream buffer's block at once, so that each costs its byte.
+    std::uint64_t takeEmptyLines();
     // Takes a line as getLine does and raises "Expected: <text>\n" when it differs.
     void expectLine(std::string a_expected);
     // The number of the line handed out last (1 for the first line).

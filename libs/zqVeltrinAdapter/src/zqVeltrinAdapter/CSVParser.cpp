@@ -27,6 +27,16 @@ void CSVParser::getLine() {
     m_lastColumn.reset();
 }
 
+std::uint64_t CSVParser::takeEmptyLines() {
+    std::uint64_t const nmbLines = m_lines.takeEmptyLines();
+    if (nmbLines > 0) {
+        m_fields.clear();
+        m_lineNumber += static_cast<unsigned>(nmbLines);
+        m_lastColumn.reset();
+    }
+    return nmbLines;
+}
+
 unsigned CSVParser::getNmbColumns() const { return static_cast<unsigned>(m_fields.size()); }
 
 std::string CSVParser::get(unsigned a_columnIndex) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <map>
 #include <memory>
@@ -35,6 +36,10 @@ public:
 
     // Takes the next line and splits it into the current fields.
     void getLine();
+    // Takes the empty lines right after the current line at once, the last
+    // of them then the current line (importer::LineParser::takeEmptyLines);
+    // returns how many.
+    std::uint64_t takeEmptyLines();
     unsigned getNmbColumns() const;
     // Raises "Column <i> cannot be accessed because there are only <n>".
     std::string get(unsigned a_columnIndex) const;
@@ -71,6 +76,13 @@ public:
     template <typename Text>
     void noteWarning(std::string_view a_kind, Text&& a_text) const {
         warningOf(a_kind).add(m_lineNumber, std::forward<Text>(a_text));
+    }
+    // The same for a_count lines from a_firstLine on; a_textOfLine(line)
+    // gives the text of a line told.
+    template <typename TextOfLine>
+    void noteWarningRun(std::string_view a_kind, std::uint64_t a_firstLine, std::uint64_t a_count,
+                        TextOfLine&& a_textOfLine) const {
+        warningOf(a_kind).addRun(a_firstLine, a_count, std::forward<TextOfLine>(a_textOfLine));
     }
     // Tells the counts of the warnings noted, in the order of their first
     // lines; forgets them.

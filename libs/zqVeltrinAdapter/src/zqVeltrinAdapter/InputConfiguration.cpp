@@ -127,6 +127,11 @@ public:
                 });
             }
             entry = Setting{std::move(setting->second), a_lineNumber};
+        }, [&](unsigned a_firstLine, std::uint64_t a_count) {
+            noValue.addRun(a_firstLine, a_count, [&](std::uint64_t a_lineNumber) {
+                return concat("Configuration parameter  is not given a corresponding value in the file ",
+                              a_path.string(), " (line ", a_lineNumber, ')');
+            });
         });
         noValue.tell();
         unknownKey.tell();
@@ -302,7 +307,8 @@ void warnAboutDefaults(Settings const& a_settings) {
 
 }  // namespace
 
-void readConfigurationLines(fs::path const& a_path, std::function<void(unsigned, std::string const&)> const& a_take) {
+void readConfigurationLines(fs::path const& a_path, std::function<void(unsigned, std::string const&)> const& a_take,
+                            std::function<void(unsigned, std::uint64_t)> const& a_takeEmptyRun) {
     SiteTextBuffer text(a_path);
     std::istream stream(&text);
     importer::LineParser parser(stream);
@@ -315,6 +321,13 @@ void readConfigurationLines(fs::path const& a_path, std::function<void(unsigned,
             line.erase(0, 3);
         }
         a_take(lineNumber, line);
+        if (line.empty()) {
+            std::uint64_t const nmbEmpty = parser.takeEmptyLines();
+            if (nmbEmpty > 0) {
+                a_takeEmptyRun(lineNumber + 1, nmbEmpty);
+                lineNumber += static_cast<unsigned>(nmbEmpty);
+            }
+        }
     }
     if (text.getStop() != SiteTextBuffer::Stop::None) {
         text.raiseStop(a_path);

@@ -128,8 +128,9 @@ std::vector<std::pair<unsigned, std::string>> readPositions(CSVParser const& a_p
 // A line that stops before a column the kind reads is skipped with a warning
 // naming the first column it lacks, whatever the order of the columns; true
 // when the line is taken. Of the empty lines, and of the other short lines,
-// of a file the first few are told, the others counted (base::CountedWarning).
-bool isLongEnough(CSVParser const& a_parser, std::vector<std::pair<unsigned, std::string>> const& a_positions,
+// of a file the first few are told, the others counted (base::CountedWarning);
+// the empty lines right after an empty one are taken with it at once.
+bool isLongEnough(CSVParser& a_parser, std::vector<std::pair<unsigned, std::string>> const& a_positions,
                   std::set<std::string> const& a_signature, fs::path const& a_path) {
     unsigned const nmbFields = a_parser.getNmbColumns();
     auto const missing = std::find_if(a_positions.begin(), a_positions.end(),
@@ -137,19 +138,24 @@ bool isLongEnough(CSVParser const& a_parser, std::vector<std::pair<unsigned, std
     if (missing == a_positions.end()) {
         return true;
     }
-    a_parser.noteWarning(nmbFields == 0 ? "empty line" : "short line", [&] {
+    auto const header = [&] { return " in File with header " + base::stringtools::join(a_signature, ";") + " is skipped"; };
+    if (nmbFields == 0) {
+        auto const emptyLine = [&](std::uint64_t a_line) {
+            std::ostringstream text;
+            text << "Empty line" << header() << " (file " << a_path << ", line " << a_line << ')';
+            return text.str();
+        };
+        std::uint64_t const line = a_parser.getLineNumber();
+        a_parser.noteWarning("empty line", [&] { return emptyLine(line); });
+        a_parser.noteWarningRun("empty line", line + 1, a_parser.takeEmptyLines(), emptyLine);
+        return false;
+    }
+    a_parser.noteWarning("short line", [&] {
         std::ostringstream text;
-        if (nmbFields == 0) {
-            text << "Empty line";
-        } else {
-            text << "Line " << excerpt(base::stringtools::join(a_parser.getCurrentLine(), ";"));
-        }
-        text << " in File with header " << base::stringtools::join(a_signature, ";") << " is skipped";
-        if (nmbFields > 0) {
-            text << ": it has " << nmbFields << (nmbFields == 1 ? " field" : " fields") << ", and column \""
-                 << base::toStorableText(missing->second) << "\" is field " << missing->first + 1;
-        }
-        text << " (file " << a_path << ", line " << a_parser.getLineNumber() << ')';
+        text << "Line " << excerpt(base::stringtools::join(a_parser.getCurrentLine(), ";")) << header() << ": it has "
+             << nmbFields << (nmbFields == 1 ? " field" : " fields") << ", and column \""
+             << base::toStorableText(missing->second) << "\" is field " << missing->first + 1 << " (file " << a_path
+             << ", line " << a_parser.getLineNumber() << ')';
         return text.str();
     });
     return false;

@@ -51,6 +51,20 @@ public:
         ++m_count;
     }
 
+    // Counts a_count places on the lines from a_firstLine on, one each, as
+    // add would; a_textOfLine(line) gives the text of a place told.
+    template <typename TextOfLine>
+    void addRun(std::uint64_t a_firstLine, std::uint64_t a_count, TextOfLine&& a_textOfLine) {
+        for (; a_count > 0 && m_count < NMB_TOLD; ++a_firstLine, --a_count) {
+            add(a_firstLine, [&] { return a_textOfLine(a_firstLine); });
+        }
+        if (a_count > 0) {
+            std::uint64_t const lastLine = a_firstLine + a_count - 1;
+            m_lastLine = lastLine > m_lastLine ? lastLine : m_lastLine;
+            m_count += a_count;
+        }
+    }
+
     // Tells how many places were only counted, once, if there were any.
     void tell();
 
