@@ -96,19 +96,22 @@ std::string shown(KeyFields const& a_fields) {
 // that every document can hold: each byte that is not UTF-8 and each
 // character XML cannot hold (raw or referenced) becomes U+FFFD, with a warning
 // naming the file, line and column of the first one and the text as kept:
-// the attribute's or the element's text. References count outside CDATA.
+// the attribute's or the element's text, counted per file (base::CountedWarning).
+// References count outside CDATA.
 void makeStorable(RecordPlace const& a_place, std::string_view a_raw, bool a_references, std::string& a_text,
-                  std::string_view a_name, bool a_isAttribute) {
+                  std::string_view a_name, bool a_isAttribute, base::CountedWarning& a_replaced) {
     if (base::isStorableText(a_text)) {
         return;
     }
     a_text = base::toStorableText(a_text);
-    std::size_t const offset = base::xml::findUnstorable(a_raw, a_references);
-    char const* const at = a_raw.data() + (offset == std::string_view::npos ? 0 : offset);
-    BASE_LOG(getLogger(), warning) << locatedText(
-        "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD", a_place.describe(at),
-        a_isAttribute ? concat(a_name, "=\"", base::xml::shown(a_text), "\"")
-                      : concat("text of <", base::xml::shown(a_name), "> \"", base::xml::shown(a_text), "\""));
+    a_replaced.add(a_place.line(), [&] {
+        std::size_t const offset = base::xml::findUnstorable(a_raw, a_references);
+        char const* const at = a_raw.data() + (offset == std::string_view::npos ? 0 : offset);
+        return locatedText(
+            "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD", a_place.describe(at),
+            a_isAttribute ? concat(a_name, "=\"", base::xml::shown(a_text), "\"")
+                          : concat("text of <", base::xml::shown(a_name), "> \"", base::xml::shown(a_text), "\""));
+    });
 }
 
 // The attributes of a list's records that no record reads: left out as the
@@ -165,7 +168,8 @@ private:
 // Sets the node's "<xmlattr>" child as the property-tree XML reader makes it
 // (none without attributes), reusing the nodes it holds; values that XML
 // cannot hold are made storable (see makeStorable).
-void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_attributes, RecordPlace const& a_place) {
+void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_attributes, RecordPlace const& a_place,
+                   base::CountedWarning& a_replaced) {
     bool const has = !a_node.empty() && a_node.front().first == "<xmlattr>";
     if (a_attributes.empty()) {
         if (has) {
@@ -187,7 +191,7 @@ void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_att
         std::string& value = it->second.data();
         value.clear();
         attribute.appendValue(value);
-        makeStorable(a_place, attribute.value, true, value, attribute.name, true);
+        makeStorable(a_place, attribute.value, true, value, attribute.name, true, a_replaced);
         ++it;
     }
     attributes.erase(it, attributes.end());
@@ -196,7 +200,7 @@ void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_att
 // Appends a text or CDATA section of an element inside the record, made
 // storable (see makeStorable).
 void appendText(RecordPlace const& a_place, XmlScanner::Token const& a_token, std::string_view a_element,
-                std::string& a_text) {
+                std::string& a_text, base::CountedWarning& a_replaced) {
     bool const references = a_token.kind == Kind::text;
     std::string text;
     if (references) {
@@ -204,7 +208,7 @@ void appendText(RecordPlace const& a_place, XmlScanner::Token const& a_token, st
     } else {
         base::xml::appendWithLineFeeds(a_token.text, text);
     }
-    makeStorable(a_place, a_token.text, references, text, a_element, false);
+    makeStorable(a_place, a_token.text, references, text, a_element, false, a_replaced);
     a_text += text;
 }
 
@@ -250,10 +254,11 @@ private:
 // children. The tree of the record before is reused. Attribute values and the
 // texts of the elements inside the record are made storable; the record's own
 // text, which no record reads, is kept as it is (see IgnoredTexts).
-void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_record, IgnoredTexts& a_ignored) {
+void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_record, IgnoredTexts& a_ignored,
+                    base::CountedWarning& a_replaced) {
     std::size_t const depth = scanner.getDepth();
     a_record.data().clear();
-    setAttributes(a_record, scanner.getAttributes(), a_place);
+    setAttributes(a_record, scanner.getAttributes(), a_place, a_replaced);
     auto const content = !a_record.empty() && a_record.front().first == "<xmlattr>" ? std::next(a_record.begin())
                                                                                      : a_record.begin();
     a_record.erase(content, a_record.end());
@@ -265,7 +270,7 @@ void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_rec
         switch (token.kind) {
             case Kind::startElement: {
                 Tree& child = node.push_back(Tree::value_type(std::string(token.name), Tree()))->second;
-                setAttributes(child, scanner.getAttributes(), a_place);
+                setAttributes(child, scanner.getAttributes(), a_place, a_replaced);
                 open.emplace_back(&child, token.name);
                 break;
             }
@@ -278,7 +283,7 @@ void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_rec
             case Kind::text:
             case Kind::cdata:
                 if (!inRecord) {
-                    appendText(a_place, token, open.back().second, node.data());
+                    appendText(a_place, token, open.back().second, node.data(), a_replaced);
                     break;
                 }
                 a_ignored.check(token);
@@ -392,6 +397,8 @@ public:
         };
         m_scanner.setRules(std::move(rules));
         IgnoredTexts ignored(m_scanner, m_fileText);
+        base::CountedWarning replaced(getLogger(), m_fileText, "values made storable",
+                                      base::CountedWarning::Unit::places);
         base::CountedWarning repeated(getLogger(), m_fileText,
                                       "records whose key fields repeat an earlier record's skipped",
                                       base::CountedWarning::Unit::records);
@@ -421,6 +428,7 @@ public:
             token = m_scanner.next();
             if (token.kind == Kind::endElement && m_scanner.getDepth() == 0) {
                 unread.tell();
+                replaced.tell();
                 ignored.tell();
                 repeated.tell();
                 return;
@@ -438,7 +446,7 @@ public:
             }
             place.setRecord(token.position, line, position);
             unread.locate(place, line);
-            readRecordTree(m_scanner, place, tree, ignored);
+            readRecordTree(m_scanner, place, tree, ignored, replaced);
             try {
                 base::DeferredExceptionLog const deferred;
                 RecordPlace::Current const current(place);
