@@ -60,8 +60,8 @@ std::vector<Table> tables() {
                    compareHeader + "ta12\tgreedy\t1\t1.5\t", "\t1.5\t0\t0.1\n", "makespan", 2,
                    "a whole number from 0 to " + MAX_INT64, false});
     all.push_back({"QualityCompareLevel", std::string(QUALITY_BENCH) + " --compare table table", "quality_bench",
-                   compareHeader + "ta12\tgreedy\t1\t", "\t1400\t1.5\t0\t0.1\n", "level0", 2, "a number from " + DOUBLES,
-                   true});
+                   compareHeader + "ta12\tgreedy\t1\t", "\t1400\t1.5\t0\t0.1\n", "level0", 2,
+                   "a number from " + DOUBLES, true});
 #endif
     return all;
 }

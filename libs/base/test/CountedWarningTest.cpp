@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,9 +81,9 @@ TEST(CountedWarning, RunsCountAsTheirPlaces) {
         EXPECT_EQ(warning.getCount(), 1000001u);
     }
     EXPECT_EQ(capture.lines(),
-              (std::vector<std::string>{"warning base: s.cfg, line 2", "warning base: s.cfg, line 5",
-                                        "warning base: s.cfg, line 6",
-                                        "warning base: s.cfg: 999998 more lines alike (no value), up to line 1000004"}));
+              (std::vector<std::string>{
+                  "warning base: s.cfg, line 2", "warning base: s.cfg, line 5", "warning base: s.cfg, line 6",
+                  "warning base: s.cfg: 999998 more lines alike (no value), up to line 1000004"}));
 }
 
 }  // namespace

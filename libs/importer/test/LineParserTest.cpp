@@ -204,7 +204,8 @@ TEST(LineParser, TakesRunsOfEmptyLinesAsOneAtATime) {
     for (std::string const& input : inputs) {
         for (std::size_t const blockSize : {std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(4096)}) {
             SCOPED_TRACE(testing::PrintToString(input.substr(0, 20)) + " in blocks of " + std::to_string(blockSize));
-            EXPECT_EQ(withoutEmptyLines(read(input, blockSize, false)), withoutEmptyLines(read(input, blockSize, true)));
+            EXPECT_EQ(withoutEmptyLines(read(input, blockSize, false)),
+                      withoutEmptyLines(read(input, blockSize, true)));
         }
     }
     // The parser stands after the run: its last empty line was handed out last.

@@ -138,7 +138,9 @@ bool isLongEnough(CSVParser& a_parser, std::vector<std::pair<unsigned, std::stri
     if (missing == a_positions.end()) {
         return true;
     }
-    auto const header = [&] { return " in File with header " + base::stringtools::join(a_signature, ";") + " is skipped"; };
+    auto const header = [&] {
+        return " in File with header " + base::stringtools::join(a_signature, ";") + " is skipped";
+    };
     if (nmbFields == 0) {
         auto const emptyLine = [&](std::uint64_t a_line) {
             std::ostringstream text;
