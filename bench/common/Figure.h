@@ -1,16 +1,10 @@
 #pragma once
 
-#include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "base/xml/xmlNames.h"
 #include "scheduler/model/Response.h"
 
 namespace bench {
@@ -61,25 +55,6 @@ Figure<Write> scheduleFigure(scheduler::Response const& a_response, Write a_writ
 template <typename T>
 auto figureOf(std::optional<T> const& a_value) {
     return figureIf(a_value.has_value(), [&a_value](std::ostream& a_stream) { a_stream << *a_value; });
-}
-
-// Reads a figure field of a bench program's output: none for NO_FIGURE, else
-// the finite number the whole field holds. Anything else raises
-// std::runtime_error "<a_where>: expected a number or '-', got '<field>'".
-inline std::optional<double> readFigure(std::string const& a_field, std::string const& a_where) {
-    if (a_field == NO_FIGURE) {
-        return std::nullopt;
-    }
-    char const* const begin = a_field.c_str();
-    char* end = nullptr;
-    errno = 0;
-    double const value = std::strtod(begin, &end);
-    if (a_field.empty() || end != begin + a_field.size() || errno == ERANGE || !std::isfinite(value) ||
-        std::isspace(static_cast<unsigned char>(a_field.front())) != 0) {
-        throw std::runtime_error(a_where + ": expected a number or '" + NO_FIGURE + "', got '" +
-                                 base::xml::shown(a_field) + "'");
-    }
-    return value;
 }
 
 }  // namespace bench

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <exception>
 #include <iomanip>
@@ -57,6 +58,7 @@
 #include "common/readRequests.h"
 #include "common/requireOperationsToMove.h"
 #include "common/runProgram.h"
+#include "common/tableFields.h"
 #include "common/tableLines.h"
 #include "importer/Collection.h"
 #include "importer/readerSupport.h"
@@ -170,21 +172,24 @@ Recorded readRecorded(std::string const& a_file) {
         if (a_line.empty() || a_line[0] == '#') {
             return;
         }
-        std::istringstream fields(a_line);
-        std::string identifier;
-        unsigned budget = 0;
-        Result result;
+        std::vector<std::string> const fields = bench::splitFields(a_line, '\t');
         std::string const where = "'" + a_file + "' line " + std::to_string(a_number);
-        if (!(fields >> identifier >> budget >> result.m_nmbMoves >> result.m_makespan >> result.m_indicators)) {
+        if (fields.size() < 5) {
             throw std::runtime_error(where + ": cannot read the line '" + importer::shownToken(a_line) + "'");
         }
+        std::string const& identifier = fields[0];
+        auto const budget = bench::readWholeField<unsigned>(fields[1], a_file, a_number, "budget", 0, UINT_MAX);
+        Result result;
+        result.m_nmbMoves = bench::readWholeField<unsigned long>(fields[2], a_file, a_number, "moves", 0, ULONG_MAX);
+        result.m_makespan = bench::readWholeField<long>(fields[3], a_file, a_number, "makespan", 0, LONG_MAX);
+        result.m_indicators = fields[4];
         // Ten numbers of at most 24 characters each, separated by commas.
         if (result.m_indicators.size() > MAX_INDICATORS_LENGTH) {
             throw std::runtime_error(where + ": the indicators '" + importer::shownToken(result.m_indicators) +
                                      "' are longer than ten indicators can be");
         }
         recorded[{identifier, budget}] = result;
-    });
+    }, bench::EmptyLines::skipped);
     return recorded;
 }
 

@@ -62,6 +62,7 @@
 #include "common/readRequests.h"
 #include "common/requireOperationsToMove.h"
 #include "common/runProgram.h"
+#include "common/tableFields.h"
 #include "common/tableLines.h"
 #include "importer/Collection.h"
 #include "scheduler/model/Callbacks.h"
@@ -315,21 +316,16 @@ Means readMeans(std::string const& a_file) {
         if (a_number == 1) {
             return;  // the header
         }
-        std::vector<std::string> const fields = split(a_line, '\t');
+        std::vector<std::string> const fields = bench::splitFields(a_line, '\t');
         std::string const where = a_file + ", line " + std::to_string(a_number);
         if (fields.size() < 5) {
             throw std::runtime_error(where + ": expected 8 fields");
         }
-        auto const number = [&fields, &where](std::size_t a_field, char const* a_name) {
-            std::optional<double> const value = bench::readFigure(fields[a_field], where + ", " + a_name);
-            if (!value) {
-                throw std::runtime_error(where + ", " + a_name + ": expected a number, got '" + bench::NO_FIGURE + "'");
-            }
-            return *value;
-        };
         auto const key = std::make_pair(fields[0], fields[1]);
-        double const level = number(3, "level0");
-        double const makespan = number(4, "makespan");
+        double const level = bench::readFractionField(fields[3], a_file, a_number, "level0");
+        // Makespans are whole seconds.
+        auto const makespan = static_cast<double>(
+            bench::readWholeField<std::int64_t>(fields[4], a_file, a_number, "makespan", 0, INT64_MAX));
         if (means.m_counts.count(key) == 0) {
             means.m_keys.push_back(key);
         }

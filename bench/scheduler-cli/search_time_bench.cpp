@@ -78,6 +78,7 @@
 #include "common/readRequests.h"
 #include "common/requireOperationsToMove.h"
 #include "common/runProgram.h"
+#include "common/tableFields.h"
 #include "common/tableLines.h"
 #include "importer/Collection.h"
 #include "importer/readerSupport.h"
@@ -169,26 +170,21 @@ struct Bounds {
     long m_upper = 0;
 };
 
+// The bounds by instance; the whole numbers by the one rule of every table
+// (a refusal names the file, the line and the field).
 std::map<std::string, Bounds> readBounds(std::string const& a_file) {
     std::map<std::string, Bounds> bounds;
     bench::forEachTableLine(a_file, [&a_file, &bounds](std::string const& a_line, unsigned a_number) {
         if (a_number == 1 || a_line.empty()) {
             return;  // the header
         }
-        std::istringstream fields(a_line);
-        std::string instance;
-        std::string lower;
-        std::string upper;
-        std::getline(fields, instance, ',');
-        std::getline(fields, lower, ',');
-        std::getline(fields, upper, ',');
-        try {
-            bounds[instance] = Bounds{std::stol(lower), std::stol(upper)};
-        } catch (std::exception const&) {
-            throw std::runtime_error("'" + a_file + "' line " + std::to_string(a_number) +
-                                     ": cannot read the bounds in '" + importer::shownToken(a_line) + "'");
-        }
-    });
+        std::vector<std::string> fields = bench::splitFields(a_line, ',');
+        fields.resize(std::max<std::size_t>(fields.size(), 3));
+        long const max = std::numeric_limits<long>::max();
+        // A gap is relative to the upper bound: 0 gives none.
+        bounds[fields[0]] = Bounds{bench::readWholeField<long>(fields[1], a_file, a_number, "lower_bound", 0, max),
+                                   bench::readWholeField<long>(fields[2], a_file, a_number, "upper_bound", 1, max)};
+       }, bench::EmptyLines::skipped);
     return bounds;
 }
 
@@ -400,14 +396,10 @@ int summarize(std::vector<std::string> const& a_files) {
     std::vector<Run> runs;
     for (std::string const& fileName : a_files) {
         bench::forEachTableLine(fileName, [&](std::string const& line, unsigned lineNumber) {
-            std::vector<std::string> fields;
-            std::istringstream items(line);
-            for (std::string field; std::getline(items, field, '\t');) {
-                fields.push_back(field);
-            }
-            if (fields.empty()) {
+            if (line.empty()) {
                 return;
             }
+            std::vector<std::string> const fields = bench::splitFields(line, '\t');
             if (fields[0] == "instance") {
                 std::vector<double> const read =
                     readCheckpoints(fields, "'" + fileName + "' line " + std::to_string(lineNumber));
@@ -428,25 +420,35 @@ int summarize(std::vector<std::string> const& a_files) {
             }
             Run run{fields[0], fields[1], fields[2], {}, {}};
             std::string const where = "'" + fileName + "' line " + std::to_string(lineNumber);
+            // Makespans are whole seconds; gaps are below 0 where a bound was
+            // no bound.
             for (std::size_t c = 0; c < checkpoints.size(); ++c) {
-                run.m_makespans.push_back(bench::readFigure(fields[4 + 2 * c], where + ", makespan@" + checkpoints[c]));
-                run.m_gaps.push_back(bench::readFigure(fields[5 + 2 * c], where + ", gap%@" + checkpoints[c]));
+                std::optional<std::int64_t> const makespan = bench::readWholeFigureField<std::int64_t>(
+                    fields[4 + 2 * c], fileName, lineNumber, "makespan@" + checkpoints[c], 0, INT64_MAX);
+                run.m_makespans.push_back(makespan ? std::optional<double>(double(*makespan)) : std::nullopt);
+                run.m_gaps.push_back(
+                    bench::readFigureField(fields[5 + 2 * c], fileName, lineNumber, "gap%@" + checkpoints[c]));
                 if (!run.m_makespans.back() && run.m_gaps.back()) {
                     throw std::runtime_error(where + ": a gap without a makespan at " + checkpoints[c]);
                 }
             }
             runs.push_back(std::move(run));
-        });
+        }, bench::EmptyLines::skipped);
     }
     if (runs.empty()) {
         throw std::runtime_error("--summary: no result line in the files given");
     }
-    // classes in the order of their first run
+    // classes in the order of their first run, each with its runs
     std::vector<std::string> sizes;
+    std::vector<std::vector<Run const*>> runsOfSize;
+    std::map<std::string, std::size_t> sizeIndices;
     for (Run const& run : runs) {
-        if (std::find(sizes.begin(), sizes.end(), run.m_size) == sizes.end()) {
+        auto const entry = sizeIndices.emplace(run.m_size, sizes.size());
+        if (entry.second) {
             sizes.push_back(run.m_size);
+            runsOfSize.emplace_back();
         }
+        runsOfSize[entry.first->second].push_back(&run);
     }
     std::cout << "| Class | Runs |";
     for (std::string const& checkpoint : checkpoints) {
@@ -457,16 +459,14 @@ int summarize(std::vector<std::string> const& a_files) {
         std::cout << "---|---|";
     }
     std::cout << '\n' << std::fixed << std::setprecision(2);
-    for (std::string const& size : sizes) {
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+        std::string const& size = sizes[s];
         std::vector<double> sums(checkpoints.size(), 0.0);
         std::vector<double> worst(checkpoints.size(), -1e300);
         std::vector<unsigned> nmbGaps(checkpoints.size(), 0);
-        unsigned count = 0;
-        for (Run const& run : runs) {
-            if (run.m_size != size) {
-                continue;
-            }
-            ++count;
+        std::size_t const count = runsOfSize[s].size();
+        for (Run const* const runOfSize : runsOfSize[s]) {
+            Run const& run = *runOfSize;
             for (std::size_t c = 0; c < checkpoints.size(); ++c) {
                 if (run.m_gaps[c]) {
                     sums[c] += *run.m_gaps[c];

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -117,6 +119,105 @@ TEST(LineParser, RefusesALineThatDoesNotEndAtItsLongestLength) {
                   std::string(64, '7') + "...'",
               messageOf<LineParser::Exception>([&parser] { parser.getLine(); }));
     EXPECT_LE(input.nmbBytes, MAX_LINE_LENGTH + 64 * 1024);
+}
+
+// Hands out a text a few bytes at a time (none: the buffer has no block and
+// gives one byte per call), so that lines and runs of empty lines cross blocks.
+class SmallBlocks : public std::streambuf {
+public:
+    SmallBlocks(std::string a_text, std::size_t a_blockSize) : m_text(std::move(a_text)), m_blockSize(a_blockSize) {}
+
+protected:
+    int_type underflow() override {
+        if (m_position == m_text.size()) {
+            return traits_type::eof();
+        }
+        if (m_blockSize == 0) {
+            return traits_type::to_int_type(m_text[m_position]);
+        }
+        std::size_t const size = std::min(m_blockSize, m_text.size() - m_position);
+        setg(&m_text[m_position], &m_text[m_position], &m_text[m_position] + size);
+        m_position += size;
+        return traits_type::to_int_type(*gptr());
+    }
+    int_type uflow() override {
+        if (m_blockSize != 0) {
+            return std::streambuf::uflow();
+        }
+        return m_position == m_text.size() ? traits_type::eof() : traits_type::to_int_type(m_text[m_position++]);
+    }
+
+private:
+    std::string m_text;
+    std::size_t m_blockSize;
+    std::size_t m_position = 0;
+};
+
+// Taking the runs of empty lines at once leaves the parser as taking them one
+// at a time would: the same other lines with the same numbers, the same end
+// and the same refusal, whatever the blocks of the stream buffer.
+TEST(LineParser, TakesRunsOfEmptyLinesAsOneAtATime) {
+    std::string const nul(1, '\0');
+    std::vector<std::string> const inputs = {
+        "", "\n", "\n\n\n", "a\n\n\nb\n", "\n\nx", "a\n\n", "\n\n" + nul + "x\n", "a\n\n\n\n123456789\n",
+        std::string(10000, '\n') + "end",
+    };
+    // The lines other than empty ones with their numbers, the number of lines
+    // and how the input ended.
+    auto const read = [](std::string const& a_input, std::size_t a_blockSize, bool a_runs) {
+        SmallBlocks buffer(a_input, a_blockSize);
+        std::istream stream(&buffer);
+        LineParser parser(stream, 8);
+        std::vector<std::string> seen;
+        std::uint64_t nmbLines = 0;
+        try {
+            while (parser) {
+                if (a_runs) {
+                    std::uint64_t const nmbEmpty = parser.takeEmptyLines();
+                    nmbLines += nmbEmpty;
+                    if (nmbEmpty > 0) {
+                        seen.push_back("after " + std::to_string(parser.getLineNumber()));
+                        continue;
+                    }
+                }
+                std::string const line = parser.getLine();
+                ++nmbLines;
+                if (!line.empty() || !a_runs) {
+                    seen.push_back(std::to_string(parser.getLineNumber()) + ": " + line);
+                }
+            }
+            seen.push_back("end " + std::to_string(nmbLines));
+        } catch (LineParser::Exception const& exception) {
+            seen.push_back(exception.what());
+        }
+        return seen;
+    };
+    auto const withoutEmptyLines = [](std::vector<std::string> a_seen) {
+        std::vector<std::string> result;
+        for (std::string& entry : a_seen) {
+            if (entry.find(": ") != entry.size() - 2 && entry.rfind("after ", 0) != 0) {
+                result.push_back(std::move(entry));
+            }
+        }
+        return result;
+    };
+    for (std::string const& input : inputs) {
+        for (std::size_t const blockSize : {std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(4096)}) {
+            SCOPED_TRACE(testing::PrintToString(input.substr(0, 20)) + " in blocks of " + std::to_string(blockSize));
+            EXPECT_EQ(withoutEmptyLines(read(input, blockSize, false)),
+                      withoutEmptyLines(read(input, blockSize, true)));
+        }
+    }
+    // The parser stands after the run: its last empty line was handed out last.
+    std::istringstream stream("a\n\n\n\nb\n");
+    LineParser parser(stream);
+    EXPECT_EQ(0u, parser.takeEmptyLines());
+    EXPECT_EQ("a", parser.getLine());
+    EXPECT_EQ(3u, parser.takeEmptyLines());
+    EXPECT_EQ(4u, parser.getLineNumber());
+    EXPECT_EQ("b", parser.getLine());
+    EXPECT_EQ(5u, parser.getLineNumber());
+    EXPECT_FALSE(parser);
 }
 
 TEST(CSVParser, SplitsAtSeparatorWithoutQuotingOrTrimming) {

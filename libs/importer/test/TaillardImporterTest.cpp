@@ -56,7 +56,7 @@ TEST(TaillardImporter, InstancesBackToBackAndReuseOfTheReader) {
 
 TEST(TaillardImporter, MoreOrNoTimes) {
     // A times line gives as many operations as it holds values, with a warning
-    // when they are not one per machine, told once for all such lines; a job
+    // when they are not one per machine, told for each such line; a job
     // without times has no operations.
     TaillardImporter reader;
     testSupport::LogCapture records;
@@ -66,7 +66,9 @@ TEST(TaillardImporter, MoreOrNoTimes) {
     EXPECT_EQ(0u, job1.m_operations[2].m_resources.at(0).m_resourceIndex);
     EXPECT_TRUE(requests.at(0).m_scenario.m_jobs.at(1).m_operations.empty());
     EXPECT_EQ((std::vector<std::string>{"warning importer: instance, line 4: 3 processing times for 2 machines, "
-                                        "read as 3 operations (and 1 more line alike, up to line 5)"}),
+                                        "read as 3 operations",
+                                        "warning importer: instance, line 5: 0 processing times for 2 machines, "
+                                        "read as 0 operations"}),
               records.lines());
 }
 

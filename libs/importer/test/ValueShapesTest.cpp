@@ -90,16 +90,20 @@ std::string mason(std::string const& a_old, std::string const& a_new) {
     return text.replace(text.find(a_old), a_old.size(), a_new);
 }
 // The fixture's warnings about its setup table: rows 3, 4 and 6 short of
-// values, row 5 without a label and text in row 7, each kind told once in the
-// order of its first line.
+// values, row 5 without a label and text in row 7, in the order of their
+// lines (no kind reaches the count of base::CountedWarning).
 std::vector<std::string> masonTable(std::string const& a_file, std::vector<std::string> const& a_after = {},
                                     std::vector<std::string> const& a_before = {}) {
     std::vector<std::string> warnings = a_before;
     std::vector<std::string> const table = {
         "warning importer: " + a_file + ", line 27: row 3 of the setup table holds 3 of 7 values, the missing ones "
-                                        "read as 0 (and 2 more lines alike, up to line 30)",
+                                        "read as 0",
+        "warning importer: " + a_file + ", line 28: row 4 of the setup table holds 0 of 7 values, the missing ones "
+                                        "read as 0",
         "warning importer: " + a_file + ", line 29: row 5 of the setup table has no number as its label, read as "
                                         "zeros: 'x'",
+        "warning importer: " + a_file + ", line 30: row 6 of the setup table holds 1 of 7 values, the missing ones "
+                                        "read as 0",
         "warning importer: " + a_file + ", line 31: Text in row 7 of the setup table ignored: '99'"};
     warnings.insert(warnings.end(), table.begin(), table.end());
     warnings.insert(warnings.end(), a_after.begin(), a_after.end());
@@ -250,11 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"Mason_SetupBeyondItsType", "m.dat", mason("2 0 5 15", "2 0 5 " + huge),
                   "Error in line 26: Value " + huge + " of row 2 of the setup table is out of range", {}},
         ShapeCase{"Mason_SetupWithAFraction", "m.dat", mason("2 0 5 15", "2 0 5.5 15"), "",
-                  {warn + "m.dat, line 26: Text in row 2 of the setup table ignored: '.5 15 0 0 0 0' (the number 5 "
-                          "before it is kept) (and 1 more line alike, up to line 31)",
-                   warn + "m.dat, line 27: row 3 of the setup table holds 3 of 7 values, the missing ones read as 0 "
-                          "(and 2 more lines alike, up to line 30)",
-                   warn + "m.dat, line 29: row 5 of the setup table has no number as its label, read as zeros: 'x'"}},
+                  masonTable("m.dat", {},
+                             {warn + "m.dat, line 26: Text in row 2 of the setup table ignored: '.5 15 0 0 0 0' (the "
+                                     "number 5 before it is kept)"})},
         ShapeCase{"Mason_TextAfterTheTable", "m.dat", mason("", "") + "end\n", "",
                   masonTable("m.dat", {warn + "m.dat, line 33: Text after the setup table ignored: 'end'"})},
         ShapeCase{"Mason_FurtherRecipeCounts", "m.dat", mason("num_recipe := 3 ;", "num_recipe := 3 4 ;"), "",
@@ -273,11 +275,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error in line 3: Field 2 (due date) does not fit whole seconds: 1e+20", {}},
         ShapeCase{"Moench_TextAfterTheSeventhField", "test_data_3.txt", moench + "f;j3;3;1;0.25;1;note;x;y\n", "",
                   {warn + "test_data_3.txt, line 3: Text after field 6 ignored: 'x;y'"}},
-        // The same on many lines is told once, with the count.
+        // The same on many lines: the first three told, the others counted.
         ShapeCase{"Moench_TextAfterTheSeventhFieldOnManyLines", "test_data_3.txt",
-                  moench + "f;j3;3;1;0.25;1;note;x;y\nf;j4;3;1;0.25;1;;z\nf;j5;3;1;0.25;1;\nf;j6;3;1;0.25;1;;w\n", "",
-                  {warn + "test_data_3.txt, line 3: Text after field 6 ignored: 'x;y' (and 2 more lines alike, up to "
-                          "line 6)"}}),
+                  moench + "f;j3;3;1;0.25;1;note;x;y\nf;j4;3;1;0.25;1;;z\nf;j5;3;1;0.25;1;\nf;j6;3;1;0.25;1;;w\n" +
+                      "f;j7;3;1;0.25;1;;v\nf;j8;3;1;0.25;1;;u\n",
+                  "",
+                  {warn + "test_data_3.txt, line 3: Text after field 6 ignored: 'x;y'",
+                   warn + "test_data_3.txt, line 4: Text after field 6 ignored: 'z'",
+                   warn + "test_data_3.txt, line 6: Text after field 6 ignored: 'w'",
+                   warn + "test_data_3.txt: 2 more lines alike (text after field 6 ignored), up to line 8"}}),
     [](testing::TestParamInfo<ShapeCase> const& a_info) { return std::string(a_info.param.name); });
 
 // Every reader reads a file with LF, CR LF or CR line ends (old Mac files)

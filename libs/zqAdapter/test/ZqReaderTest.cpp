@@ -116,6 +116,31 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyFile", {{"lots.xml", ""}}, "{0} does not contain exactly one root element."}),
     zqTest::CaseName());
 
+// Records repeating one key, 10^5 of them: the first three skipped are told,
+// the others counted in one warning naming the last line.
+TEST(ZqReader, ManyRepeatedRecordsDrawABoundedNumberOfWarnings) {
+    TemporaryDirectory const directory;
+    constexpr unsigned NMB_RECORDS = 100000;
+    std::string list = "<XmlInputLotsList>\n";
+    for (unsigned i = 0; i < NMB_RECORDS; ++i) {
+        list += lotRecord + "\n";
+    }
+    directory.write("lots.xml", list + "</XmlInputLotsList>\n");
+    testSupport::LogCapture const log;
+    Request const request = read(directory.path());
+    ASSERT_EQ(1u, request.lots.size());
+    auto const warnings = zqTest::warnings(log);
+    ASSERT_EQ(4u, warnings.size());
+    EXPECT_EQ("Skipped the record at " + quoted(directory.path() / "lots.xml") +
+                  " line 5, record 4 XmlInputLot: its LotID=\"L1\", RouteStepID=\"S10\" repeat those of record 1 "
+                  "(line 2)",
+              warnings[2]);
+    EXPECT_EQ(quoted(directory.path() / "lots.xml") + ": " + std::to_string(NMB_RECORDS - 4) +
+                  " more records alike (records whose key fields repeat an earlier record's skipped), up to line " +
+                  std::to_string(NMB_RECORDS + 1),
+              warnings[3]);
+}
+
 // A list file without records beside a full one counts as no list, whichever
 // comes first.
 TEST(ZqReader, ListFileWithoutRecordsIsAcceptedBeforeOrAfterAFullOne) {

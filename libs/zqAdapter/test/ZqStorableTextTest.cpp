@@ -190,4 +190,29 @@ TEST(ZqStorableText, IdsThatBecomeEqualAreRepeatedRecords) {
               warnings[2]);
 }
 
+// Many values made storable, all on one line: the first three are told with
+// their places, the others counted with the line.
+TEST(ZqStorableText, ManyReplacedValuesAreCounted) {
+    zqTest::TemporaryDirectory const directory;
+    std::string const list = lotsWithID("L0\x01");
+    std::string const record = list.substr(list.find('\n') + 1, list.rfind('\n') - list.find('\n') - 1);
+    std::string records;
+    for (int k = 0; k < 2000; ++k) {
+        std::string next = record;
+        next.replace(next.find("L0"), 2, "L" + std::to_string(k));
+        records += next;
+    }
+    directory.write("lots.xml", "<XmlInputLotsList>\n" + records + "\n</XmlInputLotsList>");
+    testSupport::LogCapture const log;
+    Request const request = read(directory.path());
+    EXPECT_EQ(2000u, request.lots.size());
+    auto const warnings = zqTest::warnings(log);
+    ASSERT_EQ(4u, warnings.size());
+    EXPECT_EQ(0u, warnings[2].find("Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD"));
+    EXPECT_NE(std::string::npos, warnings[2].find("record 3 XmlInputLot: LotID=\"L2" + replacement + "\")"));
+    EXPECT_EQ("\"" + (directory.path() / "lots.xml").string() +
+                  "\": 1997 more places alike (values made storable), up to line 2",
+              warnings[3]);
+}
+
 }  // namespace storableTextTest

@@ -288,46 +288,45 @@ TEST(ZqResponseFile, IdsWithTabsAndLineEndsComeBackFromAConformingReader) {
     EXPECT_TRUE(embedded == request);
 }
 
-// What no record reads is left out with one warning per file, naming the
-// first place and counting the rest: attributes no record reads, and the
-// texts around the records (and a record's own text) that hold bytes that are
-// not UTF-8 or characters XML cannot hold, raw or as references; the records
-// are read as without them.
-TEST(ZqReader, LeavesOutWhatNoRecordReadsWithOneWarning) {
+// What no record reads is left out with counted warnings (the first places
+// each told, base::CountedWarning): attributes no record reads, and the texts
+// around the records (and a record's own text) that hold bytes that are not
+// UTF-8 or characters XML cannot hold, raw or as references; the records are
+// read as without them.
+TEST(ZqReader, LeavesOutWhatNoRecordReadsWithCountedWarnings) {
     auto const lot = [](char const* a_id, std::string const& a_more) {
         std::string text = lotAttributes + a_more + "/>";
         return text.replace(text.find("\"L1\""), 4, std::string("\"") + a_id + "\"");
     };
     std::string const column = std::to_string(lotAttributes.size() + 3);  // after the first record
+    std::string const ignored =
+        "Text around the records that holds bytes that are not UTF-8 or characters XML cannot hold ignored (<file> ";
+    std::string const unread = "Attributes that no XmlInputLot reads left out (<file> line ";
     struct Case {
         char const* name;
         std::string list;
-        std::string warning;
+        std::vector<std::string> warnings;
     };
     std::vector<Case> const cases = {
         {"AttributesNoLotReads",
          lot("L1", " Colour=\"red\" Owner=\"x\"") + "\n" + lot("L2", " Colour=\"blue\"") + "\n" + lot("L3", ""),
-         "Attributes that no XmlInputLot reads left out, 3 in the file (<file> line 2, column " +
-             std::to_string(lotAttributes.size() + 2) + ", record 1 XmlInputLot: Colour)"},
-        {"ControlCharacterBetweenRecords", lot("L1", "") + "\n\x01\n" + lot("L2", "") + "\x01" + lot("L3", ""),
-         "Text around the records that holds bytes that are not UTF-8 or characters XML cannot hold ignored, 2 "
-         "times in the file (<file> line 3, column 1: the character U+1, which XML cannot hold)"},
+         {unread + "2, column " + std::to_string(lotAttributes.size() + 2) + ", record 1 XmlInputLot: Colour, Owner)",
+          unread + "3, column " + std::to_string(lotAttributes.size() + 2) + ", record 2 XmlInputLot: Colour)"}},
+        {"ControlCharacterBetweenRecords",
+         lot("L1", "") + "\n\x01\n" + lot("L2", "") + "\x01" + lot("L3", ""),
+         {ignored + "line 3, column 1: the character U+1, which XML cannot hold)",
+          ignored + "line 4, column " + column + ": the character U+1, which XML cannot hold)"}},
         {"EscapeSequenceBetweenRecords", lot("L1", "") + "\x1B[31m" + lot("L2", "") + lot("L3", ""),
-         "Text around the records that holds bytes that are not UTF-8 or characters XML cannot hold ignored, 1 "
-         "time in the file (<file> line 2, column " + column +
-             ": the character U+1B, which XML cannot hold)"},
+         {ignored + "line 2, column " + column + ": the character U+1B, which XML cannot hold)"}},
         {"ReferenceBetweenRecords", lot("L1", "") + " &#1; " + lot("L2", "") + lot("L3", ""),
-         "Text around the records that holds bytes that are not UTF-8 or characters XML cannot hold ignored, 1 "
-         "time in the file (<file> line 2, column " + std::to_string(lotAttributes.size() + 4) +
-             ": a reference to the character U+1, which XML cannot hold)"},
+         {ignored + "line 2, column " + std::to_string(lotAttributes.size() + 4) +
+          ": a reference to the character U+1, which XML cannot hold)"}},
         {"ControlCharacterInARecordsOwnText",
          lot("L1", "").substr(0, lot("L1", "").size() - 2) + ">\x02</XmlInputLot>" + lot("L2", "") + lot("L3", ""),
-         "Text around the records that holds bytes that are not UTF-8 or characters XML cannot hold ignored, 1 "
-         "time in the file (<file> line 2, column " + std::to_string(lotAttributes.size() + 2) +
-             ": the character U+2, which XML cannot hold)"},
+         {ignored + "line 2, column " + std::to_string(lotAttributes.size() + 2) +
+          ": the character U+2, which XML cannot hold)"}},
         {"NoUtf8BeforeTheFirstRecord", "\xFF" + lot("L1", "") + lot("L2", "") + lot("L3", ""),
-         "Text around the records that holds bytes that are not UTF-8 or characters XML cannot hold ignored, 1 "
-         "time in the file (<file> line 2, column 1: a byte that is not UTF-8)"},
+         {ignored + "line 2, column 1: a byte that is not UTF-8)"}},
     };
     zqTest::TemporaryDirectory const directory;
     for (Case const& c : cases) {
@@ -337,9 +336,11 @@ TEST(ZqReader, LeavesOutWhatNoRecordReadsWithOneWarning) {
         zqAdapter::Request const request = zqAdapter::read(directory.path());
         ASSERT_EQ(3u, request.lots.size());
         EXPECT_EQ("L3", request.lots[2].m_lotRouteStepID.m_lotID);
-        std::string warning = c.warning;
-        warning.replace(warning.find("<file>"), 6, "\"" + path.string() + "\"");
-        EXPECT_EQ(std::vector<std::string>{warning}, zqTest::warnings(log));
+        std::vector<std::string> warnings = c.warnings;
+        for (std::string& warning : warnings) {
+            warning.replace(warning.find("<file>"), 6, "\"" + path.string() + "\"");
+        }
+        EXPECT_EQ(warnings, zqTest::warnings(log));
     }
 }
 

@@ -54,11 +54,14 @@ inline std::vector<std::string> withoutSiteDefaults(std::vector<std::string> a_m
         "Empty field, read as no operation start: the lot is released at the start of the horizon (file "
         "\"input/lots.csv\"",
         "Empty field, read as no priority class: the lot is weighted by its Priority (file \"input/lots.csv\""};
+    // The count of the lots' empty OperationStartDateTime fields after the first three.
+    char const* const countedStart = "input/lots.csv: ";
+    char const* const countedKind = " more lines alike (empty or blank fields of column \"OperationStartDateTime\")";
     std::vector<std::string> result;
     for (auto& message : a_messages) {
         bool const isDefault = std::any_of(std::begin(defaults), std::end(defaults), [&message](char const* a_start) {
             return message.rfind(a_start, 0) == 0;
-        });
+        }) || (message.rfind(countedStart, 0) == 0 && message.find(countedKind) != std::string::npos);
         if (!isDefault) {
             result.push_back(std::move(message));
         }

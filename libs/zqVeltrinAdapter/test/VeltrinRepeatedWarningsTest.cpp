@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "SiteFixture.h"
-#include "zqVeltrinAdapter/RepeatedWarnings.h"
+#include "base/text/CountedWarning.h"
 #include "zqVeltrinAdapter/read.h"
 
 namespace zqVeltrinAdapter::test {
@@ -19,7 +19,7 @@ namespace {
 using base::log::Severity;
 
 constexpr unsigned NMB_LINES = 1000;
-constexpr unsigned NMB_TOLD = RepeatedWarnings::NMB_TOLD_EACH;
+constexpr unsigned NMB_TOLD = base::CountedWarning::NMB_TOLD;
 
 struct RepeatedCase {
     char const* name;
@@ -27,8 +27,8 @@ struct RepeatedCase {
     std::function<std::string(unsigned a_k)> line;  // the k-th line appended, from 0
     unsigned nmbFaults;                              // of the lines appended
     char const* start;                               // of the warnings about them
-    // The warning that counts: the first line only counted, and its place.
-    std::function<std::string(unsigned a_firstCountedLine)> counted;
+    // The kind the count names.
+    char const* kind;
 };
 
 void PrintTo(RepeatedCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
@@ -55,14 +55,16 @@ TEST_P(VeltrinRepeatedWarnings, AreCountedAfterTheFirstFew) {
     read("site.cfg");
     std::vector<std::string> warnings;
     for (std::string const& warning : messages(capture, Severity::warning)) {
-        if (warning.compare(0, std::string(c.start).size(), c.start) == 0) {
+        if (warning.compare(0, std::string(c.start).size(), c.start) == 0 ||
+            (warning.compare(0, std::string(c.file).size() + 2, std::string(c.file) + ": ") == 0 &&
+             warning.find(std::string("(") + c.kind + ")") != std::string::npos)) {
             warnings.push_back(warning);
         }
     }
     ASSERT_EQ(warnings.size(), NMB_TOLD + 1) << testing::PrintToString(warnings);
-    unsigned const firstCounted = nmbLinesBefore + 1 + (NMB_LINES - c.nmbFaults) + NMB_TOLD;
-    EXPECT_EQ(warnings.back(), c.counted(firstCounted) + ", and " + std::to_string(c.nmbFaults - NMB_TOLD - 1) +
-                                   " more lines of the file alike");
+    EXPECT_EQ(warnings.back(), std::string(c.file) + ": " + std::to_string(c.nmbFaults - NMB_TOLD) +
+                                   " more lines alike (" + c.kind + "), up to line " +
+                                   std::to_string(nmbLinesBefore + NMB_LINES));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,64 +72,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RepeatedCase{"ConfigurationLinesWithoutValue", "site.cfg",
                      [](unsigned a_k) { return "# note " + std::to_string(a_k); }, NMB_LINES, "Configuration parameter #",
-                     [](unsigned a_line) {
-                         return "Configuration parameter # note " + std::to_string(NMB_TOLD) +
-                                " is not given a corresponding value in the file site.cfg (line " +
-                                std::to_string(a_line) + ")";
-                     }},
+                     "no value"},
+        RepeatedCase{"EmptyConfigurationLines", "site.cfg", [](unsigned) { return std::string(); }, NMB_LINES,
+                     "Configuration parameter  is not given", "no value"},
         RepeatedCase{"UnknownConfigurationKeys", "site.cfg",
                      [](unsigned a_k) { return "UNKNOWN_" + std::to_string(a_k) + "=1"; }, NMB_LINES,
                      "Unknown configuration parameter ignored",
-                     [](unsigned a_line) {
-                         return "Unknown configuration parameter ignored (file \"site.cfg\", line " +
-                                std::to_string(a_line) + ", key \"UNKNOWN_" + std::to_string(NMB_TOLD) +
-                                "\", value \"1\")";
-                     }},
+                     "unknown key"},
         // The first line sets the key; each later one repeats the one before.
         RepeatedCase{"ConfigurationKeysGivenAgain", "site.cfg", [](unsigned) { return std::string("SKIP_HOLD=no"); },
                      NMB_LINES - 1, "Configuration parameter given more than once",
-                     [](unsigned a_line) {
-                         return "Configuration parameter given more than once; the last line is in force (file "
-                                "\"site.cfg\", line " +
-                                std::to_string(a_line) + " repeats line " + std::to_string(a_line - 1) +
-                                ", key \"SKIP_HOLD\", value \"no\")";
-                     }},
+                     "repeated key"},
         RepeatedCase{"ShortLinesOfAnExport", "input/lots.csv", [](unsigned) { return std::string("L;S"); }, NMB_LINES,
                      "Line L;S in File with header ",
-                     [](unsigned a_line) {
-                         return "Line L;S in File with header Location;LotNumber;MaskID;OperationStartDateTime;Priority;PriorityClass;"
-                                "ReportRunDateTime;RouteStepID;WafersCount is skipped: it has 2 fields, and column "
-                                "\"MaskID\" is field 3 " +
-                                lotsLine(a_line) + ")";
-                     }},
+                     "short line"},
         RepeatedCase{"EmptyLinesOfAnExport", "input/lots.csv", [](unsigned) { return std::string(); }, NMB_LINES,
                      "Empty line in File with header ",
-                     [](unsigned a_line) {
-                         return "Empty line in File with header Location;LotNumber;MaskID;OperationStartDateTime;"
-                                "Priority;PriorityClass;ReportRunDateTime;RouteStepID;WafersCount is skipped " +
-                                lotsLine(a_line) + ")";
-                     }},
+                     "empty line"},
         RepeatedCase{"FieldsAfterTheHeader", "input/tools.csv",
                      [](unsigned a_k) { return "TX" + std::to_string(a_k) + ";1;1;1;HW1;extra"; }, NMB_LINES,
                      "Fields after the header's",
-                     [](unsigned a_line) {
-                         return "Fields after the header's 5 columns ignored (file \"input/tools.csv\", line " +
-                                std::to_string(a_line) + ", field 6, value \"extra\")";
-                     }},
+                     "fields after the header's columns"},
         RepeatedCase{"FieldsReadAsAValueTheyDoNotHold", "input/lots.csv",
                      [](unsigned a_k) { return lotRow + std::to_string(a_k) + " wafers;S1;LX" + std::to_string(a_k); },
                      NMB_LINES, "Text after the count ignored",
-                     [](unsigned a_line) {
-                         return "Text after the count ignored, read as " + std::to_string(NMB_TOLD) + " " +
-                                lotsLine(a_line) + ", column \"WafersCount\", value \"" + std::to_string(NMB_TOLD) +
-                                " wafers\")";
-                     }},
+                     "column \"WafersCount\": Text after the count ignored"},
         RepeatedCase{"RepeatedLots", "input/lots.csv", [](unsigned) { return lotRow + "25;S1;L1"; }, NMB_LINES,
                      "Duplicated LotRouteStepID",
-                     [](unsigned a_line) {
-                         return "Duplicated LotRouteStepID in InputLots (file \"input/lots.csv\", line " +
-                                std::to_string(a_line) + " repeats line 2); the later row is skipped";
-                     }}),
+                     "repeated lot route step"}),
     [](auto const& a_info) { return std::string(a_info.param.name); });
 
 // A text longer than 200 bytes is quoted as its first 200, with its length,

@@ -5,6 +5,7 @@
 #include "SiteFixture.h"
 #include "base/core/raise.h"
 #include "base/time/Duration.h"
+#include "importer/LineParser.h"
 #include "zqVeltrinAdapter/BoolTranslator.h"
 #include "zqVeltrinAdapter/CSVParser.h"
 #include "zqVeltrinAdapter/Exception.h"
@@ -14,7 +15,6 @@
 #include "zqVeltrinAdapter/InputProcessability.h"
 #include "zqVeltrinAdapter/InputProductionTarget.h"
 #include "zqVeltrinAdapter/InputTool.h"
-#include "zqVeltrinAdapter/LineParser.h"
 
 namespace zqVeltrinAdapter::test {
 namespace {
@@ -246,12 +246,12 @@ TEST(VeltrinRows, CsvParserKeepsTheHeadersNames) {
 
 TEST(VeltrinRows, LineParserNamesTheLine) {
     std::istringstream stream("x\ny\n");
-    LineParser parser(stream);
+    importer::LineParser parser(stream);
     parser.expectLine("x");
     try {
         parser.expectLine("z");
         FAIL() << "no exception";
-    } catch (LineParser::Exception const& exception) {
+    } catch (importer::LineParser::Exception const& exception) {
         EXPECT_STREQ(exception.what(), "Error in line 2: Expected: z\n");
     }
     EXPECT_FALSE(parser);

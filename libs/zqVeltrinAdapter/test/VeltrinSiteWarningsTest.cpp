@@ -443,11 +443,13 @@ TEST(VeltrinSiteWarnings, CleanFieldsDrawNone) {
     Request const request = read("site.cfg");
     auto const warnings = messages(capture, Severity::warning);
     EXPECT_EQ(withoutSiteDefaults(warnings).size(), 1u) << testing::PrintToString(warnings);  // notes.txt, of no kind
-    EXPECT_EQ(warnings.size(), 5u) << testing::PrintToString(warnings);
+    EXPECT_EQ(warnings.size(), 8u) << testing::PrintToString(warnings);
     EXPECT_EQ(countStartingWith(warnings, "Empty field, read as no operation start: the lot is released at the "
                                           "start of the horizon (file \"input/lots.csv\", line 2, column "
-                                          "\"OperationStartDateTime\", value \"\"), and 7 more lines of the file "
-                                          "alike"),
+                                          "\"OperationStartDateTime\", value \"\")"),
+              1u);
+    EXPECT_EQ(countStartingWith(warnings, "input/lots.csv: 5 more lines alike (empty or blank fields of column "
+                                          "\"OperationStartDateTime\"), up to line 9"),
               1u);
 }
 

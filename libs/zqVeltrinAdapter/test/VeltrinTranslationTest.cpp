@@ -70,6 +70,34 @@ TEST(VeltrinTranslation, TheFixtureSiteIsScheduled) {
     EXPECT_NO_THROW(response.assertValid(request));
 }
 
+// Lots on hold are left out with a counted warning: the first three told with
+// their lines, the others counted.
+TEST(VeltrinTranslation, LotsOnHoldAreCounted) {
+    Request request = oneLotSite();
+    request.m_origins.m_lots.m_file = "input/lots.csv";
+    request.m_origins.m_lots.m_lines = {2};
+    for (unsigned k = 0; k < 10; ++k) {
+        InputLot held = lot("H" + std::to_string(k), 25, "M1");
+        held.m_status = InputLot::LotStatus::Hold;
+        request.m_lots.push_back(held);
+        request.m_origins.m_lots.m_lines.push_back(3 + k);
+    }
+    testSupport::LogCapture capture;
+    TransformationImpl const impl(request);
+    EXPECT_EQ(impl.getSchedulerRequest().m_scenario.m_jobs.size(), 1u);
+    std::vector<std::string> held;
+    for (std::string const& warning : messages(capture, Severity::warning)) {
+        if (warning.find("HOLD") != std::string::npos || warning.find("on hold") != std::string::npos) {
+            held.push_back(warning);
+        }
+    }
+    EXPECT_EQ(held, (std::vector<std::string>{
+                        "H0 is not considered in the request as its status is HOLD (file \"input/lots.csv\", line 3)",
+                        "H1 is not considered in the request as its status is HOLD (file \"input/lots.csv\", line 4)",
+                        "H2 is not considered in the request as its status is HOLD (file \"input/lots.csv\", line 5)",
+                        "input/lots.csv: 7 more lines alike (lots on hold not considered), up to line 12"}));
+}
+
 TEST(VeltrinTranslation, ALotBranchesIntoOneChainPerTool) {
     Request request = oneLotSite();
     TransformationImpl const one(request);

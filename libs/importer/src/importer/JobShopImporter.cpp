@@ -3,6 +3,7 @@
 #include "base/core/stringtools.h"
 #include "importer/LineParser.h"
 #include "importer/LineValues.h"
+#include "importer/Logging.h"
 #include "importer/readerSupport.h"
 
 namespace importer {
@@ -12,7 +13,7 @@ namespace {
 char const* const END_OF_INPUT = "Unexpected end of input";
 
 // The block after a marker line: name, marker, description, counts and job lines.
-scheduler::Request readInstance(LineParser& a_parser, RepeatedWarning& a_replacedInNames) {
+scheduler::Request readInstance(LineParser& a_parser, base::CountedWarning& a_replacedInNames) {
     scheduler::Request request;
     takeLine(a_parser, END_OF_INPUT);
     std::string const nameLine = takeLine(a_parser, END_OF_INPUT);
@@ -83,7 +84,7 @@ std::vector<scheduler::Request> JobShopImporter::getRequests(std::istream& a_str
     assertReadable(a_stream);
     std::vector<scheduler::Request> requests;
     LineParser parser(a_stream);
-    RepeatedWarning replacedInNames(a_fileName);
+    base::CountedWarning replacedInNames(getLogger(), a_fileName, "names made storable");
     while (parser) {
         if (parser.getLine() == markerLine()) {
             requests.push_back(readInstance(parser, replacedInNames));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
 
@@ -14,7 +15,8 @@ namespace importer {
 constexpr std::size_t MAX_LINE_LENGTH = std::size_t(4) << 20;
 
 // Hands out the lines of a stream one at a time with one line of look-ahead and
-// a line counter. Lines are split at line feeds only; nothing is trimmed. Files
+// a line counter; the one line reader of the instance readers, the Veltrin
+// site files and the bench programs' tables. Lines are split at line feeds only; nothing is trimmed. Files
 // reach it through TextFileStreambuf, which reads every line end as LF.
 //
 // A line is judged as it is read: at a NUL byte, which no text holds, or once
@@ -38,6 +40,11 @@ public:
     // The look-ahead line; the next line is read into the look-ahead. A line
     // whose reading stopped at a fault raises the exception instead.
     std::string getLine();
+    // Takes the look-ahead line and the lines after it as long as they are
+    // empty, as getLine would one at a time, and returns how many it took (0
+    // when the look-ahead is no empty line). A run of empty lines is taken from
+    // the stream buffer's block at once, so that each costs its byte.
+    std::uint64_t takeEmptyLines();
     // Takes a line as getLine does and raises "Expected: <text>\n" when it differs.
     void expectLine(std::string a_expected);
     // The number of the line handed out last (1 for the first line).
@@ -47,6 +54,7 @@ public:
 
 private:
     void readLine();
+    std::size_t takeFrom(char const* a_data, std::size_t a_size, bool& a_ended);
 
     std::istream& m_stream;
     std::size_t m_maxLineLength;

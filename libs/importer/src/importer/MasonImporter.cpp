@@ -63,22 +63,19 @@ bool isClosing(std::string const& a_rest) {
 // The warnings about the rows of the setup table, each told once for the table.
 struct SetupRowWarnings {
     explicit SetupRowWarnings(std::string const& a_fileName)
-        : noLabel(a_fileName), missingValues(a_fileName), textInRow(a_fileName) {}
+        : noLabel(getLogger(), a_fileName, "setup rows without a number as label"),
+          missingValues(getLogger(), a_fileName, "setup rows with missing values"),
+          textInRow(getLogger(), a_fileName, "text in setup rows ignored") {}
 
-    // In the order of their first lines.
     void tell() {
-        std::vector<RepeatedWarning*> all{&noLabel, &missingValues, &textInRow};
-        std::stable_sort(all.begin(), all.end(), [](RepeatedWarning const* a_lhs, RepeatedWarning const* a_rhs) {
-            return a_lhs->getFirstLine() < a_rhs->getFirstLine();
-        });
-        for (RepeatedWarning* warning : all) {
-            warning->tell();
-        }
+        noLabel.tell();
+        missingValues.tell();
+        textInRow.tell();
     }
 
-    RepeatedWarning noLabel;
-    RepeatedWarning missingValues;
-    RepeatedWarning textInRow;
+    base::CountedWarning noLabel;
+    base::CountedWarning missingValues;
+    base::CountedWarning textInRow;
 };
 
 base::Duration readSetupRow(LineParser& a_parser, SetupRowWarnings& a_warnings, std::size_t a_row,
@@ -111,9 +108,10 @@ base::Duration readSetupRow(LineParser& a_parser, SetupRowWarnings& a_warnings, 
     };
     base::Duration maximum;
     if (!readDuration("a row label of the setup table")) {
-        a_warnings.noLabel.add(lineNumber, concat("row ", a_row,
-                                                  " of the setup table has no number as its label, read as zeros: '",
-                                                  shownToken(textFrom(line, 0)), "'"));
+        countWarning(a_warnings.noLabel, lineNumber, [&] {
+            return concat("row ", a_row, " of the setup table has no number as its label, read as zeros: '",
+                          shownToken(textFrom(line, 0)), "'");
+        });
         return maximum;
     }
     std::size_t column = 0;
@@ -128,8 +126,10 @@ base::Duration readSetupRow(LineParser& a_parser, SetupRowWarnings& a_warnings, 
     }
     std::string const rest = textFrom(line, position);
     if (column < a_nmbColumns && (rest.empty() || isClosing(rest))) {
-        a_warnings.missingValues.add(lineNumber, concat("row ", a_row, " of the setup table holds ", column, " of ",
-                                                        a_nmbColumns, " values, the missing ones read as 0"));
+        countWarning(a_warnings.missingValues, lineNumber, [&] {
+            return concat("row ", a_row, " of the setup table holds ", column, " of ", a_nmbColumns,
+                          " values, the missing ones read as 0");
+        });
     } else if (!isClosing(rest)) {
         bool const followsValue = valueEnd == position && line.find_first_of(" \t\n\v\f\r", position) != position;
         std::string const numberBefore =

@@ -4,15 +4,18 @@
 #include <cctype>
 #include <limits>
 #include <map>
-#include <sstream>
+#include <string_view>
 #include <stdexcept>
 
 #include "base/core/raise.h"
 #include "base/core/stringtools.h"
+#include "base/text/NumberRefused.h"
+#include "base/text/strictNumbers.h"
 #include "base/time/Duration.h"
 #include "base/time/PointInTime.h"
 #include "importer/CSVParser.h"
 #include "importer/LineParser.h"
+#include "importer/Logging.h"
 #include "importer/readerSupport.h"
 #include "importer/textFile.h"
 #include "scheduler/model/ObjectiveFunction.h"
@@ -45,17 +48,23 @@ unsigned getInstanceNumber(std::string const& a_text) {
     return static_cast<unsigned>(number);
 }
 
-// Leading blanks are skipped and reading stops at the first character that
-// cannot continue the number; a field without a number raises.
+// Blanks around the number are skipped; the rest of the field is read by the
+// strict rule of every number (base::numbers). Anything else raises.
 double readNumber(CSVParser const& a_parser, unsigned a_line, unsigned a_field, char const* a_name) {
     std::string const field = a_parser.get(a_field);
-    std::istringstream stream(field);
-    double value = 0.0;
-    if (!(stream >> value) || !(stream >> std::ws).eof()) {
+    char const* const blanks = " \t\n\v\f\r";
+    std::string::size_type const begin = field.find_first_not_of(blanks);
+    std::string_view const number =
+        begin == std::string::npos
+            ? std::string_view()
+            : std::string_view(field).substr(begin, field.find_last_not_of(blanks) + 1 - begin);
+    try {
+        return base::numbers::readFraction(number, std::numeric_limits<double>::lowest(),
+                                           std::numeric_limits<double>::max());
+    } catch (base::NumberRefused const&) {
         base::raise<LineParser::Exception>(
             a_line, concat("Field ", a_field, " (", a_name, ") is not a number: \"", shownToken(field), "\""));
     }
-    return value;
 }
 
 std::int32_t readSeconds(CSVParser const& a_parser, unsigned a_line, unsigned a_field, char const* a_name) {
@@ -114,9 +123,9 @@ std::vector<scheduler::Request> MoenchImporter::getRequests(std::istream& a_stre
     std::map<unsigned, std::pair<base::Duration, unsigned>> familyTimes;  // processing time and line of its first job
     CSVParser parser(a_stream, ';');
     unsigned lineNumber = 0;
-    RepeatedWarning replacedInFamilies(a_fileName);
-    RepeatedWarning replacedInJobs(a_fileName);
-    RepeatedWarning furtherFieldsIgnored(a_fileName);
+    base::CountedWarning replacedInFamilies(getLogger(), a_fileName, "family names made storable");
+    base::CountedWarning replacedInJobs(getLogger(), a_fileName, "job names made storable");
+    base::CountedWarning furtherFieldsIgnored(getLogger(), a_fileName, "text after field 6 ignored");
     while (parser) {
         parser.getLine();
         ++lineNumber;

@@ -2,6 +2,7 @@
 
 #include "base/core/stringtools.h"
 #include "importer/LineValues.h"
+#include "importer/Logging.h"
 #include "importer/readerSupport.h"
 #include "importer/textFile.h"
 
@@ -40,7 +41,7 @@ std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_st
     m_parser = std::make_unique<LineParser>(a_stream);
     m_request.clear();
     std::vector<scheduler::Request> requests;
-    RepeatedWarning otherCounts(a_fileName);
+    base::CountedWarning otherCounts(getLogger(), a_fileName, "other numbers of processing times than machines");
 
     // The input holds at least one instance: an empty input fails on the header.
     do {
@@ -81,7 +82,7 @@ std::vector<scheduler::Request> TaillardImporter::getRequests(std::istream& a_st
     return requests;
 }
 
-void TaillardImporter::readTimes(RepeatedWarning& a_otherCounts) {
+void TaillardImporter::readTimes(base::CountedWarning& a_otherCounts) {
     std::string const line = takeLine(*m_parser, END_OF_INPUT);
     LineValues values(*m_parser, line);
     scheduler::Job job;
@@ -96,9 +97,10 @@ void TaillardImporter::readTimes(RepeatedWarning& a_otherCounts) {
     // One operation per value: a job of the layout visits every machine once.
     std::size_t const nmbMachines = m_request.m_scenario.m_resources.size();
     if (job.m_operations.size() != nmbMachines) {
-        a_otherCounts.add(m_parser->getLineNumber(),
-                          base::stringtools::concat(job.m_operations.size(), " processing times for ", nmbMachines,
-                                                    " machines, read as ", job.m_operations.size(), " operations"));
+        countWarning(a_otherCounts, m_parser->getLineNumber(), [&] {
+            return base::stringtools::concat(job.m_operations.size(), " processing times for ", nmbMachines,
+                                             " machines, read as ", job.m_operations.size(), " operations");
+        });
     }
     if (!job.m_operations.empty()) {
         job.m_operations.back().m_successorOperations.clear();

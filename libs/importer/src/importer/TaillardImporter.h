@@ -5,7 +5,7 @@
 
 #include "importer/Interface.h"
 #include "importer/LineParser.h"
-#include "importer/RepeatedWarning.h"
+#include "base/text/CountedWarning.h"
 #include "scheduler/model/Request.h"
 
 namespace importer {
@@ -25,7 +25,7 @@ public:
     std::vector<scheduler::Request> getRequests(std::istream& a_stream, std::string const& a_fileName) override;
 
 private:
-    void readTimes(RepeatedWarning& a_otherCounts);
+    void readTimes(base::CountedWarning& a_otherCounts);
     void readMachines(unsigned a_jobIndex);
 
     std::unique_ptr<LineParser> m_parser;

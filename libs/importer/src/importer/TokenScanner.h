@@ -1,13 +1,14 @@
 #pragma once
 
-#include <charconv>
-#include <cmath>
 #include <istream>
+#include <limits>
 #include <string>
 #include <type_traits>
 
 #include <boost/optional/optional.hpp>
 
+#include "base/text/NumberRefused.h"
+#include "base/text/strictNumbers.h"
 #include "base/time/Duration.h"
 #include "base/time/PointInTime.h"
 #include "importer/LineParser.h"
@@ -75,17 +76,21 @@ private:
         a_value = base::PointInTime(seconds);
         return true;
     }
+    // By the strict rule of every number (base::numbers), within the type's range.
     template <typename Number>
     bool convert(Number& a_value) const {
         static_assert(std::is_arithmetic<Number>::value, "TokenScanner reads numbers, times and words");
-        char const* const end = m_token.data() + m_token.size();
-        auto const result = std::from_chars(m_token.data(), end, a_value);
-        if constexpr (std::is_floating_point<Number>::value) {
-            if (result.ec == std::errc() && !std::isfinite(a_value)) {
-                return false;
+        try {
+            if constexpr (std::is_floating_point<Number>::value) {
+                a_value = static_cast<Number>(base::numbers::readFraction(
+                    m_token, std::numeric_limits<Number>::lowest(), std::numeric_limits<Number>::max()));
+            } else {
+                a_value = base::numbers::read<Number>(m_token);
             }
+            return true;
+        } catch (base::NumberRefused const&) {
+            return false;
         }
-        return result.ec == std::errc() && result.ptr == end;
     }
 
     LineParser m_parser;

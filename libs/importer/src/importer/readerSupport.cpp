@@ -38,13 +38,15 @@ void assertWithinLimit(std::string const& a_fileName, std::uint64_t a_count, std
     }
 }
 
-std::string toStorableText(std::string const& a_text, RepeatedWarning& a_warning, unsigned a_line) {
+std::string toStorableText(std::string const& a_text, base::CountedWarning& a_warning, unsigned a_line) {
     if (base::isStorableText(a_text)) {
         return a_text;
     }
     std::string text = base::toStorableText(a_text);
-    a_warning.add(a_line, "bytes that are not UTF-8 or characters XML cannot hold are replaced by U+FFFD in '" +
-                              shownToken(text) + "'");
+    countWarning(a_warning, a_line, [&] {
+        return "bytes that are not UTF-8 or characters XML cannot hold are replaced by U+FFFD in '" + shownToken(text) +
+               "'";
+    });
     return text;
 }
 
@@ -65,8 +67,8 @@ void warnIgnored(std::string const& a_fileName, std::string const& a_what, Unrea
     BASE_LOG(getLogger(), warning) << a_fileName << ", line " << a_text.line << ": " << describeIgnored(a_what, a_text);
 }
 
-void warnIgnored(RepeatedWarning& a_warning, std::string const& a_what, UnreadText const& a_text) {
-    a_warning.add(a_text.line, describeIgnored(a_what, a_text));
+void warnIgnored(base::CountedWarning& a_warning, std::string const& a_what, UnreadText const& a_text) {
+    countWarning(a_warning, a_text.line, [&] { return describeIgnored(a_what, a_text); });
 }
 
 void raiseNegativeDuration(std::int64_t a_value, unsigned a_line, std::string const& a_what) {

@@ -7,8 +7,9 @@
 #include <boost/filesystem/path.hpp>
 #include <boost/optional/optional.hpp>
 
+#include "base/core/stringtools.h"
+#include "base/text/CountedWarning.h"
 #include "importer/LineParser.h"
-#include "importer/RepeatedWarning.h"
 #include "scheduler/model/ObjectiveFunction.h"
 
 namespace importer {
@@ -41,7 +42,15 @@ void assertWithinLimit(std::string const& a_fileName, std::uint64_t a_count, std
 // control character replaced by U+FFFD, so that it can be stored in any
 // document. When anything is replaced, the warning counts the line; it shows
 // the text cut as shownToken cuts it.
-std::string toStorableText(std::string const& a_text, RepeatedWarning& a_warning, unsigned a_line);
+std::string toStorableText(std::string const& a_text, base::CountedWarning& a_warning, unsigned a_line);
+
+// Counts a warning of the file on the line; its text, "<file>, line <n>:
+// <what>", is built (a_what called) only for the places told.
+template <typename What>
+void countWarning(base::CountedWarning& a_warning, unsigned a_line, What const& a_what) {
+    a_warning.add(a_line,
+                  [&] { return base::stringtools::concat(a_warning.getFile(), ", line ", a_line, ": ", a_what()); });
+}
 
 // Raises base::Duration::OverflowException for a negative duration read from
 // a file, naming its line and what it is: "Invalid Duration: <value> (line
@@ -69,7 +78,7 @@ struct UnreadText {
 // " (the number <number> before it is kept)" when it follows a number.
 void warnIgnored(std::string const& a_fileName, std::string const& a_what, UnreadText const& a_text);
 // The same for text that may be ignored on many lines: the warning counts it.
-void warnIgnored(RepeatedWarning& a_warning, std::string const& a_what, UnreadText const& a_text);
+void warnIgnored(base::CountedWarning& a_warning, std::string const& a_what, UnreadText const& a_text);
 
 // The first line that the parser has still to hand out and that holds more
 // than blanks, from its first character that is not blank; none when only

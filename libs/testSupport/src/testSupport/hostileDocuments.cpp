@@ -92,8 +92,8 @@ Written millionAttributes(fs::path const& a_file, bool a_isList) {
     std::string const list = head.substr(0, end) + attributes + text.substr(end);
     sparse::write(a_file, list, list.size());
     return {list.size(), "",
-            "Attributes that no XmlInputLot reads left out, 1000000 in the file (\"<file>\" line 3, column " +
-                std::to_string(column) + ", record 1 XmlInputLot: a0)",
+            "Attributes that no XmlInputLot reads left out (\"<file>\" line 3, column " + std::to_string(column) +
+                ", record 1 XmlInputLot: a0, a1, a2 and 999997 more)",
             true};
 }
 

@@ -33,8 +33,9 @@ public:
     // start tag when it has none.
     std::string describeAttribute(std::string_view a_name) const;
 
-    // Where the record's start tag begins.
+    // Where the record's start tag begins, and its line.
     char const* start() const { return m_start; }
+    std::uint32_t line() const { return m_line; }
 
     // Makes the place current on this thread while it lives.
     class Current {

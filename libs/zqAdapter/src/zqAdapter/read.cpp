@@ -17,6 +17,7 @@
 #include "base/core/stringtools.h"
 #include "base/files/FileInputBuffer.h"
 #include "base/files/fileAccess.h"
+#include "base/text/CountedWarning.h"
 #include "base/text/storableText.h"
 #include "base/xml/XmlCuts.h"
 #include "base/xml/XmlInput.h"
@@ -95,56 +96,80 @@ std::string shown(KeyFields const& a_fields) {
 // that every document can hold: each byte that is not UTF-8 and each
 // character XML cannot hold (raw or referenced) becomes U+FFFD, with a warning
 // naming the file, line and column of the first one and the text as kept:
-// the attribute's or the element's text. References count outside CDATA.
+// the attribute's or the element's text, counted per file (base::CountedWarning).
+// References count outside CDATA.
 void makeStorable(RecordPlace const& a_place, std::string_view a_raw, bool a_references, std::string& a_text,
-                  std::string_view a_name, bool a_isAttribute) {
+                  std::string_view a_name, bool a_isAttribute, base::CountedWarning& a_replaced) {
     if (base::isStorableText(a_text)) {
         return;
     }
     a_text = base::toStorableText(a_text);
-    std::size_t const offset = base::xml::findUnstorable(a_raw, a_references);
-    char const* const at = a_raw.data() + (offset == std::string_view::npos ? 0 : offset);
-    BASE_LOG(getLogger(), warning) << locatedText(
-        "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD", a_place.describe(at),
-        a_isAttribute ? concat(a_name, "=\"", base::xml::shown(a_text), "\"")
-                      : concat("text of <", base::xml::shown(a_name), "> \"", base::xml::shown(a_text), "\""));
+    a_replaced.add(a_place.line(), [&] {
+        std::size_t const offset = base::xml::findUnstorable(a_raw, a_references);
+        char const* const at = a_raw.data() + (offset == std::string_view::npos ? 0 : offset);
+        return locatedText(
+            "Bytes that are not UTF-8 and characters XML cannot hold replaced by U+FFFD", a_place.describe(at),
+            a_isAttribute ? concat(a_name, "=\"", base::xml::shown(a_text), "\"")
+                          : concat("text of <", base::xml::shown(a_name), "> \"", base::xml::shown(a_text), "\""));
+    });
 }
 
 // The attributes of a list's records that no record reads: left out as the
-// scan reads them, told in one warning per file with their number, naming the
-// first.
+// scan reads them; a counted warning per file names the records that hold
+// them (base::CountedWarning), the first few with their place and names.
 class UnreadAttributes {
 public:
+    UnreadAttributes(std::string const& a_fileText, char const* a_recordName)
+        : m_recordName(a_recordName),
+          m_warning(getLogger(), a_fileText, concat("attributes that no ", a_recordName, " reads left out"),
+                    base::CountedWarning::Unit::records) {}
+
+    // Of the record whose start tag the scan reads.
     void add(std::string_view a_name) {
-        if (m_count++ == 0) {
-            m_firstName = a_name;
+        if (m_names.size() < NMB_NAMED) {
+            m_names.push_back(a_name);
         }
+        ++m_nmbNames;
     }
 
-    // Names the first one's place once the record that holds it is given.
-    void locate(RecordPlace const& a_place) {
-        if (m_count > 0 && m_first.empty()) {
-            m_first = a_place.describe(m_firstName.data()) + ": " + base::xml::shown(m_firstName);
+    // Counts the record whose place is given, if it held any.
+    void locate(RecordPlace const& a_place, std::uint32_t a_line) {
+        if (m_nmbNames == 0) {
+            return;
         }
+        m_warning.add(a_line, [&] {
+            std::string names;
+            for (std::string_view const name : m_names) {
+                names += (names.empty() ? "" : ", ") + base::xml::shown(name);
+            }
+            if (m_nmbNames > m_names.size()) {
+                names += concat(" and ", m_nmbNames - m_names.size(), " more");
+            }
+            return locatedText(concat("Attributes that no ", m_recordName, " reads left out"),
+                               a_place.describe(m_names.front().data()), names);
+        });
+        m_names.clear();
+        m_nmbNames = 0;
     }
 
-    void warn(char const* a_recordName) const {
-        if (m_count > 0) {
-            BASE_LOG(getLogger(), warning) << "Attributes that no " << a_recordName << " reads left out, " << m_count
-                                           << " in the file (" << m_first << ")";
-        }
-    }
+    void tell() { m_warning.tell(); }
 
 private:
-    std::size_t m_count = 0;
-    std::string_view m_firstName;  // in the document
-    std::string m_first;
+    // The names a warning shows of one record.
+    static constexpr std::size_t NMB_NAMED = 3;
+
+    char const* m_recordName;
+    // The first names of the record's unread attributes, in the document.
+    boost::container::static_vector<std::string_view, NMB_NAMED> m_names;
+    std::size_t m_nmbNames = 0;
+    base::CountedWarning m_warning;
 };
 
 // Sets the node's "<xmlattr>" child as the property-tree XML reader makes it
 // (none without attributes), reusing the nodes it holds; values that XML
 // cannot hold are made storable (see makeStorable).
-void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_attributes, RecordPlace const& a_place) {
+void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_attributes, RecordPlace const& a_place,
+                   base::CountedWarning& a_replaced) {
     bool const has = !a_node.empty() && a_node.front().first == "<xmlattr>";
     if (a_attributes.empty()) {
         if (has) {
@@ -166,7 +191,7 @@ void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_att
         std::string& value = it->second.data();
         value.clear();
         attribute.appendValue(value);
-        makeStorable(a_place, attribute.value, true, value, attribute.name, true);
+        makeStorable(a_place, attribute.value, true, value, attribute.name, true, a_replaced);
         ++it;
     }
     attributes.erase(it, attributes.end());
@@ -175,7 +200,7 @@ void setAttributes(Tree& a_node, std::vector<XmlScanner::Attribute> const& a_att
 // Appends a text or CDATA section of an element inside the record, made
 // storable (see makeStorable).
 void appendText(RecordPlace const& a_place, XmlScanner::Token const& a_token, std::string_view a_element,
-                std::string& a_text) {
+                std::string& a_text, base::CountedWarning& a_replaced) {
     bool const references = a_token.kind == Kind::text;
     std::string text;
     if (references) {
@@ -183,41 +208,44 @@ void appendText(RecordPlace const& a_place, XmlScanner::Token const& a_token, st
     } else {
         base::xml::appendWithLineFeeds(a_token.text, text);
     }
-    makeStorable(a_place, a_token.text, references, text, a_element, false);
+    makeStorable(a_place, a_token.text, references, text, a_element, false, a_replaced);
     a_text += text;
 }
 
 // The texts no record reads (around the records, and the records' own texts)
 // that hold bytes that are not UTF-8 or characters XML cannot hold: they are
-// ignored with their texts, told in one warning per file naming the first.
+// ignored, with a counted warning per file (base::CountedWarning), the first
+// few naming their places.
 class IgnoredTexts {
 public:
-    explicit IgnoredTexts(XmlScanner& a_scanner) : m_scanner(a_scanner) {}
+    IgnoredTexts(XmlScanner& a_scanner, std::string const& a_fileText)
+        : m_scanner(a_scanner),
+          m_fileText(a_fileText),
+          m_warning(getLogger(), a_fileText, "texts around the records that XML cannot hold ignored",
+                    base::CountedWarning::Unit::places) {}
 
     void check(XmlScanner::Token const& a_token) {
         std::string_view const raw = a_token.text;
         std::size_t const offset = base::xml::findUnstorable(raw, a_token.kind == Kind::text);
-        if (offset != std::string_view::npos && m_count++ == 0) {
-            char const* const at = raw.data() + offset;
-            m_first = concat("line ", m_scanner.getLine(at), ", column ", m_scanner.getColumn(at), ": ",
-                             base::xml::describeUnstorable(raw, offset));
+        if (offset == std::string_view::npos) {
+            return;
         }
+        char const* const at = raw.data() + offset;
+        std::size_t const line = m_scanner.getLine(at);
+        m_warning.add(line, [&] {
+            return concat("Text around the records that holds bytes that are not UTF-8 or characters XML cannot "
+                          "hold ignored (",
+                          m_fileText, " line ", line, ", column ", m_scanner.getColumn(at), ": ",
+                          base::xml::describeUnstorable(raw, offset), ")");
+        });
     }
 
-    void warn(std::string const& a_fileText) const {
-        if (m_count > 0) {
-            BASE_LOG(getLogger(), warning)
-                << "Text around the records that holds bytes that are not UTF-8 or characters XML cannot hold "
-                   "ignored, "
-                << m_count << (m_count == 1 ? " time" : " times") << " in the file (" << a_fileText << " "
-                << m_first << ")";
-        }
-    }
+    void tell() { m_warning.tell(); }
 
 private:
     XmlScanner& m_scanner;
-    std::size_t m_count = 0;
-    std::string m_first;
+    std::string const& m_fileText;
+    base::CountedWarning m_warning;
 };
 
 // Reads the rest of the record element whose start tag the scanner just gave
@@ -226,10 +254,11 @@ private:
 // children. The tree of the record before is reused. Attribute values and the
 // texts of the elements inside the record are made storable; the record's own
 // text, which no record reads, is kept as it is (see IgnoredTexts).
-void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_record, IgnoredTexts& a_ignored) {
+void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_record, IgnoredTexts& a_ignored,
+                    base::CountedWarning& a_replaced) {
     std::size_t const depth = scanner.getDepth();
     a_record.data().clear();
-    setAttributes(a_record, scanner.getAttributes(), a_place);
+    setAttributes(a_record, scanner.getAttributes(), a_place, a_replaced);
     auto const content = !a_record.empty() && a_record.front().first == "<xmlattr>" ? std::next(a_record.begin())
                                                                                      : a_record.begin();
     a_record.erase(content, a_record.end());
@@ -241,7 +270,7 @@ void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_rec
         switch (token.kind) {
             case Kind::startElement: {
                 Tree& child = node.push_back(Tree::value_type(std::string(token.name), Tree()))->second;
-                setAttributes(child, scanner.getAttributes(), a_place);
+                setAttributes(child, scanner.getAttributes(), a_place, a_replaced);
                 open.emplace_back(&child, token.name);
                 break;
             }
@@ -254,7 +283,7 @@ void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_rec
             case Kind::text:
             case Kind::cdata:
                 if (!inRecord) {
-                    appendText(a_place, token, open.back().second, node.data());
+                    appendText(a_place, token, open.back().second, node.data(), a_replaced);
                     break;
                 }
                 a_ignored.check(token);
@@ -354,7 +383,7 @@ public:
         std::uint32_t position = 0;
         // The records keep the attributes they read; the first pass refused
         // those of the list element.
-        UnreadAttributes unread;
+        UnreadAttributes unread(m_fileText, recordName);
         XmlScanner::Rules rules;
         rules.element = [](std::string_view, std::size_t a_depth, char const*) {
             return a_depth == 2 ? XmlScanner::AttributeUse::judge : XmlScanner::AttributeUse::keep;
@@ -367,7 +396,12 @@ public:
             return false;
         };
         m_scanner.setRules(std::move(rules));
-        IgnoredTexts ignored(m_scanner);
+        IgnoredTexts ignored(m_scanner, m_fileText);
+        base::CountedWarning replaced(getLogger(), m_fileText, "values made storable",
+                                      base::CountedWarning::Unit::places);
+        base::CountedWarning repeated(getLogger(), m_fileText,
+                                      "records whose key fields repeat an earlier record's skipped",
+                                      base::CountedWarning::Unit::records);
         XmlScanner::Token token = m_scanner.next();
         while (token.kind != Kind::startElement) {
             token = m_scanner.next();  // comments before the list element
@@ -393,8 +427,10 @@ public:
         while (true) {
             token = m_scanner.next();
             if (token.kind == Kind::endElement && m_scanner.getDepth() == 0) {
-                unread.warn(recordName);
-                ignored.warn(m_fileText);
+                unread.tell();
+                replaced.tell();
+                ignored.tell();
+                repeated.tell();
                 return;
             }
             if (token.kind == Kind::text || token.kind == Kind::cdata) {
@@ -409,8 +445,8 @@ public:
                 a_member.reserve(a_nmbRecordNodes);
             }
             place.setRecord(token.position, line, position);
-            unread.locate(place);
-            readRecordTree(m_scanner, place, tree, ignored);
+            unread.locate(place, line);
+            readRecordTree(m_scanner, place, tree, ignored, replaced);
             try {
                 base::DeferredExceptionLog const deferred;
                 RecordPlace::Current const current(place);
@@ -422,11 +458,12 @@ public:
             m_request.origins.add(a_kind.member, position, line);
             auto const inserted = keys.insert(index);
             if (!inserted.second) {
-                BASE_LOG(getLogger(), warning)
-                    << "Skipped the record at " << m_request.origins.describe(a_kind.member, index) << ": its "
-                    << shown(keyOf(a_member.back())) << " repeat those of record "
-                    << m_request.origins.getPosition(a_kind.member, *inserted.first) << " (line "
-                    << m_request.origins.getLine(a_kind.member, *inserted.first) << ")";
+                repeated.add(line, [&] {
+                    return concat("Skipped the record at ", m_request.origins.describe(a_kind.member, index), ": its ",
+                                  shown(keyOf(a_member.back())), " repeat those of record ",
+                                  m_request.origins.getPosition(a_kind.member, *inserted.first), " (line ",
+                                  m_request.origins.getLine(a_kind.member, *inserted.first), ")");
+                });
                 a_member.pop_back();
                 m_request.origins.removeLast(a_kind.member);
             }

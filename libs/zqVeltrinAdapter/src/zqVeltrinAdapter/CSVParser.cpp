@@ -4,6 +4,8 @@
 
 #include "base/core/raise.h"
 #include "base/core/stringtools.h"
+#include "zqVeltrinAdapter/Logging.h"
+#include "zqVeltrinAdapter/textExcerpt.h"
 
 namespace zqVeltrinAdapter {
 
@@ -23,6 +25,16 @@ void CSVParser::getLine() {
     }
     ++m_lineNumber;
     m_lastColumn.reset();
+}
+
+std::uint64_t CSVParser::takeEmptyLines() {
+    std::uint64_t const nmbLines = m_lines.takeEmptyLines();
+    if (nmbLines > 0) {
+        m_fields.clear();
+        m_lineNumber += static_cast<unsigned>(nmbLines);
+        m_lastColumn.reset();
+    }
+    return nmbLines;
 }
 
 unsigned CSVParser::getNmbColumns() const { return static_cast<unsigned>(m_fields.size()); }
@@ -72,18 +84,43 @@ std::string CSVParser::getColumnName(unsigned a_columnIndex) const {
 }
 
 void CSVParser::noteEmpty(std::string const& a_text, char const* a_instead) const {
-    EmptyFields& fields = m_emptyFields[m_lastColumn.value_or(0)];
-    if (fields.m_nmbLines++ == 0) {
-        fields.m_instead = a_instead;
-        fields.m_firstLine = m_lineNumber;
-        fields.m_firstText = a_text;
+    unsigned const column = m_lastColumn.value_or(0);
+    std::unique_ptr<base::CountedWarning>& warning = m_emptyFields[column];
+    if (!warning) {
+        warning = std::make_unique<base::CountedWarning>(getLogger(), m_file.string(),
+                                                         "empty or blank fields of column \"" +
+                                                             excerpt(getColumnName(column)) + '"');
     }
+    warning->add(m_lineNumber, [&] {
+        return base::stringtools::concat(a_text.empty() ? "Empty field, " : "Blank field, ", a_instead, " (file ",
+                                         m_file, ", line ", m_lineNumber, ", column \"",
+                                         excerpt(getColumnName(column)), "\", value \"", excerpt(a_text), "\")");
+    });
 }
 
-std::map<unsigned, CSVParser::EmptyFields> CSVParser::takeEmptyFields() {
-    std::map<unsigned, EmptyFields> fields;
-    fields.swap(m_emptyFields);
-    return fields;
+void CSVParser::tellEmptyFields() {
+    for (auto const& entry : m_emptyFields) {
+        entry.second->tell();
+    }
+    m_emptyFields.clear();
+}
+
+base::CountedWarning& CSVParser::warningOf(std::string_view a_kind) const {
+    for (std::unique_ptr<base::CountedWarning> const& warning : m_warnings) {
+        if (warning->getKind() == a_kind) {
+            return *warning;
+        }
+    }
+    m_warnings.push_back(std::make_unique<base::CountedWarning>(getLogger(), m_file.string(), std::string(a_kind)));
+    return *m_warnings.back();
+}
+
+void CSVParser::tellWarnings() {
+    // Made at their first places: in the order of their first lines.
+    for (std::unique_ptr<base::CountedWarning> const& warning : m_warnings) {
+        warning->tell();
+    }
+    m_warnings.clear();
 }
 
 boost::optional<unsigned> CSVParser::getColumnof(std::string const& a_columnName) const {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,8 +14,8 @@
 #include <boost/optional/optional.hpp>
 
 #include "base/core/Exception.h"
-#include "zqVeltrinAdapter/LineParser.h"
-#include "zqVeltrinAdapter/RepeatedWarnings.h"
+#include "base/text/CountedWarning.h"
+#include "importer/LineParser.h"
 
 namespace zqVeltrinAdapter {
 
@@ -33,6 +36,10 @@ public:
 
     // Takes the next line and splits it into the current fields.
     void getLine();
+    // Takes the empty lines right after the current line at once, the last
+    // of them then the current line (importer::LineParser::takeEmptyLines);
+    // returns how many.
+    std::uint64_t takeEmptyLines();
     unsigned getNmbColumns() const;
     // Raises "Column <i> cannot be accessed because there are only <n>".
     std::string get(unsigned a_columnIndex) const;
@@ -56,31 +63,33 @@ public:
     void setFile(boost::filesystem::path a_file) { m_file = std::move(a_file); }
     boost::filesystem::path const& getFile() const { return m_file; }
 
-    // Fields of a column left empty or blank, told once per column and file:
-    // what is done instead, the first line and its text, and how many lines.
-    struct EmptyFields {
-        std::string m_instead;
-        unsigned m_firstLine = 0;
-        std::string m_firstText;
-        unsigned m_nmbLines = 0;
-    };
-    // Notes the field fetched last, with its text, as empty or blank.
+    // Notes the field fetched last, with its text, as empty or blank: what is
+    // done instead, told as a warning of its column (base::CountedWarning).
     void noteEmpty(std::string const& a_text, char const* a_instead) const;
-    // The fields noted since the last call, by column index; clears them.
-    std::map<unsigned, EmptyFields> takeEmptyFields();
+    // Tells the counts of the empty and blank fields of each column; forgets them.
+    void tellEmptyFields();
 
-    // Notes a warning about the current line under the name of its fault:
-    // the first few lines of a fault are told at once, the others counted
-    // and told in one warning by tellWarnings or at the parser's end
-    // (RepeatedWarnings).
+    // Notes a warning about the current line under the kind of its fault:
+    // the first few lines of a kind are told at once, the others counted and
+    // told in one warning by tellWarnings or at the parser's end
+    // (base::CountedWarning).
     template <typename Text>
-    void noteWarning(std::string const& a_fault, Text&& a_text) const {
-        m_warnings.note(a_fault, std::forward<Text>(a_text));
+    void noteWarning(std::string_view a_kind, Text&& a_text) const {
+        warningOf(a_kind).add(m_lineNumber, std::forward<Text>(a_text));
     }
-    void tellWarnings() { m_warnings.tell(); }
+    // The same for a_count lines from a_firstLine on; a_textOfLine(line)
+    // gives the text of a line told.
+    template <typename TextOfLine>
+    void noteWarningRun(std::string_view a_kind, std::uint64_t a_firstLine, std::uint64_t a_count,
+                        TextOfLine&& a_textOfLine) const {
+        warningOf(a_kind).addRun(a_firstLine, a_count, std::forward<TextOfLine>(a_textOfLine));
+    }
+    // Tells the counts of the warnings noted, in the order of their first
+    // lines; forgets them.
+    void tellWarnings();
 
 private:
-    LineParser m_lines;
+    importer::LineParser m_lines;
     char m_separator;
     std::vector<std::string> m_fields;
     std::map<std::string, unsigned> m_columns;
@@ -89,8 +98,13 @@ private:
     unsigned m_lineNumber = 0;
     mutable boost::optional<unsigned> m_lastColumn;
     boost::filesystem::path m_file;
-    mutable std::map<unsigned, EmptyFields> m_emptyFields;
-    mutable RepeatedWarnings m_warnings;
+    // The counted warning of a kind, made on its first place.
+    base::CountedWarning& warningOf(std::string_view a_kind) const;
+
+    // By column index.
+    mutable std::map<unsigned, std::unique_ptr<base::CountedWarning>> m_emptyFields;
+    // A few kinds: looked up by their names.
+    mutable std::vector<std::unique_ptr<base::CountedWarning>> m_warnings;
 };
 
 }  // namespace zqVeltrinAdapter

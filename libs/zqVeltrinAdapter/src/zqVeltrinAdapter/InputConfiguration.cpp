@@ -15,14 +15,14 @@
 #include "base/core/raise.h"
 #include "base/core/stringtools.h"
 #include "base/files/fileAccess.h"
+#include "base/text/CountedWarning.h"
 #include "base/text/storableText.h"
+#include "importer/LineParser.h"
 #include "zqVeltrinAdapter/BoolTranslator.h"
 #include "zqVeltrinAdapter/enumerationText.h"
 #include "zqVeltrinAdapter/Exception.h"
-#include "zqVeltrinAdapter/LineParser.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/numberText.h"
-#include "zqVeltrinAdapter/RepeatedWarnings.h"
 #include "zqVeltrinAdapter/SiteTextBuffer.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 #include "zqVeltrinAdapter/textExcerpt.h"
@@ -89,12 +89,16 @@ class Settings {
 public:
     explicit Settings(fs::path const& a_path) : m_path(a_path) {
         // Lines not taken: of each kind the first few are told, the others
-        // counted (RepeatedWarnings).
-        RepeatedWarnings warnings;
+        // counted (base::CountedWarning).
+        std::string const file = a_path.string();
+        base::CountedWarning noValue(getLogger(), file, "no value");
+        base::CountedWarning unknownKey(getLogger(), file, "unknown key");
+        base::CountedWarning secondEqualSign(getLogger(), file, "second equal sign");
+        base::CountedWarning repeatedKey(getLogger(), file, "repeated key");
         readConfigurationLines(a_path, [&](unsigned a_lineNumber, std::string const& a_line) {
             auto setting = splitSetting(a_line);
             if (!setting) {
-                warnings.note("no value", [&] {
+                noValue.add(a_lineNumber, [&] {
                     return concat("Configuration parameter ", excerpt(a_line),
                                   " is not given a corresponding value in the file ", a_path.string(), " (line ",
                                   a_lineNumber, ')');
@@ -104,27 +108,35 @@ public:
             std::string const& key = setting->first;
             auto const text = [&] { return a_line.substr(key.size() + 1); };
             if (!isKnownKey(key)) {
-                warnings.note("unknown key", [&] {
+                unknownKey.add(a_lineNumber, [&] {
                     return "Unknown configuration parameter ignored" +
                            rowLocation::ofSetting(a_path, a_lineNumber, key, text());
                 });
                 return;
             }
             if (key.size() + 1 + setting->second.size() != a_line.size()) {
-                warnings.note("second equal sign", [&] {
+                secondEqualSign.add(a_lineNumber, [&] {
                     return "Text after a second '=' ignored" + rowLocation::ofSetting(a_path, a_lineNumber, key, text());
                 });
             }
             Setting& entry = m_values[key];
             if (entry.line != 0) {
-                warnings.note("repeated key", [&] {
+                repeatedKey.add(a_lineNumber, [&] {
                     return "Configuration parameter given more than once; the last line is in force" +
                            rowLocation::ofSetting(a_path, a_lineNumber, key, text(), entry.line);
                 });
             }
             entry = Setting{std::move(setting->second), a_lineNumber};
+        }, [&](unsigned a_firstLine, std::uint64_t a_count) {
+            noValue.addRun(a_firstLine, a_count, [&](std::uint64_t a_lineNumber) {
+                return concat("Configuration parameter  is not given a corresponding value in the file ",
+                              a_path.string(), " (line ", a_lineNumber, ')');
+            });
         });
-        warnings.tell();
+        noValue.tell();
+        unknownKey.tell();
+        secondEqualSign.tell();
+        repeatedKey.tell();
     }
 
     // The setting of a key that is given: present and not empty.
@@ -295,10 +307,11 @@ void warnAboutDefaults(Settings const& a_settings) {
 
 }  // namespace
 
-void readConfigurationLines(fs::path const& a_path, std::function<void(unsigned, std::string const&)> const& a_take) {
+void readConfigurationLines(fs::path const& a_path, std::function<void(unsigned, std::string const&)> const& a_take,
+                            std::function<void(unsigned, std::uint64_t)> const& a_takeEmptyRun) {
     SiteTextBuffer text(a_path);
     std::istream stream(&text);
-    LineParser parser(stream);
+    importer::LineParser parser(stream);
     for (unsigned lineNumber = 1; parser; ++lineNumber) {
         std::string line = parser.getLine();
         if (text.stopsIn(lineNumber)) {
@@ -308,6 +321,13 @@ void readConfigurationLines(fs::path const& a_path, std::function<void(unsigned,
             line.erase(0, 3);
         }
         a_take(lineNumber, line);
+        if (line.empty()) {
+            std::uint64_t const nmbEmpty = parser.takeEmptyLines();
+            if (nmbEmpty > 0) {
+                a_takeEmptyRun(lineNumber + 1, nmbEmpty);
+                lineNumber += static_cast<unsigned>(nmbEmpty);
+            }
+        }
     }
     if (text.getStop() != SiteTextBuffer::Stop::None) {
         text.raiseStop(a_path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -54,11 +55,14 @@ public:
 boost::optional<std::pair<std::string, std::string>> splitSetting(std::string const& a_line);
 
 // Hands a_take the number and the text of each line of a configuration file,
-// one after the other, without a UTF-8 byte-order mark before the first one.
+// one after the other, without a UTF-8 byte-order mark before the first one;
+// the empty lines that follow an empty line are taken with it at once and
+// handed to a_takeEmptyRun with the first one's number and their count.
 // A file that cannot be opened or read, or that holds what no text file holds
 // (a NUL byte, a line longer than SiteTextBuffer::LONGEST_LINE), raises
 // base::Exception naming it and the place, before that line is handed out.
 void readConfigurationLines(boost::filesystem::path const& a_path,
-                            std::function<void(unsigned, std::string const&)> const& a_take);
+                            std::function<void(unsigned, std::string const&)> const& a_take,
+                            std::function<void(unsigned, std::uint64_t)> const& a_takeEmptyRun);
 
 }  // namespace zqVeltrinAdapter

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <sstream>
 #include <tuple>
 
 #include "base/core/AssertionChecker.h"
@@ -69,6 +70,11 @@ std::vector<unsigned> getPlacementOrder(std::vector<InputFrozenLot> const& a_fro
         return lhs.m_inst.get() < rhs.m_inst.get();
     });
     return order;
+}
+
+// The file line of a row, for counted warnings; 0 when it is not known.
+std::uint64_t lineOf(RowOrigins const& a_origins, std::size_t a_row) {
+    return a_row < a_origins.m_lines.size() ? a_origins.m_lines[a_row] : 0;
 }
 
 }  // namespace
@@ -316,15 +322,23 @@ void Preprocessor::scheduleFrozenLots(Request const& a_request) {
         }
     }
     std::vector<unsigned> const order = getPlacementOrder(rows);
+    MissingTimes missing(a_request.m_origins.m_frozenLots.m_file.string());
     for (unsigned position = 0; position < order.size(); ++position) {
         if (!repeating[order[position]]) {
-            placeFrozenLot(a_request, position, order[position]);
+            placeFrozenLot(a_request, position, order[position], missing);
         }
     }
+    missing.changeovers.tell();
+    missing.transports.tell();
     BASE_LOG(getLogger(), info) << "End precomputation of frozen lot list";
 }
 
-void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position, unsigned a_row) {
+Preprocessor::MissingTimes::MissingTimes(std::string const& a_file)
+    : changeovers(getLogger(), a_file, "changeover not found in InputChangeoverTimes"),
+      transports(getLogger(), a_file, "transport not found in InputTransportTimes") {}
+
+void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position, unsigned a_row,
+                                  MissingTimes& a_missing) {
     Request::Origins const& origins = a_request.m_origins;
     InputFrozenLot const& frozen = a_request.m_frozenLots[a_row];
     LotRouteStepID const& step = frozen.m_lotRouteStepID;
@@ -386,8 +400,10 @@ void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position,
     };
 
     base::Duration const changeover =
-        getFrozenChangeover(a_request, changeoverIndex, tool, toolData, processability, step, a_row);
-    base::Duration const transport = getFrozenTransport(a_request, transportIndex, maskData, frozen, a_row);
+        getFrozenChangeover(a_request, changeoverIndex, tool, toolData, processability, step, a_row,
+                            a_missing.changeovers);
+    base::Duration const transport =
+        getFrozenTransport(a_request, transportIndex, maskData, frozen, a_row, a_missing.transports);
 
     base::PointInTime const maskReady =
         rowLocation::located([&] { return maskData.m_availabilityDate + transport; }, transportRow);
@@ -433,30 +449,36 @@ void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position,
 base::Duration Preprocessor::getFrozenChangeover(Request const& a_request, Index a_changeoverIndex,
                                                  InputTool const& a_tool, ToolData const& a_toolData,
                                                  InputProcessability const& a_processability,
-                                                 LotRouteStepID const& a_step, unsigned a_row) {
+                                                 LotRouteStepID const& a_step, unsigned a_row,
+                                                 base::CountedWarning& a_warning) {
     if (a_changeoverIndex) {
         return a_request.m_changeoverTimes[*a_changeoverIndex].m_changeoverTime;
     }
-    BASE_LOG(getLogger(), warning) << a_tool.m_changeoverTimeHardwareType << " from "
-                                   << a_toolData.m_changeoverTimeRecipeGroup << " to "
-                                   << a_processability.m_changeoverTimeRecipeGroup
-                                   << " is not found in InputChangeoverTimes for frozen lot " << a_step
-                                   << ". By default, changeover duration is considered equal to 0"
-                                   << rowLocation::ofLine(a_request.m_origins.m_frozenLots, a_row);
+    a_warning.add(lineOf(a_request.m_origins.m_frozenLots, a_row), [&] {
+        std::ostringstream text;
+        text << a_tool.m_changeoverTimeHardwareType << " from " << a_toolData.m_changeoverTimeRecipeGroup << " to "
+             << a_processability.m_changeoverTimeRecipeGroup << " is not found in InputChangeoverTimes for frozen lot "
+             << a_step << ". By default, changeover duration is considered equal to 0"
+             << rowLocation::ofLine(a_request.m_origins.m_frozenLots, a_row);
+        return text.str();
+    });
     return base::Duration();
 }
 
 base::Duration Preprocessor::getFrozenTransport(Request const& a_request, Index a_transportIndex,
                                                 MaskData const& a_maskData, InputFrozenLot const& a_frozen,
-                                                unsigned a_row) {
+                                                unsigned a_row, base::CountedWarning& a_warning) {
     if (a_transportIndex) {
         return a_request.m_transportTimes[*a_transportIndex].m_transportTime;
     }
-    BASE_LOG(getLogger(), warning) << "From " << a_maskData.m_location << " to " << a_frozen.m_toolID
-                                   << " is not found in InputTransportTimes for frozen lot "
-                                   << a_frozen.m_lotRouteStepID
-                                   << ". By default, transport duration is considered equal to 0"
-                                   << rowLocation::ofLine(a_request.m_origins.m_frozenLots, a_row);
+    a_warning.add(lineOf(a_request.m_origins.m_frozenLots, a_row), [&] {
+        std::ostringstream text;
+        text << "From " << a_maskData.m_location << " to " << a_frozen.m_toolID
+             << " is not found in InputTransportTimes for frozen lot " << a_frozen.m_lotRouteStepID
+             << ". By default, transport duration is considered equal to 0"
+             << rowLocation::ofLine(a_request.m_origins.m_frozenLots, a_row);
+        return text.str();
+    });
     return base::Duration();
 }
 

@@ -8,6 +8,7 @@
 
 #include <boost/optional/optional.hpp>
 
+#include "base/text/CountedWarning.h"
 #include "base/time/Duration.h"
 #include "base/time/Interval.h"
 #include "base/time/PointInTime.h"
@@ -128,19 +129,27 @@ private:
     void numberUsedTools(Request const& a_request);
     void initializeFrozenLotsScheduling(Request const& a_request);
     void scheduleFrozenLots(Request const& a_request);
+    // The frozen rows whose changeover or transport time is not given,
+    // counted (base::CountedWarning).
+    struct MissingTimes {
+        explicit MissingTimes(std::string const& a_file);
+        base::CountedWarning changeovers;
+        base::CountedWarning transports;
+    };
     // Places the frozen lot of the row, the a_position-th placed, on its tool
     // after the tool's and its mask's earlier work; a lot that cannot be placed
     // is left out with a warning.
-    void placeFrozenLot(Request const& a_request, unsigned a_position, unsigned a_row);
+    void placeFrozenLot(Request const& a_request, unsigned a_position, unsigned a_row, MissingTimes& a_missing);
     // The changeover (transport) time of the row, if there is one; else zero,
-    // with a warning naming the frozen row a_row.
+    // with a counted warning naming the frozen row a_row.
     static base::Duration getFrozenChangeover(Request const& a_request, Index a_changeoverIndex,
                                               InputTool const& a_tool, ToolData const& a_toolData,
                                               InputProcessability const& a_processability,
-                                              LotRouteStepID const& a_step, unsigned a_row);
+                                              LotRouteStepID const& a_step, unsigned a_row,
+                                              base::CountedWarning& a_warning);
     static base::Duration getFrozenTransport(Request const& a_request, Index a_transportIndex,
                                              MaskData const& a_maskData, InputFrozenLot const& a_frozen,
-                                             unsigned a_row);
+                                             unsigned a_row, base::CountedWarning& a_warning);
     void addToFrozenOutputLotRouteStepList(Request const& a_request, InputLot const& a_lot,
                                            std::string const& a_toolID, base::PointInTime const& a_start,
                                            base::PointInTime const& a_end);

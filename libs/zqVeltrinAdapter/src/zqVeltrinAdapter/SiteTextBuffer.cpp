@@ -100,6 +100,17 @@ char* SiteTextBuffer::judgeLines(char* a_data, std::size_t a_size) {
     char const* const nul = static_cast<char const*>(std::memchr(a_data, '\0', a_size));
     char* const end = a_data + (nul != nullptr ? nul - a_data : a_size);
     for (char* line = a_data + (m_skipLineFeed ? 1 : 0); line < end;) {
+        if (*line == '\n') {
+            // A run of line feeds ends lines without a byte: counted at once.
+            char* next = line;
+            while (next < end && *next == '\n') {
+                ++next;
+            }
+            m_line += static_cast<unsigned>(next - line);
+            m_column = 0;
+            line = next;
+            continue;
+        }
         char* const lineFeed = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
         std::size_t const length = static_cast<std::size_t>((lineFeed != nullptr ? lineFeed : end) - line);
         if (m_column + length > LONGEST_LINE) {

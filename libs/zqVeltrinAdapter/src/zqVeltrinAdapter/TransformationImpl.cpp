@@ -12,6 +12,7 @@
 #include "base/core/AssertionChecker.h"
 #include "base/core/raise.h"
 #include "base/core/stringtools.h"
+#include "base/text/CountedWarning.h"
 #include "scheduler/model/realEquality.h"
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
@@ -314,14 +315,18 @@ scheduler::UnavailabilityPeriod TransformationImpl::makeUnavailabilityPeriod(
 
 void TransformationImpl::addLots() {
     m_operationAssignment.reserve(m_request.m_lots.size());
+    RowOrigins const& origins = m_request.m_origins.m_lots;
+    base::CountedWarning held(getLogger(), origins.m_file.string(), "lots on hold not considered");
     for (InputLot const& lot : m_request.m_lots) {
         if (m_preprocessor.isFrozen(lot.m_lotRouteStepID)) {
             continue;
         }
         if (lot.m_status == InputLot::LotStatus::Hold) {
-            BASE_LOG(getLogger(), warning) << lot.m_lotRouteStepID.m_lotID
-                                           << " is not considered in the request as its status is HOLD"
-                                           << lotLine(m_request, lot);
+            auto const row = static_cast<std::size_t>(&lot - m_request.m_lots.data());
+            held.add(row < origins.m_lines.size() ? origins.m_lines[row] : 0, [&] {
+                return lot.m_lotRouteStepID.m_lotID + " is not considered in the request as its status is HOLD" +
+                       lotLine(m_request, lot);
+            });
             continue;
         }
         addLot(lot);

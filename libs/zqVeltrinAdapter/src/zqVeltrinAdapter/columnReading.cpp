@@ -34,11 +34,14 @@ bool isPlainDecimal(std::string const& a_text) {
 }
 
 // What a warning about a field says apart from the value it names: its text
-// up to ": " or " read as ".
+// up to ": " or " read as ", without a comma before.
 std::string faultOf(std::string const& a_text) {
     std::string::size_type end = a_text.size();
     for (char const* const valueStart : {": ", " read as "}) {
         end = std::min(end, a_text.find(valueStart));
+    }
+    while (end > 0 && (a_text[end - 1] == ',' || a_text[end - 1] == ' ')) {
+        --end;
     }
     return a_text.substr(0, end);
 }
@@ -71,8 +74,9 @@ std::string describeUnstorable(std::string const& a_text) {
 }
 
 void warnAboutField(CSVParser const& a_parser, std::string const& a_text) {
-    std::string const fault = std::to_string(a_parser.getLastColumn().value_or(0)) + ' ' + faultOf(a_text);
-    a_parser.noteWarning(fault, [&] { return a_text + rowLocation::ofCurrentField(a_parser.getFile(), a_parser); });
+    std::string const kind = "column \"" + excerpt(a_parser.getColumnName(a_parser.getLastColumn().value_or(0))) +
+                             "\": " + faultOf(a_text);
+    a_parser.noteWarning(kind, [&] { return a_text + rowLocation::ofCurrentField(a_parser.getFile(), a_parser); });
 }
 
 std::string storable(CSVParser const& a_parser, std::string a_text) {

@@ -27,7 +27,6 @@
 #include "zqVeltrinAdapter/Exception.h"
 #include "zqVeltrinAdapter/Logging.h"
 #include "zqVeltrinAdapter/numberText.h"
-#include "zqVeltrinAdapter/RepeatedWarnings.h"
 #include "zqVeltrinAdapter/SiteTextBuffer.h"
 #include "zqVeltrinAdapter/rowLocation.h"
 #include "zqVeltrinAdapter/textExcerpt.h"
@@ -129,8 +128,9 @@ std::vector<std::pair<unsigned, std::string>> readPositions(CSVParser const& a_p
 // A line that stops before a column the kind reads is skipped with a warning
 // naming the first column it lacks, whatever the order of the columns; true
 // when the line is taken. Of the empty lines, and of the other short lines,
-// of a file the first few are told, the others counted (RepeatedWarnings).
-bool isLongEnough(CSVParser const& a_parser, std::vector<std::pair<unsigned, std::string>> const& a_positions,
+// of a file the first few are told, the others counted (base::CountedWarning);
+// the empty lines right after an empty one are taken with it at once.
+bool isLongEnough(CSVParser& a_parser, std::vector<std::pair<unsigned, std::string>> const& a_positions,
                   std::set<std::string> const& a_signature, fs::path const& a_path) {
     unsigned const nmbFields = a_parser.getNmbColumns();
     auto const missing = std::find_if(a_positions.begin(), a_positions.end(),
@@ -138,19 +138,26 @@ bool isLongEnough(CSVParser const& a_parser, std::vector<std::pair<unsigned, std
     if (missing == a_positions.end()) {
         return true;
     }
-    a_parser.noteWarning(nmbFields == 0 ? "empty line" : "short line", [&] {
+    auto const header = [&] {
+        return " in File with header " + base::stringtools::join(a_signature, ";") + " is skipped";
+    };
+    if (nmbFields == 0) {
+        auto const emptyLine = [&](std::uint64_t a_line) {
+            std::ostringstream text;
+            text << "Empty line" << header() << " (file " << a_path << ", line " << a_line << ')';
+            return text.str();
+        };
+        std::uint64_t const line = a_parser.getLineNumber();
+        a_parser.noteWarning("empty line", [&] { return emptyLine(line); });
+        a_parser.noteWarningRun("empty line", line + 1, a_parser.takeEmptyLines(), emptyLine);
+        return false;
+    }
+    a_parser.noteWarning("short line", [&] {
         std::ostringstream text;
-        if (nmbFields == 0) {
-            text << "Empty line";
-        } else {
-            text << "Line " << excerpt(base::stringtools::join(a_parser.getCurrentLine(), ";"));
-        }
-        text << " in File with header " << base::stringtools::join(a_signature, ";") << " is skipped";
-        if (nmbFields > 0) {
-            text << ": it has " << nmbFields << (nmbFields == 1 ? " field" : " fields") << ", and column \""
-                 << base::toStorableText(missing->second) << "\" is field " << missing->first + 1;
-        }
-        text << " (file " << a_path << ", line " << a_parser.getLineNumber() << ')';
+        text << "Line " << excerpt(base::stringtools::join(a_parser.getCurrentLine(), ";")) << header() << ": it has "
+             << nmbFields << (nmbFields == 1 ? " field" : " fields") << ", and column \""
+             << base::toStorableText(missing->second) << "\" is field " << missing->first + 1 << " (file " << a_path
+             << ", line " << a_parser.getLineNumber() << ')';
         return text.str();
     });
     return false;
@@ -181,18 +188,6 @@ void checkLineEnd(CSVParser const& a_parser, fs::path const& a_path) {
              << ", value \"" << excerpt(base::stringtools::join(extra, ";")) << "\")";
         return text.str();
     });
-}
-
-// One warning per column whose fields were empty or blank in some lines: what
-// was done instead, the first such line with its text, and how many more.
-void warnAboutEmptyFields(CSVParser& a_parser, fs::path const& a_path) {
-    for (auto const& [column, fields] : a_parser.takeEmptyFields()) {
-        std::ostringstream text;
-        text << (fields.m_firstText.empty() ? "Empty field, " : "Blank field, ") << fields.m_instead << " (file "
-             << a_path << ", line " << fields.m_firstLine << ", column \"" << excerpt(a_parser.getColumnName(column))
-             << "\", value \"" << excerpt(fields.m_firstText) << "\")" << moreLinesAlike(fields.m_nmbLines - 1);
-        BASE_LOG(getLogger(), warning) << text.str();
-    }
 }
 
 // Reads the rows of a file whose header holds the kind's signature into the
@@ -244,7 +239,7 @@ bool add(ExportFile& a_file, std::set<std::string> const& a_signature, std::vect
     if (a_file.m_text.getStop() != SiteTextBuffer::Stop::None) {
         a_file.m_text.raiseStop(path);
     }
-    warnAboutEmptyFields(parser, path);
+    parser.tellEmptyFields();
     if (!a_rows.empty()) {
         for (auto const& [name, instead] : OptionalColumns<Row>::get()) {
             if (!parser.getColumnof(name)) {
@@ -394,12 +389,14 @@ void skipRepeatedLots(Request& a_request) {
     std::vector<InputLot>& lots = a_request.m_lots;
     std::vector<std::uint32_t>& lines = a_request.m_origins.m_lots.m_lines;
     std::map<LotRouteStepID, std::size_t> keptRows;
-    RepeatedWarnings warnings;
+    std::uint32_t const* const rowLines = lines.data();
+    std::size_t const nmbLines = lines.size();
+    base::CountedWarning warnings(getLogger(), a_request.m_origins.m_lots.m_file.string(), "repeated lot route step");
     std::size_t nmbKept = 0;
     for (std::size_t row = 0; row < lots.size(); ++row) {
         auto const kept = keptRows.emplace(lots[row].m_lotRouteStepID, nmbKept);
         if (!kept.second) {
-            warnings.note("repeated lot route step", [&] {
+            warnings.add(row < nmbLines ? rowLines[row] : 0, [&] {
                 return "Duplicated LotRouteStepID in InputLots" +
                        rowLocation::ofRepeatedRow(a_request.m_origins.m_lots, row, kept.first->second) +
                        "; the later row is skipped";

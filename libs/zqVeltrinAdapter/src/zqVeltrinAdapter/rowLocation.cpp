@@ -122,7 +122,7 @@ std::string ofKey(boost::filesystem::path const& a_file, std::string const& a_ke
             keyLine = a_line;
             value = setting->second;
         }
-    });
+    }, [](unsigned, std::uint64_t) {});
     return keyLine == 0 ? std::string() : ofSetting(a_file, keyLine, a_key, value);
 }
 
