@@ -41,6 +41,7 @@ public:
         std::size_t lastElement = std::string_view::npos;
         bool headerRead = false;  // the archive's header
         XmlCuts const* cuts = nullptr;  // the runs cut from the text
+        std::size_t refusedAt = std::string_view::npos;  // the offset of the archive's refusal
 
         // "line L, column C" (in bytes, from 1) of the offset in the text, as
         // in the document before its cuts.
@@ -84,6 +85,9 @@ private:
     template <typename T>
     void loadNumber(T& a_value);
 
+    // Reads the start or end tag at the offset; false when the text there is
+    // no such tag.
+    bool parseTag(std::size_t a_offset, bool a_isStartTag);
     // Takes the text up to the next tag, references read; a_offset: where it
     // begins past white space.
     std::string takeText(std::size_t& a_offset);

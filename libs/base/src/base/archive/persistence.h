@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -58,12 +60,23 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
 // A document taken from a stream (takeDocument): its text up to the first
 // fault that the checks found, and that fault.
 struct TakenDocument {
-    std::string text;   // kept: the runs the scan passed over are cut (XmlCuts)
-    std::string fault;  // "line <L>, column <C>: <reason>"; empty when none
+    std::unique_ptr<char[]> bytes;  // that hold the text, as the scan read them
+    std::string_view text;          // kept: the runs the scan passed over are cut (XmlCuts)
+    std::string fault;              // "line <L>, column <C>: <reason>"; empty when none
     XmlCuts cuts;
+    // Where the text begins whose length is the fault (see
+    // xml::MAX_TEXT_LENGTH); SIZE_MAX when the fault is another.
+    std::size_t longTextOffset = SIZE_MAX;
 
     // Raises the fault as loading raises it (base::Exception), if there is one.
     void check() const;
+    // The archive's refusal at the offset is a fault before this one: it
+    // refuses what the text too long holds before its fault (a number
+    // refused at its first byte, a CDATA section where the archive reads
+    // none).
+    bool isBeforeFault(std::size_t a_refusal) const {
+        return a_refusal >= longTextOffset && a_refusal < text.size();
+    }
 };
 
 // Takes one document from the stream: up to the closing tag of its outermost
@@ -139,7 +152,7 @@ void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd, std::siz
         static_assert(std::is_same<typename Aspect::Input, XmlInputArchive>::value,
                       "documents are read with XmlInputArchive");
         TakenDocument const taken = takeDocument(*a_stream.rdbuf(), a_toTheEnd, a_sizeHint);
-        XmlTextStreambuf document(taken.text, taken.cuts, taken.fault.empty());
+        XmlTextStreambuf document(taken.text);
         PushbackStreambuf buffer(document);
         XmlInputArchive::Document place{taken.text, [&document, &buffer]() { return readOffset(document, buffer); }};
         place.cuts = &taken.cuts;
@@ -169,7 +182,9 @@ void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd, std::siz
                 taken.check();  // the cause, when the text was cut at a fault
                 raiseArchiveError(place, exception);
             } catch (Exception& exception) {
-                taken.check();
+                if (!taken.isBeforeFault(place.refusedAt)) {
+                    taken.check();
+                }
                 locate(place, exception);
                 throw;
             } catch (std::bad_alloc const&) {
