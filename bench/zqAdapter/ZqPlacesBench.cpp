@@ -2,23 +2,19 @@
 // ContainerID), 2,000 and 20,000 lots, read by zqAdapter::read: each warning
 // names its line and column, counted on as the list is read, never searched
 // back to the line's start. Time per lot (items per second) stays the same
-// as the line grows: the places cost time linear in the list.
+// as the line grows: the places cost time linear in the list. The warnings
+// go to standard error (run it with 2>/dev/null).
 #include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
-#include <boost/log/core/core.hpp>
-#include <boost/log/sinks/sync_frontend.hpp>
-#include <boost/log/sinks/text_ostream_backend.hpp>
-#include <boost/make_shared.hpp>
 
 #include "zqAdapter/read.h"
 
 namespace {
 
 namespace fs = boost::filesystem;
-namespace sinks = boost::log::sinks;
 
 void BM_ZqOneLineOfWarnings(benchmark::State& a_state) {
     auto const nmb = static_cast<std::size_t>(a_state.range(0));
@@ -34,14 +30,10 @@ void BM_ZqOneLineOfWarnings(benchmark::State& a_state) {
         }
         lots << "</XmlInputLotsList>\n";
     }
-    // The warnings are made whole, places included, and dropped.
-    auto const sink = boost::make_shared<sinks::synchronous_sink<sinks::text_ostream_backend>>();
-    boost::log::core::get()->add_sink(sink);
     for (auto _ : a_state) {
         zqAdapter::Request request = zqAdapter::read(fab);
         benchmark::DoNotOptimize(request.lots.data());
     }
-    boost::log::core::get()->remove_sink(sink);
     a_state.SetItemsProcessed(static_cast<std::int64_t>(a_state.iterations() * nmb));
     a_state.counters["fileMiB"] = static_cast<double>(fs::file_size(fab / "lots.xml")) / (1024.0 * 1024.0);
     fs::remove_all(fab);
