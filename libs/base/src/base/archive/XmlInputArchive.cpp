@@ -324,6 +324,14 @@ void XmlInputArchive::load_end(char const* a_name) {
         return;
     }
     std::size_t const tag = m_document == nullptr ? 0 : m_document->nextMarkup();
+    if (m_document != nullptr && m_document->longTextOffset != std::string_view::npos &&
+        tag >= m_document->text.size()) {
+        // The text kept ends in the element's text, cut at the fault of its
+        // length: the element is taken as closed, so that the stored class
+        // judges what it holds first (see loadText).
+        --m_depth;
+        return;
+    }
     if (!parseTag(tag, false)) {
         refuse(tag, concat("expected </", a_name, ">, found ",
                            m_document == nullptr ? std::string() : m_document->describe(tag)));
@@ -431,6 +439,20 @@ template void XmlInputArchive::loadNumber(unsigned long long&);
 template void XmlInputArchive::loadNumber(float&);
 template void XmlInputArchive::loadNumber(double&);
 template void XmlInputArchive::loadNumber(long double&);
+
+void XmlInputArchive::loadText(std::string& a_text) {
+    std::size_t const begin = m_document == nullptr ? 0 : m_document->offset();
+    try {
+        boost::archive::xml_iarchive_impl<XmlInputArchive>::load(a_text);
+    } catch (boost::archive::archive_exception const& exception) {
+        if (m_document == nullptr || exception.code != boost::archive::archive_exception::input_stream_error ||
+            m_document->longTextOffset == std::string_view::npos || begin < m_document->longTextOffset) {
+            throw;
+        }
+        a_text.clear();
+        xml::decodeText(m_document->text.substr(begin), a_text);
+    }
+}
 
 std::string XmlInputArchive::takeText(std::size_t& a_offset) {
     std::size_t const begin = m_document == nullptr ? 0 : m_document->offset();

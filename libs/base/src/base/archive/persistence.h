@@ -70,12 +70,14 @@ struct TakenDocument {
 
     // Raises the fault as loading raises it (base::Exception), if there is one.
     void check() const;
-    // The archive's refusal at the offset is a fault before this one: it
-    // refuses what the text too long holds before its fault (a number
-    // refused at its first byte, a CDATA section where the archive reads
-    // none).
+    // The refusal at the offset is a fault before this one: the archive's
+    // of what the text too long holds before its fault (a number refused at
+    // its first byte, a CDATA section where the archive reads none), or a
+    // stored class's of what it read of it, at the start tag before it.
     bool isBeforeFault(std::size_t a_refusal) const {
-        return a_refusal >= longTextOffset && a_refusal < text.size();
+        return longTextOffset != SIZE_MAX && a_refusal != std::string_view::npos &&
+               ((a_refusal >= longTextOffset && a_refusal < text.size()) ||
+                (longTextOffset > 0 && a_refusal == text.rfind('<', longTextOffset - 1)));
     }
 };
 
@@ -87,8 +89,9 @@ struct TakenDocument {
 // archive would otherwise trust: bytes that are not UTF-8 and characters XML
 // cannot hold in texts and attribute values, also as character references,
 // references to characters beyond ASCII (the archive keeps one byte of them),
-// a second root element and a list whose "count" differs from the number of
-// its "item" elements. The text ends before the first such fault, so that the
+// a text longer than xml::MAX_TEXT_LENGTH (see XmlScanner::Rules), a second
+// root element and a list whose "count" differs from the number of its
+// "item" elements. The text ends before the first such fault, so that the
 // archive reads only what passed the checks (and sets what it reads before
 // it fails, as for any other failure); anything else is left to the archive
 // (base::XmlInputArchive). a_sizeHint: the size the input may have (its
@@ -156,6 +159,7 @@ void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd, std::siz
         PushbackStreambuf buffer(document);
         XmlInputArchive::Document place{taken.text, [&document, &buffer]() { return readOffset(document, buffer); }};
         place.cuts = &taken.cuts;
+        place.longTextOffset = taken.longTextOffset == SIZE_MAX ? std::string_view::npos : taken.longTextOffset;
         // Every failure is raised as one exception naming its place and logged
         // once, here.
         try {
@@ -182,7 +186,8 @@ void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd, std::siz
                 taken.check();  // the cause, when the text was cut at a fault
                 raiseArchiveError(place, exception);
             } catch (Exception& exception) {
-                if (!taken.isBeforeFault(place.refusedAt)) {
+                if (!taken.isBeforeFault(place.refusedAt != std::string_view::npos ? place.refusedAt
+                                                                                     : place.lastElement)) {
                     taken.check();
                 }
                 locate(place, exception);

@@ -14,8 +14,8 @@ namespace base {
 // runs of texts. Each cut stands before the byte of the text kept at its
 // offset; lines and columns count its bytes as the whole document has them.
 // The blanks of a text are kept as runs, each a short pattern repeated (one
-// blank, or a line end and its indentation), and given again by the readers
-// of the text kept (base::XmlScanner, base::XmlTextStreambuf).
+// blank, or a line end and its indentation), and given again by the scan of
+// the text kept (base::XmlScanner).
 class XmlCuts {
 public:
     // A pattern of blanks repeated (the last time cut short) to a_size bytes.
