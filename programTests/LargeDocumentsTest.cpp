@@ -122,7 +122,8 @@ std::vector<Entry> entries() {
         {"RunnerBenchParameters", commands.runnerBench + "--in site.cfg --parameters p.parameters.xml",
          "p.parameters.xml", false},
         {"EngineBenchRequest", std::string(ENGINE_BENCH) + " --file in/a.request.xml", "in/a.request.xml", false},
-        {"MoveRateBenchParameters", std::string(MOVE_RATE_BENCH) + " --parameters p.parameters.xml --budget 10 in/a.request.xml",
+        {"MoveRateBenchParameters",
+         std::string(MOVE_RATE_BENCH) + " --parameters p.parameters.xml --budget 10 in/a.request.xml",
          "p.parameters.xml", false},
         {"WorkbenchRunBenchRequest",
          std::string(WORKBENCH_RUN_BENCH) + " --seconds " + seconds + " --instance in/a.request.xml",
@@ -130,7 +131,9 @@ std::vector<Entry> entries() {
     };
 #ifdef SEARCH_TIME_BENCH
     all.push_back({"SearchTimeBenchParameters",
-                   std::string(SEARCH_TIME_BENCH) + " --checkpoints 0.2 --seeds 1 --parameters p.parameters.xml in/a.request.xml", "p.parameters.xml",
+                   std::string(SEARCH_TIME_BENCH) +
+                       " --checkpoints 0.2 --seeds 1 --parameters p.parameters.xml in/a.request.xml",
+                   "p.parameters.xml",
                    false});
 #endif
 #ifdef QUALITY_BENCH

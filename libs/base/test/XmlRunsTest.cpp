@@ -197,7 +197,8 @@ TEST_P(XmlRuns, AreLeftOutOfTheArchivesText) {
     std::string const document = PartsStreambuf::whole(c.parts);
     base::XmlScanner wholeScanner(document, failure);
     std::string const xmlFault = faultOf(transcript(wholeScanner));
-    EXPECT_EQ(c.archiveFault.empty() ? xmlFault : "fault " + c.archiveFault, taken.fault.empty() ? "" : "fault " + taken.fault);
+    EXPECT_EQ(c.archiveFault.empty() ? xmlFault : "fault " + c.archiveFault,
+              taken.fault.empty() ? "" : "fault " + taken.fault);
     base::XmlTextStreambuf text(taken.text);
     std::ostringstream given;
     given << &text;

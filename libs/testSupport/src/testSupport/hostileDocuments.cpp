@@ -139,7 +139,8 @@ Written cdataInside(fs::path const& a_file, bool a_isList) {
         return {before.size(), fill, place(true, head, head.size() + 65536) + tooLong("XmlInputLotsList", true)};
     }
     std::string const member = elementOf(text.substr(before.size(), text.find('\n', before.size()) - before.size()));
-    return {before.size(), fill, place(false, before, before.size()) + "expected <" + member + ">, found a CDATA section"};
+    return {before.size(), fill,
+            place(false, before, before.size()) + "expected <" + member + ">, found a CDATA section"};
 }
 
 // The text of the archive object's first member (a number or a text) or of
