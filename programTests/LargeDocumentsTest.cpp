@@ -6,7 +6,8 @@
 // failed read instead. So does each program with each large hostile input at
 // its fault (testSupport::hostileDocuments: a valid start then NUL bytes, an
 // attribute or a comment of a gigabyte, a million attributes, 300 MB of
-// blanks then a bad byte, a program), holding little: it runs with its
+// blanks then a bad byte, a program; inside the elements a CDATA section, a
+// text and a number of a gigabyte), holding little: it runs with its
 // address space limited and its peak resident memory is measured (not in a
 // build under a sanitizer, whose allocator needs far more). The files are
 // sparse: they take no room on disk, and the file-call shim reads the holes
@@ -121,7 +122,8 @@ std::vector<Entry> entries() {
         {"RunnerBenchParameters", commands.runnerBench + "--in site.cfg --parameters p.parameters.xml",
          "p.parameters.xml", false},
         {"EngineBenchRequest", std::string(ENGINE_BENCH) + " --file in/a.request.xml", "in/a.request.xml", false},
-        {"MoveRateBenchParameters", std::string(MOVE_RATE_BENCH) + " --parameters p.parameters.xml --budget 10 req.xml",
+        {"MoveRateBenchParameters",
+         std::string(MOVE_RATE_BENCH) + " --parameters p.parameters.xml --budget 10 in/a.request.xml",
          "p.parameters.xml", false},
         {"WorkbenchRunBenchRequest",
          std::string(WORKBENCH_RUN_BENCH) + " --seconds " + seconds + " --instance in/a.request.xml",
@@ -129,7 +131,9 @@ std::vector<Entry> entries() {
     };
 #ifdef SEARCH_TIME_BENCH
     all.push_back({"SearchTimeBenchParameters",
-                   std::string(SEARCH_TIME_BENCH) + " --parameters p.parameters.xml req.xml", "p.parameters.xml",
+                   std::string(SEARCH_TIME_BENCH) +
+                       " --checkpoints 0.2 --seeds 1 --parameters p.parameters.xml in/a.request.xml",
+                   "p.parameters.xml",
                    false});
 #endif
 #ifdef QUALITY_BENCH
@@ -157,7 +161,8 @@ class HostileDocuments : public ::testing::TestWithParam<HostileCase> {};
 
 // The program refuses the document at its fault with exit code 1, having
 // read hardly further and holding little; a lot with a million attributes
-// that no lot reads is read with one warning.
+// that no lot reads is read with one warning, and a document with a gigabyte
+// of blanks between its elements is read, holding little too.
 TEST_P(HostileDocuments, AreRefusedAtTheirFaultHoldingLittle) {
     HostileCase const& c = GetParam();
     SiteCopy const directory(fs::path(), "hostile-documents-");
@@ -179,10 +184,10 @@ TEST_P(HostileDocuments, AreRefusedAtTheirFaultHoldingLittle) {
         run = programTest::runIn(directory.root(), limited, directory.root());
     }
     EXPECT_EQ(run.exitCode, written.isRead ? 0 : c.entry.refusedExitCode) << run.err;
-    EXPECT_NE(run.err.find(hostile::naming(written.said, c.entry.path)), std::string::npos) << run.err;
+    EXPECT_TRUE(hostile::says(run.err, hostile::naming(written.said, c.entry.path), written.alsoSaid)) << run.err;
     EXPECT_EQ(run.err.find("Input/output error"), std::string::npos) << run.err;
     std::smatch peak;
-    if (!testSupport::INSTRUMENTED_BUILD && !written.isRead) {
+    if (!testSupport::INSTRUMENTED_BUILD) {
         ASSERT_TRUE(std::regex_search(run.err, peak, std::regex("peak ([0-9]+) KiB"))) << run.err;
         EXPECT_LT(std::stol(peak[1]), PEAK_KIB) << run.err;
     }
@@ -191,8 +196,10 @@ TEST_P(HostileDocuments, AreRefusedAtTheirFaultHoldingLittle) {
 std::vector<HostileCase> hostileCases() {
     std::vector<HostileCase> all;
     for (Entry const& entry : entries()) {
-        for (hostile::Hostile const& input : hostile::all()) {
-            all.push_back({entry, input});
+        for (auto const* inputs : {&hostile::all(), &hostile::insideElements()}) {
+            for (hostile::Hostile const& input : *inputs) {
+                all.push_back({entry, input});
+            }
         }
     }
     return all;

@@ -113,8 +113,10 @@ std::string faultOf(std::vector<std::string> const& a_transcript) {
 struct RunCase {
     char const* name;
     std::vector<PartsStreambuf::Part> parts;
-    bool isHeld = false;       // its blanks change too often to be counted: kept as they stand
-    bool isGivenWhole = false;  // to the archive: it holds blanks of texts only, none before a start tag
+    bool isHeld = false;      // its blanks change too often to be counted: kept as they stand
+    // That the archive's check finds beyond the document's XML faults: a text
+    // longer than the archive reads.
+    std::string archiveFault = "";
 };
 
 void PrintTo(RunCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
@@ -142,10 +144,12 @@ std::vector<RunCase> const runCases = {
      {{"<r>\n<a>"}, {" ", 3 * MEGA}, {"\n", MEGA}, {"x"}, {"\t", MEGA}, {"</a>"}, {"\r\n", MEGA}, {"y"},
       {"\n\t\t", MEGA}, {"</r>"}},
      false,
-     true},
+     "line 1048578, column 65537: the text of <a> is longer than 65536 bytes, more than the archive reads"},
     // Blanks before a start tag, which the archive reads over
     {"BlanksBeforeAStartTag", {{"<r>"}, {"\r\n\t", MEGA}, {"<a/>"}, {" ", MEGA}, {"<!-- c -->"}, {"\n", MEGA}, {"</r>"}}},
-    {"BlanksThatChangeOften", {{"<r><a>"}, {mixedBlanks(), 8192}, {"y</a></r>"}}, true, true},
+    {"BlanksThatChangeOften", {{"<r><a>"}, {mixedBlanks(), 8192}, {"y</a></r>"}},
+     true,
+     "line 557057, column 5: the text of <a> is longer than 65536 bytes, more than the archive reads"},
     // Faults after the runs, at their lines and columns
     {"FaultAfterACommentOverLines", {{"<r>\n<!--"}, {"line\n", MEGA}, {"-->\n  & </r>"}}},
     {"FaultInACommentAfterItsLines", {{"<r>\n<!--"}, {"line\n", MEGA}, {"-- -->"}}},
@@ -184,20 +188,24 @@ TEST_P(XmlRuns, ArePassedOverAndGivenAgainWhole) {
     }
 }
 
-// The archive reads the text taken with its cuts as the document was.
-TEST_P(XmlRuns, GiveTheArchiveTheWholeTexts) {
+// The archive's check takes the document, its runs passed over, or refuses
+// a text longer than the archive reads; the archive reads the text kept.
+TEST_P(XmlRuns, AreLeftOutOfTheArchivesText) {
     RunCase const& c = GetParam();
-    if (!c.isGivenWhole) {
-        return;  // what is passed over is not given again
-    }
-    std::string const document = PartsStreambuf::whole(c.parts);
     PartsStreambuf source(c.parts);
     base::persistence::detail::TakenDocument const taken = base::persistence::detail::takeDocument(source, true);
-    ASSERT_EQ("", taken.fault);
-    base::XmlTextStreambuf text(taken.text, taken.cuts);
+    std::string const document = PartsStreambuf::whole(c.parts);
+    base::XmlScanner wholeScanner(document, failure);
+    std::string const xmlFault = faultOf(transcript(wholeScanner));
+    EXPECT_EQ(c.archiveFault.empty() ? xmlFault : "fault " + c.archiveFault,
+              taken.fault.empty() ? "" : "fault " + taken.fault);
+    base::XmlTextStreambuf text(taken.text);
     std::ostringstream given;
     given << &text;
-    EXPECT_TRUE(given.str() == document) << given.str().size() << " bytes given of " << document.size();
+    EXPECT_TRUE(given.str() == taken.text);
+    if (!c.isHeld) {
+        EXPECT_LT(taken.text.size(), 8 * base::XmlScanner::CUT_LENGTH);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(XmlScanner, XmlRuns, ::testing::ValuesIn(runCases),

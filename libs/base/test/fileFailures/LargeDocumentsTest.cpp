@@ -167,21 +167,33 @@ protected:
 // Each reader refuses each large hostile input at its fault, having read
 // hardly further and holding little: an attribute value past what the archive
 // reads, a comment and a blank run passed over without being held, an
-// attribute the archive does not know among a million, a program.
+// attribute the archive does not know among a million, a program, a CDATA
+// section, a text and a number of a gigabyte inside the elements; a gigabyte
+// of blanks between the elements is read, holding little.
 TEST_P(HostileDocuments, AreRefusedAtTheirFaultHoldingLittle) {
     HostileCase const& c = GetParam();
     fs::path const file = m_directory.path() / "hostile.xml";
     base::persistence::saveToFile(file.wstring(), base::Duration(5));
     hostile::Written const written = c.input.write(file, false);
     testSupport::ScopedEnvironmentVariable const fill("FILE_CALL_FILL", written.fill.c_str());
-    EXPECT_EQ(naming(c.reader.prefix, file.string()) + written.said, refusal(c.reader, file, written.fault));
+    std::string const said = naming(c.reader.prefix, file.string()) + written.said;
+    std::string const message = refusal(c.reader, file, written.fault);
+    if (written.isRead) {
+        EXPECT_EQ("nothing thrown", message);
+    } else if (written.alsoSaid.empty()) {
+        EXPECT_EQ(said, message);
+    } else {
+        EXPECT_TRUE(message.rfind(said, 0) == 0 && hostile::says(message, said, written.alsoSaid)) << message;
+    }
 }
 
 std::vector<HostileCase> hostileCases() {
     std::vector<HostileCase> all;
     for (Reader const& reader : readers()) {
-        for (hostile::Hostile const& input : hostile::all()) {
-            all.push_back({reader, input});
+        for (auto const* inputs : {&hostile::all(), &hostile::insideElements()}) {
+            for (hostile::Hostile const& input : *inputs) {
+                all.push_back({reader, input});
+            }
         }
     }
     return all;

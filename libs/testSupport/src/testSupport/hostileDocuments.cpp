@@ -105,6 +105,114 @@ Written longBlankRun(fs::path const& a_file, bool a_isList) {
             place(a_isList, head, fault) + (a_isList ? AMPERSAND : UNSTORABLE)};
 }
 
+// "the text of <element> is longer than 65536 bytes, more than <reader> reads"
+std::string tooLong(std::string const& a_element, bool a_isList) {
+    return "the text of <" + a_element + "> is longer than 65536 bytes, more than the " +
+           (a_isList ? "reader" : "archive") + " reads";
+}
+
+// The name of the element whose start tag begins the line (after its indentation).
+std::string elementOf(std::string const& a_line) {
+    std::size_t const begin = a_line.find('<') + 1;
+    return a_line.substr(begin, a_line.find_first_of(" >", begin) - begin);
+}
+
+// A gigabyte of blanks between the archive object's start tag and its first
+// member, or between the list's first and second lot: read.
+Written blanksInside(fs::path const& a_file, bool a_isList) {
+    std::string const text = SiteCopy::read(a_file);
+    std::string const head = firstLines(a_file, a_isList ? 3 : 4);
+    sparse::writeWithRun(a_file, head, sparse::LONG_RUN, text.substr(head.size()));
+    return {text.size() + sparse::LONG_RUN, fillRule(a_file, ' ', head.size(), head.size() + sparse::LONG_RUN), "",
+            true};
+}
+
+// A CDATA section of a gigabyte in the same place: the archive refuses it
+// where it expects its first member, the ZQ reader at its 65537th byte.
+Written cdataInside(fs::path const& a_file, bool a_isList) {
+    std::string const text = SiteCopy::read(a_file);
+    std::string const before = firstLines(a_file, a_isList ? 3 : 4);
+    std::string const head = before + "<![CDATA[";
+    sparse::writeWithRun(a_file, head, sparse::LONG_RUN, "]]>" + text.substr(before.size()));
+    std::string const fill = fillRule(a_file, 'x', head.size(), head.size() + sparse::LONG_RUN);
+    if (a_isList) {
+        return {before.size(), fill, place(true, head, head.size() + 65536) + tooLong("XmlInputLotsList", true)};
+    }
+    std::string const member = elementOf(text.substr(before.size(), text.find('\n', before.size()) - before.size()));
+    return {before.size(), fill,
+            place(false, before, before.size()) + "expected <" + member + ">, found a CDATA section"};
+}
+
+// The text of the archive object's first member (a number or a text) or of
+// the list's first lot as a gigabyte of letters: a number is refused at its
+// first letter, a text at its 65537th byte.
+Written textInside(fs::path const& a_file, bool a_isList) {
+    std::string const text = SiteCopy::read(a_file);
+    std::string head;
+    std::string tail;
+    std::string element;
+    if (a_isList) {
+        std::size_t const end = firstLines(a_file, 3).rfind("/>");
+        head = text.substr(0, end) + ">";
+        tail = "</XmlInputLot>" + text.substr(end + 2);
+        element = "XmlInputLot";
+    } else {
+        std::string const before = firstLines(a_file, 4);
+        std::size_t const lineEnd = text.find('\n', before.size());
+        element = elementOf(text.substr(before.size(), lineEnd - before.size()));
+        head = text.substr(0, text.find('>', before.size()) + 1);
+        tail = text.substr(text.find("</" + element + ">", head.size()));
+    }
+    sparse::writeWithRun(a_file, head, sparse::LONG_RUN, tail);
+    std::string const fill = fillRule(a_file, 'a', head.size(), head.size() + sparse::LONG_RUN);
+    std::string const old = text.substr(head.size(), text.size() - tail.size() - head.size());
+    if (a_isList || old.empty() || old.find_first_not_of("-0123456789") != std::string::npos) {
+        return {head.size(), fill, place(a_isList, head, head.size() + 65536) + tooLong(element, a_isList)};
+    }
+    return {head.size(), fill, place(false, head, head.size()) + "expected ", false,
+            " in <" + element + ">, found '" + std::string(60, 'a') + "...'"};
+}
+
+// The archive's first real number (or, where it has none, its first number),
+// or the first lot's WafersCount, as a gigabyte of letters: refused at its
+// first letter, or at the 65537th byte of the attribute value.
+Written numberInside(fs::path const& a_file, bool a_isList) {
+    std::string const text = SiteCopy::read(a_file);
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string element;
+    if (a_isList) {
+        begin = text.find("WafersCount=\"") + 13;
+        end = text.find('"', begin);
+    } else {
+        // The first element of a real number after the object's start tag
+        // (an index, stored as digits too, is refused by its class), else
+        // the first of digits only.
+        for (char const* digits : {"0123456789.e+-", "0123456789"}) {
+            for (std::size_t at = text.find(">\n", firstLines(a_file, 3).size()); end == 0 && at != std::string::npos;
+                 at = text.find('>', at + 1)) {
+                std::size_t const close = text.find('<', at + 1);
+                if (close > at + 1 && text.find_first_not_of(digits, at + 1) == close && text[close + 1] == '/' &&
+                    (digits[10] == '\0' || text.find('.', at + 1) < close)) {
+                    begin = at + 1;
+                    end = close;
+                    element = text.substr(close + 2, text.find('>', close) - close - 2);
+                }
+            }
+        }
+    }
+    std::string const head = text.substr(0, begin);
+    sparse::writeWithRun(a_file, head, sparse::LONG_RUN, text.substr(end));
+    std::string const fill = fillRule(a_file, 'a', head.size(), head.size() + sparse::LONG_RUN);
+    if (a_isList) {
+        return {head.size(), fill,
+                place(true, head, head.size() + 65536) +
+                    "the value of the attribute WafersCount is longer than 65536 bytes, more than the reader reads"};
+    }
+    return {head.size(), fill, place(false, head, head.size()) + "expected ", false,
+            " in <" + element + ">, found '" + std::string(60, 'a') + "...'"};
+}
+
 Written program(fs::path const& a_file, bool a_isList) {
     fs::remove(a_file);
     fs::copy_file(fs::read_symlink("/proc/self/exe"), a_file);
@@ -120,6 +228,25 @@ std::vector<Hostile> const& all() {
         {"LongBlankRunThenABadByte", longBlankRun}, {"Program", program},
     };
     return inputs;
+}
+
+std::vector<Hostile> const& insideElements() {
+    static std::vector<Hostile> const inputs = {
+        {"BlanksInsideElements", blanksInside},
+        {"CdataInsideElements", cdataInside},
+        {"TextInsideElements", textInside},
+        {"NumberInsideElements", numberInside},
+    };
+    return inputs;
+}
+
+bool says(std::string const& a_text, std::string const& a_said, std::string const& a_alsoSaid) {
+    std::size_t const at = a_text.find(a_said);
+    if (at == std::string::npos) {
+        return false;
+    }
+    std::size_t const lineEnd = std::min(a_text.find('\n', at), a_text.size());
+    return a_alsoSaid.empty() || a_text.substr(at, lineEnd - at).find(a_alsoSaid) != std::string::npos;
 }
 
 std::string naming(std::string a_said, std::string const& a_file) {

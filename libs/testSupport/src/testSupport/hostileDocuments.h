@@ -12,9 +12,15 @@
 // from a well-formed document of the reader (an archive or a ZQ list of
 // lots), sparse where it is large (see sparseDocuments): a valid start then
 // NUL bytes, an attribute value or a comment of a gigabyte, a million
-// attributes, 300 MB of blanks then a bad byte, a program. A reader refuses
-// each at its fault, reading hardly further (sparseDocuments::READ_LIMIT)
-// and holding little; a ZQ lot whose million attributes no lot reads is read.
+// attributes, 300 MB of blanks then a bad byte, a program (all); and inside
+// the elements (insideElements), a gigabyte of blanks, a CDATA section of a
+// gigabyte, an element's text of a gigabyte of letters (the first member of
+// an archive's object, a number or a text; the text of a ZQ lot) and a
+// number of a gigabyte of letters (an archive's first number element, a ZQ
+// lot's WafersCount). A reader refuses each at its fault, reading hardly
+// further (sparseDocuments::READ_LIMIT) and holding little; a ZQ lot whose
+// million attributes no lot reads is read, and so is a document with a
+// gigabyte of blanks between its elements.
 namespace testSupport::hostileDocuments {
 
 // A hostile document as written: where its fault lies, the file-call shim's
@@ -26,6 +32,7 @@ struct Written {
     std::string fill;
     std::string said;
     bool isRead = false;  // the document is read, with the warning said
+    std::string alsoSaid = "";  // said after it, where a part between depends on the reader
 };
 
 struct Hostile {
@@ -37,6 +44,13 @@ struct Hostile {
 inline void PrintTo(Hostile const& a_hostile, std::ostream* a_stream) { *a_stream << a_hostile.name; }
 
 std::vector<Hostile> const& all();
+// The inputs whose runs lie inside the elements: a gigabyte of blanks (read),
+// a CDATA section, an element's text and a number of a gigabyte each.
+std::vector<Hostile> const& insideElements();
+
+// The text says a_said (Written::said, named) and, where there is one,
+// Written::alsoSaid after it on its line.
+bool says(std::string const& a_text, std::string const& a_said, std::string const& a_alsoSaid);
 
 // The text said with the path of the file.
 std::string naming(std::string a_said, std::string const& a_file);

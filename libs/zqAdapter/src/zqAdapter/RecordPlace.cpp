@@ -17,20 +17,28 @@ RecordPlace::RecordPlace(std::string_view a_document, std::string const& a_file,
                          base::XmlCuts const* a_cuts)
     : m_document(a_document), m_cuts(a_cuts), m_file(a_file), m_recordName(a_recordName) {}
 
-void RecordPlace::setRecord(char const* a_start, std::uint32_t a_line, std::uint32_t a_position) {
+void RecordPlace::setRecord(char const* a_start, std::uint32_t a_line, std::size_t a_column,
+                            std::uint32_t a_position) {
     m_start = a_start;
     m_line = a_line;
+    m_column = a_column;
     m_position = a_position;
+    m_placedOffset = static_cast<std::size_t>(m_start - m_document.data());
+    m_placed = {m_line, m_column};
 }
 
 std::string RecordPlace::describe(char const* a_at) const {
-    // Counted from the record's start: the scanner's own count runs ahead.
     static base::XmlCuts const none;
     base::XmlCuts const& cuts = m_cuts != nullptr ? *m_cuts : none;
-    auto const start = static_cast<std::size_t>(m_start - m_document.data());
     auto const at = static_cast<std::size_t>(a_at - m_document.data());
-    return base::stringtools::concat(m_file, " line ", m_line + cuts.countLineFeeds(m_document, start, at), ", column ",
-                                     cuts.columnOf(m_document, at), ", record ", m_position, ' ', m_recordName);
+    if (at < m_placedOffset) {
+        m_placedOffset = static_cast<std::size_t>(m_start - m_document.data());
+        m_placed = {m_line, m_column};
+    }
+    m_placed = cuts.placeAfter(m_document, m_placedOffset, m_placed, at);
+    m_placedOffset = at;
+    return base::stringtools::concat(m_file, " line ", m_placed.first, ", column ", m_placed.second, ", record ",
+                                     m_position, ' ', m_recordName);
 }
 
 std::string RecordPlace::describeAttribute(std::string_view a_name) const {

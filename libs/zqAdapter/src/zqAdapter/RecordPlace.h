@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace base {
 class XmlCuts;
@@ -21,12 +22,15 @@ public:
     RecordPlace(std::string_view a_document, std::string const& a_file, char const* a_recordName,
                 base::XmlCuts const* a_cuts = nullptr);
 
-    // The record element whose start tag begins at a_start on a_line, at
-    // a_position among the record elements (from 1), is read from now on.
-    void setRecord(char const* a_start, std::uint32_t a_line, std::uint32_t a_position);
+    // The record element whose start tag begins at a_start on a_line and
+    // a_column, at a_position among the record elements (from 1), is read
+    // from now on.
+    void setRecord(char const* a_start, std::uint32_t a_line, std::size_t a_column, std::uint32_t a_position);
 
     // `"<file>" line <L>, column <C>, record <N> <element>` for a position
-    // inside the record element.
+    // inside the record element: counted on from the record's start, or
+    // from the position asked for before when it lies after it, so that a
+    // record's places cost the bytes between them, however long its line.
     std::string describe(char const* a_at) const;
     // The same for where the record's attribute of that name begins (found
     // in the start tag, which the scanner has taken as well-formed); its
@@ -59,7 +63,11 @@ private:
     char const* m_recordName;
     char const* m_start = nullptr;
     std::uint32_t m_line = 0;
+    std::size_t m_column = 0;
     std::uint32_t m_position = 0;
+    // The place asked for last: its offset, line and column.
+    mutable std::size_t m_placedOffset = 0;
+    mutable std::pair<std::size_t, std::size_t> m_placed;
 };
 
 }  // namespace zqAdapter

@@ -22,6 +22,7 @@
 #include "base/xml/XmlCuts.h"
 #include "base/xml/XmlInput.h"
 #include "base/xml/XmlScanner.h"
+#include "base/xml/xmlLimits.h"
 #include "base/xml/xmlNames.h"
 #include "base/xml/xmlReferences.h"
 #include "zqAdapter/Exception.h"
@@ -250,10 +251,11 @@ private:
 
 // Reads the rest of the record element whose start tag the scanner just gave
 // into the tree, as the property-tree XML reader reads it: attributes under
-// "<xmlattr>", texts joined into the data, comments as "<xmlcomment>"
-// children. The tree of the record before is reused. Attribute values and the
-// texts of the elements inside the record are made storable; the record's own
-// text, which no record reads, is kept as it is (see IgnoredTexts).
+// "<xmlattr>", the texts of an element inside the record that holds no
+// element joined into its data. The tree of the record before is reused.
+// Attribute values and those texts are made storable. What no record reads
+// is not kept: the record's own text (only checked, see IgnoredTexts), the
+// texts of elements that hold elements, and comments.
 void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_record, IgnoredTexts& a_ignored,
                     base::CountedWarning& a_replaced) {
     std::size_t const depth = scanner.getDepth();
@@ -282,18 +284,13 @@ void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_rec
                 break;
             case Kind::text:
             case Kind::cdata:
-                if (!inRecord) {
+                if (inRecord) {
+                    a_ignored.check(token);
+                } else if (node.size() == (node.empty() || node.front().first != "<xmlattr>" ? 0 : 1)) {
                     appendText(a_place, token, open.back().second, node.data(), a_replaced);
-                    break;
-                }
-                a_ignored.check(token);
-                if (token.kind == Kind::text) {
-                    base::xml::decodeText(token.text, node.data());
-                } else {
-                    base::xml::appendWithLineFeeds(token.text, node.data());
                 }
                 break;
-            case Kind::comment: node.push_back(Tree::value_type("<xmlcomment>", Tree(std::string(token.text)))); break;
+            case Kind::comment: break;
             case Kind::end: return;  // the scanner fails before
         }
     }
@@ -325,6 +322,8 @@ struct Structure {
 // attribute is kept.
 void scanStructure(XmlScanner& a_scanner, std::string const& a_fileText, Structure& a_structure) {
     XmlScanner::Rules rules;
+    rules.maxValueLength = base::xml::MAX_TEXT_LENGTH;
+    rules.maxTextLength = base::xml::MAX_TEXT_LENGTH;
     using Use = XmlScanner::AttributeUse;
     rules.element = [&](std::string_view a_element, std::size_t a_depth, char const* a_position) {
         if (a_depth == 1) {
@@ -444,7 +443,8 @@ public:
                 startList(a_listName, recordName, a_kind.member, a_member.empty(), line);
                 a_member.reserve(a_nmbRecordNodes);
             }
-            place.setRecord(token.position, line, position);
+            // Counted on by the scanner as it reads: never searched back.
+            place.setRecord(token.position, line, m_scanner.getColumn(token.position), position);
             unread.locate(place, line);
             readRecordTree(m_scanner, place, tree, ignored, replaced);
             try {

@@ -160,9 +160,11 @@ protected:
 
 // Each large hostile lots.xml is refused at its fault, read hardly further,
 // holding little: an attribute of the list element as soon as its name is
-// read, a comment and a blank run passed over without being held; a lot with
-// a million attributes that no lot reads is read, the attributes left out
-// with one warning.
+// read, a comment and a blank run passed over without being held, a CDATA
+// section, a lot's text and a lot's attribute value of a gigabyte past the
+// longest text; a lot with a million attributes that no lot reads is read,
+// the attributes left out with one warning, and a gigabyte of blanks
+// between the lots is read.
 TEST_P(ZqHostileListFile, IsRefusedAtItsFaultHoldingLittle) {
     SiteCopy const fab(TEST_DATA_DIR "/fab", "zq-hostile-");
     fs::path const lots = fab.root() / "lots.xml";
@@ -171,7 +173,7 @@ TEST_P(ZqHostileListFile, IsRefusedAtItsFaultHoldingLittle) {
     testSupport::LogCapture const log;
     std::string const said = hostile::naming(written.said, lots.string());
     EXPECT_EQ(written.isRead ? "nothing thrown" : said, refusalOf(fab, written.fault));
-    if (written.isRead) {
+    if (written.isRead && !said.empty()) {
         std::vector<std::string> const lines = log.lines();
         EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [&said](std::string const& a_line) {
                       return a_line.find(said) != std::string::npos;
@@ -180,6 +182,8 @@ TEST_P(ZqHostileListFile, IsRefusedAtItsFaultHoldingLittle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ZqReader, ZqHostileListFile, ::testing::ValuesIn(hostile::all()),
+                         [](auto const& a_info) { return std::string(a_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ZqReaderInsideElements, ZqHostileListFile, ::testing::ValuesIn(hostile::insideElements()),
                          [](auto const& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/archive/xmlPrescan.h"
 #include "base/core/stringtools.h"
+#include "base/xml/xmlLimits.h"
 #include "base/xml/xmlNames.h"
 #include "base/xml/xmlReferences.h"
 
@@ -19,19 +20,26 @@ struct Fault {};
 
 }  // namespace
 
+// A value of the archive is never cut from the text kept: the archive reads
+// the text without the runs cut (XmlTextStreambuf).
+static_assert(xml::MAX_TEXT_LENGTH <= XmlScanner::CUT_LENGTH, "a text the archive reads is kept whole");
+
 TakenDocument DocumentScanner::scan() {
     TakenDocument document;
+    std::size_t size = 0;
     try {
         check();
+        size = m_input.getText().size();
     } catch (Fault const&) {
         m_scanner = nullptr;
         document.fault = std::move(m_fault);
-        document.text = std::string(m_input.getText().substr(0, m_faultOffset));
-        document.cuts = m_input.getCuts();
-        return document;
+        document.longTextOffset = m_longTextOffset;
+        size = m_faultOffset;
     }
-    document.text = std::string(m_input.getText());
+    // The text is handed over, not copied: a document is held once.
     document.cuts = m_input.getCuts();
+    document.bytes = m_input.release();
+    document.text = std::string_view(document.bytes.get(), size);
     return document;
 }
 
@@ -40,6 +48,7 @@ XmlScanner::Rules DocumentScanner::rules() {
     rules.reader = "the archive";
     rules.maxNameLength = MAX_TAG_LENGTH;
     rules.maxValueLength = MAX_TAG_LENGTH;
+    rules.maxTextLength = xml::MAX_TEXT_LENGTH;
     rules.attribute = [this](std::string_view a_element, std::size_t a_depth, std::string_view a_name,
                              char const* a_position) {
         // Those of the archive's element, and the class attributes.
@@ -71,6 +80,7 @@ void DocumentScanner::check() {
         // byte-order mark) lies on the first line.
         m_faultOffset = std::min(m_input.getText().size(),
                                  m_scanner != nullptr ? m_scanner->getFaultOffset() : a_column - 1);
+        m_longTextOffset = m_scanner != nullptr ? m_scanner->getLongTextOffset() : SIZE_MAX;
         throw Fault();
     });
     m_scanner = &scanner;

@@ -66,6 +66,7 @@ private:
     XmlScanner* m_scanner = nullptr;  // while checking
     std::string m_fault;
     std::size_t m_faultOffset = 0;
+    std::size_t m_longTextOffset = SIZE_MAX;  // see TakenDocument
     std::vector<Element> m_open;
 };
 

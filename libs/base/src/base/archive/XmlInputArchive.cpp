@@ -295,7 +295,7 @@ void XmlInputArchive::load_start(char const* a_name) {
         m_document->lastElement = tag;
     }
     m_element = a_name;
-    if (!gimpl->parse_start_tag(get_is())) {
+    if (!parseTag(tag, true)) {
         std::string const found = m_document == nullptr ? std::string() : m_document->describe(tag);
         if (found == concat("<", a_name, ">")) {
             std::string_view const text = m_document->text;
@@ -324,7 +324,15 @@ void XmlInputArchive::load_end(char const* a_name) {
         return;
     }
     std::size_t const tag = m_document == nullptr ? 0 : m_document->nextMarkup();
-    if (!gimpl->parse_end_tag(get_is())) {
+    if (m_document != nullptr && m_document->longTextOffset != std::string_view::npos &&
+        tag >= m_document->text.size()) {
+        // The text kept ends in the element's text, cut at the fault of its
+        // length: the element is taken as closed, so that the stored class
+        // judges what it holds first (see loadText).
+        --m_depth;
+        return;
+    }
+    if (!parseTag(tag, false)) {
         refuse(tag, concat("expected </", a_name, ">, found ",
                            m_document == nullptr ? std::string() : m_document->describe(tag)));
     }
@@ -334,6 +342,20 @@ void XmlInputArchive::load_end(char const* a_name) {
     }
     if ((get_flags() & boost::archive::no_xml_tag_checking) == 0 && gimpl->rv.object_name != a_name) {
         refuse(tag, concat("expected </", a_name, ">, found </", xml::shown(gimpl->rv.object_name), ">"));
+    }
+}
+
+bool XmlInputArchive::parseTag(std::size_t a_offset, bool a_isStartTag) {
+    try {
+        return a_isStartTag ? gimpl->parse_start_tag(get_is()) : gimpl->parse_end_tag(get_is());
+    } catch (boost::archive::archive_exception const& exception) {
+        // The text ends before the next '>' (cut at a fault): what stands
+        // there is no tag.
+        if (m_document == nullptr || exception.code != boost::archive::archive_exception::input_stream_error ||
+            a_offset >= m_document->text.size()) {
+            throw;
+        }
+        return false;
     }
 }
 
@@ -418,6 +440,20 @@ template void XmlInputArchive::loadNumber(float&);
 template void XmlInputArchive::loadNumber(double&);
 template void XmlInputArchive::loadNumber(long double&);
 
+void XmlInputArchive::loadText(std::string& a_text) {
+    std::size_t const begin = m_document == nullptr ? 0 : m_document->offset();
+    try {
+        boost::archive::xml_iarchive_impl<XmlInputArchive>::load(a_text);
+    } catch (boost::archive::archive_exception const& exception) {
+        if (m_document == nullptr || exception.code != boost::archive::archive_exception::input_stream_error ||
+            m_document->longTextOffset == std::string_view::npos || begin < m_document->longTextOffset) {
+            throw;
+        }
+        a_text.clear();
+        xml::decodeText(m_document->text.substr(begin), a_text);
+    }
+}
+
 std::string XmlInputArchive::takeText(std::size_t& a_offset) {
     std::size_t const begin = m_document == nullptr ? 0 : m_document->offset();
     std::streambuf& source = *get_is().rdbuf();
@@ -436,6 +472,9 @@ std::string XmlInputArchive::takeText(std::size_t& a_offset) {
 }
 
 void XmlInputArchive::refuse(std::size_t a_offset, std::string const& a_reason) const {
+    if (m_document != nullptr) {
+        m_document->refusedAt = a_offset;
+    }
     persistence::detail::raiseLoadError(m_document == nullptr ? a_reason
                                                               : m_document->placeOf(a_offset) + ": " + a_reason);
 }

@@ -41,6 +41,10 @@ public:
         std::size_t lastElement = std::string_view::npos;
         bool headerRead = false;  // the archive's header
         XmlCuts const* cuts = nullptr;  // the runs cut from the text
+        std::size_t refusedAt = std::string_view::npos;  // the offset of the archive's refusal
+        // Where the text begins that the text kept ends in, cut at the fault
+        // of its length (persistence::detail::TakenDocument); npos: none.
+        std::size_t longTextOffset = std::string_view::npos;
 
         // "line L, column C" (in bytes, from 1) of the offset in the text, as
         // in the document before its cuts.
@@ -67,6 +71,8 @@ public:
     void load(T& a_value) {
         if constexpr (std::is_arithmetic_v<T>) {
             loadNumber(a_value);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            loadText(a_value);
         } else {
             boost::archive::xml_iarchive_impl<XmlInputArchive>::load(a_value);
         }
@@ -83,7 +89,14 @@ public:
 private:
     template <typename T>
     void loadNumber(T& a_value);
+    // The library's reading of a text; a text that runs to the end of the
+    // text kept, cut inside it at the fault of its length, is read as far as
+    // it is kept, so that what the stored class refuses in it comes first.
+    void loadText(std::string& a_text);
 
+    // Reads the start or end tag at the offset; false when the text there is
+    // no such tag.
+    bool parseTag(std::size_t a_offset, bool a_isStartTag);
     // Takes the text up to the next tag, references read; a_offset: where it
     // begins past white space.
     std::string takeText(std::size_t& a_offset);

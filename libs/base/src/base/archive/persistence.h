@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -58,12 +60,25 @@ long readRootElement(std::istream& a_stream, PushbackStreambuf& a_buffer, std::s
 // A document taken from a stream (takeDocument): its text up to the first
 // fault that the checks found, and that fault.
 struct TakenDocument {
-    std::string text;   // kept: the runs the scan passed over are cut (XmlCuts)
-    std::string fault;  // "line <L>, column <C>: <reason>"; empty when none
+    std::unique_ptr<char[]> bytes;  // that hold the text, as the scan read them
+    std::string_view text;          // kept: the runs the scan passed over are cut (XmlCuts)
+    std::string fault;              // "line <L>, column <C>: <reason>"; empty when none
     XmlCuts cuts;
+    // Where the text begins whose length is the fault (see
+    // xml::MAX_TEXT_LENGTH); SIZE_MAX when the fault is another.
+    std::size_t longTextOffset = SIZE_MAX;
 
     // Raises the fault as loading raises it (base::Exception), if there is one.
     void check() const;
+    // The refusal at the offset is a fault before this one: the archive's
+    // of what the text too long holds before its fault (a number refused at
+    // its first byte, a CDATA section where the archive reads none), or a
+    // stored class's of what it read of it, at the start tag before it.
+    bool isBeforeFault(std::size_t a_refusal) const {
+        return longTextOffset != SIZE_MAX && a_refusal != std::string_view::npos &&
+               ((a_refusal >= longTextOffset && a_refusal < text.size()) ||
+                (longTextOffset > 0 && a_refusal == text.rfind('<', longTextOffset - 1)));
+    }
 };
 
 // Takes one document from the stream: up to the closing tag of its outermost
@@ -74,8 +89,9 @@ struct TakenDocument {
 // archive would otherwise trust: bytes that are not UTF-8 and characters XML
 // cannot hold in texts and attribute values, also as character references,
 // references to characters beyond ASCII (the archive keeps one byte of them),
-// a second root element and a list whose "count" differs from the number of
-// its "item" elements. The text ends before the first such fault, so that the
+// a text longer than xml::MAX_TEXT_LENGTH (see XmlScanner::Rules), a second
+// root element and a list whose "count" differs from the number of its
+// "item" elements. The text ends before the first such fault, so that the
 // archive reads only what passed the checks (and sets what it reads before
 // it fails, as for any other failure); anything else is left to the archive
 // (base::XmlInputArchive). a_sizeHint: the size the input may have (its
@@ -139,10 +155,11 @@ void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd, std::siz
         static_assert(std::is_same<typename Aspect::Input, XmlInputArchive>::value,
                       "documents are read with XmlInputArchive");
         TakenDocument const taken = takeDocument(*a_stream.rdbuf(), a_toTheEnd, a_sizeHint);
-        XmlTextStreambuf document(taken.text, taken.cuts, taken.fault.empty());
+        XmlTextStreambuf document(taken.text);
         PushbackStreambuf buffer(document);
         XmlInputArchive::Document place{taken.text, [&document, &buffer]() { return readOffset(document, buffer); }};
         place.cuts = &taken.cuts;
+        place.longTextOffset = taken.longTextOffset == SIZE_MAX ? std::string_view::npos : taken.longTextOffset;
         // Every failure is raised as one exception naming its place and logged
         // once, here.
         try {
@@ -169,7 +186,10 @@ void loadDocument(std::istream& a_stream, T& a_object, bool a_toTheEnd, std::siz
                 taken.check();  // the cause, when the text was cut at a fault
                 raiseArchiveError(place, exception);
             } catch (Exception& exception) {
-                taken.check();
+                if (!taken.isBeforeFault(place.refusedAt != std::string_view::npos ? place.refusedAt
+                                                                                     : place.lastElement)) {
+                    taken.check();
+                }
                 locate(place, exception);
                 throw;
             } catch (std::bad_alloc const&) {

@@ -96,12 +96,36 @@ std::size_t XmlCuts::firstFrom(std::size_t a_offset) const {
         m_cuts.begin());
 }
 
-std::size_t XmlCuts::countLineFeeds(std::string_view a_text, std::size_t a_from, std::size_t a_to) const {
-    std::size_t count = countLineFeedsIn(a_text.substr(a_from, a_to - a_from));
+std::pair<std::size_t, std::size_t> XmlCuts::placeAfter(std::string_view a_text, std::size_t a_from,
+                                                        std::pair<std::size_t, std::size_t> a_place,
+                                                        std::size_t a_to) const {
+    auto [line, column] = a_place;
+    std::size_t at = a_from;
+    auto const countTo = [&](std::size_t a_end) {
+        char const* begin = a_text.data() + at;
+        char const* const end = a_text.data() + a_end;
+        while (auto const* const lineFeed =
+                   static_cast<char const*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)))) {
+            ++line;
+            column = 1;
+            begin = lineFeed + 1;
+        }
+        column += static_cast<std::size_t>(end - begin);
+        at = a_end;
+    };
+    // The cuts before the byte at a_from count in its place already.
     for (std::size_t i = firstFrom(a_from + 1); i < m_cuts.size() && m_cuts[i].offset <= a_to; ++i) {
-        count += m_cuts[i].nmbLineFeeds;
+        Cut const& cut = m_cuts[i];
+        countTo(cut.offset);
+        if (cut.nmbLineFeeds > 0) {
+            line += cut.nmbLineFeeds;
+            column = cut.nmbBytesAfterLastLineFeed + 1;
+        } else {
+            column += cut.nmbBytes;
+        }
     }
-    return count;
+    countTo(a_to);
+    return {line, column};
 }
 
 std::size_t XmlCuts::columnOf(std::string_view a_text, std::size_t a_offset) const {

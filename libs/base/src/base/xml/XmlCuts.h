@@ -14,8 +14,8 @@ namespace base {
 // runs of texts. Each cut stands before the byte of the text kept at its
 // offset; lines and columns count its bytes as the whole document has them.
 // The blanks of a text are kept as runs, each a short pattern repeated (one
-// blank, or a line end and its indentation), and given again by the readers
-// of the text kept (base::XmlScanner, base::XmlTextStreambuf).
+// blank, or a line end and its indentation), and given again by the scan of
+// the text kept (base::XmlScanner).
 class XmlCuts {
 public:
     // A pattern of blanks repeated (the last time cut short) to a_size bytes.
@@ -53,9 +53,12 @@ public:
     // The line and the column (in bytes, from 1) of the offset of the text
     // kept, counted from its start.
     std::pair<std::size_t, std::size_t> placeOf(std::string_view a_text, std::size_t a_offset) const;
-    // The number of line feeds from a_from to a_to of the text kept, those
-    // of the cuts between them included.
-    std::size_t countLineFeeds(std::string_view a_text, std::size_t a_from, std::size_t a_to) const;
+    // The line and the column of the offset a_to of the text kept, counted on
+    // from a_from, whose line and column are a_place, over the bytes and
+    // cuts between them: in time of their number, not of the line's length.
+    std::pair<std::size_t, std::size_t> placeAfter(std::string_view a_text, std::size_t a_from,
+                                                   std::pair<std::size_t, std::size_t> a_place,
+                                                   std::size_t a_to) const;
     // The column of the offset of the text kept, found by looking back from
     // it no further than its line's start.
     std::size_t columnOf(std::string_view a_text, std::size_t a_offset) const;

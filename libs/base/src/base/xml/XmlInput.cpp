@@ -79,6 +79,13 @@ bool XmlInput::cut(std::size_t a_from, std::size_t a_to, bool a_isText) {
     return true;
 }
 
+std::unique_ptr<char[]> XmlInput::release() {
+    m_retired.reset();
+    m_size = 0;
+    m_capacity = 0;
+    return std::move(m_data);
+}
+
 bool XmlInput::handBack(std::size_t a_offset) {
     std::size_t const excess = m_size - a_offset;
     if (!m_mayHandBack || excess > m_takenFromBuffer) {

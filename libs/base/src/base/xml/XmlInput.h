@@ -53,6 +53,10 @@ public:
     // The runs cut so far.
     XmlCuts const& getCuts() const { return m_cuts; }
 
+    // Hands the bytes read over to the caller, who keeps them without a copy
+    // (getText() tells how many there are); the input holds none after.
+    std::unique_ptr<char[]> release();
+
 private:
     void reserve(std::size_t a_size);
 

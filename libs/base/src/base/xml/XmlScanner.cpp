@@ -193,8 +193,13 @@ XmlScanner::Token const& XmlScanner::scanToken() {
                         bool const isLong = static_cast<std::size_t>(end - blanks) > CUT_LENGTH;
                         if (blanks > m_position || !isLong) {
                             end = blanks;
-                        } else if (m_text.cut(blanks, end, true)) {
-                            endReached();
+                        } else {
+                            checkTextLength(blanks, end, XmlTextRun::Piece::blanks, blanks);
+                            auto const length = static_cast<std::size_t>(end - blanks);
+                            if (m_text.cut(blanks, end, true)) {
+                                addText(blanks, blanks, length, XmlTextRun::Piece::blanks);
+                                endReached();
+                            }
                         }
                     }
                     if (end == m_position) {
@@ -209,6 +214,8 @@ XmlScanner::Token const& XmlScanner::scanToken() {
             if (cdataEnd != std::string_view::npos) {
                 fail(m_position + cdataEnd, "']]>' in text (write ]]&gt;)");
             }
+            checkTextLength(m_position, end, XmlTextRun::Piece::text, m_position);
+            addText(m_position, m_position, m_token.text.size(), XmlTextRun::Piece::text);
             m_position = end;
             return m_token;
         }
@@ -222,8 +229,10 @@ XmlScanner::Token const& XmlScanner::scanToken() {
             if (m_position == start) {
                 return m_token;  // a following document, handed back
             }
+            endText();
         } else if (startsWith(start, "<!--")) {
             comment(start);
+            endText();
             m_token.kind = Token::Kind::comment;
             m_token.text = std::string_view(start + 4, static_cast<std::size_t>(m_position - 3 - (start + 4)));
             return m_token;
@@ -231,13 +240,22 @@ XmlScanner::Token const& XmlScanner::scanToken() {
             if (m_open.empty()) {
                 fail(start, "a CDATA section outside the root element");
             }
-            m_position += 9;
+            char const* const contentBegin = start + 9;
+            if (m_rules.maxTextLength != SIZE_MAX) {
+                // As far as it is read: a long one is refused before it is held.
+                std::size_t const found = m_text.getDocument().find("]]>", getOffset(contentBegin));
+                checkTextLength(contentBegin, found == std::string_view::npos ? m_text.end() : m_text.begin() + found,
+                                XmlTextRun::Piece::cdata, start);
+            }
+            m_position = contentBegin;
             skipPast("]]>", start, "CDATA section");
             m_token.kind = Token::Kind::cdata;
-            m_token.text = std::string_view(start + 9, static_cast<std::size_t>(m_position - 3 - (start + 9)));
+            m_token.text = std::string_view(contentBegin, static_cast<std::size_t>(m_position - 3 - contentBegin));
+            addText(start, contentBegin, m_token.text.size(), XmlTextRun::Piece::cdata);
             return m_token;
         } else if (startsWith(start, "<!DOCTYPE")) {
             XmlProlog(*this).documentType();
+            endText();
         } else if (startsWith(start, "<!")) {
             fail(start, "'<!' begins no comment, CDATA section or document type");
         } else {
@@ -404,6 +422,7 @@ void XmlScanner::startTag() {
     }
     m_position = position;
     m_open.push_back(OpenElement{element, start});
+    endText(nullptr, !m_pendingEnd);
     m_token.kind = Token::Kind::startElement;
     m_token.name = element;
     m_token.position = start;
@@ -435,6 +454,7 @@ void XmlScanner::endTag() {
     if (element != m_open.back().name) {
         fail(start, concat("</", shown(element), "> does not close ", describeOpen()));
     }
+    endText(start);
     m_token.kind = Token::Kind::endElement;
     m_token.name = element;
     m_token.position = start;
@@ -564,6 +584,12 @@ void XmlScanner::passOver(char const* a_begin, char const* a_end) {
         // Checked as far as it is read (checkCharacters), less a character it cuts.
         m_text.cut(a_begin, XmlScanText::characterCut(a_begin, a_end), false);
     }
+}
+
+void XmlScanner::failLongText(char const* a_position, std::size_t a_runOffset) {
+    m_longTextOffset = a_runOffset;
+    fail(a_position, concat("the text of <", shown(m_open.back().name), "> is longer than ", m_rules.maxTextLength,
+                            " bytes, more than ", m_rules.reader, " reads"));
 }
 
 void XmlScanner::failRepeated(std::string_view a_element, std::string_view a_attribute) {

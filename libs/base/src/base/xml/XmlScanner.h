@@ -10,6 +10,7 @@
 
 #include "base/xml/XmlNameSet.h"
 #include "base/xml/XmlScanText.h"
+#include "base/xml/XmlTextRun.h"
 
 namespace base {
 
@@ -95,6 +96,14 @@ public:
         // byte past the length.
         std::size_t maxNameLength = SIZE_MAX;
         std::size_t maxValueLength = SIZE_MAX;
+        // The longest text, in bytes: of a run of texts and CDATA sections
+        // (between two pieces of other markup) counted from its first byte
+        // other than a blank, refused at its first byte past the length; and
+        // of the text of an element that holds no element, blanks included,
+        // refused at its closing tag. Long runs of blanks are passed over
+        // all the same (see CUT_LENGTH). CDATA sections are then read a block
+        // at a time, as comments are.
+        std::size_t maxTextLength = SIZE_MAX;
         // Told of each element as soon as its name is read, with its depth
         // (the root element: 1) and where its name begins: what becomes of
         // its attributes; raises, through fail() or otherwise, where the
@@ -152,6 +161,10 @@ public:
     [[noreturn]] void fail(char const* a_position, std::string const& a_reason);
     // The offset of the last fault raised in the text (kept, see XmlCuts).
     std::size_t getFaultOffset() const { return m_faultOffset; }
+    // Where the run of text began whose length the last fault refused
+    // (Rules::maxTextLength): its first text or CDATA section; SIZE_MAX when
+    // the fault was another.
+    std::size_t getLongTextOffset() const { return m_longTextOffset; }
 
     // The offset of a position in the document, and the position of an
     // offset (in the part read so far).
@@ -201,6 +214,31 @@ private:
     // Leaves a long run of what the scan passes over (a comment, a processing
     // instruction) out of the text, when it is read from a stream.
     void passOver(char const* a_begin, char const* a_end);
+    // Refuses the run of text (Rules::maxTextLength) where the piece from
+    // a_begin to a_end takes it past the length; a_runBegin: where the run
+    // begins when the piece begins it.
+    void checkTextLength(char const* a_begin, char const* a_end, XmlTextRun::Piece a_piece, char const* a_runBegin) {
+        if (m_rules.maxTextLength != SIZE_MAX) {
+            if (char const* const past = m_textRun.findPast(a_begin, a_end, a_piece, m_rules.maxTextLength)) {
+                failLongText(past, m_textRun.getOffset(getOffset(a_runBegin)));
+            }
+        }
+    }
+    // Counts the piece into the run, once it is taken.
+    void addText(char const* a_runBegin, char const* a_begin, std::size_t a_length, XmlTextRun::Piece a_piece) {
+        if (m_rules.maxTextLength != SIZE_MAX) {
+            m_textRun.add(getOffset(a_runBegin), a_begin, a_length, a_piece);
+        }
+    }
+    // Ends the run of text at other markup; a_closingTag: at the closing tag
+    // of an element, which refuses the element's text when it is too long.
+    void endText(char const* a_closingTag = nullptr, bool a_followsStartTag = false) {
+        if (a_closingTag != nullptr && m_textRun.isContent() && m_textRun.getLength() > m_rules.maxTextLength) {
+            failLongText(a_closingTag, m_textRun.getOffset(0));
+        }
+        m_textRun.end(a_followsStartTag);
+    }
+    [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void failLongText(char const* a_position, std::size_t a_runOffset);
     // Refuses the name at a_begin when it is longer than the rules take.
     void checkNameLength(char const* a_begin, char const* a_end, char const* a_what) {
         if (static_cast<std::size_t>(a_end - a_begin) > m_rules.maxNameLength) {
@@ -290,6 +328,8 @@ private:
     std::size_t m_givenRun = 0;
     std::uint64_t m_givenOfRun = 0;
     std::string m_givenBlanks;
+    XmlTextRun m_textRun;  // being read (Rules::maxTextLength)
+    std::size_t m_longTextOffset = SIZE_MAX;
     bool m_pendingEnd = false;
     bool m_rootSeen = false;
     bool m_afterRoot = false;
