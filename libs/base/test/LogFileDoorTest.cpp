@@ -78,6 +78,8 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
     files.addOutput("--deep", d / "new" / "r.xml");
     files.addOutputDirectory("--results", d / "out");
     files.addInputPrefix("--prefix", d / "pre");
+    files.addMadeDirectory("--made", d / "made" / "deep");
+    files.addMadeDirectory("--set", d / "set7");
     LogFileDoor door(files);
     door.addSink("Other", LogSinkFiles{(d / "other.log").string(), boost::none, boost::none});
     door.addSink("Pattern", LogSinkFiles{(d / "p_%N.log").string(), boost::none, boost::none});
@@ -119,6 +121,11 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
         {"FileName", d / "in" / "new.log", "lies in a folder the run reads (--in '" + (d / "in").string() + "')",
          true},
         {"FileName", d / "req.xml" / "x.log", "lies below a file the run reads (--request", true},
+        {"FileName", d / "made", "is a folder the run makes (--made)", false},
+        {"TargetFileName", d / "set7", "is a folder the run makes (--set)", false},
+        {"FileName", d / "made" / "r.log",
+         "lies in a folder the run makes (--made '" + (d / "made").string() + "')", true},
+        {"Target", d / "made" / "deep" / "done.log", "lies in a folder the run makes (--made", true},
     };
     for (Case const& c : cases) {
         FileRefusal const refusal = door.judge("Own", c.key, c.file);
@@ -134,6 +141,18 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
     // Another sink's own files are its own only.
     EXPECT_EQ(door.judge("Other", "FileName", d / "other.log").reason, "");
     EXPECT_NE(door.judge("Other", "FileName", d / "own_4.log").reason, "");
+    // At the check, a sink whose names include a folder the run makes, or
+    // whose Target is one, is left out.
+    for (auto const& [keys, reason] : std::vector<std::pair<LogSinkFiles, std::string>>{
+             {LogSinkFiles{(d / "set%N").string(), boost::none, boost::none},
+              "'" + (d / "set7").string() + "' is a folder the run makes (--set)"},
+             {LogSinkFiles{(d / "set7").string(), boost::none, boost::none}, "is a folder the run makes (--set)"},
+             {LogSinkFiles{(d / "r.log").string(), boost::none, (d / "made").string()},
+              "Target '" + (d / "made").string() + "' lies in a folder the run makes (--made"},
+         }) {
+        std::string const conflict = door.findConflict(keys);
+        EXPECT_NE(conflict.find(reason), std::string::npos) << keys.fileName << ": " << conflict;
+    }
 }
 
 // What is at a name when the door opens it for a sink's first file (emptied

@@ -214,15 +214,16 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
         bool const isPattern = isSinkPattern(k);
         EntrySight const& entrySight = sights[k];
         // The folder is made where the run needs a file, or lies in a folder
-        // the run reads. (A folder the run writes into may take log files.)
-        Relation folderRelation =
-            !(entry.isDirectory && entry.isOutput) && mayRelate(folderPlace, entry, entrySight, false)
-                ? relate(folderPlace, entry, entrySight, false)
-                : Relation::none;
-        if (folderRelation == Relation::folder && !entry.isOutput) {
-            folderRelation = Relation::inInputFolder;
+        // the run reads or makes. (A folder the run writes into but does not
+        // make may take log files.)
+        bool const takesLogFiles = entry.isDirectory && entry.isOutput && !entry.isMade;
+        Relation folderRelation = !takesLogFiles && mayRelate(folderPlace, entry, entrySight, false)
+                                      ? relate(folderPlace, entry, entrySight, false)
+                                      : Relation::none;
+        if (folderRelation == Relation::folder && (!entry.isOutput || entry.isMade)) {
+            folderRelation = entry.isMade ? Relation::inMadeFolder : Relation::inInputFolder;
         } else if (folderRelation != Relation::file && folderRelation != Relation::belowFile &&
-                   folderRelation != Relation::inInputFolder) {
+                   folderRelation != Relation::inInputFolder && folderRelation != Relation::inMadeFolder) {
             folderRelation = Relation::none;
         }
         if (a_fixed && mayRelate(*fixedPlace, entry, entrySight, true)) {
@@ -242,11 +243,12 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
         if (folderRelation != Relation::none) {
             return {describeConflict(a_key, a_value, a_folder, entry, folderRelation), true};
         }
-        // A name made in the folder that is a file of the run there, or a
-        // name that a sink before it makes there too (a pattern of its own
-        // compared with this one, whichever has placeholders).
+        // A name made in the folder that is a file of the run there or a
+        // folder the run makes there, or a name that a sink before it makes
+        // there too (a pattern of its own compared with this one, whichever
+        // has placeholders).
         fs::path const path = RunFiles::systemForm(entry.path);
-        if (!entry.isDirectory && isTheFolder(path)) {
+        if ((!entry.isDirectory || entry.isMade) && isTheFolder(path)) {
             if (isPattern) {
                 if (a_names.sharesANameWith(LogFileNamePattern(entry.path), true)) {
                     return {makesTheNameOf(entry), false};
@@ -256,7 +258,8 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
                 // as the other way round does.
                 return {a_names.hasPlaceholders() && isSinkEntry(entry)
                             ? makesTheNameOf(entry)
-                            : describeConflict(a_key, a_value, entry.path, entry, Relation::file),
+                            : describeConflict(a_key, a_value, entry.path, entry,
+                                               entry.isMade ? Relation::folder : Relation::file),
                         false};
             }
         }
