@@ -10,8 +10,12 @@
 // /proc/self/fd name that is no open file when the sink is checked, cannot
 // make its file). A sink may take the name of a result that the program
 // names only as it runs (dorvan's), which then stores the result under a
-// free name. The cases come from what the programs open: a file a program
-// begins to open later is covered without a new case.
+// free name. Each folder the run makes itself (dorvan's results of a
+// parameter set, a generated site's folders) is a name no sink may take
+// either: with a sink of that name the program makes the same files as
+// without it, none holding a record, and the sink is left out. The cases
+// come from what the programs open and make: a file a program begins to
+// open, or a folder it begins to make, later is covered without a new case.
 #include <algorithm>
 #include <functional>
 #include <iostream>
@@ -189,6 +193,17 @@ programTest::Run runCase(TypicalRun const& a_run, fs::path const& a_root, std::s
         .wait(120.0 * testSupport::INSTRUMENTED_SLOWDOWN);
 }
 
+// The folders below the directory (links not followed), relative to it.
+std::set<fs::path> foldersBelow(fs::path const& a_root) {
+    std::set<fs::path> folders;
+    for (fs::recursive_directory_iterator it(a_root), end; it != end; ++it) {
+        if (fs::is_directory(it->symlink_status())) {
+            folders.insert(it->path().lexically_relative(a_root));
+        }
+    }
+    return folders;
+}
+
 // The regular files below the directory, relative to it.
 std::set<fs::path> filesBelow(fs::path const& a_root) {
     std::set<fs::path> files;
@@ -212,6 +227,7 @@ struct OpenedFile {
 struct Recording {
     std::vector<OpenedFile> opened;
     std::set<fs::path> made;  // not there before the run, there after it
+    std::set<fs::path> madeFolders;
     std::string err;
 };
 
@@ -221,6 +237,7 @@ Recording record(TypicalRun const& a_run) {
     fs::path const root = fs::canonical(directory.path());
     std::string const command = prepareCase(a_run, root, RECORDING_SINK);
     std::set<fs::path> const before = filesBelow(root);
+    std::set<fs::path> const foldersBefore = foldersBelow(root);
     testSupport::FileCallShim const shim;
     programTest::Run const run = runCase(a_run, root, command, output.path());
     Recording recording;
@@ -265,6 +282,11 @@ Recording record(TypicalRun const& a_run) {
     for (fs::path const& file : after) {
         if (before.count(file) == 0 && file != RECORDING_SINK) {
             recording.made.insert(file);
+        }
+    }
+    for (fs::path const& folder : foldersBelow(root)) {
+        if (foldersBefore.count(folder) == 0) {
+            recording.madeFolders.insert(folder);
         }
     }
     return recording;
@@ -343,6 +365,43 @@ std::string runWithSinkOn(TypicalRun const& a_run, Recording const& a_recording,
                                   "\n  standard error: " + run.err.substr(0, 2000);
 }
 
+// Runs the program with a sink named at a folder it makes; returns what
+// went wrong, or nothing.
+std::string runWithSinkOnFolder(TypicalRun const& a_run, Recording const& a_recording, fs::path const& a_folder) {
+    testSupport::TemporaryDirectory const directory("openedFiles-");
+    testSupport::TemporaryDirectory const output("openedFiles-output-");
+    fs::path const root = fs::canonical(directory.path());
+    std::string const command = prepareCase(a_run, root, a_folder.string());
+    std::set<fs::path> const before = filesBelow(root);
+    programTest::Run const run = runCase(a_run, root, command, output.path());
+    std::string failures;
+    auto const fail = [&failures](std::string const& a_what) { failures += "\n  " + a_what; };
+    if (run.exitCode != 0) {
+        fail("exit code " + std::to_string(run.exitCode) + ", signal " + std::to_string(run.signal));
+    }
+    if (!fs::is_directory(fs::symlink_status(root / a_folder))) {
+        fail("the folder is not made");
+    }
+    std::size_t nmbMade = 0;
+    for (fs::path const& made : filesBelow(root)) {
+        if (before.count(made) == 0) {
+            ++nmbMade;
+            if (SiteCopy::read(root / made).find("LOG|") != std::string::npos) {
+                fail(made.string() + " holds log records");
+            }
+        }
+    }
+    if (nmbMade != a_recording.made.size()) {
+        fail("made " + std::to_string(nmbMade) + " files, not " + std::to_string(a_recording.made.size()));
+    }
+    if (run.err.find(LEFT_OUT) == std::string::npos) {
+        fail("the sink is not left out");
+    }
+    return failures.empty() ? failures
+                            : "sink '" + a_folder.string() + "' on the folder it makes:" + failures +
+                                  "\n  standard error: " + run.err.substr(0, 2000);
+}
+
 class OpenedFiles : public ::testing::TestWithParam<TypicalRun> {};
 
 TEST_P(OpenedFiles, AreFilesOfTheRun) {
@@ -354,12 +413,18 @@ TEST_P(OpenedFiles, AreFilesOfTheRun) {
         table += "\n  " + file.path.string() + " fd " + std::to_string(file.descriptor) +
                  (file.wasThere ? " read" : " made") + (file.written ? " written" : "");
     }
+    for (fs::path const& folder : recording.madeFolders) {
+        table += "\n  " + folder.string() + "/ made";
+    }
     std::cout << typicalRun.name << " opens:" << table << std::endl;
     for (OpenedFile const& file : recording.opened) {
         for (std::string const& name : spellings(file)) {
             std::string const failure = runWithSinkOn(typicalRun, recording, file, name);
             EXPECT_EQ(failure, "") << typicalRun.name;
         }
+    }
+    for (fs::path const& folder : recording.madeFolders) {
+        EXPECT_EQ(runWithSinkOnFolder(typicalRun, recording, folder), "") << typicalRun.name;
     }
 }
 

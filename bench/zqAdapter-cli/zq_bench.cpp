@@ -112,6 +112,7 @@ int run(int a_argc, char** a_argv) {
         }
     }
     if (arguments.count("generate") != 0) {
+        runFiles.addMadeDirectory("--generate", path("generate"));
         runFiles.addOutputDirectory("--generate", path("generate"));
         for (fs::path const& file : zqGenerator::FabGenerator::files(path("generate"), settings)) {
             runFiles.addOutput("--generate (" + file.filename().string() + ")", file);

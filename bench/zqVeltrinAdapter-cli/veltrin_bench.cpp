@@ -106,6 +106,9 @@ int run(int a_argc, char** a_argv) {
     }
     if (arguments.count("generate") != 0) {
         fs::path const directory = arguments["generate"].as<std::string>();
+        for (fs::path const& folder : veltrinGenerator::SiteGenerator::folders(directory)) {
+            runFiles.addMadeDirectory("--generate", folder);
+        }
         runFiles.addOutputDirectory("--generate", directory);
         for (fs::path const& file : veltrinGenerator::SiteGenerator::files(directory)) {
             runFiles.addOutput("--generate (" + file.lexically_relative(directory).string() + ")", file);

@@ -2,9 +2,12 @@
 // rotate or have its collector delete, as fast as it can, between the
 // sink's own entry and another one: a symbolic link to a file the run reads,
 // a hard link of it, a FIFO, or (for the sink's folder) a link to a folder
-// the run reads. Whatever the name is when the door acts, no file of the run
-// changes (its bytes, its links, the entries of the folder the run reads,
-// the other entry itself) and no record that the sink kept is lost.
+// the run reads; or the folder above the sink's folder, from which that
+// folder is removed before each open, so that the door makes it again, is
+// swapped for a link to the folder the run reads. Whatever the name is when
+// the door acts, no file of the run changes (its bytes, its links, the
+// entries of the folder the run reads, the other entry itself) and no record
+// that the sink kept is lost.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -40,7 +43,7 @@ using testSupport::SiteCopy;
 
 constexpr unsigned NMB_OPERATIONS = 1000;
 
-enum class Kind { symbolicLink, hardLink, fifo, folder };
+enum class Kind { symbolicLink, hardLink, fifo, folder, removedFolder };
 enum class Operation { open, rotation, collectorPass };
 
 struct RaceCase {
@@ -49,7 +52,7 @@ struct RaceCase {
 };
 
 std::string nameOf(RaceCase const& a_case) {
-    static char const* const kinds[] = {"SymbolicLink", "HardLink", "Fifo", "Folder"};
+    static char const* const kinds[] = {"SymbolicLink", "HardLink", "Fifo", "Folder", "RemovedFolder"};
     static char const* const operations[] = {"Open", "Rotation", "CollectorPass"};
     return std::string(kinds[static_cast<int>(a_case.kind)]) + operations[static_cast<int>(a_case.operation)];
 }
@@ -113,13 +116,23 @@ public:
         m_folder = listing(d / "in");
     }
 
+    bool isFolderKind() const { return m_kind == Kind::folder || m_kind == Kind::removedFolder; }
     // The entry put in the place of a_name: beside it, or for the folder
-    // kind beside that folder.
+    // kinds beside that folder.
     fs::path otherOf(fs::path const& a_name) const {
-        return m_kind == Kind::folder ? fs::path(a_name.string() + ".other") : a_name.parent_path() / ".other";
+        return isFolderKind() ? fs::path(a_name.string() + ".other") : a_name.parent_path() / ".other";
     }
     // What the swapper swaps for an operation on the file a_file.
-    fs::path swappedOf(fs::path const& a_file) const { return m_kind == Kind::folder ? a_file.parent_path() : a_file; }
+    fs::path swappedOf(fs::path const& a_file) const {
+        return m_kind == Kind::folder          ? a_file.parent_path()
+               : m_kind == Kind::removedFolder ? a_file.parent_path().parent_path()
+                                               : a_file;
+    }
+    // The file a sink opens: in a folder of its own below logs for the
+    // removed folder.
+    fs::path openedFile() const {
+        return m_kind == Kind::removedFolder ? d / "logs" / "day" / "run.log" : d / "logs" / "run.log";
+    }
 
     void makeOther(fs::path const& a_other) const {
         switch (m_kind) {
@@ -133,6 +146,7 @@ public:
                 ASSERT_EQ(::mkfifo(a_other.c_str(), 0600), 0);
                 break;
             case Kind::folder:
+            case Kind::removedFolder:
                 fs::create_directory_symlink(d / "in", a_other);
                 break;
         }
@@ -243,14 +257,18 @@ base::TextFileLogBackend::Settings sinkSettings(fs::path const& a_fileName) {
 
 // The first file of a name without a counter, emptied at the check (a
 // request read by the run next to a sink "run.log").
-void raceOpen(RaceSite& a_site, Figures& a_figures) {
-    fs::path const file = a_site.d / "logs" / "run.log";
+void raceOpen(RaceSite& a_site, Figures& a_figures, bool a_removesFolder) {
+    fs::path const file = a_site.openedFile();
     fs::path const swapped = a_site.swappedOf(file);
     fs::path const other = a_site.otherOf(swapped);
     a_site.makeOther(other);
     a_site.noteLinks();
     for (unsigned k = 0; k < NMB_OPERATIONS; ++k) {
-        SiteCopy::write(file, "earlier\n");
+        if (a_removesFolder) {
+            fs::remove_all(file.parent_path());
+        } else {
+            SiteCopy::write(file, "earlier\n");
+        }
         std::string const record = "record " + std::to_string(k);
         std::string refusal;
         Swapper swapper(swapped, other);
@@ -375,7 +393,7 @@ TEST_P(LogFileDoorRace, NoFileOfTheRunChangesAndNoRecordIsLost) {
     Figures figures;
     switch (GetParam().operation) {
         case Operation::open:
-            raceOpen(site, figures);
+            raceOpen(site, figures, GetParam().kind == Kind::removedFolder);
             break;
         case Operation::rotation:
             raceRotation(site, figures);
@@ -400,6 +418,7 @@ std::vector<RaceCase> raceCases() {
             cases.push_back({kind, operation});
         }
     }
+    cases.push_back({Kind::removedFolder, Operation::open});
     return cases;
 }
 

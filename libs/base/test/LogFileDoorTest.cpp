@@ -78,6 +78,8 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
     files.addOutput("--deep", d / "new" / "r.xml");
     files.addOutputDirectory("--results", d / "out");
     files.addInputPrefix("--prefix", d / "pre");
+    files.addMadeDirectory("--made", d / "made" / "deep");
+    files.addMadeDirectory("--set", d / "set7");
     LogFileDoor door(files);
     door.addSink("Other", LogSinkFiles{(d / "other.log").string(), boost::none, boost::none});
     door.addSink("Pattern", LogSinkFiles{(d / "p_%N.log").string(), boost::none, boost::none});
@@ -119,6 +121,11 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
         {"FileName", d / "in" / "new.log", "lies in a folder the run reads (--in '" + (d / "in").string() + "')",
          true},
         {"FileName", d / "req.xml" / "x.log", "lies below a file the run reads (--request", true},
+        {"FileName", d / "made", "is a folder the run makes (--made)", false},
+        {"TargetFileName", d / "set7", "is a folder the run makes (--set)", false},
+        {"FileName", d / "made" / "r.log",
+         "lies in a folder the run makes (--made '" + (d / "made").string() + "')", true},
+        {"Target", d / "made" / "deep" / "done.log", "lies in a folder the run makes (--made", true},
     };
     for (Case const& c : cases) {
         FileRefusal const refusal = door.judge("Own", c.key, c.file);
@@ -134,6 +141,18 @@ TEST(LogFileDoor, ComparesEachNameWithTheFilesOfTheRunAtThatMoment) {
     // Another sink's own files are its own only.
     EXPECT_EQ(door.judge("Other", "FileName", d / "other.log").reason, "");
     EXPECT_NE(door.judge("Other", "FileName", d / "own_4.log").reason, "");
+    // At the check, a sink whose names include a folder the run makes, or
+    // whose Target is one, is left out.
+    for (auto const& [keys, reason] : std::vector<std::pair<LogSinkFiles, std::string>>{
+             {LogSinkFiles{(d / "set%N").string(), boost::none, boost::none},
+              "'" + (d / "set7").string() + "' is a folder the run makes (--set)"},
+             {LogSinkFiles{(d / "set7").string(), boost::none, boost::none}, "is a folder the run makes (--set)"},
+             {LogSinkFiles{(d / "r.log").string(), boost::none, (d / "made").string()},
+              "Target '" + (d / "made").string() + "' lies in a folder the run makes (--made"},
+         }) {
+        std::string const conflict = door.findConflict(keys);
+        EXPECT_NE(conflict.find(reason), std::string::npos) << keys.fileName << ": " << conflict;
+    }
 }
 
 // What is at a name when the door opens it for a sink's first file (emptied
@@ -352,6 +371,114 @@ TEST(TextFileLogBackendDoor, AFolderTheRunReadsDropsTheRecordsAndSaysWhichOnce) 
         std::string const first = fs::path(fileName) == "run.log" ? "run.log" : "run_0.log";
         std::map<std::string, std::string> const logs{{first, "record 1\n"}};
         EXPECT_EQ(regularFiles(d / "aside"), logs) << fileName;
+    }
+}
+
+// A sink's folder removed while the program runs is made again, with the
+// folder above it, in the folder above that as the door opened and judged
+// it: the records go on in the folders made again; where a link to a folder
+// the run reads is put in place of the folder above, nothing is made there
+// and the records are dropped, as said once.
+TEST(TextFileLogBackendDoor, AFolderRemovedWhileItRunsIsMadeAgainOnlyWhereItWas) {
+    testSupport::TemporaryDirectory const dir("log-door-");
+    fs::path const d = dir.path();
+    fs::create_directories(d / "in");
+    fs::create_directories(d / "logs" / "day");
+    dir.write("in/a.xml", "input\n");
+    base::RunFiles files;
+    files.addInputDirectory("--in", d / "in");
+    auto const door = std::make_shared<LogFileDoor>(files);
+    base::TextFileLogBackend::Settings settings;
+    settings.fileName = d / "logs" / "day" / "run_%N.log";
+    settings.rotationSize = 1;
+    settings.finalRotation = false;
+    settings.sinkName = "F";
+    base::TextFileLogBackend backend(settings);
+    ASSERT_EQ(backend.makeFirstFile(*door), "");
+    backend.release(door);
+    consume(backend, "record 0");
+    fs::remove_all(d / "logs");
+    consume(backend, "record 1");
+    backend.flush();
+    // record 0's file was removed with the folders; record 1's is in those made again.
+    EXPECT_EQ(regularFiles(d / "logs"), (std::map<std::string, std::string>{{"day/run_1.log", "record 1\n"}}));
+    fs::rename(d / "logs", d / "aside");
+    fs::create_directory_symlink("in", d / "logs");
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(consume(backend, "record 2"));
+    std::string const error = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find("lies in a folder the run reads (--in '" + (d / "in").string() + "')"), std::string::npos)
+        << error;
+    EXPECT_EQ(regularFiles(d / "in"), (std::map<std::string, std::string>{{"a.xml", "input\n"}}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(d / "in" / "day")));
+}
+
+// The rename across file systems (a Target or a TargetFileName on another
+// one, here /dev/shm): each rotated file is copied there and then removed
+// through its folder; every record is in the file it was stored as, the
+// collector counts and deletes the copies it stored there (a rotated file
+// copied to its TargetFileName is then stored in Target), no file is left
+// beside the sink's own and the run's files stay as they were. (The
+// collector took a copy for a file put in the place of the one it stored:
+// it deleted none, and left a copy at its TargetFileName.)
+TEST(TextFileLogBackendDoor, RotatedFilesGoToAnotherFileSystem) {
+    testSupport::TemporaryDirectory const dir("log-door-");
+    fs::path const d = dir.path();
+    struct stat here {};
+    struct stat shm {};
+    if (::stat("/dev/shm", &shm) != 0 || !S_ISDIR(shm.st_mode) || ::access("/dev/shm", W_OK) != 0) {
+        GTEST_SKIP() << "/dev/shm is no folder that can be written here";
+    }
+    ASSERT_EQ(::stat(d.c_str(), &here), 0);
+    if (here.st_dev == shm.st_dev) {
+        GTEST_SKIP() << "/dev/shm is on the file system of " << d << ": no rename crosses file systems";
+    }
+    dir.write("req.xml", "request\n");
+    fs::create_directories(d / "in");
+    dir.write("in/a.xml", "input\n");
+    base::RunFiles files;
+    files.addInput("--request", d / "req.xml");
+    files.addInputDirectory("--in", d / "in");
+    auto const door = std::make_shared<LogFileDoor>(files);
+    struct Case {
+        char const* what;
+        bool targetFileName;
+        bool target;
+    };
+    for (Case const& c : {Case{"TargetFileName", true, false}, Case{"Target", false, true},
+                          Case{"TargetFileName and Target", true, true}}) {
+        testSupport::TemporaryDirectory const other("log-door-", "/dev/shm");
+        fs::path const o = other.path();
+        {
+            base::TextFileLogBackend::Settings settings;
+            settings.fileName = d / "run_%N.log";
+            settings.rotationSize = 1;
+            settings.sinkName = "F";
+            if (c.targetFileName) {
+                settings.targetFileName = o / "done_%N.log";
+            }
+            if (c.target) {
+                base::LogFileCollector::Limits limits;
+                limits.maxFiles = 3;
+                settings.collector = std::make_shared<base::LogFileCollector>(o / "old", limits);
+            }
+            base::TextFileLogBackend backend(settings);
+            ASSERT_EQ(backend.makeFirstFile(*door), "") << c.what;
+            backend.release(door);
+            for (int record = 0; record < 6; ++record) {
+                consume(backend, "record " + std::to_string(record));
+            }
+        }  // the final rotation
+        std::map<std::string, std::string> expected;
+        for (int record = c.target ? 3 : 0; record < 6; ++record) {
+            expected[std::string(c.target ? "old/" : "") + (c.targetFileName ? "done_" : "run_") +
+                     std::to_string(record) + ".log"] = "record " + std::to_string(record) + "\n";
+        }
+        EXPECT_EQ(regularFiles(o), expected) << c.what;
+        EXPECT_EQ(regularFiles(d), (std::map<std::string, std::string>{{"in/a.xml", "input\n"},
+                                                                        {"req.xml", "request\n"}}))
+            << c.what;
+        EXPECT_EQ(fs::hard_link_count(d / "req.xml"), 1u) << c.what;
     }
 }
 

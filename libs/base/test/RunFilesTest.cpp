@@ -658,4 +658,20 @@ TEST_F(RunFilesTest, APrefixCoversOnlyThePathsThatBeginWithIt) {
     EXPECT_EQ(files.findName("/tmp"), "");
 }
 
+// A folder the run makes stands for the first folder missing on its way,
+// which holds all it makes there: once, and none for one that is there.
+TEST_F(RunFilesTest, AMadeFolderIsTheFirstOneMissingOnItsWay) {
+    base::RunFiles files;
+    for (char const* const folder : {"out/new/deep", "out/new/other", "out", "in/", "p.xml/x", "fresh/", "/"}) {
+        files.addMadeDirectory("--made", folder);
+    }
+    std::vector<std::string> made;
+    for (base::RunFiles::Entry const& entry : files.getEntries()) {
+        EXPECT_TRUE(entry.isMade && entry.isDirectory && entry.isOutput) << entry.path;
+        made.push_back(entry.path.string());
+    }
+    EXPECT_EQ(made, (std::vector<std::string>{"out/new", "fresh"}));
+    EXPECT_NO_THROW(files.checkEntries());
+}
+
 }  // namespace

@@ -91,6 +91,10 @@ std::vector<fs::path> SiteGenerator::files(fs::path const& a_directory) {
     return files;
 }
 
+std::vector<fs::path> SiteGenerator::folders(fs::path const& a_directory) {
+    return {inputFolder(a_directory), a_directory / "output"};
+}
+
 void SiteGenerator::generate(fs::path const& a_directory, Settings const& a_settings) {
     if (a_directory.empty()) {
         // It would write into the working directory, over a site.cfg there.
@@ -112,8 +116,9 @@ void SiteGenerator::generate(fs::path const& a_directory, Settings const& a_sett
             std::to_string(a_settings.nmbToolsPerLot) + " tools per lot and " + std::to_string(a_settings.nmbMasks) +
             " masks.");
     }
-    fs::path const input = fs::absolute(inputFolder(a_directory));
-    fs::path const output = fs::absolute(a_directory / "output");
+    std::vector<fs::path> const madeFolders = folders(a_directory);
+    fs::path const input = fs::absolute(madeFolders[0]);
+    fs::path const output = fs::absolute(madeFolders[1]);
     base::createDirectories(input);
     base::createDirectories(output);
 

@@ -56,6 +56,9 @@ public:
     // and the exports), so that a run can count them among its files before
     // it writes them.
     static std::vector<boost::filesystem::path> files(boost::filesystem::path const& a_directory);
+    // The folders generate makes below the directory where missing (the
+    // exports' and the solution's).
+    static std::vector<boost::filesystem::path> folders(boost::filesystem::path const& a_directory);
 };
 
 }  // namespace veltrinGenerator

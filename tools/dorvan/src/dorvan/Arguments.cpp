@@ -15,6 +15,7 @@
 #include "base/run/checkRunFiles.h"
 #include "base/text/commandLineNumbers.h"
 #include "dorvan/Logging.h"
+#include "dorvan/resultFolders.h"
 
 namespace dorvan {
 
@@ -71,6 +72,10 @@ void Arguments::checkRunFiles() const {
         }
     }
     files.addOutputDirectory("--out", m_out);
+    // The folders it makes there hold results only: no log file takes their names.
+    for (boost::filesystem::path const& folder : firstResultFolders(m_in, m_parameters, m_out)) {
+        files.addMadeDirectory("--out", folder);
+    }
     base::checkRunFiles(files);
 }
 

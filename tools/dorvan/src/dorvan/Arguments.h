@@ -39,7 +39,8 @@ public:
 
 private:
     // Refuses an output directory that is or holds an input, or lies in the
-    // parameters directory (base::RunFiles).
+    // parameters directory (base::RunFiles); the folders the run makes in it
+    // are outputs too, whose names no log sink may take.
     void checkRunFiles() const;
 };
 

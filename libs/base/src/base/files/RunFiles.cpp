@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include <boost/filesystem/operations.hpp>
@@ -128,6 +129,32 @@ void RunFiles::addOutput(std::string const& a_name, fs::path const& a_path) {
 
 void RunFiles::addOutputDirectory(std::string const& a_name, fs::path const& a_path, bool a_onlyRegisteredFiles) {
     m_entries.push_back({a_name, a_path, true, true, false, a_onlyRegisteredFiles});
+}
+
+void RunFiles::addMadeDirectory(std::string const& a_name, fs::path const& a_path) {
+    fs::path first;
+    for (fs::path path = systemForm(a_path); !path.empty(); path = path.parent_path()) {
+        struct stat status {};
+        if (path.filename_is_dot() && path.has_parent_path()) {
+            continue;  // "dir/" is "dir"
+        }
+        if (::lstat(path.c_str(), &status) == 0 || errno != ENOENT) {
+            break;
+        }
+        first = path;
+        if (!path.has_relative_path()) {
+            break;
+        }
+    }
+    if (first.empty()) {
+        return;
+    }
+    for (Entry const& entry : m_entries) {
+        if (entry.isMade && entry.path == first) {
+            return;
+        }
+    }
+    m_entries.push_back({a_name, first, true, true, false, false, false, true});
 }
 
 fs::path RunFiles::systemForm(fs::path const& a_path) {

@@ -33,6 +33,8 @@ public:
         // An input path prefix (isDirectory too): the run reads the files
         // whose paths begin with it, in its directory and below.
         bool isPrefix = false;
+        // An output directory that the run makes (addMadeDirectory).
+        bool isMade = false;
     };
 
     void add(Entry const& a_entry) { m_entries.push_back(a_entry); }
@@ -48,6 +50,13 @@ public:
     // with addOutput.
     void addOutputDirectory(std::string const& a_name, boost::filesystem::path const& a_path,
                             bool a_onlyRegisteredFiles = false);
+    // A directory that the run makes (a folder of results, a generated one):
+    // the first of it and the directories above it that are missing now,
+    // which holds every directory the run makes on that way, is an output
+    // directory that holds only the run's own files: no log file may take
+    // its name or a name in it. Nothing when the directory exists, and one
+    // entry for one first missing directory.
+    void addMadeDirectory(std::string const& a_name, boost::filesystem::path const& a_path);
 
     // Adds standard input, where it is a regular file (a redirection from a
     // file), as an input, and standard output and standard error, where they

@@ -32,11 +32,13 @@ boost::optional<fs::path> LogFileCollector::store(fs::path const& a_file, log::F
     fs::path const parentPath = a_file.has_parent_path() ? a_file.parent_path() : fs::path(".");
     bool const inFolder = ::stat(m_folder.c_str(), &folder) == 0 && ::stat(parentPath.c_str(), &parent) == 0 &&
                           parent.st_dev == folder.st_dev && parent.st_ino == folder.st_ino;
+    // Across file systems the file stored is a copy.
+    log::FileIdentity stored = a_identity;
     boost::optional<fs::path> const file =
         inFolder ? boost::make_optional(a_file)
-                 : a_door.rename(a_sinkName, "Target", a_file, a_identity, m_folder / a_file.filename());
+                 : a_door.rename(a_sinkName, "Target", a_file, a_identity, m_folder / a_file.filename(), &stored);
     struct stat status {};
-    if (!file || !log::LogFileDoor::isStill(*file, a_identity, &status)) {
+    if (!file || !log::LogFileDoor::isStill(*file, stored, &status)) {
         return file;
     }
     // A file continued under its name in the folder is stored once.

@@ -214,15 +214,16 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
         bool const isPattern = isSinkPattern(k);
         EntrySight const& entrySight = sights[k];
         // The folder is made where the run needs a file, or lies in a folder
-        // the run reads. (A folder the run writes into may take log files.)
-        Relation folderRelation =
-            !(entry.isDirectory && entry.isOutput) && mayRelate(folderPlace, entry, entrySight, false)
-                ? relate(folderPlace, entry, entrySight, false)
-                : Relation::none;
-        if (folderRelation == Relation::folder && !entry.isOutput) {
-            folderRelation = Relation::inInputFolder;
+        // the run reads or makes. (A folder the run writes into but does not
+        // make may take log files.)
+        bool const takesLogFiles = entry.isDirectory && entry.isOutput && !entry.isMade;
+        Relation folderRelation = !takesLogFiles && mayRelate(folderPlace, entry, entrySight, false)
+                                      ? relate(folderPlace, entry, entrySight, false)
+                                      : Relation::none;
+        if (folderRelation == Relation::folder && (!entry.isOutput || entry.isMade)) {
+            folderRelation = entry.isMade ? Relation::inMadeFolder : Relation::inInputFolder;
         } else if (folderRelation != Relation::file && folderRelation != Relation::belowFile &&
-                   folderRelation != Relation::inInputFolder) {
+                   folderRelation != Relation::inInputFolder && folderRelation != Relation::inMadeFolder) {
             folderRelation = Relation::none;
         }
         if (a_fixed && mayRelate(*fixedPlace, entry, entrySight, true)) {
@@ -242,11 +243,12 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
         if (folderRelation != Relation::none) {
             return {describeConflict(a_key, a_value, a_folder, entry, folderRelation), true};
         }
-        // A name made in the folder that is a file of the run there, or a
-        // name that a sink before it makes there too (a pattern of its own
-        // compared with this one, whichever has placeholders).
+        // A name made in the folder that is a file of the run there or a
+        // folder the run makes there, or a name that a sink before it makes
+        // there too (a pattern of its own compared with this one, whichever
+        // has placeholders).
         fs::path const path = RunFiles::systemForm(entry.path);
-        if (!entry.isDirectory && isTheFolder(path)) {
+        if ((!entry.isDirectory || entry.isMade) && isTheFolder(path)) {
             if (isPattern) {
                 if (a_names.sharesANameWith(LogFileNamePattern(entry.path), true)) {
                     return {makesTheNameOf(entry), false};
@@ -256,7 +258,8 @@ FileRefusal LogFileDoor::findKeyConflict(std::string const& a_key, std::string c
                 // as the other way round does.
                 return {a_names.hasPlaceholders() && isSinkEntry(entry)
                             ? makesTheNameOf(entry)
-                            : describeConflict(a_key, a_value, entry.path, entry, Relation::file),
+                            : describeConflict(a_key, a_value, entry.path, entry,
+                                               entry.isMade ? Relation::folder : Relation::file),
                         false};
             }
         }
@@ -334,10 +337,11 @@ int LogFileDoor::openFolder(std::string const& a_sinkName, char const* a_key, fs
     int descriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0 && errno == ENOENT && a_make) {
         // As for the logging library's sinks, a folder removed meanwhile is
-        // made again (its name passed the door).
-        boost::system::error_code ignored;
-        fs::create_directories(folder, ignored);
-        descriptor = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        // made again.
+        descriptor = makeFolder(a_sinkName, a_key, folder, path.filename(), a_refusal);
+        if (descriptor < 0 && !a_refusal.reason.empty()) {
+            return -1;
+        }
     }
     if (descriptor < 0) {
         // The Target folder is named as the folder that cannot be used.
@@ -366,6 +370,46 @@ int LogFileDoor::openFolder(std::string const& a_sinkName, char const* a_key, fs
         }
     }
     return opened.release();
+}
+
+int LogFileDoor::makeFolder(std::string const& a_sinkName, char const* a_key, fs::path const& a_folder,
+                            fs::path const& a_rest, FileRefusal& a_refusal) const {
+    fs::path const name = a_folder.filename();
+    if (!a_folder.has_relative_path() || name == "." || name == "..") {
+        errno = ENOENT;
+        return -1;
+    }
+    fs::path const above = folderOf(a_folder);
+    int aboveDescriptor = ::open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (aboveDescriptor < 0 && errno == ENOENT) {
+        aboveDescriptor = makeFolder(a_sinkName, a_key, above, name / a_rest, a_refusal);
+    }
+    if (aboveDescriptor < 0) {
+        return -1;
+    }
+    ScopedDescriptor const parent(aboveDescriptor);
+    // Judged where the folder above is now, which is where the folder is
+    // made: a link put on the way leads the judgement there too.
+    fs::path const there = pathOfOpenFolder(parent.get());
+    fs::path const file = a_folder / a_rest;
+    a_refusal = there.empty() ? FileRefusal{"Cannot save '" + file.string() + "': the folder '" + above.string() +
+                                                "' cannot be seen", true}
+                              : judge(a_sinkName, a_key, there / name / a_rest);
+    if (!a_refusal.reason.empty()) {
+        return -1;
+    }
+    if (::mkdirat(parent.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+        return -1;
+    }
+    // What has the name now (made here or meanwhile) is opened only when it
+    // is a folder, never through a link.
+    int const made = ::openat(parent.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (made < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+        a_refusal = {"Cannot save '" + file.string() + "': '" + a_folder.string() +
+                         "' is no folder (a link or a file was put there meanwhile)",
+                     true};
+    }
+    return made;
 }
 
 FileRefusal LogFileDoor::judgeOpened(std::string const& a_sinkName, char const* a_key, fs::path const& a_file,
@@ -476,7 +520,8 @@ LogFileDoor::Opened LogFileDoor::open(std::string const& a_sinkName, fs::path co
 }
 
 LogFileDoor::Copy LogFileDoor::copyAcross(int a_fromFolder, std::string const& a_fromName,
-                                          FileIdentity const& a_identity, int a_toFolder, fs::path const& a_to) const {
+                                          FileIdentity const& a_identity, int a_toFolder, fs::path const& a_to,
+                                          FileIdentity& a_copy) const {
     ScopedDescriptor const from(
         ::openat(a_fromFolder, a_fromName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
@@ -516,11 +561,14 @@ LogFileDoor::Copy LogFileDoor::copyAcross(int a_fromFolder, std::string const& a
     }
     removeEntry(a_fromFolder, a_fromName,
                 [&a_identity](struct stat const& a_status) { return FileIdentity::of(a_status) == a_identity; });
+    a_copy = FileIdentity::of(copied);
     return Copy::copied;
 }
 
 boost::optional<fs::path> LogFileDoor::rename(std::string const& a_sinkName, char const* a_key, fs::path const& a_from,
-                                              FileIdentity const& a_identity, fs::path const& a_to) const {
+                                              FileIdentity const& a_identity, fs::path const& a_to,
+                                              FileIdentity* a_movedAs) const {
+    FileIdentity movedAs = a_identity;
     fs::path const from = RunFiles::systemForm(a_from);
     std::string const fromName = from.filename().string();
     ScopedDescriptor const source(::open(folderOf(from).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -554,6 +602,9 @@ boost::optional<fs::path> LogFileDoor::rename(std::string const& a_sinkName, cha
             // The entry moved is the one seen: one put at its name since goes
             // back.
             if (statusAt(folder.get(), toName, status) && FileIdentity::of(status) == a_identity) {
+                if (a_movedAs != nullptr) {
+                    *a_movedAs = a_identity;
+                }
                 return to;
             }
             ::renameat2(folder.get(), toName.c_str(), source.get(), fromName.c_str(), RENAME_NOREPLACE);
@@ -561,11 +612,14 @@ boost::optional<fs::path> LogFileDoor::rename(std::string const& a_sinkName, cha
         }
         int const error = errno;
         if (error == EXDEV) {
-            Copy const copy = copyAcross(source.get(), fromName, a_identity, folder.get(), to);
+            Copy const copy = copyAcross(source.get(), fromName, a_identity, folder.get(), to, movedAs);
             if (copy == Copy::notTheFile) {
                 return boost::none;
             }
             if (copy == Copy::copied) {
+                if (a_movedAs != nullptr) {
+                    *a_movedAs = movedAs;
+                }
                 return to;
             }
         } else if (error == EINVAL || error == ENOSYS) {

@@ -39,7 +39,9 @@ struct FileRefusal {
 // operates on, at that moment: it opens a file without following a link and
 // without emptying it, through the descriptor of its folder, and compares
 // the folder and the opened file (device and inode: a hard link of a file of
-// the run is that file) with the run's files before it empties it; it
+// the run is that file) with the run's files before it empties it; it makes
+// a missing folder in the folder above it as opened, and opens what it made
+// only as a folder; it
 // renames without replacing any entry; it deletes an entry only once it has
 // seen that it is the file stored. Not changed once the sinks write: used
 // on any thread.
@@ -103,10 +105,13 @@ public:
     // raiseCannotSave when it cannot be renamed (the folder refused, a FIFO
     // at a TargetFileName, every name taken, a file system that cannot
     // rename without replacing): the file then stays under its name.
+    // a_movedAs, when given, gets the identity of the file under the name
+    // taken: a_identity, or its copy's across file systems.
     boost::optional<boost::filesystem::path> rename(std::string const& a_sinkName, char const* a_key,
                                                     boost::filesystem::path const& a_from,
                                                     FileIdentity const& a_identity,
-                                                    boost::filesystem::path const& a_to) const;
+                                                    boost::filesystem::path const& a_to,
+                                                    FileIdentity* a_movedAs = nullptr) const;
 
     // Deletes the entry when it is still the file stored (device, inode,
     // size and change time of a_stored), through its folder's descriptor;
@@ -130,15 +135,22 @@ private:
     // judges the name in the folder as it is then; -1 with the refusal.
     int openFolder(std::string const& a_sinkName, char const* a_key, boost::filesystem::path const& a_file,
                    bool a_make, FileRefusal& a_refusal) const;
+    // Makes the missing folder a_folder, in which the file a_rest would lie,
+    // and opens it: in its folder above as opened (made the same way where
+    // missing), once the file is judged where that folder is then, and
+    // opened only as a folder, never through a link. -1 with errno, or with
+    // the refusal.
+    int makeFolder(std::string const& a_sinkName, char const* a_key, boost::filesystem::path const& a_folder,
+                   boost::filesystem::path const& a_rest, FileRefusal& a_refusal) const;
     // Why the opened file may not be written: it is a file of the run or of
     // another sink (device and inode), or one the run reads through a folder.
     FileRefusal judgeOpened(std::string const& a_sinkName, char const* a_key, boost::filesystem::path const& a_file,
                             FileIdentity const& a_identity) const;
     // Copies the file to the other folder under the name, then removes it
-    // (another file system).
+    // (another file system); a_copy gets the copy's identity.
     enum class Copy { copied, taken, notTheFile };
     Copy copyAcross(int a_fromFolder, std::string const& a_fromName, FileIdentity const& a_identity,
-                    int a_toFolder, boost::filesystem::path const& a_to) const;
+                    int a_toFolder, boost::filesystem::path const& a_to, FileIdentity& a_copy) const;
 
     RunFiles m_files;
     std::vector<std::size_t> m_patterns;  // the entries of m_files that are a sink's pattern

@@ -169,11 +169,12 @@ void TextFileLogBackend::rotateFile() {
     // Kept under its name when it cannot be renamed or stored: the next file
     // of that name continues it.
     fs::path kept = file;
+    log::FileIdentity keptIdentity = identity;  // a copy's across file systems
     if (m_targetFileName) {
         fs::path const target = m_targetFileName->makeName(m_fileCounter);
         if (target != file) {
             boost::optional<fs::path> const renamed =
-                m_door->rename(m_settings.sinkName, "TargetFileName", file, identity, target);
+                m_door->rename(m_settings.sinkName, "TargetFileName", file, identity, target, &keptIdentity);
             m_ownFiles.erase(file);
             if (!renamed) {
                 return;
@@ -182,7 +183,7 @@ void TextFileLogBackend::rotateFile() {
         }
     }
     if (m_settings.collector) {
-        if (m_settings.collector->store(kept, identity, *m_door, m_settings.sinkName) != file) {
+        if (m_settings.collector->store(kept, keptIdentity, *m_door, m_settings.sinkName) != file) {
             m_ownFiles.erase(file);
         }
     }

@@ -59,10 +59,13 @@ std::string describeConflict(std::string const& a_key, std::string const& a_valu
             }
             return text + " is " + (a_entry.isOutput ? "written" : "read") + " by the run (" + a_entry.name + ")";
         case Relation::folder:
-            return isSink ? text + " is the Target folder of " + a_entry.name
-                          : text + " is a folder of the run (" + a_entry.name + ")";
+            return isSink            ? text + " is the Target folder of " + a_entry.name
+                   : a_entry.isMade ? text + " is a folder the run makes (" + a_entry.name + ")"
+                                     : text + " is a folder of the run (" + a_entry.name + ")";
         case Relation::inInputFolder:
             return text + " lies in a folder the run reads (" + a_entry.name + " '" + a_entry.path.string() + "')";
+        case Relation::inMadeFolder:
+            return text + " lies in a folder the run makes (" + a_entry.name + " '" + a_entry.path.string() + "')";
         case Relation::fileOfInputFolder:
             return text + " is a file the run reads in " + a_entry.name + " '" + a_entry.path.string() + "'";
         case Relation::belowFile:
@@ -110,6 +113,9 @@ Relation relate(FilePlace const& a_path, RunFiles::Entry const& a_entry, EntrySi
         if (!a_entry.isOutput) {
             return Relation::inInputFolder;
         }
+        if (a_entry.isMade) {
+            return Relation::inMadeFolder;
+        }
     }
     if (a_entry.isDirectory && !a_entry.isOutput && a_path.exists() &&
         RunFiles::holdsFile(a_entry, a_path.getDevice(), a_path.getInode())) {
@@ -122,15 +128,15 @@ Relation relate(FilePlace const& a_path, RunFiles::Entry const& a_entry, EntrySi
 }
 
 // It is the entry or one file with it, lies in it (in an output folder that
-// is no relation), holds it (a_mayHold), or is a file while the entry is a
-// folder the run reads (a link or a hard link there).
+// the run does not make is no relation), holds it (a_mayHold), or is a file
+// while the entry is a folder the run reads (a link or a hard link there).
 bool mayRelate(FilePlace const& a_path, RunFiles::Entry const& a_entry, EntrySight const& a_sight, bool a_mayHold) {
     if (a_path.isExistingFile(a_sight.place) || a_path.isExistingFile(a_sight.whole) ||
         a_path.getResolved() == a_sight.whole.getResolved() ||
         (a_entry.isDirectory && !a_entry.isOutput && a_path.exists() && !a_path.isDirectory())) {
         return true;
     }
-    if (!(a_entry.isDirectory && a_entry.isOutput) &&
+    if (!(a_entry.isDirectory && a_entry.isOutput && !a_entry.isMade) &&
         beginsWith(a_path.getResolved(), a_sight.place.getResolved(), a_entry.isPrefix)) {
         return true;
     }

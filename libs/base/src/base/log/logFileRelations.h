@@ -21,7 +21,7 @@ namespace log {
 bool isSinkEntry(RunFiles::Entry const& a_entry);
 bool isSettingsFile(RunFiles::Entry const& a_entry);
 
-enum class Relation { none, file, folder, inInputFolder, fileOfInputFolder, belowFile, holds };
+enum class Relation { none, file, folder, inInputFolder, inMadeFolder, fileOfInputFolder, belowFile, holds };
 
 // An entry of the run resolved once for a comparison: as RunFiles takes it
 // (a prefix for its text) and whole (a prefix as a path).
@@ -33,7 +33,8 @@ struct EntrySight {
 };
 
 // How a path relates to a file or folder of a run: it is that file or
-// folder, lies in that input folder (at any depth), is a file the run reads
+// folder, lies in that input folder or folder the run makes (at any depth),
+// is a file the run reads
 // through that input folder (a hard link of one, say), lies below that file
 // (a path the run takes for a file, which therefore has nothing below it)
 // or, with a_mayHold, holds it.
