@@ -4,6 +4,7 @@
 // numbers in decimal digits, fractions in decimal notation with an exponent
 // allowed. Any other form is refused with exit code 1 and one line naming the
 // file, the line, the field and the range, and quoting the field.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct Table {
     std::string expected;  // the range as refusals name it
     bool fraction;
 };
+
+void PrintTo(Table const& a_table, std::ostream* a_stream) { *a_stream << a_table.name; }
 
 std::string const MAX_INT64 = "9223372036854775807";
 std::string const DOUBLES = "-1.7976931348623157e+308 to 1.7976931348623157e+308";
