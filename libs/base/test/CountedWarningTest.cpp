@@ -12,12 +12,15 @@
 namespace {
 
 // The first places are told with their own texts, the rest in one count that
-// names the last line; the texts of counted places are never built.
+// names the last line; the texts of counted places are never built. Places
+// that no file holds are counted without a file and a line.
 TEST(CountedWarning, TellsTheFirstPlacesThenOneCount) {
     struct Case {
         unsigned nmbPlaces;
         base::CountedWarning::Unit unit;
         std::vector<std::string> lines;
+        std::string file = "f.csv";
+        bool withLines = true;
     };
     auto const place = [](unsigned a_line) { return "warning base: f.csv, line " + std::to_string(a_line) + ": odd"; };
     std::vector<Case> const cases{
@@ -31,22 +34,32 @@ TEST(CountedWarning, TellsTheFirstPlacesThenOneCount) {
          base::CountedWarning::Unit::records,
          {place(10), place(12), place(14),
           "warning base: f.csv: 99997 more records alike (odd value), up to line 200008"}},
+        {100000,
+         base::CountedWarning::Unit::records,
+         {place(10), place(12), place(14), "warning base: 99997 more records alike (odd value)"},
+         "",
+         false},
+        {5,
+         base::CountedWarning::Unit::places,
+         {place(10), place(12), place(14), "warning base: f.csv: 2 more places alike (odd value)"},
+         "f.csv",
+         false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.nmbPlaces);
         testSupport::LogCapture capture;
         unsigned nmbBuilt = 0;
         {
-            base::CountedWarning warning(base::getLogger(), "f.csv", "odd value", c.unit);
+            base::CountedWarning warning(base::getLogger(), c.file, "odd value", c.unit);
             for (unsigned k = 0; k < c.nmbPlaces; ++k) {
                 unsigned const line = 10 + 2 * k;
-                warning.add(line, [&] {
+                warning.add(c.withLines ? line : 0, [&] {
                     ++nmbBuilt;
                     return "f.csv, line " + std::to_string(line) + ": odd";
                 });
             }
             EXPECT_EQ(warning.getCount(), c.nmbPlaces);
-            EXPECT_EQ(warning.getFirstLine(), c.nmbPlaces == 0 ? 0u : 10u);
+            EXPECT_EQ(warning.getFirstLine(), c.nmbPlaces == 0 || !c.withLines ? 0u : 10u);
         }
         EXPECT_EQ(capture.lines(), c.lines);
         EXPECT_EQ(nmbBuilt, std::min<unsigned>(c.nmbPlaces, base::CountedWarning::NMB_TOLD));

@@ -82,7 +82,7 @@ TEST_P(ZqFab, TranslatesToAValidRequestThatSchedules) {
     testSupport::LogCapture const log;
     TransformationImpl const impl(parameters, std::move(request));
     Strings expected = readmeWarnings();
-    ASSERT_EQ(8u, expected.size());
+    ASSERT_EQ(7u, expected.size());
     if (!GetParam().warnsAboutBatching) {
         expected.erase(expected.begin());
     }

@@ -5,6 +5,7 @@
 
 #include "ZqRequestBuilder.h"
 #include "zqAdapter/Exception.h"
+#include "zqAdapter/Logging.h"
 #include "zqAdapter/Preprocessor.h"
 
 using namespace zqAdapter;
@@ -209,9 +210,11 @@ TEST(ZqPreprocessor, ToolValidityWarnsWithTheContext) {
     request.tools = {tool("T1", "parent", "singlewaferserial")};
     Preprocessor const preprocessor(request);
     LogCaptureGuard const log;
-    EXPECT_TRUE(preprocessor.isToolIDValid("T1", "X"));
-    EXPECT_FALSE(preprocessor.isToolIDValid("", "InputTransportTime"));
-    EXPECT_FALSE(preprocessor.isToolIDValid("T9", "InputTransportTime"));
+    base::CountedWarning unknown(getLogger(), "", "ToolID not in InputTools", base::CountedWarning::Unit::records);
+    EXPECT_TRUE(preprocessor.isToolIDValid("T1", "X", unknown));
+    EXPECT_FALSE(preprocessor.isToolIDValid("", "InputTransportTime", unknown));
+    EXPECT_FALSE(preprocessor.isToolIDValid("T9", "InputTransportTime", unknown));
+    EXPECT_EQ(unknown.getCount(), 2u);
     EXPECT_EQ((Strings{"Empty toolID found in InputTransportTime", "Non existent toolID T9 found in InputTransportTime"}),
               warnings(log.capture));
 }

@@ -1,16 +1,21 @@
 // A fault that stands on many lines of a site file draws a handful of
-// warnings, not one per line: the first lines with it are each told, the
-// others are counted in one warning. A message quotes the start of a long
-// text, with its length.
+// warnings, not one per line, whether the reader, the preprocessing, the
+// translation or the translation of a schedule finds it: the first lines
+// with it are each told, the others are counted in one warning. A message
+// quotes the start of a long text, with its length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "SiteFixture.h"
+#include "SiteRows.h"
 #include "base/text/CountedWarning.h"
+#include "scheduler/model/Response.h"
+#include "zqVeltrinAdapter/TransformationImpl.h"
 #include "zqVeltrinAdapter/read.h"
 
 namespace zqVeltrinAdapter::test {
@@ -100,6 +105,188 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatedCase{"RepeatedLots", "input/lots.csv", [](unsigned) { return lotRow + "25;S1;L1"; }, NMB_LINES,
                      "Duplicated LotRouteStepID",
                      "repeated lot route step"}),
+    [](auto const& a_info) { return std::string(a_info.param.name); });
+
+// The rows of a site built in code, as the reader leaves them: each list has
+// its file, each row its line.
+constexpr unsigned NMB_ROWS = 10000;
+
+struct TranslationCase {
+    char const* name;
+    // Adds the rows with the fault to the site of lot L1 on tool X.
+    std::function<void(Request& a_site)> addRows;
+    bool translatesASchedule;  // of the site, all its lot steps without time
+    unsigned nmbFaults;        // rows (or lot steps) with the fault
+    char const* told;          // a part of the warnings about the rows told
+    char const* file;          // of the rows, as the count names it
+    char const* kind;          // the kind the count names
+};
+
+void PrintTo(TranslationCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+class VeltrinRepeatedTranslationWarnings : public ::testing::TestWithParam<TranslationCase> {};
+
+// Each row of the list on the line after the one before it, the first on line
+// 2, below the header; returns the last line.
+template <typename Row>
+unsigned numberLines(std::vector<Row> const& a_rows, RowOrigins& a_origins, char const* a_file) {
+    a_origins.m_file = a_file;
+    a_origins.m_lines.clear();
+    for (std::uint32_t line = 2; line < a_rows.size() + 2; ++line) {
+        a_origins.m_lines.push_back(line);
+    }
+    return static_cast<unsigned>(a_rows.size() + 1);
+}
+
+// A schedule of the translated site that puts every lot step at the start of
+// the horizon, taking no time.
+void translateSchedule(TransformationImpl& a_translation) {
+    scheduler::Request const& request = a_translation.getSchedulerRequest();
+    scheduler::Response response;
+    response.m_type = scheduler::ResponseType::Final;
+    response.m_statistics.m_nmbConstructedSolutions = 1;
+    for (auto const& assignment : a_translation.getOperationAssignment()) {
+        response.m_jobs.emplace_back();
+        for (unsigned index = 0; index < assignment.size(); ++index) {
+            if (!assignment[index].m_toolID.empty()) {
+                scheduler::ScheduledOperation operation;
+                operation.m_originalIndex = index;
+                operation.m_processingInterval = base::Interval(at(0), at(0));
+                response.m_jobs.back().m_operations.push_back(operation);
+            }
+        }
+    }
+    a_translation.setSchedulerResponse(request, response);
+    ASSERT_TRUE(a_translation.isResponseAvailable());
+}
+
+TEST_P(VeltrinRepeatedTranslationWarnings, AreCountedAfterTheFirstFew) {
+    TranslationCase const& c = GetParam();
+    Request site = oneLotSite();
+    c.addRows(site);
+    Request::Origins& origins = site.m_origins;
+    std::map<std::string, unsigned> const lastLines{
+        {"input/lots.csv", numberLines(site.m_lots, origins.m_lots, "input/lots.csv")},
+        {"input/masks.csv", numberLines(site.m_masks, origins.m_masks, "input/masks.csv")},
+        {"input/plan.csv", numberLines(site.m_processabilities, origins.m_processabilities, "input/plan.csv")},
+        {"input/toolstatus.csv", numberLines(site.m_toolStatuses, origins.m_toolStatuses, "input/toolstatus.csv")},
+        {"input/targets.csv", numberLines(site.m_productionTargets, origins.m_productionTargets, "input/targets.csv")},
+        {"input/frozen.csv", numberLines(site.m_frozenLots, origins.m_frozenLots, "input/frozen.csv")}};
+    testSupport::LogCapture capture;
+    TransformationImpl translation(std::move(site));
+    if (c.translatesASchedule) {
+        translateSchedule(translation);
+    }
+    std::string const countOfKind = std::string(c.file) + ": ";
+    std::vector<std::string> warnings;
+    for (std::string const& warning : messages(capture, Severity::warning)) {
+        if (warning.find(c.told) != std::string::npos ||
+            (warning.rfind(countOfKind, 0) == 0 &&
+             warning.find(std::string("(") + c.kind + ")") != std::string::npos)) {
+            warnings.push_back(warning);
+        }
+    }
+    ASSERT_EQ(warnings.size(), NMB_TOLD + 1) << testing::PrintToString(warnings);
+    EXPECT_EQ(warnings.back(), countOfKind + std::to_string(c.nmbFaults - NMB_TOLD) + " more lines alike (" + c.kind +
+                                   "), up to line " + std::to_string(lastLines.at(c.file)));
+}
+
+std::string numbered(char const* a_prefix, unsigned a_k) { return a_prefix + std::to_string(a_k); }
+
+// Lots X0, X1, ... of the mask, and of no processability unless asked.
+void addLots(Request& a_site, std::string const& a_maskID, bool a_withProcessabilities = false,
+             InputLot::LotStatus a_status = InputLot::LotStatus::Wait) {
+    for (unsigned k = 0; k < NMB_ROWS; ++k) {
+        a_site.m_lots.push_back(lot(numbered("X", k), 25, a_maskID));
+        a_site.m_lots.back().m_status = a_status;
+        if (a_withProcessabilities) {
+            a_site.m_processabilities.push_back(processability(numbered("X", k), "X", 0, 0));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SiteRows, VeltrinRepeatedTranslationWarnings,
+    ::testing::Values(
+        TranslationCase{"UnknownMasksOfLots", [](Request& a_site) { addLots(a_site, "MX", true); }, false, NMB_ROWS,
+                        "MX given in lots does not exist in the list of masks", "input/lots.csv",
+                        "mask not in the list of masks"},
+        TranslationCase{"LotsWithoutTheirMask", [](Request& a_site) { addLots(a_site, "MX", true); }, false, NMB_ROWS,
+                        "is not considered in the request as its masks is not given in the list", "input/lots.csv",
+                        "lots whose mask is not given not considered"},
+        TranslationCase{"LotsWithTheirMaskDown",
+                        [](Request& a_site) {
+                            a_site.m_masks.push_back(mask("MD", "STK", InputMask::MaskStatus::DOWN));
+                            addLots(a_site, "MD", true);
+                        },
+                        false, NMB_ROWS, "is not considered in the request as its mask MD is down", "input/lots.csv",
+                        "lots whose mask is down not considered"},
+        TranslationCase{"LotsWithoutProcessability", [](Request& a_site) { addLots(a_site, "M1"); }, false, NMB_ROWS,
+                        "is not considered in the request as there is no processability", "input/lots.csv",
+                        "lots without processability not considered"},
+        TranslationCase{"LotsOnHold",
+                        [](Request& a_site) { addLots(a_site, "M1", true, InputLot::LotStatus::Hold); }, false,
+                        NMB_ROWS,
+                        "is not considered in the request as its status is HOLD", "input/lots.csv",
+                        "lots on hold not considered"},
+        TranslationCase{"UnknownToolsOfProcessabilities",
+                        [](Request& a_site) {
+                            for (unsigned k = 0; k < NMB_ROWS; ++k) {
+                                a_site.m_processabilities.push_back(processability("L1", numbered("T", k), 60, 300));
+                            }
+                        },
+                        false, NMB_ROWS, "given in processabilities does not exist in the list of tools",
+                        "input/plan.csv",
+                        "tool not in the list of tools"},
+        TranslationCase{"RepeatedToolStatuses",
+                        [](Request& a_site) {
+                            for (unsigned k = 0; k <= NMB_ROWS; ++k) {
+                                a_site.m_toolStatuses.push_back(toolStatus("X", 0, 600, 1200));
+                            }
+                        },
+                        false, NMB_ROWS, "Duplicated tool status in InputToolStatus", "input/toolstatus.csv",
+                        "duplicated tool status"},
+        TranslationCase{"TargetsOfOtherMoveTargets",
+                        [](Request& a_site) {
+                            a_site.m_productionTargets.push_back(target(boost::none, "P", 100, 0, "L1"));
+                            for (unsigned k = 0; k < NMB_ROWS; ++k) {
+                                a_site.m_productionTargets.push_back(
+                                    target(boost::none, "P", 200, 0, numbered("X", k)));
+                            }
+                        },
+                        false, NMB_ROWS, "P is given different move targets", "input/targets.csv",
+                        "target given different move targets"},
+        TranslationCase{"RepeatedTargetCouples",
+                        [](Request& a_site) {
+                            for (unsigned k = 0; k <= NMB_ROWS; ++k) {
+                                a_site.m_productionTargets.push_back(target(boost::none, "P", 100, 0, "L1"));
+                            }
+                        },
+                        false, NMB_ROWS, "are duplicated in InputTargets", "input/targets.csv",
+                        "duplicated couple of lot route step and target"},
+        TranslationCase{"RepeatedFrozenLots",
+                        [](Request& a_site) {
+                            for (unsigned k = 0; k <= NMB_ROWS; ++k) {
+                                a_site.m_frozenLots.push_back(frozen("L1", "X"));
+                            }
+                        },
+                        false, NMB_ROWS, "is given more than one time in the list of frozen lots", "input/frozen.csv",
+                        "frozen lot route step given again"},
+        TranslationCase{"FrozenLotsWithoutProcessability",
+                        [](Request& a_site) {
+                            for (unsigned k = 0; k < NMB_ROWS; ++k) {
+                                a_site.m_frozenLots.push_back(frozen(numbered("F", k), "X"));
+                            }
+                        },
+                        false, NMB_ROWS, "which is frozen is not given any processability", "input/frozen.csv",
+                        "frozen lot without processability"},
+        TranslationCase{"ScheduledStepsWithoutTime", [](Request& a_site) { addLots(a_site, "M1", true); }, true,
+                        NMB_ROWS + 1,
+                        "Detected an OutputLotRouteStep that has an empty time interval", "input/lots.csv",
+                        "steps of an empty time interval"},
+        TranslationCase{"StepsOfNoShortestDuration", [](Request& a_site) { addLots(a_site, "M1", true); }, true,
+                        NMB_ROWS,
+                        "has a shortest duration of 0 seconds", "input/lots.csv", "steps of no shortest duration"}),
     [](auto const& a_info) { return std::string(a_info.param.name); });
 
 // A text longer than 200 bytes is quoted as its first 200, with its length,

@@ -25,24 +25,37 @@ Preprocessor::Preprocessor(Request const& a_request) {
                                            i);
     }
 
-    for (unsigned i = 0; i < a_request.tools.size(); ++i) {
-        if (!m_toolIndex.emplace(a_request.tools[i].m_toolID, i).second) {
-            m_toolIndex[a_request.tools[i].m_toolID] = i;
-            BASE_LOG(getLogger(), warning) << locatedText("Duplicated ToolID in InputTools",
-                                                          a_request.origins.describe(RecordList::tools, i),
-                                                          attributes::shown("ToolID", a_request.tools[i].m_toolID));
+    RecordOrigins const& origins = a_request.origins;
+    // Of each kind the first records are told, the others counted.
+    auto const counted = [&origins](RecordList a_list, char const* a_kind) {
+        return base::CountedWarning(getLogger(), origins.getFile(a_list), a_kind,
+                                    base::CountedWarning::Unit::records);
+    };
+    {
+        base::CountedWarning duplicated = counted(RecordList::tools, "duplicated ToolID");
+        for (unsigned i = 0; i < a_request.tools.size(); ++i) {
+            if (!m_toolIndex.emplace(a_request.tools[i].m_toolID, i).second) {
+                m_toolIndex[a_request.tools[i].m_toolID] = i;
+                duplicated.add(origins.lineOf(RecordList::tools, i), [&] {
+                    return locatedText("Duplicated ToolID in InputTools", origins.describe(RecordList::tools, i),
+                                       attributes::shown("ToolID", a_request.tools[i].m_toolID));
+                });
+            }
         }
     }
 
+    ZeroToolTimes zeroTimes{counted(RecordList::tools, "BatchLoadingTime zero"),
+                            counted(RecordList::tools, "BatchUnloadingTime zero"),
+                            counted(RecordList::tools, "BoatCoolingTime zero")};
     for (std::size_t i = 0; i < a_request.tools.size(); ++i) {
         InputTool const& tool = a_request.tools[i];
-        issueWarnings(tool, a_request.origins.describe(RecordList::tools, i));
+        issueWarnings(tool, origins, i, zeroTimes);
         bool const tubeModel = tool.m_eqptProcessTimeModel == InputTool::ProcessTimeModel::batchonetube ||
                                tool.m_eqptProcessTimeModel == InputTool::ProcessTimeModel::batchtwotubes;
         if (tool.m_type != InputTool::Type::robot || !tubeModel) {
             continue;
         }
-        std::string const where = a_request.origins.describe(RecordList::tools, i);
+        std::string const where = origins.describe(RecordList::tools, i);
         if (tool.m_parentToolID.empty()) {
             base::raise<Exception>(
                 locatedText("Empty parentToolID given for toolID " + tool.m_toolID, where, "ParentToolID=\"\""));
@@ -56,6 +69,9 @@ Preprocessor::Preprocessor(Request const& a_request) {
         }
         m_robotIndex[tool.m_parentToolID] = getIndex(m_toolIndex, tool.m_toolID, "ToolID");
     }
+    zeroTimes.loading.tell();
+    zeroTimes.unloading.tell();
+    zeroTimes.cooling.tell();
 
     for (InputRoute const& route : a_request.routes) {
         if (route.isValid()) {
@@ -71,41 +87,55 @@ Preprocessor::Preprocessor(Request const& a_request) {
         }
     }
 
-    for (unsigned i = 0; i < a_request.timeConstraints.size(); ++i) {
-        InputTimeConstraint const& constraint = a_request.timeConstraints[i];
-        std::string const where = a_request.origins.describe(RecordList::timeConstraints, i);
-        if (static_cast<bool>(constraint.m_constraintMinDuration) ==
-            static_cast<bool>(constraint.m_constraintMaxDuration)) {
-            BASE_LOG(getLogger(), warning) << locatedText(
-                concat("Skipped InputTimeConstraint since it must be either a minimum or a maximum constraint. ",
-                       constraint.m_key),
-                where,
-                constraint.m_constraintMinDuration ? "both ConstraintMinDuration and ConstraintMaxDuration given"
-                                                   : "neither ConstraintMinDuration nor ConstraintMaxDuration given");
-            continue;
+    {
+        base::CountedWarning neither =
+            counted(RecordList::timeConstraints, "not either a minimum or a maximum constraint");
+        base::CountedWarning duplicated = counted(RecordList::timeConstraints, "duplicated time constraint");
+        for (unsigned i = 0; i < a_request.timeConstraints.size(); ++i) {
+            InputTimeConstraint const& constraint = a_request.timeConstraints[i];
+            auto const where = [&] { return origins.describe(RecordList::timeConstraints, i); };
+            if (static_cast<bool>(constraint.m_constraintMinDuration) ==
+                static_cast<bool>(constraint.m_constraintMaxDuration)) {
+                neither.add(origins.lineOf(RecordList::timeConstraints, i), [&] {
+                    return locatedText(
+                        concat("Skipped InputTimeConstraint since it must be either a minimum or a maximum "
+                               "constraint. ",
+                               constraint.m_key),
+                        where(),
+                        constraint.m_constraintMinDuration
+                            ? "both ConstraintMinDuration and ConstraintMaxDuration given"
+                            : "neither ConstraintMinDuration nor ConstraintMaxDuration given");
+                });
+                continue;
+            }
+            if (!m_timeConstraintIndex.emplace(constraint.m_key, i).second) {
+                duplicated.add(origins.lineOf(RecordList::timeConstraints, i), [&] {
+                    return locatedText(concat("Duplicated entry in InputTimeConstraints: ", constraint.m_key), where());
+                });
+                continue;
+            }
+            m_timeConstraintIdentifiers.push_back(TimeConstraintIdentifier{constraint.m_key.m_endRouteStepID, i});
         }
-        if (!m_timeConstraintIndex.emplace(constraint.m_key, i).second) {
-            BASE_LOG(getLogger(), warning)
-                << locatedText(concat("Duplicated entry in InputTimeConstraints: ", constraint.m_key), where);
-            continue;
-        }
-        m_timeConstraintIdentifiers.push_back(TimeConstraintIdentifier{constraint.m_key.m_endRouteStepID, i});
     }
     std::sort(m_timeConstraintIdentifiers.begin(), m_timeConstraintIdentifiers.end());
 
+    base::CountedWarning notFound = counted(RecordList::lotsUnderTimeConstraint, "time constraint not found");
     for (unsigned i = 0; i < a_request.lotsUnderTimeConstraint.size(); ++i) {
         InputLotUnderTimeConstraint const& lot = a_request.lotsUnderTimeConstraint[i];
         if (m_timeConstraintIndex.count(lot.m_key.m_tcKey) == 0) {
-            BASE_LOG(getLogger(), warning) << locatedText(
-                concat("TimeConstraint ", lot.m_key.m_tcKey, " referenced in LotUnderTimeConstraintList not found"),
-                a_request.origins.describe(RecordList::lotsUnderTimeConstraint, i));
+            notFound.add(origins.lineOf(RecordList::lotsUnderTimeConstraint, i), [&] {
+                return locatedText(
+                    concat("TimeConstraint ", lot.m_key.m_tcKey, " referenced in LotUnderTimeConstraintList not found"),
+                    origins.describe(RecordList::lotsUnderTimeConstraint, i));
+            });
             continue;
         }
         m_lotUnderTimeConstraintIndex[lot.m_key] = i;
     }
 }
 
-void Preprocessor::issueWarnings(InputTool const& a_tool, std::string const& a_where) {
+void Preprocessor::issueWarnings(InputTool const& a_tool, RecordOrigins const& a_origins, std::size_t a_index,
+                                 ZeroToolTimes& a_zeroTimes) {
     using Model = InputTool::ProcessTimeModel;
     bool const batch = a_tool.m_eqptProcessTimeModel == Model::batchsinglechamber ||
                        a_tool.m_eqptProcessTimeModel == Model::wetbench;
@@ -114,17 +144,21 @@ void Preprocessor::issueWarnings(InputTool const& a_tool, std::string const& a_w
     if (!batch && !tube) {
         return;
     }
+    std::uint32_t const line = a_origins.lineOf(RecordList::tools, a_index);
+    auto const zero = [&](char const* a_name) {
+        return [&a_tool, &a_origins, a_index, a_name] {
+            return locatedText(concat(a_name, " is zero for tool ", a_tool.m_toolID),
+                               a_origins.describe(RecordList::tools, a_index));
+        };
+    };
     if (a_tool.m_batchLoadingTime.m_duration.getSeconds() == 0) {
-        BASE_LOG(getLogger(), warning)
-            << locatedText("BatchLoadingTime is zero for tool " + a_tool.m_toolID, a_where);
+        a_zeroTimes.loading.add(line, zero("BatchLoadingTime"));
     }
     if (a_tool.m_batchUnloadingTime.m_duration.getSeconds() == 0) {
-        BASE_LOG(getLogger(), warning) << locatedText("BatchUnloadingTime is zero for tool " + a_tool.m_toolID,
-                                                      a_where);
+        a_zeroTimes.unloading.add(line, zero("BatchUnloadingTime"));
     }
     if (tube && a_tool.m_type == InputTool::Type::boat && a_tool.m_boatCoolingTime.m_duration.getSeconds() == 0) {
-        BASE_LOG(getLogger(), warning)
-            << locatedText("BoatCoolingTime is zero for tool " + a_tool.m_toolID, a_where);
+        a_zeroTimes.cooling.add(line, zero("BoatCoolingTime"));
     }
 }
 
@@ -195,15 +229,18 @@ boost::optional<unsigned> Preprocessor::getLotUnderTimeConstraintIndex(LotUnderT
     return it->second;
 }
 
-bool Preprocessor::isToolIDValid(std::string const& a_toolID, std::string a_context, std::string const& a_where,
+bool Preprocessor::isToolIDValid(std::string const& a_toolID, std::string const& a_context,
+                                 base::CountedWarning& a_warning, std::uint64_t a_line, std::string const& a_where,
                                  std::string const& a_detail) const {
     if (m_toolIndex.count(a_toolID) != 0) {
         return true;
     }
-    std::string const message = a_toolID.empty()
-                                    ? "Empty toolID found in " + a_context
-                                    : concat("Non existent toolID ", a_toolID, " found in ", a_context);
-    BASE_LOG(getLogger(), warning) << locatedText(message, a_where, a_detail);
+    a_warning.add(a_line, [&] {
+        std::string const message = a_toolID.empty()
+                                        ? "Empty toolID found in " + a_context
+                                        : concat("Non existent toolID ", a_toolID, " found in ", a_context);
+        return locatedText(message, a_where, a_detail);
+    });
     return false;
 }
 

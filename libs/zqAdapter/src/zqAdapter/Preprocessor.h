@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include <boost/optional.hpp>
 
+#include "base/text/CountedWarning.h"
 #include "zqAdapter/LotRouteStepID.h"
 #include "zqAdapter/LotUnderTimeConstraintKey.h"
 #include "zqAdapter/Request.h"
@@ -16,7 +18,9 @@ namespace zqAdapter {
 
 // The index maps and checks of one import. Built complete from the request
 // (copying every key it needs), then only queried. Warns about data it repairs
-// or skips; raises zqAdapter::Exception for robot data it cannot accept.
+// or skips, of each kind the first records told and the others counted
+// (base::CountedWarning); raises zqAdapter::Exception for robot data it
+// cannot accept.
 class Preprocessor {
 public:
     // One accepted time constraint by the end step of its key; ordered by text, then index.
@@ -46,10 +50,11 @@ public:
     // The accepted time constraints ending at the step, ascending.
     std::vector<unsigned> getTimeConstraintsIndicesEndingAt(std::string a_routeStepID) const;
     boost::optional<unsigned> getLotUnderTimeConstraintIndex(LotUnderTimeConstraintKey const& a_key) const;
-    // True for a known ToolID; otherwise false after a warning naming the
-    // context and where the reference was read (a_where, a_detail: see
-    // locatedText).
-    bool isToolIDValid(std::string const& a_toolID, std::string a_context, std::string const& a_where = {},
+    // True for a known ToolID; otherwise false after counting a warning
+    // naming the context and where the reference was read (a_where,
+    // a_detail: see locatedText) on the line.
+    bool isToolIDValid(std::string const& a_toolID, std::string const& a_context, base::CountedWarning& a_warning,
+                       std::uint64_t a_line = 0, std::string const& a_where = {},
                        std::string const& a_detail = {}) const;
 
     // The index of the key; raises "Reference to empty <name>." or
@@ -58,7 +63,14 @@ public:
                              std::string const& a_name);
 
 private:
-    void issueWarnings(InputTool const& a_tool, std::string const& a_where);
+    // The tools whose batch times are zero, counted by time.
+    struct ZeroToolTimes {
+        base::CountedWarning loading;
+        base::CountedWarning unloading;
+        base::CountedWarning cooling;
+    };
+    static void issueWarnings(InputTool const& a_tool, RecordOrigins const& a_origins, std::size_t a_index,
+                              ZeroToolTimes& a_zeroTimes);
 
     ProcessabilityIndex m_processabilityIndex;
     std::map<std::string, unsigned> m_toolIndex;

@@ -41,6 +41,11 @@ public:
     std::uint32_t getLine(RecordList a_list, std::size_t a_index) const {
         return m_lists[index(a_list)].records[a_index].second;
     }
+    // The line of the record at the index of its list; 0 when it has no origin.
+    std::uint32_t lineOf(RecordList a_list, std::size_t a_index) const {
+        auto const& records = m_lists[index(a_list)].records;
+        return a_index < records.size() ? records[a_index].second : 0;
+    }
 
     // `"<file>" line <line>, record <position> <record element>` for the
     // record at the index of its list; empty when it has no origin.

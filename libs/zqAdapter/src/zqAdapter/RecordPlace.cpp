@@ -4,6 +4,7 @@
 
 #include "base/core/stringtools.h"
 #include "base/xml/XmlCuts.h"
+#include "zqAdapter/Logging.h"
 
 namespace zqAdapter {
 
@@ -16,6 +17,30 @@ thread_local RecordPlace const* currentPlace = nullptr;
 RecordPlace::RecordPlace(std::string_view a_document, std::string const& a_file, char const* a_recordName,
                          base::XmlCuts const* a_cuts)
     : m_document(a_document), m_cuts(a_cuts), m_file(a_file), m_recordName(a_recordName) {}
+
+RecordPlace::~RecordPlace() {
+    try {
+        for (AttributeWarning const& entry : m_warnings) {
+            entry.warning->tell();
+        }
+    } catch (...) {
+        // A warning that cannot be logged is lost, not a second failure.
+    }
+}
+
+base::CountedWarning& RecordPlace::warningOf(std::string_view a_attribute, std::string_view a_fault) const {
+    for (AttributeWarning const& entry : m_warnings) {
+        if (entry.attribute == a_attribute && entry.fault == a_fault) {
+            return *entry.warning;
+        }
+    }
+    std::string kind = base::stringtools::concat("attribute ", a_attribute, ": ", a_fault);
+    m_warnings.push_back(AttributeWarning{std::string(a_attribute), std::string(a_fault),
+                                          std::make_unique<base::CountedWarning>(
+                                              getLogger(), m_file, std::move(kind),
+                                              base::CountedWarning::Unit::records)});
+    return *m_warnings.back().warning;
+}
 
 void RecordPlace::setRecord(char const* a_start, std::uint32_t a_line, std::size_t a_column,
                             std::uint32_t a_position) {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include "base/text/CountedWarning.h"
 
 namespace base {
 class XmlCuts;
@@ -14,13 +18,18 @@ namespace zqAdapter {
 // Where in a list file the record being read stands: the file, the line of
 // its element, its position among the file's record elements and the
 // element's name. The reader makes it current while the record is built from
-// its tree, so that the warnings about the record's values name their place.
+// its tree, so that the warnings about the record's values name their place;
+// it counts them per file (warningOf).
 class RecordPlace {
 public:
     // The records of a list file (the text kept of it, with its cuts);
     // a_file as messages show it. The texts and cuts must outlive this.
     RecordPlace(std::string_view a_document, std::string const& a_file, char const* a_recordName,
                 base::XmlCuts const* a_cuts = nullptr);
+    // Tells the counts of the warnings, in the order of their first records.
+    ~RecordPlace();
+    RecordPlace(RecordPlace const&) = delete;
+    RecordPlace& operator=(RecordPlace const&) = delete;
 
     // The record element whose start tag begins at a_start on a_line and
     // a_column, at a_position among the record elements (from 1), is read
@@ -41,6 +50,12 @@ public:
     char const* start() const { return m_start; }
     std::uint32_t line() const { return m_line; }
 
+    // The warning about one fault (as "Empty value") of the attribute of
+    // that name in the file's records, counted by records
+    // (base::CountedWarning) of the kind "attribute <name>: <fault>"; made at
+    // its first record.
+    base::CountedWarning& warningOf(std::string_view a_attribute, std::string_view a_fault) const;
+
     // Makes the place current on this thread while it lives.
     class Current {
     public:
@@ -57,6 +72,12 @@ public:
     static RecordPlace const* current();
 
 private:
+    struct AttributeWarning {
+        std::string attribute;
+        std::string fault;
+        std::unique_ptr<base::CountedWarning> warning;
+    };
+
     std::string_view m_document;
     base::XmlCuts const* m_cuts;
     std::string const& m_file;
@@ -68,6 +89,7 @@ private:
     // The place asked for last: its offset, line and column.
     mutable std::size_t m_placedOffset = 0;
     mutable std::pair<std::size_t, std::size_t> m_placed;
+    mutable std::vector<AttributeWarning> m_warnings;
 };
 
 }  // namespace zqAdapter

@@ -26,17 +26,13 @@ namespace zqAdapter {
 using base::stringtools::concat;
 using Model = Parameters::Model;
 using ToolModel = InputTool::ProcessTimeModel;
+using attributes::shown;
 
 namespace {
 
 unsigned const UNSET_LIMIT = std::numeric_limits<unsigned>::max();
 
 bool isZero(Duration const& a_duration) { return a_duration.m_duration.getSeconds() == 0; }
-
-// A time value as a message shows it.
-std::string shown(char const* a_name, base::Duration a_duration) {
-    return a_duration.isInfinite() ? concat(a_name, "=infinite") : concat(a_name, "=", a_duration.getSeconds(), " s");
-}
 
 // The times of a step, as a message about an overflow names them.
 std::string timesOf(ProcessabilityInfo const& a_info) {
@@ -49,16 +45,6 @@ std::string timesOf(ProcessabilityInfo const& a_info) {
                   shown("BatchLoadingTime", tool.m_batchLoadingTime.m_duration), ", ",
                   shown("BatchUnloadingTime", tool.m_batchUnloadingTime.m_duration), ", ",
                   shown("BoatCoolingTime", tool.m_boatCoolingTime.m_duration));
-}
-
-// Warns when a time of the processability, read where a_where() says, is zero.
-template <typename Where>
-void warnIfZero(char const* a_name, Duration const& a_time, InputProcessability const& a_processability,
-                Where const& a_where) {
-    if (isZero(a_time)) {
-        BASE_LOG(getLogger(), warning) << locatedText(
-            concat(a_name, " is zero for processability ", a_processability.getLogIdentifier()), a_where());
-    }
 }
 
 // 1.2 times the duration cut to whole seconds, computed exactly (in floating
@@ -77,7 +63,10 @@ base::Duration sixFifths(base::Duration a_duration) {
 }  // namespace
 
 TransformationImpl::TransformationImpl(Parameters a_parameters, Request a_request)
-    : m_parameters(a_parameters), m_request(std::move(a_request)), m_preprocessor(m_request) {
+    : m_parameters(a_parameters),
+      m_request(std::move(a_request)),
+      m_preprocessor(m_request),
+      m_warnings(std::make_unique<TranslationWarnings>(m_request)) {
     BASE_LOG(getLogger(), trace) << "--> TransformationImpl::TransformationImpl(Parameters, Request)";
     setDefaultObjectiveFunction();
     setDefaultParameters();
@@ -86,6 +75,7 @@ TransformationImpl::TransformationImpl(Parameters a_parameters, Request a_reques
     addLots();
     checkTransportTimes();
     addResources();
+    m_warnings.reset();  // their counts told
     if (m_parameters.model == Model::AcademicComplexJobShops) {
         anonymize(m_schedulerRequest.m_scenario,
                   [this](std::string const& a_lotID) { return whereOfLot(a_lotID); });
@@ -202,10 +192,7 @@ void TransformationImpl::addBatchFamilies() {
             ToolModel const model = getTool(processability).m_eqptProcessTimeModel;
             if (model == ToolModel::batchsinglechamber || model == ToolModel::batchonetube ||
                 model == ToolModel::batchtwotubes || model == ToolModel::wetbench) {
-                BASE_LOG(getLogger(), warning) << locatedText(
-                    concat("Batching not possible for processability ", processability.getLogIdentifier(),
-                           " (FamilyKey might be empty)"),
-                    where(RecordList::processabilities, indexOf(processability)), "FamilyKey=\"\"");
+                m_warnings->batchingNotPossible(processability);
             }
         }
     }
@@ -232,19 +219,12 @@ void TransformationImpl::addBatchFamilies() {
             family.m_maxNmbJobsPerBatch = carriers;
         } else if (family.m_maxNmbJobsPerBatch != carriers) {
             if (m_parameters.model != Model::AcademicComplexJobShops) {
-                BASE_LOG(getLogger(), warning) << locatedText(
-                    concat("Found inhomogenous values of BatchCarriersMax for family ",
-                           processability.getComposedFamilyKey(), ", using minimum instead."),
-                    where(RecordList::processabilities, indexOf(processability)),
-                    concat("tool ", tool.m_toolID, ": BatchCarriersMax=", tool.m_batchCarriersMax));
+                m_warnings->inhomogeneousCarriers(processability, tool);
             }
             family.m_maxNmbJobsPerBatch = std::min(family.m_maxNmbJobsPerBatch, carriers);
         }
         if (family.m_maxNmbJobsPerBatch == 0) {
-            BASE_LOG(getLogger(), warning) << locatedText(
-                concat("Found BatchCarriersMax = 0 for tool ", processability.m_toolID, ", using 4 instead."),
-                where(RecordList::tools, static_cast<std::size_t>(&tool - m_request.tools.data())),
-                concat("BatchCarriersMax=", tool.m_batchCarriersMax));
+            m_warnings->noCarriers(processability, tool);
             family.m_maxNmbJobsPerBatch = 4;
         }
 
@@ -261,18 +241,11 @@ void TransformationImpl::addBatchFamilies() {
         if (family.m_maxNmbItemsPerBatch == UNSET_LIMIT) {
             family.m_maxNmbItemsPerBatch = wafers;
         } else if (family.m_maxNmbItemsPerBatch != wafers) {
-            BASE_LOG(getLogger(), warning) << locatedText(
-                concat("Found inhomogenous values of BatchWafersMax for family ", processability.m_familyKey,
-                       ", using minimum instead."),
-                where(RecordList::processabilities, indexOf(processability)),
-                concat("BatchWafersMax=", processability.m_batchWafersMax));
+            m_warnings->inhomogeneousWafers(processability);
             family.m_maxNmbItemsPerBatch = std::min(family.m_maxNmbItemsPerBatch, wafers);
         }
         if (family.m_maxNmbItemsPerBatch == 0) {
-            BASE_LOG(getLogger(), warning) << locatedText(
-                concat("Found BatchWafersMax = 0 for family ", processability.m_familyKey, ", using 25 instead."),
-                where(RecordList::processabilities, indexOf(processability)),
-                concat("BatchWafersMax=", processability.m_batchWafersMax));
+            m_warnings->noWafers(processability);
             family.m_maxNmbItemsPerBatch = 25;
         }
 
@@ -283,10 +256,7 @@ void TransformationImpl::addBatchFamilies() {
     }
 
     for (auto const& family : inhomogenousProcessingTimes) {
-        BASE_LOG(getLogger(), warning) << locatedText(
-            "Found inhomogenous batch processing times for family " + family.first,
-            where(RecordList::processabilities, family.second),
-            shown("BatchProcessingTime", m_request.processabilities[family.second].m_batchProcessingTime.m_duration));
+        m_warnings->inhomogeneousBatchTimes(family.first, family.second);
     }
 }
 
@@ -335,7 +305,8 @@ void TransformationImpl::checkTransportTimes() {
         toolIDs.emplace(m_request.transportTimes[i].m_toToolID, std::make_pair(i, "ToToolID"));
     }
     for (auto const& toolID : toolIDs) {
-        m_preprocessor.isToolIDValid(toolID.first, "InputTransportTime",
+        m_preprocessor.isToolIDValid(toolID.first, "InputTransportTime", m_warnings->unknownTransportTools(),
+                                     m_request.origins.lineOf(RecordList::transportTimes, toolID.second.first),
                                      where(RecordList::transportTimes, toolID.second.first),
                                      attributes::shown(toolID.second.second, toolID.first));
     }
@@ -381,9 +352,7 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
     std::set<std::string> visited{step.m_routeStepID};
     while (boost::optional<std::string> const next = m_preprocessor.getRouteSuccessor(step.m_routeStepID)) {
         if (!visited.insert(*next).second) {
-            BASE_LOG(getLogger(), warning) << locatedText(
-                concat("Route of lot ", step.m_lotID, " returns to routeStepID ", *next, "; the route ends there."),
-                where(RecordList::lots, static_cast<std::size_t>(&a_lot - m_request.lots.data())));
+            m_warnings->routeReturns(a_lot, *next);
             break;
         }
         step.m_routeStepID = *next;
@@ -435,13 +404,7 @@ bool TransformationImpl::addStepToJob(OperationAppender& a_appender, scheduler::
         addTimeLags(a_appender, a_job, a_lot, a_step);
         return true;
     }
-    std::string text = concat("No processability found for lot ", a_step.m_lotID, " (Status: ",
-                              toString(a_lot.m_status), ")", " at routeStepID ", a_step.m_routeStepID);
-    if (!a_lot.m_toolID.empty()) {
-        text += concat(" on ToolID '", a_lot.m_toolID, "'.");
-    }
-    BASE_LOG(getLogger(), warning) << locatedText(
-        text, where(RecordList::lots, static_cast<std::size_t>(&a_lot - m_request.lots.data())));
+    m_warnings->noProcessability(a_lot, a_step);
     return false;
 }
 
@@ -509,8 +472,9 @@ base::Duration TransformationImpl::appendSingleWaferMachine(ProcessabilityInfo c
 base::Duration TransformationImpl::appendBatchSingleChamberMachine(ProcessabilityInfo const& a_info,
                                                                    OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
-    auto const whereOfP = [&] { return where(RecordList::processabilities, indexOf(p)); };
-    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p, whereOfP);
+    if (isZero(p.m_batchProcessingTime)) {
+        m_warnings->zeroBatchProcessingTime(p);
+    }
     base::Duration const load = a_info.tool.m_batchLoadingTime.m_duration;
     base::Duration const unload = a_info.tool.m_batchUnloadingTime.m_duration;
     base::Duration const batchTime = getBatchTime(p);
@@ -529,7 +493,6 @@ base::Duration TransformationImpl::appendBatchSingleChamberMachine(Processabilit
 base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo const& a_info,
                                                           OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
-    auto const whereOfP = [&] { return where(RecordList::processabilities, indexOf(p)); };
     InputTool const& boat = a_info.tool;
     if (boat.m_type != InputTool::Type::boat) {
         base::raise<Exception>(locatedText(concat("Processability '", p.m_lotRouteStepID, "' must refer to a boat."),
@@ -558,7 +521,9 @@ base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo con
     base::Duration const load = boat.m_batchLoadingTime.m_duration;
     base::Duration const unload = boat.m_batchUnloadingTime.m_duration;
     base::Duration const cooling = boat.m_boatCoolingTime.m_duration;
-    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p, whereOfP);
+    if (isZero(p.m_batchProcessingTime)) {
+        m_warnings->zeroBatchProcessingTime(p);
+    }
     base::Duration const batchTime = getBatchTime(p);
     base::Duration const total = load + batchTime + cooling + unload;
     if (isWholeBatch(p)) {
@@ -582,7 +547,6 @@ base::Duration TransformationImpl::appendBatchTubeMachine(ProcessabilityInfo con
 base::Duration TransformationImpl::appendWetBenchMachine(ProcessabilityInfo const& a_info,
                                                          OperationAppender& a_appender) const {
     InputProcessability const& p = a_info.processability;
-    auto const whereOfP = [&] { return where(RecordList::processabilities, indexOf(p)); };
     base::Duration const initialBath = p.m_initialBathTime.m_duration;
     if (p.m_batchProcessingTime.m_duration < initialBath) {
         base::raise<Exception>(locatedText("Initial bath time must not be larger than the overall processing time.",
@@ -590,8 +554,12 @@ base::Duration TransformationImpl::appendWetBenchMachine(ProcessabilityInfo cons
                                            concat(shown("InitialBathTime", initialBath), ", ",
                                                   shown("BatchProcessingTime", p.m_batchProcessingTime.m_duration))));
     }
-    warnIfZero("InitialBathTime", p.m_initialBathTime, p, whereOfP);
-    warnIfZero("BatchProcessingTime", p.m_batchProcessingTime, p, whereOfP);
+    if (isZero(p.m_initialBathTime)) {
+        m_warnings->zeroInitialBathTime(p);
+    }
+    if (isZero(p.m_batchProcessingTime)) {
+        m_warnings->zeroBatchProcessingTime(p);
+    }
     base::Duration const load = a_info.tool.m_batchLoadingTime.m_duration;
     base::Duration const unload = a_info.tool.m_batchUnloadingTime.m_duration;
     base::Duration const batchTime = getBatchTime(p);
@@ -622,10 +590,7 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
         if (auto const lotIndex = m_preprocessor.getLotUnderTimeConstraintIndex(key)) {
             lag.m_startDate = m_request.lotsUnderTimeConstraint[*lotIndex].m_constraintStartDateTime.m_pointInTime;
             if (a_job.m_releaseDate < *lag.m_startDate) {
-                BASE_LOG(getLogger(), warning) << locatedText(
-                    concat("Set InputTimeConstraint::ConstraintStartDateTime to InputLot::StepStartDateTime for ", key,
-                           " since it must not be later than that."),
-                    where(RecordList::lotsUnderTimeConstraint, *lotIndex));
+                m_warnings->constraintStartMoved(key, *lotIndex);
                 lag.m_startDate = a_job.m_releaseDate;
             }
         } else {
@@ -634,11 +599,7 @@ void TransformationImpl::addTimeLags(OperationAppender const& a_appender, schedu
                     ? a_appender.getSeparatorBeforeStep(constraint.m_key.m_startRouteStepID)
                     : a_appender.getSeparatorAfterStep(constraint.m_key.m_startRouteStepID);
             if (!start) {
-                BASE_LOG(getLogger(), warning) << locatedText(
-                    concat("For lot ", a_step.m_lotID, ", only the end step (not the start step) of TC ",
-                           constraint.m_key,
-                           " is scheduled, but no corresponding entry is found in InputLotsUnderTimeConstraintList."),
-                    where(RecordList::lots, static_cast<std::size_t>(&a_lot - m_request.lots.data())));
+                m_warnings->onlyEndStep(a_lot, a_step, constraint.m_key);
                 continue;
             }
             lag.m_startOperationIndex = *start;

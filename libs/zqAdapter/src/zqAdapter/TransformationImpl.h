@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "zqAdapter/ProcessabilityInfo.h"
 #include "zqAdapter/Request.h"
 #include "zqAdapter/Response.h"
+#include "zqAdapter/TranslationWarnings.h"
 
 namespace zqAdapter {
 
@@ -95,6 +97,8 @@ private:
     Parameters m_parameters;
     Request m_request;
     Preprocessor m_preprocessor;
+    // The warnings about the records, while the request is built.
+    std::unique_ptr<TranslationWarnings> m_warnings;
     boost::optional<Response> m_response;
     std::map<std::string, unsigned> m_familyKeyIndex;
     std::vector<base::Duration> m_familyBatchProcessingDuration;

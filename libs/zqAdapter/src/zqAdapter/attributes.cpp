@@ -127,6 +127,10 @@ std::string shown(char const* a_name, std::string const& a_text) {
     return std::string(a_name) + "=\"" + base::xml::shown(a_text) + "\"";
 }
 
+std::string shown(char const* a_name, base::Duration a_duration) {
+    return a_duration.isInfinite() ? concat(a_name, "=infinite") : concat(a_name, "=", a_duration.getSeconds(), " s");
+}
+
 boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name) {
     std::string_view const name(a_name);  // measured once, compared by length first
     for (auto const& attribute : a_attributes) {
@@ -137,12 +141,16 @@ boost::optional<Tree const&> find(Tree const& a_attributes, char const* a_name) 
     return boost::none;
 }
 
-void warn(char const* a_name, std::string const& a_text, std::string const& a_message) {
+void warn(char const* a_name, std::string const& a_text, std::string_view a_fault,
+          std::function<std::string()> const& a_rest) {
     RecordPlace const* const place = RecordPlace::current();
-    BASE_LOG(getLogger(), warning) << (place != nullptr
-                                           ? locatedText(a_message, place->describeAttribute(a_name),
-                                                         shown(a_name, a_text))
-                                           : a_message + " (" + shown(a_name, a_text) + ")");
+    if (place == nullptr) {
+        BASE_LOG(getLogger(), warning) << a_fault << a_rest() << " (" << shown(a_name, a_text) << ")";
+        return;
+    }
+    place->warningOf(a_name, a_fault).add(place->line(), [&] {
+        return locatedText(concat(a_fault, a_rest()), place->describeAttribute(a_name), shown(a_name, a_text));
+    });
 }
 
 char const* const UNUSED = "the translation does not use it";
@@ -187,7 +195,8 @@ std::string text(Tree const& a_attributes, char const* a_name, Empty a_empty, ch
         if (a_empty == Empty::refused) {
             refuseText(a_name, value, "an identifier, not empty or blank");
         }
-        warn(a_name, value, concat(value.empty() ? "Empty value" : "Value of blanks only", " kept: ", a_whatFollows));
+        warn(a_name, value, value.empty() ? "Empty value kept" : "Value of blanks only kept",
+             [a_whatFollows] { return concat(": ", a_whatFollows); });
     }
     return value;
 }
@@ -197,16 +206,22 @@ std::string routeStep(Tree const& a_attributes, char const* a_name) {
     boost::optional<Tree const&> const child = find(a_attributes, a_name);
     if (!child) {
         RecordPlace const* const place = RecordPlace::current();
-        std::string const message = concat("Missing attribute ", a_name, "; ", ignored);
-        BASE_LOG(getLogger(), warning) << (place != nullptr ? locatedText(message, place->describe(place->start()))
-                                                            : message);
+        auto const message = [&] { return concat("Missing attribute ", a_name, "; ", ignored); };
+        if (place == nullptr) {
+            BASE_LOG(getLogger(), warning) << message();
+        } else {
+            place->warningOf(a_name, "Missing attribute").add(place->line(), [&] {
+                return locatedText(message(), place->describe(place->start()));
+            });
+        }
         return std::string();
     }
     std::string const& value = child->data();
     if (value.empty()) {
-        warn(a_name, value, concat("Empty value; ", ignored));
+        warn(a_name, value, "Empty value", [ignored] { return concat("; ", ignored); });
     } else if (isBlank(value)) {
-        warn(a_name, value, "Value of blanks only kept: taken as a route step of that name");
+        warn(a_name, value, "Value of blanks only kept",
+             [] { return std::string(": taken as a route step of that name"); });
     }
     return value;
 }
@@ -218,7 +233,7 @@ std::string optionalText(Tree const& a_attributes, char const* a_name, char cons
     }
     std::string const& value = child->data();
     if (!value.empty() && isBlank(value)) {
-        warn(a_name, value, concat("Value of blanks only kept: ", a_whatFollows));
+        warn(a_name, value, "Value of blanks only kept", [a_whatFollows] { return concat(": ", a_whatFollows); });
     }
     return value;
 }

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include <boost/optional.hpp>
@@ -148,18 +150,25 @@ bool isBlank(std::string const& a_text);
 // `<name>="<text>"`, the attribute as a message shows it: a long text cut
 // after 60 bytes (see base::xml::shown).
 std::string shown(char const* a_name, std::string const& a_text);
+// A time value as a message shows it: `<name>=<seconds> s`, or
+// `<name>=infinite`.
+std::string shown(char const* a_name, base::Duration a_duration);
 
-// Logs a warning about the attribute's text: the message, then the place of
-// the attribute while the reader builds the record (see RecordPlace), the
-// attribute and its text.
-void warn(char const* a_name, std::string const& a_text, std::string const& a_message);
+// Warns about the attribute's text: the message, the fault (as "Empty
+// value") followed by a_rest(), then the place of the attribute while the
+// reader builds the record (see RecordPlace), the attribute and its text.
+// There the warnings of one fault of one attribute are counted per file
+// (RecordPlace::warningOf): the first records are told, the others counted,
+// and a_rest is called for those told only.
+void warn(char const* a_name, std::string const& a_text, std::string_view a_fault,
+          std::function<std::string()> const& a_rest);
 
 // The warning about a text read that is not plainly the value it gives.
 template <typename T, typename Translator>
 [[gnu::cold]] [[gnu::noinline]] void warnIrregular(char const* a_name, std::string const& a_text,
                                                    std::string const& a_irregularity, Translator const& a_translator,
                                                    T const& a_value) {
-    warn(a_name, a_text, a_irregularity + ", read as " + a_translator.shown(a_value));
+    warn(a_name, a_text, a_irregularity, [&] { return ", read as " + a_translator.shown(a_value); });
 }
 
 // Refuses a date-time outside the range the system holds as refuseText does a
@@ -260,16 +269,16 @@ T withDefault(Tree const& a_attributes, char const* a_name, T const& a_default,
         return a_default;
     }
     if (isBlank(child->data())) {
-        warn(a_name, child->data(), "Empty value, taken as " + a_translator.shown(a_default));
+        warn(a_name, child->data(), "Empty value", [&] { return ", taken as " + a_translator.shown(a_default); });
         return a_default;
     }
     boost::optional<T> value = translated<T>(*child, a_name, a_translator);
     if (value) {
         return std::move(*value);
     }
-    warn(a_name, child->data(),
-         "Value that cannot be read, taken as " + a_translator.shown(a_default) + " (expected " +
-             a_translator.expected() + ")");
+    warn(a_name, child->data(), "Value that cannot be read", [&] {
+        return ", taken as " + a_translator.shown(a_default) + " (expected " + a_translator.expected() + ")";
+    });
     return a_default;
 }
 
@@ -282,13 +291,13 @@ boost::optional<T> optional(Tree const& a_attributes, char const* a_name, Transl
         return boost::none;
     }
     if (isBlank(child->data())) {
-        warn(a_name, child->data(), "Empty value, taken as not given");
+        warn(a_name, child->data(), "Empty value", [] { return std::string(", taken as not given"); });
         return boost::none;
     }
     boost::optional<T> value = translated<T>(*child, a_name, a_translator);
     if (!value) {
-        warn(a_name, child->data(),
-             "Value that cannot be read, taken as not given (expected " + a_translator.expected() + ")");
+        warn(a_name, child->data(), "Value that cannot be read",
+             [&] { return ", taken as not given (expected " + a_translator.expected() + ")"; });
     }
     return value;
 }

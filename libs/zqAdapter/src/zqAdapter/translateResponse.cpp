@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <sstream>
 
 #include "base/core/AssertionChecker.h"
 #include "base/progress/Progress.h"
+#include "base/text/CountedWarning.h"
 #include "base/time/format.h"
 #include "zqAdapter/Logging.h"
 
@@ -34,6 +36,10 @@ Response translateResponse(scheduler::Request const& a_request, scheduler::Respo
             }
         }
     }
+    // A schedule's steps stand in no file: the first few are told by their
+    // keys, the others counted.
+    base::CountedWarning emptyIntervals(getLogger(), std::string(), "empty time interval",
+                                        base::CountedWarning::Unit::records);
     for (auto const& entry : intervals) {
         LotRouteStepToolID const& key = entry.first;
         if (key.m_toolID.empty()) {
@@ -41,8 +47,12 @@ Response translateResponse(scheduler::Request const& a_request, scheduler::Respo
         }
         base::Interval const& interval = entry.second;
         if (interval.getBegin() == interval.getEnd()) {
-            BASE_LOG(getLogger(), warning) << "Detected an OutputLotRouteStep that has an empty time interval ("
-                                           << key.m_lotRouteStepID << ", " << "ToolID: " << key.m_toolID << ")";
+            emptyIntervals.add(0, [&] {
+                std::ostringstream text;
+                text << "Detected an OutputLotRouteStep that has an empty time interval (" << key.m_lotRouteStepID
+                     << ", " << "ToolID: " << key.m_toolID << ")";
+                return text.str();
+            });
         }
         OutputLotRouteStep step;
         step.m_lotID = key.m_lotRouteStepID.m_lotID;
@@ -52,6 +62,7 @@ Response translateResponse(scheduler::Request const& a_request, scheduler::Respo
         step.m_endDateTime = DateTime(interval.getEnd());
         response.m_outputLotRouteSteps.push_back(std::move(step));
     }
+    emptyIntervals.tell();
     response.m_schedulerRequest = a_request;
     response.m_indicators = a_response.m_indicators;
     response.m_statistics = a_response.m_statistics;

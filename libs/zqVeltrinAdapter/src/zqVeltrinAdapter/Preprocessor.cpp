@@ -77,6 +77,12 @@ std::uint64_t lineOf(RowOrigins const& a_origins, std::size_t a_row) {
     return a_row < a_origins.m_lines.size() ? a_origins.m_lines[a_row] : 0;
 }
 
+// A warning of the rows of that file, of each kind the first few told, the
+// others counted.
+base::CountedWarning counted(RowOrigins const& a_origins, char const* a_kind) {
+    return base::CountedWarning(getLogger(), a_origins.m_file.string(), a_kind);
+}
+
 }  // namespace
 
 Preprocessor::Preprocessor(Request const& a_request) {
@@ -178,16 +184,18 @@ void Preprocessor::indexRows(Request const& a_request) {
     // start overlaps it, which the translation refuses for a used tool.
     auto const& statuses = a_request.m_toolStatuses;
     std::map<std::tuple<std::string, std::uint32_t, base::PointInTime::Rep>, unsigned> firstStatusRows;
+    base::CountedWarning repeated = counted(origins.m_toolStatuses, "duplicated tool status");
     for (unsigned index = 0; index < statuses.size(); ++index) {
         InputToolStatus const& status = statuses[index];
         auto const first = firstStatusRows.emplace(
             std::make_tuple(status.m_toolID, status.m_loadPortIndex, status.m_startDateTime.get().getSeconds()),
             index);
         if (!first.second && statuses[first.first->second].m_endDateTime == status.m_endDateTime) {
-            BASE_LOG(getLogger(), warning)
-                << "Duplicated tool status in InputToolStatus"
-                << rowLocation::ofRepeatedRow(origins.m_toolStatuses, index, first.first->second)
-                << "; the later row is skipped";
+            repeated.add(lineOf(origins.m_toolStatuses, index), [&] {
+                return "Duplicated tool status in InputToolStatus" +
+                       rowLocation::ofRepeatedRow(origins.m_toolStatuses, index, first.first->second) +
+                       "; the later row is skipped";
+            });
             continue;
         }
         if (status.m_loadPortIndex == 0) {
@@ -198,7 +206,12 @@ void Preprocessor::indexRows(Request const& a_request) {
 
 void Preprocessor::numberTargets(Request const& a_request) {
     auto const& rows = a_request.m_productionTargets;
+    RowOrigins const& origins = a_request.m_origins.m_productionTargets;
     std::map<std::pair<LotRouteStepID, unsigned>, unsigned> couples;  // to the row that gave it first
+    base::CountedWarning differentMoves = counted(origins, "target given different move targets");
+    base::CountedWarning differentDone = counted(origins, "target given different done moves");
+    base::CountedWarning differentTypes = counted(origins, "target given different types");
+    base::CountedWarning repeatedCouples = counted(origins, "duplicated couple of lot route step and target");
     for (unsigned index = 0; index < rows.size(); ++index) {
         InputProductionTarget const& row = rows[index];
         auto const known = m_targetIndices.find(row.m_productionTargetID);
@@ -210,31 +223,33 @@ void Preprocessor::numberTargets(Request const& a_request) {
         } else {
             targetIndex = known->second;
             InputProductionTarget const& first = rows[m_targetInputIndices[targetIndex]];
-            auto const where = [&] {
-                return rowLocation::ofRepeatedRow(a_request.m_origins.m_productionTargets, index,
-                                                  m_targetInputIndices[targetIndex]);
+            auto const given = [&](char const* a_different) {
+                return [&first, &origins, index, a_different, earlier = m_targetInputIndices[targetIndex]] {
+                    return first.m_productionTargetID + a_different +
+                           rowLocation::ofRepeatedRow(origins, index, earlier);
+                };
             };
             if (row.m_movesTarget != first.m_movesTarget) {
-                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different move targets"
-                                               << where();
+                differentMoves.add(lineOf(origins, index), given(" is given different move targets"));
             }
             if (row.m_movesDone != first.m_movesDone) {
-                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different done moves"
-                                               << where();
+                differentDone.add(lineOf(origins, index), given(" is given different done moves"));
             }
             if (row.m_type != first.m_type) {
-                BASE_LOG(getLogger(), warning) << first.m_productionTargetID << " is given different types"
-                                               << where();
+                differentTypes.add(lineOf(origins, index), given(" is given different types"));
             }
         }
         auto const couple = couples.emplace(std::make_pair(row.m_lotRouteStepID, targetIndex), index);
         if (couple.second) {
             m_lotContributionTargetIndices.emplace(row.m_lotRouteStepID, targetIndex);
         } else {
-            BASE_LOG(getLogger(), warning)
-                << "couple " << row.m_lotRouteStepID << " and " << row.m_productionTargetID
-                << " are duplicated in InputTargets"
-                << rowLocation::ofRepeatedRow(a_request.m_origins.m_productionTargets, index, couple.first->second);
+            repeatedCouples.add(lineOf(origins, index), [&] {
+                std::ostringstream text;
+                text << "couple " << row.m_lotRouteStepID << " and " << row.m_productionTargetID
+                     << " are duplicated in InputTargets"
+                     << rowLocation::ofRepeatedRow(origins, index, couple.first->second);
+                return text.str();
+            });
         }
     }
 }
@@ -254,12 +269,16 @@ void Preprocessor::numberSetupFamilies(Request const& a_request) {
 }
 
 void Preprocessor::numberUsedMasks(Request const& a_request) {
+    RowOrigins const& origins = a_request.m_origins.m_lots;
+    base::CountedWarning unknown = counted(origins, "mask not in the list of masks");
     for (std::size_t row = 0; row < a_request.m_lots.size(); ++row) {
         InputLot const& lot = a_request.m_lots[row];
         auto const maskIndex = getMaskInputIndex(lot.m_maskID);
         if (!maskIndex) {
-            BASE_LOG(getLogger(), warning) << lot.m_maskID << " given in lots does not exist in the list of masks"
-                                           << rowLocation::ofLine(a_request.m_origins.m_lots, row);
+            unknown.add(lineOf(origins, row), [&] {
+                return lot.m_maskID + " given in lots does not exist in the list of masks" +
+                       rowLocation::ofLine(origins, row);
+            });
             continue;
         }
         if (m_usedMaskIndices.emplace(*maskIndex, static_cast<unsigned>(m_usedMasks.size())).second) {
@@ -269,13 +288,16 @@ void Preprocessor::numberUsedMasks(Request const& a_request) {
 }
 
 void Preprocessor::numberUsedTools(Request const& a_request) {
+    RowOrigins const& origins = a_request.m_origins.m_processabilities;
+    base::CountedWarning unknown = counted(origins, "tool not in the list of tools");
     for (std::size_t row = 0; row < a_request.m_processabilities.size(); ++row) {
         InputProcessability const& processability = a_request.m_processabilities[row];
         auto const toolIndex = getToolInputIndex(processability.m_toolID);
         if (!toolIndex) {
-            BASE_LOG(getLogger(), warning) << processability.m_toolID
-                                           << " given in processabilities does not exist in the list of tools"
-                                           << rowLocation::ofLine(a_request.m_origins.m_processabilities, row);
+            unknown.add(lineOf(origins, row), [&] {
+                return processability.m_toolID + " given in processabilities does not exist in the list of tools" +
+                       rowLocation::ofLine(origins, row);
+            });
             continue;
         }
         if (m_usedToolIndices.emplace(*toolIndex, static_cast<unsigned>(m_usedTools.size())).second) {
@@ -309,55 +331,83 @@ void Preprocessor::scheduleFrozenLots(Request const& a_request) {
     initializeFrozenLotsScheduling(a_request);
     // A lot route step is frozen once: a later row of it in the file is skipped.
     auto const& rows = a_request.m_frozenLots;
+    RowOrigins const& origins = a_request.m_origins.m_frozenLots;
     std::vector<bool> repeating(rows.size(), false);
     std::map<LotRouteStepID, unsigned> firstRows;
-    for (unsigned row = 0; row < rows.size(); ++row) {
-        auto const first = firstRows.emplace(rows[row].m_lotRouteStepID, row);
-        if (!first.second) {
-            repeating[row] = true;
-            BASE_LOG(getLogger(), warning)
-                << rows[row].m_lotRouteStepID << " is given more than one time in the list of frozen lots."
-                << rowLocation::ofRepeatedRow(a_request.m_origins.m_frozenLots, row, first.first->second)
-                << "; the later row is skipped";
+    {
+        base::CountedWarning repeated = counted(origins, "frozen lot route step given again");
+        for (unsigned row = 0; row < rows.size(); ++row) {
+            auto const first = firstRows.emplace(rows[row].m_lotRouteStepID, row);
+            if (!first.second) {
+                repeating[row] = true;
+                repeated.add(lineOf(origins, row), [&] {
+                    std::ostringstream text;
+                    text << rows[row].m_lotRouteStepID << " is given more than one time in the list of frozen lots."
+                         << rowLocation::ofRepeatedRow(origins, row, first.first->second)
+                         << "; the later row is skipped";
+                    return text.str();
+                });
+            }
         }
     }
     std::vector<unsigned> const order = getPlacementOrder(rows);
-    MissingTimes missing(a_request.m_origins.m_frozenLots.m_file.string());
+    FrozenLotWarnings warnings(origins);
     for (unsigned position = 0; position < order.size(); ++position) {
         if (!repeating[order[position]]) {
-            placeFrozenLot(a_request, position, order[position], missing);
+            placeFrozenLot(a_request, position, order[position], warnings);
         }
     }
-    missing.changeovers.tell();
-    missing.transports.tell();
+    for (base::CountedWarning* warning : {&warnings.noProcessability, &warnings.noLot, &warnings.unknownTool,
+                                          &warnings.unknownMask, &warnings.changeovers, &warnings.transports}) {
+        warning->tell();
+    }
     BASE_LOG(getLogger(), info) << "End precomputation of frozen lot list";
 }
 
-Preprocessor::MissingTimes::MissingTimes(std::string const& a_file)
-    : changeovers(getLogger(), a_file, "changeover not found in InputChangeoverTimes"),
-      transports(getLogger(), a_file, "transport not found in InputTransportTimes") {}
+Preprocessor::FrozenLotWarnings::FrozenLotWarnings(RowOrigins const& a_origins)
+    : noProcessability(counted(a_origins, "frozen lot without processability")),
+      noLot(counted(a_origins, "frozen lot not in InputLots")),
+      unknownTool(counted(a_origins, "tool of a frozen lot not in InputTools")),
+      unknownMask(counted(a_origins, "mask of a frozen lot not in InputMask")),
+      changeovers(counted(a_origins, "changeover not found in InputChangeoverTimes")),
+      transports(counted(a_origins, "transport not found in InputTransportTimes")) {}
 
 void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position, unsigned a_row,
-                                  MissingTimes& a_missing) {
+                                  FrozenLotWarnings& a_warnings) {
     Request::Origins const& origins = a_request.m_origins;
     InputFrozenLot const& frozen = a_request.m_frozenLots[a_row];
     LotRouteStepID const& step = frozen.m_lotRouteStepID;
-    auto const frozenLine = [&] { return rowLocation::ofLine(origins.m_frozenLots, a_row); };
+    std::uint64_t const line = lineOf(origins.m_frozenLots, a_row);
+    // The warning's text: what is said of the frozen lot, then its line.
+    auto const told = [&origins, a_row](auto const& a_write) {
+        return [&origins, a_row, a_write] {
+            std::ostringstream text;
+            a_write(text);
+            text << rowLocation::ofLine(origins.m_frozenLots, a_row);
+            return text.str();
+        };
+    };
     auto const processabilityIndex = getProcessabilityInputIndex(step, frozen.m_toolID);
     if (!processabilityIndex) {
-        BASE_LOG(getLogger(), warning) << step << " which is frozen is not given any processability." << frozenLine();
+        a_warnings.noProcessability.add(line, told([&](std::ostream& a_text) {
+            a_text << step << " which is frozen is not given any processability.";
+        }));
         return;
     }
     auto const lotIndex = getLotInputIndex(step);
     if (!lotIndex) {
-        BASE_LOG(getLogger(), warning) << step << " which is frozen is not given InputLots." << frozenLine();
+        a_warnings.noLot.add(line, told([&](std::ostream& a_text) {
+            a_text << step << " which is frozen is not given InputLots.";
+        }));
         return;
     }
     m_frozenLotRouteSteps.emplace(step, a_position);
     auto const toolIndex = getToolInputIndex(frozen.m_toolID);
     if (!toolIndex) {
-        BASE_LOG(getLogger(), warning) << frozen.m_toolID << " given as the assigned tool of the frozen lot "
-                                       << step << " is not given in InputTools" << frozenLine();
+        a_warnings.unknownTool.add(line, told([&](std::ostream& a_text) {
+            a_text << frozen.m_toolID << " given as the assigned tool of the frozen lot " << step
+                   << " is not given in InputTools";
+        }));
         return;
     }
     InputLot const& lot = a_request.m_lots[*lotIndex];
@@ -366,8 +416,9 @@ void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position,
     auto const maskDataIndex = getUsedMaskIndex(lot.m_maskID);
     if (!maskDataIndex) {
         // The lot stays frozen; without a mask row it cannot be placed.
-        BASE_LOG(getLogger(), warning) << lot.m_maskID << " given as the mask of the frozen lot " << step
-                                       << " is not given in InputMask" << frozenLine();
+        a_warnings.unknownMask.add(line, told([&](std::ostream& a_text) {
+            a_text << lot.m_maskID << " given as the mask of the frozen lot " << step << " is not given in InputMask";
+        }));
         return;
     }
     ToolData& toolData = m_toolData[*toolDataIndex];
@@ -401,9 +452,9 @@ void Preprocessor::placeFrozenLot(Request const& a_request, unsigned a_position,
 
     base::Duration const changeover =
         getFrozenChangeover(a_request, changeoverIndex, tool, toolData, processability, step, a_row,
-                            a_missing.changeovers);
+                            a_warnings.changeovers);
     base::Duration const transport =
-        getFrozenTransport(a_request, transportIndex, maskData, frozen, a_row, a_missing.transports);
+        getFrozenTransport(a_request, transportIndex, maskData, frozen, a_row, a_warnings.transports);
 
     base::PointInTime const maskReady =
         rowLocation::located([&] { return maskData.m_availabilityDate + transport; }, transportRow);

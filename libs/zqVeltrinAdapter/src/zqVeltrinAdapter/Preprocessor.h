@@ -129,17 +129,23 @@ private:
     void numberUsedTools(Request const& a_request);
     void initializeFrozenLotsScheduling(Request const& a_request);
     void scheduleFrozenLots(Request const& a_request);
-    // The frozen rows whose changeover or transport time is not given,
-    // counted (base::CountedWarning).
-    struct MissingTimes {
-        explicit MissingTimes(std::string const& a_file);
+    // The frozen rows that cannot be placed (no processability, lot, tool or
+    // mask row) and those whose changeover or transport time is not given,
+    // counted by kind (base::CountedWarning).
+    struct FrozenLotWarnings {
+        explicit FrozenLotWarnings(RowOrigins const& a_origins);
+        base::CountedWarning noProcessability;
+        base::CountedWarning noLot;
+        base::CountedWarning unknownTool;
+        base::CountedWarning unknownMask;
         base::CountedWarning changeovers;
         base::CountedWarning transports;
     };
     // Places the frozen lot of the row, the a_position-th placed, on its tool
     // after the tool's and its mask's earlier work; a lot that cannot be placed
     // is left out with a warning.
-    void placeFrozenLot(Request const& a_request, unsigned a_position, unsigned a_row, MissingTimes& a_missing);
+    void placeFrozenLot(Request const& a_request, unsigned a_position, unsigned a_row,
+                        FrozenLotWarnings& a_warnings);
     // The changeover (transport) time of the row, if there is one; else zero,
     // with a counted warning naming the frozen row a_row.
     static base::Duration getFrozenChangeover(Request const& a_request, Index a_changeoverIndex,

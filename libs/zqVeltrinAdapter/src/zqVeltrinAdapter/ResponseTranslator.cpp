@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include "base/core/AssertionChecker.h"
 #include "base/progress/Progress.h"
+#include "base/text/CountedWarning.h"
 #include "base/time/format.h"
 #include "scheduler/model/realEquality.h"
 #include "zqVeltrinAdapter/Logging.h"
@@ -97,16 +99,21 @@ void ResponseTranslator::addScheduledLotRouteSteps(scheduler::Response const& a_
             known->second = base::Interval(begin, end);
         }
     }
+    RowOrigins const& lots = m_request.m_origins.m_lots;
+    base::CountedWarning emptyIntervals(getLogger(), lots.m_file.string(), "steps of an empty time interval");
     for (auto const& [key, interval] : intervals) {
         if (key.m_toolID.empty()) {
             continue;
         }
         if (interval.isEmpty()) {
             auto const lotRow = m_preprocessor.getLotInputIndex(key.m_lotRouteStepID);
-            BASE_LOG(getLogger(), warning) << "Detected an OutputLotRouteStep that has an empty time interval ("
-                                           << key.m_lotRouteStepID << ", ToolID: " << key.m_toolID << ")"
-                                           << (lotRow ? rowLocation::ofLine(m_request.m_origins.m_lots, *lotRow)
-                                                      : std::string());
+            emptyIntervals.add(lotRow && *lotRow < lots.m_lines.size() ? lots.m_lines[*lotRow] : 0, [&] {
+                std::ostringstream text;
+                text << "Detected an OutputLotRouteStep that has an empty time interval (" << key.m_lotRouteStepID
+                     << ", ToolID: " << key.m_toolID << ")"
+                     << (lotRow ? rowLocation::ofLine(lots, *lotRow) : std::string());
+                return text.str();
+            });
         }
         OutputLotRouteStep step;
         step.m_lotRouteStepID = key.m_lotRouteStepID;
@@ -120,6 +127,7 @@ void ResponseTranslator::addScheduledLotRouteSteps(scheduler::Response const& a_
         step.m_endDateTime = interval.getEnd();
         a_response.m_outputLotRouteStepCompleteList.push_back(std::move(step));
     }
+    emptyIntervals.tell();
     auto& complete = a_response.m_outputLotRouteStepCompleteList;
     std::sort(complete.begin(), complete.end(), byToolThenStart);
     base::PointInTime const horizonEnd = m_preprocessor.getSchedulingHorizon().getEnd();
@@ -181,6 +189,8 @@ void ResponseTranslator::recomputeIndicatorsToConsiderFrozenLots(Response& a_res
 
     base::Interval const horizon = m_preprocessor.getSchedulingHorizon();
     double sumOfWeights = 0.0;
+    RowOrigins const& lots = m_request.m_origins.m_lots;
+    base::CountedWarning noDuration(getLogger(), lots.m_file.string(), "steps of no shortest duration");
     for (OutputLotRouteStep const& step : a_response.m_outputLotRouteStepCompleteList) {
         auto const lotIndex = m_preprocessor.getLotInputIndex(step.m_lotRouteStepID);
         BASE_ASSERT(lotIndex);
@@ -233,9 +243,12 @@ void ResponseTranslator::recomputeIndicatorsToConsiderFrozenLots(Response& a_res
                 double const nmbWafers = lot.m_wafersCount;
 
                 if (shortest == base::Duration()) {
-                    BASE_LOG(getLogger(), warning)
-                        << step.m_lotRouteStepID << " ToolID: " << step.m_toolID
-                        << " has a shortest duration of 0 seconds and is left out of the xFactor" << where();
+                    noDuration.add(*lotIndex < lots.m_lines.size() ? lots.m_lines[*lotIndex] : 0, [&] {
+                        std::ostringstream text;
+                        text << step.m_lotRouteStepID << " ToolID: " << step.m_toolID
+                             << " has a shortest duration of 0 seconds and is left out of the xFactor" << where();
+                        return text.str();
+                    });
                 } else {
                     double const cycleTime = (step.m_endDateTime.get() - operationStart).getSeconds();
                     double const theoreticalCycleTime = (theoreticalEnd - operationStart).getSeconds();
@@ -260,6 +273,7 @@ void ResponseTranslator::recomputeIndicatorsToConsiderFrozenLots(Response& a_res
             },
             where);
     }
+    noDuration.tell();
     if (sumOfWeights > 0.0) {
         schedule.xFactor /= sumOfWeights;
         utopian.xFactor /= sumOfWeights;

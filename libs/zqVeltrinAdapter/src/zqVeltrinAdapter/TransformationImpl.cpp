@@ -50,6 +50,13 @@ std::string lotLine(Request const& a_request, InputLot const& a_lot) {
     return rowLocation::ofLine(a_request.m_origins.m_lots, static_cast<std::size_t>(&a_lot - a_request.m_lots.data()));
 }
 
+// The file line of a lot of the request, for counted warnings; 0 when not known.
+std::uint64_t lineOfLot(Request const& a_request, InputLot const& a_lot) {
+    auto const row = static_cast<std::size_t>(&a_lot - a_request.m_lots.data());
+    std::vector<std::uint32_t> const& lines = a_request.m_origins.m_lots.m_lines;
+    return row < lines.size() ? lines[row] : 0;
+}
+
 // The setting that weighs the lots of a priority class.
 char const* lotWeightKey(InputLot::LotPriorityClass a_class) {
     switch (a_class) {
@@ -313,28 +320,36 @@ scheduler::UnavailabilityPeriod TransformationImpl::makeUnavailabilityPeriod(
     return period;
 }
 
+TransformationImpl::LeftOutLots::LeftOutLots(std::string const& a_file)
+    : held(getLogger(), a_file, "lots on hold not considered"),
+      maskNotGiven(getLogger(), a_file, "lots whose mask is not given not considered"),
+      maskDown(getLogger(), a_file, "lots whose mask is down not considered"),
+      noProcessability(getLogger(), a_file, "lots without processability not considered") {}
+
 void TransformationImpl::addLots() {
     m_operationAssignment.reserve(m_request.m_lots.size());
-    RowOrigins const& origins = m_request.m_origins.m_lots;
-    base::CountedWarning held(getLogger(), origins.m_file.string(), "lots on hold not considered");
+    LeftOutLots leftOut(m_request.m_origins.m_lots.m_file.string());
     for (InputLot const& lot : m_request.m_lots) {
         if (m_preprocessor.isFrozen(lot.m_lotRouteStepID)) {
             continue;
         }
         if (lot.m_status == InputLot::LotStatus::Hold) {
-            auto const row = static_cast<std::size_t>(&lot - m_request.m_lots.data());
-            held.add(row < origins.m_lines.size() ? origins.m_lines[row] : 0, [&] {
+            leftOut.held.add(lineOfLot(m_request, lot), [&] {
                 return lot.m_lotRouteStepID.m_lotID + " is not considered in the request as its status is HOLD" +
                        lotLine(m_request, lot);
             });
             continue;
         }
-        addLot(lot);
+        addLot(lot, leftOut);
+    }
+    for (base::CountedWarning* warning :
+         {&leftOut.held, &leftOut.maskNotGiven, &leftOut.maskDown, &leftOut.noProcessability}) {
+        warning->tell();
     }
     BASE_ASSERT(m_operationAssignment.size() == m_schedulerRequest.m_scenario.m_jobs.size());
 }
 
-void TransformationImpl::addLot(InputLot const& a_lot) {
+void TransformationImpl::addLot(InputLot const& a_lot, LeftOutLots& a_leftOut) {
     if (a_lot.m_wafersCount == 0) {
         base::raise<Exception>("Lot " + a_lot.m_lotRouteStepID.m_lotID + " must not contain 0 wafers." +
                                rowLocation::ofLotRow(m_request, a_lot, {"WafersCount"}));
@@ -357,7 +372,7 @@ void TransformationImpl::addLot(InputLot const& a_lot) {
     job.m_nmbItems = a_lot.m_wafersCount;
     job.m_identifier = a_lot.m_lotRouteStepID.m_lotID;
     BASE_ASSERT(m_schedulerRequest.m_scenario.m_jobs.size() == m_operationAssignment.size());
-    if (addJobOperations(job, a_lot, a_lot.m_lotRouteStepID)) {
+    if (addJobOperations(job, a_lot, a_lot.m_lotRouteStepID, a_leftOut)) {
         checkWeight(a_lot, job.m_weight);
         m_schedulerRequest.m_scenario.m_jobs.push_back(std::move(job));
     }
@@ -399,17 +414,21 @@ void TransformationImpl::checkEarliestEnd(InputLot const& a_lot, base::PointInTi
 }
 
 bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const& a_lot,
-                                          LotRouteStepID const& a_lotRouteStepID) {
+                                          LotRouteStepID const& a_lotRouteStepID, LeftOutLots& a_leftOut) {
     std::string const& lotID = a_lotRouteStepID.m_lotID;
     auto const maskIndex = m_preprocessor.getMaskInputIndex(a_lot.m_maskID);
     if (!maskIndex) {
-        BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as its masks is not given in the list"
-                                       << lotLine(m_request, a_lot);
+        a_leftOut.maskNotGiven.add(lineOfLot(m_request, a_lot), [&] {
+            return lotID + " is not considered in the request as its masks is not given in the list" +
+                   lotLine(m_request, a_lot);
+        });
         return false;
     }
     if (m_request.m_masks[*maskIndex].m_status == InputMask::MaskStatus::DOWN) {
-        BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as its mask " << a_lot.m_maskID
-                                       << " is down" << lotLine(m_request, a_lot);
+        a_leftOut.maskDown.add(lineOfLot(m_request, a_lot), [&] {
+            return lotID + " is not considered in the request as its mask " + a_lot.m_maskID + " is down" +
+                   lotLine(m_request, a_lot);
+        });
         return false;
     }
 
@@ -529,8 +548,9 @@ bool TransformationImpl::addJobOperations(scheduler::Job& a_job, InputLot const&
         return true;
     }
     m_operationAssignment.pop_back();
-    BASE_LOG(getLogger(), warning) << lotID << " is not considered in the request as there is no processability"
-                                   << lotLine(m_request, a_lot);
+    a_leftOut.noProcessability.add(lineOfLot(m_request, a_lot), [&] {
+        return lotID + " is not considered in the request as there is no processability" + lotLine(m_request, a_lot);
+    });
     return false;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
 #include <boost/optional/optional.hpp>
 
+#include "base/text/CountedWarning.h"
 #include "scheduler/model/Request.h"
 #include "scheduler/model/Response.h"
 #include "zqVeltrinAdapter/LotRouteStepToolID.h"
@@ -63,9 +65,19 @@ private:
     // previous one (a_earlier, the last from a_previousRow).
     scheduler::UnavailabilityPeriod makeUnavailabilityPeriod(
         std::vector<scheduler::UnavailabilityPeriod> const& a_earlier, unsigned a_previousRow, unsigned a_row) const;
+    // The lots left out of the request (on hold, their mask not given or
+    // down, without processability), counted by why (base::CountedWarning).
+    struct LeftOutLots {
+        explicit LeftOutLots(std::string const& a_file);
+        base::CountedWarning held;
+        base::CountedWarning maskNotGiven;
+        base::CountedWarning maskDown;
+        base::CountedWarning noProcessability;
+    };
     void addLots();
-    void addLot(InputLot const& a_lot);
-    bool addJobOperations(scheduler::Job& a_job, InputLot const& a_lot, LotRouteStepID const& a_lotRouteStepID);
+    void addLot(InputLot const& a_lot, LeftOutLots& a_leftOut);
+    bool addJobOperations(scheduler::Job& a_job, InputLot const& a_lot, LotRouteStepID const& a_lotRouteStepID,
+                          LeftOutLots& a_leftOut);
     // Refuses a lot whose operations could not be dated: released at
     // a_release with its shortest cycle (on the processability row
     // a_shortestRow) not ending before the infinitely late point in time.

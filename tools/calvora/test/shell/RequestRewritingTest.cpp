@@ -437,6 +437,24 @@ TEST(CalvoraCleanUp, RemoveUnselectedOperationsChainsTheScheduledOnesAndMovesThe
     EXPECT_EQ(result.m_scenario.m_jobs[2].m_operations, request.m_scenario.m_jobs[2].m_operations);
 }
 
+// The time lags removed are told for the first few, the others counted: a
+// request stands in no file, so the count names neither file nor line.
+TEST(CalvoraCleanUp, RemoveUnselectedOperationsCountsTheTimeLagsRemoved) {
+    scheduler::Request request = calvora::test::jobShop(1, 2);
+    request.m_scenario.m_jobs[0].m_maximumTimeLags.assign(10000, timeLag(0u, 1));
+    scheduler::Response response;
+    response.m_jobs = {scheduledJob({0})};
+    testSupport::LogCapture const capture;
+    scheduler::Request const result = calvora::removeUnselectedOperations(request, response);
+    EXPECT_TRUE(result.m_scenario.m_jobs[0].m_maximumTimeLags.empty());
+    std::string const told = "warning calvora: Removed the maximum time lag from operation 0 to operation 1 of job 0 "
+                             "('J0'): its operations are no longer there.";
+    EXPECT_EQ(capture.lines(),
+              (std::vector<std::string>{
+                  told, told, told,
+                  "warning calvora: 9997 more records alike (maximum time lags whose operations are gone removed)"}));
+}
+
 TEST(CalvoraCleanUp, RemoveUnselectedOperationsOfAScheduledRequestKeepsItValid) {
     scheduler::Request const request = calvora::test::jobShop(4, 3);
     scheduler::Response const response = scheduler::schedule(request);

@@ -28,8 +28,12 @@ std::string CountedWarning::describeMore(std::string const& a_file, std::uint64_
     char const* const unit = a_unit == Unit::lines     ? (a_nmbMore == 1 ? " more line" : " more lines")
                              : a_unit == Unit::records ? (a_nmbMore == 1 ? " more record" : " more records")
                                                        : (a_nmbMore == 1 ? " more place" : " more places");
-    return a_file + ": " + std::to_string(a_nmbMore) + unit + " alike (" + a_kind + "), up to line " +
-           std::to_string(a_lastLine);
+    std::string text = a_file.empty() ? std::string() : a_file + ": ";
+    text += std::to_string(a_nmbMore) + unit + " alike (" + a_kind + ")";
+    if (a_lastLine != 0) {
+        text += ", up to line " + std::to_string(a_lastLine);
+    }
+    return text;
 }
 
 void CountedWarning::say(std::string const& a_text) { BASE_LOG(m_logger, warning) << a_text; }

@@ -11,6 +11,7 @@
 #include "base/core/Exception.h"
 #include "base/core/raise.h"
 #include "base/core/stringtools.h"
+#include "base/text/CountedWarning.h"
 #include "base/text/filename.h"
 #include "calvora/Logging.h"
 #include "calvora/shell/TimeLimitedCallback.h"
@@ -178,6 +179,10 @@ scheduler::Request removeUnselectedOperations(scheduler::Request a_request, sche
         }
     }
 
+    // A request stands in no file: the first time lags removed are told by
+    // their jobs, the others counted.
+    base::CountedWarning removed(getLogger(), std::string(), "maximum time lags whose operations are gone removed",
+                                 base::CountedWarning::Unit::records);
     for (std::size_t j = 0; j < a_response.m_jobs.size(); ++j) {
         scheduler::Job& job = jobs[j];
         auto const& scheduled = a_response.m_jobs[j].m_operations;
@@ -204,18 +209,22 @@ scheduler::Request removeUnselectedOperations(scheduler::Request a_request, sche
             }
             if (moved.m_endOperationIndex == scheduler::INVALID_INDEX ||
                 (moved.m_startOperationIndex && *moved.m_startOperationIndex == scheduler::INVALID_INDEX)) {
-                BASE_LOG(getLogger(), warning) << base::stringtools::concat(
-                    "Removed the maximum time lag ",
-                    timeLag.m_startOperationIndex ? base::stringtools::concat("from operation ", *timeLag.m_startOperationIndex)
-                                                  : std::string("from its start date"),
-                    " to operation ", timeLag.m_endOperationIndex, " of job ", j, " ('", job.m_identifier,
-                    "'): its operations are no longer there.");
+                removed.add(0, [&] {
+                    return base::stringtools::concat(
+                        "Removed the maximum time lag ",
+                        timeLag.m_startOperationIndex
+                            ? base::stringtools::concat("from operation ", *timeLag.m_startOperationIndex)
+                            : std::string("from its start date"),
+                        " to operation ", timeLag.m_endOperationIndex, " of job ", j, " ('", job.m_identifier,
+                        "'): its operations are no longer there.");
+                });
                 continue;
             }
             timeLags.push_back(std::move(moved));
         }
         job.m_maximumTimeLags = std::move(timeLags);
     }
+    removed.tell();
     return a_request;
 }
 
