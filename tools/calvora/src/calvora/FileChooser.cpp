@@ -1,10 +1,18 @@
 #include "calvora/FileChooser.h"
 
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include "base/core/Exception.h"
+#include "base/core/raise.h"
 #include "base/files/RunFiles.h"
+#include "base/log/Logging.h"
 #include "base/run/checkRunFiles.h"
 #include "base/text/filename.h"
 #include "calvora/shell/workbenchFiles.h"
@@ -32,10 +40,21 @@ QString FileChooser::chooseFileToSave(QWidget* a_parent, QString const& a_captio
 }
 
 void FileChooser::checkChosenName(QString const& a_caption, QString const& a_name) {
+    std::string const caption = a_caption.toStdString();
+    boost::filesystem::path const chosen = base::filename::toFsString(a_name.toStdWString());
     base::RunFiles files;
-    files.addOutput(a_caption.toStdString(), base::filename::toFsString(a_name.toStdWString()));
+    files.addOutput(caption, chosen);
     addWorkbenchFiles(files);
     base::checkRunFilesWithoutSinks(files);
+    // The log's files, which the sinks write meanwhile: a save over one would
+    // take what they wrote.
+    base::RunFiles alone;
+    alone.addOutput(caption, chosen);
+    std::vector<std::string> const conflicts = base::log::findSinkConflicts(alone);
+    if (!conflicts.empty()) {
+        base::raise<base::Exception>("Output " + caption + " \"" + a_name.toStdString() +
+                                     "\" is a file of the log: " + conflicts.front() + ".");
+    }
 }
 
 QString FileChooser::chooseName(QWidget* a_parent, QString const& a_caption, QString const& a_directory,

@@ -26,8 +26,9 @@ public:
     // The name to save under, as getSaveFileName gives it; a name typed
     // without an extension gets the filter's (as in "Request (*.request.xml)"),
     // so that the open dialogs' filters show the file. The log settings file,
-    // which every run reads, and the files the workbench writes by itself
-    // (workbenchFiles.h), in any spelling (a link, a hard link, ".."), are
+    // which every run reads, the files the workbench writes by itself
+    // (workbenchFiles.h) and the files the log's text file sinks write,
+    // rename into or delete, in any spelling (a link, a hard link, ".."), are
     // refused: raises base::Exception naming the caption and the file
     // (checkChosenName), and nothing is written. Only a name that passes is
     // asked about when it exists, with the question of Qt's save dialog
@@ -51,7 +52,8 @@ private:
                        QString const& a_filter);
     // Raises base::Exception naming the caption when a_name is the log
     // settings file or one of the workbench's own files
-    // (base::checkRunFilesWithoutSinks).
+    // (base::checkRunFilesWithoutSinks), or a file of a log sink kept
+    // (base::log::findSinkConflicts).
     static void checkChosenName(QString const& a_caption, QString const& a_name);
 };
 

@@ -236,9 +236,10 @@ TEST(TreeConfiguration, AReversedRangeIsRefusedNamingItsRow) {
     }
 }
 
-// The generator's rows of counts take up to 4294967295, the generator draws
-// up to 2147483647: a count past that is refused naming the row, the end and
-// the value, before anything is generated; 2147483647 passes the check.
+// The generator draws counts up to 2147483647, as far as the rows' editors
+// take them; a count past that (as a state file may hold, up to 4294967295)
+// is refused naming the row, the end and the value, before anything is
+// generated; 2147483647 passes the check.
 TEST(TreeConfiguration, EveryGeneratorCountPastTheLargestDrawnIsRefusedNamingIt) {
     std::vector<std::string> counts;
     {

@@ -49,7 +49,8 @@ void PrintTo(TypedNumber const& a_typed, std::ostream* a_stream) { *a_stream << 
 
 std::vector<NumberField> numberFields() {
     return {
-        {"Count", {"nmbJobs", "max"}, "a whole number from 0 to 4294967295",
+        // A count the generator draws, as a signed 32-bit number.
+        {"Count", {"nmbJobs", "max"}, "a whole number from 0 to 2147483647",
          [](Configuration const& a_c) { return static_cast<double>(a_c.m_nmbJobs.m_max); }},
         {"Probability", {"batchingProbability"}, "a number from 0 to 1",
          [](Configuration const& a_c) { return a_c.m_batchingProbability; }},

@@ -131,8 +131,8 @@ TEST_P(CalvoraValueCut, IsRefusedNamingTheRangeAndTheFieldKeepsItsValue) {
 std::vector<TypedValue> typedValues() {
     return {
         {"CountAboveItsRange", {"nmbJobs", "max"}, "99999999999", "99999999999",
-         "a whole number from 0 to 4294967295"},
-        {"CountBelowItsRange", {"nmbJobs", "min"}, "-3", "-3", "a whole number from 0 to 4294967295"},
+         "a whole number from 0 to 2147483647"},
+        {"CountBelowItsRange", {"nmbJobs", "min"}, "-3", "-3", "a whole number from 0 to 2147483647"},
         // A duration of a day or more is edited in seconds.
         {"SecondsAboveTheirRange", {"horizonDuration", "max"}, "99999999999", "99999999999",
          "a whole number from 0 to 2147483647"},
@@ -176,11 +176,12 @@ TEST(CalvoraValueCut, AValueInRangeIsTaken) {
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
     editor->selectAll();
-    QTest::keyClicks(editor, "4294967295");
+    // The largest count the generator draws.
+    QTest::keyClicks(editor, "2147483647");
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.describe().toStdString();
-    EXPECT_EQ(model.m_generatorConfiguration.m_nmbJobs.m_max, 4294967295u);
+    EXPECT_EQ(model.m_generatorConfiguration.m_nmbJobs.m_max, 2147483647u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -118,6 +119,7 @@ struct SetUp {
     boost::shared_ptr<TextFileSinkFactory> fileSinks;
     std::size_t nmbSinks = 0;
     std::vector<std::string> reports;  // of the settings' reading, each a line on standard error
+    std::vector<std::string> keptSinks;  // the text file sinks kept at the last check of the run's files
 };
 
 SetUp& setUp() {
@@ -367,6 +369,7 @@ std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
     auto const core = boost::log::core::get();
     LogFileDoor door(a_runFiles);
     std::vector<TextFileSinkFactory::Made const*> kept;
+    setUp().keptSinks.clear();
     for (TextFileSinkFactory::Made const& made : setUp().fileSinks->getMade()) {
         boost::shared_ptr<boost::log::sinks::sink> const sink = made.sink.lock();
         if (!sink) {
@@ -384,6 +387,7 @@ std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
         }
         if (reason.empty()) {
             keys.addTo(door, made.name);
+            setUp().keptSinks.push_back(made.name);
             if (held) {
                 kept.push_back(&made);
             }
@@ -411,6 +415,26 @@ std::vector<std::string> checkFiles(RunFiles const& a_runFiles) {
                 << "Sink [Sinks." << made->name << "] dropped " << nmbDropped
                 << " records made before the files of the run were checked: it holds at most "
                 << TextFileLogBackend::MAX_HELD_SIZE << " bytes until then";
+        }
+    }
+    return reports;
+}
+
+std::vector<std::string> findSinkConflicts(RunFiles const& a_runFiles) {
+    std::vector<std::string> reports;
+    if (!setUp().fileSinks) {
+        return reports;
+    }
+    std::vector<std::string> const& keptSinks = setUp().keptSinks;
+    LogFileDoor const door(a_runFiles);
+    for (TextFileSinkFactory::Made const& made : setUp().fileSinks->getMade()) {
+        // A sink taken out of the core since writes no more.
+        if (!made.sink.lock() || std::find(keptSinks.begin(), keptSinks.end(), made.name) == keptSinks.end()) {
+            continue;
+        }
+        std::string const reason = LogSinkFiles{made.fileName, made.targetFileName, made.target}.findConflict(door);
+        if (!reason.empty()) {
+            reports.push_back("sink [Sinks." + made.name + "] " + reason);
         }
     }
     return reports;

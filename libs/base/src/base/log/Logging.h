@@ -49,6 +49,14 @@ void addSettingsFile(RunFiles& a_runFiles);
 // write nothing.
 std::vector<std::string> checkFiles(RunFiles const& a_runFiles);
 
+// For a file that the run comes to write once the sinks write (a file chosen
+// in the workbench's save dialog), in a_runFiles: why the text file sinks
+// kept at the last check could not have been kept had it been among the
+// run's files then (LogSinkFiles::findConflict: the sink writes, renames
+// into or deletes it, in any spelling), one report per such sink, "sink
+// [Sinks.<name>] <reason>". None when no sink touches it.
+std::vector<std::string> findSinkConflicts(RunFiles const& a_runFiles);
+
 // For a run that its files' check refuses (base::checkRunFiles): the text file
 // sinks not released yet write no file; their records and every later one
 // are dropped. Never throws.

@@ -36,7 +36,7 @@ Item addField(Item const& a_parent, char const* a_caption, Record& a_record, Fie
 // A row for a probability, which takes 0 to 1.
 template <typename Record>
 void addProbability(Item const& a_parent, char const* a_caption, Record& a_record, double Record::*a_member) {
-    addField(a_parent, a_caption, a_record, a_member)->setValueRange(0.0, 1.0);
+    addField(a_parent, a_caption, a_record, a_member)->setValueRange(NumberRange::from(0.0, 1.0));
 }
 
 }  // namespace
@@ -201,9 +201,12 @@ void ConfigurationModel::addGeneratorItem() {
                      &Configuration::m_setupDurationBetweenSameFamily);
     addProbability(header, "setupProbability", generator, &Configuration::m_setupProbability);
     addItemsForRange(header, "processingDuration", generator, &Configuration::m_processingDuration);
-    addItemsForRange(header, "jobInitiationDate", generator, &Configuration::m_jobInitiationDate);
+    // The generator refuses a negative minimum of points in time.
+    addItemsForRange(header, "jobInitiationDate", generator, &Configuration::m_jobInitiationDate,
+                     NumberRange::from(0.0));
     addItemsForRange(header, "jobReleaseDate", generator, &Configuration::m_jobReleaseDate);
-    addItemsForRange(header, "resourceAvailabilityDate", generator, &Configuration::m_resourceAvailabilityDate);
+    addItemsForRange(header, "resourceAvailabilityDate", generator, &Configuration::m_resourceAvailabilityDate,
+                     NumberRange::from(0.0));
     addItemsForRange(header, "nmbUnavailabilityPeriods", generator, &Configuration::m_nmbUnavailabilityPeriods);
     addItemsForRange(header, "unavailabilityPeriodDuration", generator, &Configuration::m_unavailabilityPeriodDuration);
     addItemsForRange(header, "durationBetweenUnavailabilities", generator,
@@ -212,11 +215,16 @@ void ConfigurationModel::addGeneratorItem() {
     addItemsForRange(header, "dueDateFactor", generator, &Configuration::m_dueDateFactor);
     addField(header, "acquireResources", generator, &Configuration::m_acquireResources);
     addProbability(header, "timeLagProbability", generator, &Configuration::m_timeLagProbability);
-    addItemsForRange(header, "timeLagsNmbPerOperation", generator, &Configuration::m_timeLagsNmbPerOperation);
-    addItemsForRange(header, "timeLagViolationCost", generator, &Configuration::m_timeLagViolationCost);
+    // The ranges whose minimum the generator's validation bounds.
+    addItemsForRange(header, "timeLagsNmbPerOperation", generator, &Configuration::m_timeLagsNmbPerOperation,
+                     NumberRange::from(1.0, std::numeric_limits<int>::max()));
+    addItemsForRange(header, "timeLagViolationCost", generator, &Configuration::m_timeLagViolationCost,
+                     NumberRange::from(0.0));
     addItemsForRange(header, "timeLagOffset", generator, &Configuration::m_timeLagOffset);
-    addItemsForRange(header, "timeLagMaximumFactor", generator, &Configuration::m_timeLagMaximumFactor);
-    addItemsForRange(header, "timeLagUltimateFactor", generator, &Configuration::m_timeLagUltimateFactor);
+    addItemsForRange(header, "timeLagMaximumFactor", generator, &Configuration::m_timeLagMaximumFactor,
+                     NumberRange::from(0.0));
+    addItemsForRange(header, "timeLagUltimateFactor", generator, &Configuration::m_timeLagUltimateFactor,
+                     NumberRange::from(0.0));
     addItemsForRange(header, "nmbTargets", generator, &Configuration::m_nmbTargets);
     addItemsForRange(header, "nmbTargetsPerOperation", generator, &Configuration::m_nmbTargetsPerOperation);
     addItemsForRange(header, "targetAlpha", generator, &Configuration::m_targetAlpha);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <exception>
-#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -52,7 +51,7 @@ public:
         : ValueItem<Reference>(std::forward<Arguments>(a_arguments)...) {
         // A duration is never negative: edited as seconds, it takes 0 on.
         if constexpr (std::is_same<typename detail::Stored<Value>::type, base::Duration>::value) {
-            this->setValueRange(0.0, static_cast<double>(std::numeric_limits<base::Duration::Rep>::max()));
+            this->setValueRange(NumberRange::from(0.0));
         }
     }
 

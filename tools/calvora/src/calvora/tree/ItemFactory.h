@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "calvora/tree/NumberRange.h"
 #include "calvora/tree/references.h"
 #include "generator/RandomRequestGeneratorConfiguration.h"
 
@@ -56,23 +58,30 @@ Item createItemImpl(Item const& a_parent, refs::ResponseRef a_reference, schedul
 
 // A read-only row showing the range of the configuration's member as
 // "[min, max]" in seconds or numbers, with editable "min" and "max" below it;
-// appended to the parent. Nothing checks min against max.
+// appended to the parent. Counts, which the generator draws as signed 32-bit
+// numbers, take 0 to 2147483647; "min" takes a_minRange where it is given
+// (a minimum the generator's validation bounds), within that and its type's.
+// Nothing checks min against max.
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
                       generator::RandomRequestGeneratorConfiguration const& a_configuration,
                       generator::RandomRequestGeneratorConfiguration::Range<base::PointInTime>
-                          generator::RandomRequestGeneratorConfiguration::*a_member);
+                          generator::RandomRequestGeneratorConfiguration::*a_member,
+                      std::optional<NumberRange> const& a_minRange = std::nullopt);
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
                       generator::RandomRequestGeneratorConfiguration const& a_configuration,
                       generator::RandomRequestGeneratorConfiguration::Range<base::Duration>
-                          generator::RandomRequestGeneratorConfiguration::*a_member);
+                          generator::RandomRequestGeneratorConfiguration::*a_member,
+                      std::optional<NumberRange> const& a_minRange = std::nullopt);
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
                       generator::RandomRequestGeneratorConfiguration const& a_configuration,
                       generator::RandomRequestGeneratorConfiguration::Range<double>
-                          generator::RandomRequestGeneratorConfiguration::*a_member);
+                          generator::RandomRequestGeneratorConfiguration::*a_member,
+                      std::optional<NumberRange> const& a_minRange = std::nullopt);
 void addItemsForRange(Item const& a_parent, std::string const& a_caption,
                       generator::RandomRequestGeneratorConfiguration const& a_configuration,
                       generator::RandomRequestGeneratorConfiguration::Range<unsigned>
-                          generator::RandomRequestGeneratorConfiguration::*a_member);
+                          generator::RandomRequestGeneratorConfiguration::*a_member,
+                      std::optional<NumberRange> const& a_minRange = std::nullopt);
 
 }  // namespace ItemFactory
 

@@ -25,6 +25,7 @@
 #include "base/text/NumberRefused.h"
 #include "calvora/CalvoraApp.h"
 #include "calvora/tree/MasterModelItem.h"
+#include "calvora/tree/NumberRange.h"
 #include "calvora/tree/RangeCheckedEditor.h"
 #include "calvora/tree/TypedDateTimeEditor.h"
 
@@ -40,8 +41,9 @@ char const* const DOUBLE_EDITOR = "double";
 char const* const INT_EDITOR = "int";
 char const* const DATE_TIME_EDITOR = "dateTime";
 char const* const TIME_EDITOR = "time";
-// The value an editor showed after it was loaded.
+// The value an editor showed after it was loaded, and its text.
 char const* const LOADED_VALUE = "calvoraLoadedValue";
+char const* const LOADED_TEXT = "calvoraLoadedText";
 
 int const DECIMALS = 7;
 
@@ -62,17 +64,44 @@ bool isNumberEditor(QByteArray const& a_kind) {
 
 bool isDateTimeEditor(QByteArray const& a_kind) { return a_kind == DATE_TIME_EDITOR || a_kind == TIME_EDITOR; }
 
+using WholeEditor = RangeCheckedEditor<QSpinBox>;
+using FractionEditor = RangeCheckedEditor<QDoubleSpinBox>;
+
+// The number a number editor's text is, within the field's range; throws
+// base::NumberRefused naming the range.
+double readNumber(QWidget const* a_editor, QString const& a_text) {
+    if (kindOf(a_editor) == INT_EDITOR) {
+        return static_cast<WholeEditor const*>(a_editor)->read(a_text);
+    }
+    return static_cast<FractionEditor const*>(a_editor)->read(a_text);
+}
+
+// Whether the user has changed a number editor's text since it was loaded.
+bool isEdited(QWidget const* a_editor) {
+    if (kindOf(a_editor) == INT_EDITOR) {
+        return static_cast<WholeEditor const*>(a_editor)->isEdited();
+    }
+    return static_cast<FractionEditor const*>(a_editor)->isEdited();
+}
+
+bool takesNumber(QWidget const* a_editor, QString const& a_text) {
+    if (kindOf(a_editor) == INT_EDITOR) {
+        return static_cast<WholeEditor const*>(a_editor)->takes(a_text);
+    }
+    return static_cast<FractionEditor const*>(a_editor)->takes(a_text);
+}
+
 // The value the editor's text says, as the model would receive it; invalid
 // for a text the field cannot take. Read from the text, not from what the
 // editor held last, which it rounds to the decimals it shows.
 QVariant editorValue(QWidget const* a_editor) {
     QByteArray const kind = kindOf(a_editor);
     if (isNumberEditor(kind)) {
-        auto const& spinBox = *static_cast<QAbstractSpinBox const*>(a_editor);
-        if (!isNumberTaken(spinBox, spinBox.text())) {
+        QString const text = static_cast<QAbstractSpinBox const*>(a_editor)->text();
+        if (!takesNumber(a_editor, text)) {
             return QVariant();
         }
-        double const value = readNumberText(spinBox, spinBox.text());
+        double const value = readNumber(a_editor, text);
         if (kind == UNSIGNED_EDITOR) {
             return QVariant::fromValue(static_cast<unsigned>(value));
         }
@@ -104,9 +133,8 @@ QVariant editorValue(QWidget const* a_editor) {
 std::optional<QString> refusalOf(QWidget const* a_editor, QString const& a_field) {
     QByteArray const kind = kindOf(a_editor);
     if (isNumberEditor(kind)) {
-        auto const& spinBox = *static_cast<QAbstractSpinBox const*>(a_editor);
         try {
-            readNumberText(spinBox, spinBox.text());
+            readNumber(a_editor, static_cast<QAbstractSpinBox const*>(a_editor)->text());
         } catch (base::NumberRefused const& refusal) {
             return QString::fromStdString(refusal.at(a_field.toStdString()).what());
         }
@@ -139,14 +167,11 @@ void prepareNumberEditor(QAbstractSpinBox& a_editor, char const* a_kind) {
 }
 
 // The field's own range within its type's.
-template <typename SpinBox, typename Number>
-void setRange(SpinBox& a_editor, QModelIndex const& a_index, Number a_min, Number a_max) {
+template <typename Editor>
+void setRange(Editor& a_editor, QModelIndex const& a_index, double a_min, double a_max) {
+    NumberRange const type = NumberRange::from(a_min, a_max);
     MasterModelItem const* const item = itemOf(a_index);
-    if (item != nullptr && item->getValueRange()) {
-        a_min = std::max(a_min, static_cast<Number>(item->getValueRange()->first));
-        a_max = std::min(a_max, static_cast<Number>(item->getValueRange()->second));
-    }
-    a_editor.setRange(a_min, a_max);
+    a_editor.setNumberRange(item != nullptr && item->getValueRange() ? item->getValueRange()->within(type) : type);
 }
 
 // The captions of the cell's row and the rows above it, as
@@ -194,14 +219,14 @@ QWidget* MasterModelDelegate::createEditor(QWidget* a_parent, QStyleOptionViewIt
     // any other text, which writeBack then refuses naming the range.
     int const type = a_index.data(Qt::EditRole).userType();
     if (type == QMetaType::UInt) {
-        auto* const spinBox = new RangeCheckedEditor<QDoubleSpinBox>(a_parent);
+        auto* const spinBox = new FractionEditor(a_parent);
         prepareNumberEditor(*spinBox, UNSIGNED_EDITOR);
         spinBox->setDecimals(0);
         setRange(*spinBox, a_index, 0.0, static_cast<double>(std::numeric_limits<unsigned>::max()));
         return spinBox;
     }
     if (type == QMetaType::Float || type == QMetaType::Double) {
-        auto* const spinBox = new RangeCheckedEditor<QDoubleSpinBox>(a_parent);
+        auto* const spinBox = new FractionEditor(a_parent);
         prepareNumberEditor(*spinBox, type == QMetaType::Float ? FLOAT_EDITOR : DOUBLE_EDITOR);
         spinBox->setDecimals(DECIMALS);
         double const largest = type == QMetaType::Float ? static_cast<double>(FLT_MAX) : DBL_MAX;
@@ -209,7 +234,7 @@ QWidget* MasterModelDelegate::createEditor(QWidget* a_parent, QStyleOptionViewIt
         return spinBox;
     }
     if (type == QMetaType::Int) {
-        auto* const spinBox = new RangeCheckedEditor<QSpinBox>(a_parent);
+        auto* const spinBox = new WholeEditor(a_parent);
         prepareNumberEditor(*spinBox, INT_EDITOR);
         setRange(*spinBox, a_index, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         return spinBox;
@@ -246,13 +271,20 @@ void MasterModelDelegate::setEditorData(QWidget* a_editor, QModelIndex const& a_
         QSignalBlocker const blocker(comboBox);
         comboBox->setCurrentIndex(a_index.data(Qt::EditRole).toInt());
     } else if (kindOf(a_editor) == UNSIGNED_EDITOR) {
-        static_cast<QDoubleSpinBox*>(a_editor)->setValue(a_index.data(Qt::EditRole).toUInt());
+        static_cast<FractionEditor*>(a_editor)->load(a_index.data(Qt::EditRole).toUInt());
     } else if (kindOf(a_editor) == FLOAT_EDITOR) {
-        static_cast<QDoubleSpinBox*>(a_editor)->setValue(a_index.data(Qt::EditRole).toFloat());
+        static_cast<FractionEditor*>(a_editor)->load(a_index.data(Qt::EditRole).toFloat());
+    } else if (kindOf(a_editor) == DOUBLE_EDITOR) {
+        static_cast<FractionEditor*>(a_editor)->load(a_index.data(Qt::EditRole).toDouble());
+    } else if (kindOf(a_editor) == INT_EDITOR) {
+        static_cast<WholeEditor*>(a_editor)->load(a_index.data(Qt::EditRole).toInt());
     } else {
         QStyledItemDelegate::setEditorData(a_editor, a_index);
     }
     a_editor->setProperty(LOADED_VALUE, editorValue(a_editor));
+    if (isNumberEditor(kindOf(a_editor)) || isDateTimeEditor(kindOf(a_editor))) {
+        a_editor->setProperty(LOADED_TEXT, static_cast<QAbstractSpinBox*>(a_editor)->text());
+    }
 }
 
 void MasterModelDelegate::setModelData(QWidget* a_editor, QAbstractItemModel* a_model,
@@ -262,9 +294,17 @@ void MasterModelDelegate::setModelData(QWidget* a_editor, QAbstractItemModel* a_
 }
 
 void MasterModelDelegate::writeBack(QWidget* a_editor, QAbstractItemModel* a_model, QModelIndex const& a_index) const {
+    // The text it was loaded with, also that of a value the field holds
+    // outside its range, and nothing typed (a number typed as it was shown is
+    // checked as typed).
+    QVariant const loadedText = a_editor->property(LOADED_TEXT);
+    bool const unchanged = loadedText.isValid() &&
+                           static_cast<QAbstractSpinBox const*>(a_editor)->text() == loadedText.toString() &&
+                           !(isNumberEditor(kindOf(a_editor)) && isEdited(a_editor));
     // A text the field cannot take (no number, out of its range, no date)
     // would silently become the editor's last value: it is refused instead.
-    if (std::optional<QString> const refusal = refusalOf(a_editor, fieldName(a_index))) {
+    std::optional<QString> const refusal = unchanged ? std::nullopt : refusalOf(a_editor, fieldName(a_index));
+    if (refusal) {
         // As the view shows it.
         QLocale locale = a_editor->locale();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -280,7 +320,7 @@ void MasterModelDelegate::writeBack(QWidget* a_editor, QAbstractItemModel* a_mod
             return;
         }
     }
-    if (value == a_editor->property(LOADED_VALUE)) {
+    if (unchanged || value == a_editor->property(LOADED_VALUE)) {
         // Confirmed unchanged: the value the editor opened on is stored. It is
         // taken from the model, not from the editor, which shows it rounded to
         // what it can display. An empty optional opened on zero stores zero.

@@ -6,13 +6,16 @@ namespace calvora {
 
 // Shows and edits the values of the workbench's trees: enumerations in a
 // drop-down list that commits at every choice, reals with seven decimals,
-// unsigned counts over their whole range, points in time and durations in
-// fixed formats. A number is taken as the strict number reader of every table
-// reads it, within the field's own range (RangeCheckedEditor); a date or time
-// as typed in its format (TypedDateTimeEditor). Any other text is kept as
-// typed and, confirmed, refused naming the field, what it takes, the text
-// and the value it keeps: the field does not change. An editor confirmed
-// unchanged writes back the value it opened on, exactly as the model holds it.
+// unsigned counts up to 4294967295, points in time and durations in fixed
+// formats. A number is taken as the strict number reader of every table
+// reads it, within the field's own range where its row has one
+// (MasterModelItem::setValueRange), else its type's (RangeCheckedEditor); a
+// date or time as typed in its format (TypedDateTimeEditor). Any other text
+// is kept as typed and, confirmed, refused naming the field, what it takes,
+// the text and the value it keeps: the field does not change. An editor
+// opens on the value the field holds, also one outside its range, and
+// confirmed with nothing typed writes back that value, exactly as the model
+// holds it.
 class MasterModelDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

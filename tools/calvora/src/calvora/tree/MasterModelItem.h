@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "calvora/tree/NumberRange.h"
+
 class QAction;
 class QMenu;
 class QModelIndex;
@@ -54,10 +56,11 @@ public:
     // Only lists insert rows: raises std::runtime_error here.
     virtual void insertRows(unsigned a_row, unsigned a_count);
 
-    // The range of a number field where it is narrower than its type's (a
-    // probability: 0 to 1); its editor takes nothing outside it.
-    void setValueRange(double a_min, double a_max) { m_valueRange = std::make_pair(a_min, a_max); }
-    std::optional<std::pair<double, double>> const& getValueRange() const { return m_valueRange; }
+    // The range of a number field where its own rule is narrower than its
+    // type's (a probability: 0 to 1; a count of threads: 1 on); its editor
+    // takes nothing outside it.
+    void setValueRange(NumberRange const& a_range) { m_valueRange = a_range; }
+    std::optional<NumberRange> const& getValueRange() const { return m_valueRange; }
 
     bool hasParent() const { return !m_parent.expired(); }
     std::weak_ptr<MasterModelItem> getParent() const { return m_parent; }
@@ -89,7 +92,7 @@ private:
     std::weak_ptr<MasterModelItem> m_parent;
     std::vector<std::shared_ptr<MasterModelItem>> m_children;
     std::function<void()> m_childBuilder;
-    std::optional<std::pair<double, double>> m_valueRange;
+    std::optional<NumberRange> m_valueRange;
 };
 
 }  // namespace calvora

@@ -19,7 +19,9 @@ template <typename CriterionReference>
 Item criterion(Item const& a_objectiveFunction, char const* a_caption, CriterionReference a_reference) {
     Item const row = record(a_objectiveFunction, a_caption, a_reference);
     field(row, "rank", member(a_reference, &scheduler::CriterionImpact::m_rank));
-    field(row, "weight", member(a_reference, &scheduler::CriterionImpact::m_weight));
+    // Never negative; a weight of 0 leaves the criterion out.
+    field(row, "weight", member(a_reference, &scheduler::CriterionImpact::m_weight))
+        ->setValueRange(NumberRange::from(0.0));
     return row;
 }
 

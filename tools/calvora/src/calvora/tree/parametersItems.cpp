@@ -5,7 +5,8 @@
 
 namespace calvora {
 
-// The "Parameters" subtrees.
+// The "Parameters" subtrees. A number field takes what the parameters'
+// validation lets pass, as far as it depends on the field alone.
 namespace ItemFactory {
 
 using namespace rows;
@@ -18,8 +19,10 @@ void constructionHeuristicParameters(Item const& a_parent, Reference a_reference
     Item const row = record(a_parent, "ConstructionHeuristicParameters", a_reference);
     a_parent->addChild(row);
     field(row, "method", member(a_reference, &ConstructionHeuristicParameters::m_method));
-    field(row, "relativeRCLSize", member(a_reference, &ConstructionHeuristicParameters::m_relativeRCLSize));
-    field(row, "tournamentSize", member(a_reference, &ConstructionHeuristicParameters::m_tournamentSize));
+    field(row, "relativeRCLSize", member(a_reference, &ConstructionHeuristicParameters::m_relativeRCLSize))
+        ->setValueRange(NumberRange::from(0.0, 1.0));
+    field(row, "tournamentSize", member(a_reference, &ConstructionHeuristicParameters::m_tournamentSize))
+        ->setValueRange(NumberRange::from(1.0));
 }
 
 template <typename Reference>
@@ -32,8 +35,10 @@ void hillClimbingParameters(Item const& a_parent, Reference a_reference) {
     field(row, "performResequencing", member(a_reference, &LocalSearchParameters::m_performResequencing));
     field(row, "performReassignment", member(a_reference, &LocalSearchParameters::m_performReassignment));
     field(row, "historyLength", member(a_reference, &HillClimbingParameters::m_historyLength));
-    field(row, "growthFactor", member(a_reference, &HillClimbingParameters::m_growthFactor));
-    field(row, "relativeIterationLimit", member(a_reference, &HillClimbingParameters::m_relativeIterationLimit));
+    field(row, "growthFactor", member(a_reference, &HillClimbingParameters::m_growthFactor))
+        ->setValueRange(NumberRange::from(1.0));
+    field(row, "relativeIterationLimit", member(a_reference, &HillClimbingParameters::m_relativeIterationLimit))
+        ->setValueRange(NumberRange::from(1.0));
 }
 
 template <typename Reference>
@@ -45,10 +50,13 @@ void simulatedAnnealingParameters(Item const& a_parent, Reference a_reference) {
     field(row, "performResequencing", member(a_reference, &LocalSearchParameters::m_performResequencing));
     field(row, "performReassignment", member(a_reference, &LocalSearchParameters::m_performReassignment));
     field(row, "initialTemperatureNmbSamples",
-          member(a_reference, &SimulatedAnnealingParameters::m_initialTemperatureNmbSamples));
+          member(a_reference, &SimulatedAnnealingParameters::m_initialTemperatureNmbSamples))
+        ->setValueRange(NumberRange::from(1.0));
     field(row, "initialTemperatureQuantile",
-          member(a_reference, &SimulatedAnnealingParameters::m_initialTemperatureQuantile));
-    field(row, "coolingFactor", member(a_reference, &SimulatedAnnealingParameters::m_coolingFactor));
+          member(a_reference, &SimulatedAnnealingParameters::m_initialTemperatureQuantile))
+        ->setValueRange(NumberRange::from(0.0, 1.0));
+    field(row, "coolingFactor", member(a_reference, &SimulatedAnnealingParameters::m_coolingFactor))
+        ->setValueRange(NumberRange::strictlyBetween(0.0, 1.0));
     field(row, "maxNmbOfNonimprovingMoves",
           member(a_reference, &SimulatedAnnealingParameters::m_maxNmbOfNonimprovingMoves));
 }
@@ -59,8 +67,10 @@ Item parameters(Item const& a_parent, Reference a_reference) {
     Item const row = record(a_parent, "Parameters", a_reference);
     a_parent->addChild(row);
     field(row, "startDatePolicy", member(a_reference, &Parameters::m_startDatePolicy));
-    field(row, "nmbInitialSolutions", member(a_reference, &Parameters::m_nmbInitialSolutions));
-    field(row, "maxNmbThreads", member(a_reference, &Parameters::m_maxNmbThreads));
+    field(row, "nmbInitialSolutions", member(a_reference, &Parameters::m_nmbInitialSolutions))
+        ->setValueRange(NumberRange::from(1.0));
+    field(row, "maxNmbThreads", member(a_reference, &Parameters::m_maxNmbThreads))
+        ->setValueRange(NumberRange::from(1.0));
     constructionHeuristicParameters(row, member(a_reference, &Parameters::m_constructionHeuristicParameters));
     field(row, "performHillClimbing", member(a_reference, &Parameters::m_performHillClimbing));
     hillClimbingParameters(row, member(a_reference, &Parameters::m_hillClimbingParameters));

@@ -5,7 +5,9 @@
 
 namespace calvora {
 
-// The "Scenario" subtree and the rows of its resources, families and targets.
+// The "Scenario" subtree and the rows of its resources, families and
+// targets. A number field takes what the scenario's validation lets pass,
+// as far as it depends on the field alone.
 namespace ItemFactory {
 
 using namespace rows;
@@ -37,9 +39,10 @@ Item createItemImpl(Item const& a_parent, TargetRef a_reference, scheduler::Targ
     using scheduler::Target;
     Item const row = element(a_parent, "ProductionTarget", a_reference);
     field(row, "identifier", member(a_reference, &Target::m_identifier));
-    field(row, "weight", member(a_reference, &Target::m_weight));
-    field(row, "initialVolume", member(a_reference, &Target::m_initialVolume));
-    field(row, "requestedVolume", member(a_reference, &Target::m_requestedVolume));
+    field(row, "weight", member(a_reference, &Target::m_weight))->setValueRange(NumberRange::above(0.0));
+    field(row, "initialVolume", member(a_reference, &Target::m_initialVolume))->setValueRange(NumberRange::from(0.0));
+    field(row, "requestedVolume", member(a_reference, &Target::m_requestedVolume))
+        ->setValueRange(NumberRange::above(0.0));
     return row;
 }
 
@@ -66,8 +69,10 @@ Item createItemImpl(Item const& a_parent, BatchFamilyRef a_reference, scheduler:
     using scheduler::BatchFamily;
     Item const row = element(a_parent, "BatchFamily", a_reference);
     field(row, "identifier", member(a_reference, &BatchFamily::m_identifier));
-    field(row, "maxNmbJobsPerBatch", member(a_reference, &BatchFamily::m_maxNmbJobsPerBatch));
-    field(row, "maxNmbItemsPerBatch", member(a_reference, &BatchFamily::m_maxNmbItemsPerBatch));
+    field(row, "maxNmbJobsPerBatch", member(a_reference, &BatchFamily::m_maxNmbJobsPerBatch))
+        ->setValueRange(NumberRange::from(1.0));
+    field(row, "maxNmbItemsPerBatch", member(a_reference, &BatchFamily::m_maxNmbItemsPerBatch))
+        ->setValueRange(NumberRange::from(1.0));
     return row;
 }
 
