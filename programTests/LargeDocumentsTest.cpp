@@ -162,7 +162,8 @@ class HostileDocuments : public ::testing::TestWithParam<HostileCase> {};
 // The program refuses the document at its fault with exit code 1, having
 // read hardly further and holding little; a lot with a million attributes
 // that no lot reads is read with one warning, and a document with a gigabyte
-// of blanks between its elements is read, holding little too.
+// of blanks between its elements, or a ZQ list with a gigabyte of text that
+// no lot reads, is read, holding little too.
 TEST_P(HostileDocuments, AreRefusedAtTheirFaultHoldingLittle) {
     HostileCase const& c = GetParam();
     SiteCopy const directory(fs::path(), "hostile-documents-");
@@ -198,6 +199,11 @@ std::vector<HostileCase> hostileCases() {
     for (Entry const& entry : entries()) {
         for (auto const* inputs : {&hostile::all(), &hostile::insideElements()}) {
             for (hostile::Hostile const& input : *inputs) {
+                all.push_back({entry, input});
+            }
+        }
+        if (entry.isList) {
+            for (hostile::Hostile const& input : hostile::aroundRecords()) {
                 all.push_back({entry, input});
             }
         }

@@ -2,8 +2,9 @@
 # Generates a fab, gives some of its ids texts that XML cannot hold (raw
 # control bytes, bytes that are not UTF-8, references to control characters,
 # U+FFFE and U+FFFF) and runs zq_bench with --out and --request: both files
-# must be well-formed XML that holds U+FFFD in place of those texts, and the
-# warnings must name file, line and column. A reference to no character at
+# must be well-formed XML that holds U+FFFD in place of those texts; the first
+# three values of a file made storable are each told with file, line and
+# column, the others counted in one line. A reference to no character at
 # all is refused with its place. Prints "ok <case>" per case and "failed
 # <case>: <why>" for each failure; ends with 1 when any case failed, and with
 # 77 (skipped) when xmllint (Debian package libxml2-utils) is missing, after
@@ -42,25 +43,60 @@ done
 grep -qF "RouteStepID=\"S${r}2\"" response.ZQResponse.xml || fail response "no route step S${r}2"
 [ "$failures" -gt 0 ] || echo "ok wellFormed"
 
-# The warning of a text: file, line and column of its first replaced
-# character (the text before it, the rest, the value as the warning shows it).
-warned() {
-  local file=$1 before=$2 rest=$3 shown=$4
-  local place
-  place=$(awk -v raw="$before$rest" -v skip="${#before}" \
-              'index($0, raw) { print NR, index($0, raw) + skip; exit }' "fab/$file")
-  [ -n "$place" ] || { fail "$shown" "not in $file"; return; }
-  local expected="replaced by U+FFFD (\"fab/$file\" line ${place% *}, column ${place#* }, record "
-  grep -F "$expected" out.txt | grep -qF ": $shown)" || fail "$shown" "no warning ...$expected...: $shown)"
+# The warnings of a file: the first three values made storable are told, each
+# with file, line and column of its first replaced character, in the order of
+# the file; the others are counted in one line that names the last line.
+# Each spoiled value: as it stands in the files, the bytes before its first
+# replaced character, and as the warning shows it.
+values=$'"L&#1;1"\t1\tL'"${r}"$'1\n"L\x1B2"\t1\tL'"${r}"$'2\n"L&#xFFFE;3"\t1\tL'"${r}"$'3\n'
+values+=$'"L\xFF4"\t1\tL'"${r}"$'4\n"L\xEF\xBF\xBF5"\t1\tL'"${r}"$'5\n"S&#x1F;2"\t1\tS'"${r}"$'2\n'
+values+=$'"SW1&#65535;A\x01"\t3\tSW1'"${r}A${r}"$'\n'
+printf '%s' "$values" > values.txt
+# "<line> <column> <attribute>="<shown>"" of every spoiled value of the file, in order.
+places() {
+  awk -F '\t' 'NR == FNR { raw[NR] = $1; skip[NR] = $2; shown[NR] = $3; n = NR; next }
+    { line = $0; count = 0
+      for (i = 1; i <= n; ++i) {
+        rest = line; offset = 0
+        while ((at = index(rest, raw[i])) > 0) {
+          column = offset + at
+          match(substr(line, 1, column - 1), /[A-Za-z]+=$/)
+          name = substr(line, RSTART, RLENGTH - 1)
+          found[++count] = sprintf("%09d %d %s=\"%s\"", column, column + 1 + skip[i], name, shown[i])
+          offset += at + length(raw[i]) - 1; rest = substr(line, offset + 1)
+        }
+      }
+      # In the order of the line.
+      for (i = 1; i <= count; ++i) for (j = i + 1; j <= count; ++j) if (found[j] < found[i]) {
+        t = found[i]; found[i] = found[j]; found[j] = t }
+      for (i = 1; i <= count; ++i) print FNR, substr(found[i], 11)
+    }' values.txt "fab/$1"
 }
-warned lots.xml L '&#1;1' "LotID=\"L${r}1\""
-warned lots.xml L $'\x1B2' "LotID=\"L${r}2\""
-warned lots.xml L '&#xFFFE;3' "LotID=\"L${r}3\""
-warned lots.xml L $'\xFF4' "LotID=\"L${r}4\""
-warned lots.xml L $'\xEF\xBF\xBF5' "LotID=\"L${r}5\""
-warned processabilities.xml L '&#1;1' "LotID=\"L${r}1\""
-warned routes.xml 'NextRouteStepID="S' '&#x1F;2' "NextRouteStepID=\"S${r}2\""
-warned tools.xml SW1 $'&#65535;A\x01' "ToolID=\"SW1${r}A${r}\""
+warnings() {
+  local file=$1
+  places "$file" > places.txt
+  local total last told
+  total=$(wc -l < places.txt)
+  last=$(tail -n 1 places.txt | cut -d' ' -f1)
+  [ "$total" -gt 0 ] || return 0
+  while read -r line column shown; do
+    local expected="replaced by U+FFFD (\"fab/$file\" line $line, column $column, record "
+    grep -F "$expected" out.txt | grep -qF ": $shown)" || fail "$file" "no warning ...$expected...: $shown)"
+  done < <(head -n 3 places.txt)
+  told=$(grep -cF "replaced by U+FFFD (\"fab/$file\" line" out.txt)
+  [ "$told" -eq $((total < 3 ? total : 3)) ] || fail "$file" "$told values told of $total"
+  local count="\"fab/$file\": $((total - 3)) more places alike (values made storable), up to line $last"
+  if [ "$total" -gt 3 ]; then
+    grep -qF "$count" out.txt || fail "$file" "no count: $count; found: $(grep -F "\"fab/$file\": " out.txt)"
+  elif grep -qF "\"fab/$file\": " out.txt; then
+    fail "$file" "a count for $total values: $(grep -F "\"fab/$file\": " out.txt)"
+  fi
+}
+for file in fab/*.xml; do
+  warnings "${file#fab/}"
+done
+# The lots file holds more than are told: the count is checked too.
+[ "$(places lots.xml | wc -l)" -gt 3 ] || fail lots.xml "no more spoiled values than are told"
 [ "$failures" -gt 0 ] || echo "ok warnings"
 
 # A reference to no character is refused, naming file, line and column.

@@ -260,6 +260,70 @@ TEST_P(XmlRules, RefuseAtTheFirstByteTheyCannotTake) {
 INSTANTIATE_TEST_SUITE_P(XmlScanner, XmlRules, ::testing::ValuesIn(ruleCases),
                          [](auto const& a_info) { return std::string(a_info.param.name); });
 
+struct PassedCase {
+    char const* name;
+    std::vector<PartsStreambuf::Part> parts;
+    bool isRefused;
+};
+
+void PrintTo(PassedCase const& a_case, std::ostream* a_stream) { *a_stream << a_case.name; }
+
+std::vector<PassedCase> const passedCases = {
+    // References, "]]" and characters of several bytes over the blocks' ends
+    {"TextOfTheRoot", {{"<r>\n"}, {"a&amp;b]]\xC3\xA9\n", MEGA}, {"<a>x</a>"}, {"&#x20AC;", MEGA}, {"</r>"}}, false},
+    {"CdataOfTheRoot", {{"<r><![CDATA["}, {"x]]y]\xE2\x82\xAC<&", MEGA}, {"]]><a/><![CDATA[]]></r>"}}, false},
+    {"BlanksOfTheRoot", {{"<r>"}, {" \n", 2 * MEGA}, {"<a>x</a>"}, {"\t", MEGA}, {"</r>"}}, false},
+    // Faults inside and after them, at their places
+    {"CdataEndInText", {{"<r>"}, {"ab\n", MEGA}, {"]]>"}, {"c", MEGA}, {"</r>"}}, true},
+    {"ReferenceToNothing", {{"<r>"}, {"ab", MEGA}, {"&#0;</r>"}}, true},
+    {"CdataNotClosed", {{"<r>\n<![CDATA["}, {"x\n", MEGA}}, true},
+    {"NulInText", {{"<r>"}, {"a", MEGA}, {std::string(1, '\0')}, {"a", MEGA}}, true},
+    {"TextOfAnElementInside", {{"<r><a>"}, {"a", MEGA}, {"</a></r>"}}, true},
+};
+
+// The scan of the passed texts' tokens, the pieces of a CDATA section joined.
+std::vector<std::string> passedTranscript(base::XmlScanner& a_scanner) {
+    base::XmlScanner::Rules rules;
+    rules.maxTextLength = 64;
+    rules.passedTextDepth = 1;
+    a_scanner.setRules(std::move(rules));
+    std::vector<std::string> lines;
+    for (std::string& line : transcript(a_scanner)) {
+        if (!lines.empty() && line.rfind("cdata ", 0) == 0 && lines.back().rfind("cdata ", 0) == 0) {
+            lines.back() += line.substr(6);
+        } else {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+class XmlPassedTexts : public ::testing::TestWithParam<PassedCase> {};
+
+// The texts of the elements a reader passes over are given, read from a
+// stream, as from the whole document (a piece at a time), however long, with
+// the same faults at the same places, and are not held; the others stay
+// bounded.
+TEST_P(XmlPassedTexts, AreGivenInPiecesWithoutBeingHeld) {
+    PassedCase const& c = GetParam();
+    std::string const document = PartsStreambuf::whole(c.parts);
+    base::XmlScanner wholeScanner(document, failure);
+    std::vector<std::string> const expected = passedTranscript(wholeScanner);
+    PartsStreambuf source(c.parts);
+    base::XmlInput input(source, false);
+    base::XmlScanner scanner(input, failure);
+    std::vector<std::string> const read = passedTranscript(scanner);
+    EXPECT_EQ(faultOf(expected), faultOf(read));
+    if (faultOf(expected).empty()) {
+        EXPECT_EQ(expected, read);
+    }
+    EXPECT_EQ(c.isRefused, !faultOf(expected).empty()) << faultOf(expected);
+    EXPECT_LT(input.getText().size(), 2 * base::XmlScanner::CUT_LENGTH);
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlScanner, XmlPassedTexts, ::testing::ValuesIn(passedCases),
+                         [](auto const& a_info) { return std::string(a_info.param.name); });
+
 // A repeated attribute is refused at its place among few and many, whether
 // the reader keeps the attributes, judges each (keeping every other one) or
 // keeps none.

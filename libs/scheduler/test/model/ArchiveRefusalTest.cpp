@@ -151,6 +151,14 @@ std::vector<Refusal> const refusals = {
     {"IndexThatIsNoNumber", Kind::ObjectiveFunction, replacing("<rank>1<", "<rank>first<"),
      "line 18, column 3: Invalid index 'first' in element 'rank': "
      "expected an unsigned number or INVALID_INDEX"},
+    // Shown cut after 64 bytes, with the length, and storable where the cut splits a character.
+    {"IndexOfTheLongestText", Kind::ObjectiveFunction, replacing("<rank>1<", "<rank>" + std::string(65536, 'a') + "<"),
+     "line 18, column 3: Invalid index '" + std::string(64, 'a') +
+         "... (65536 bytes)' in element 'rank': expected an unsigned number or INVALID_INDEX"},
+    {"IndexCutInACharacter", Kind::ObjectiveFunction,
+     replacing("<rank>1<", "<rank>" + std::string(63, '7') + "\xC3\xA9" + std::string(100, '7') + "<"),
+     "line 18, column 3: Invalid index '" + std::string(63, '7') +
+         "\xEF\xBF\xBD... (165 bytes)' in element 'rank': expected an unsigned number or INVALID_INDEX"},
     // Lists and class attributes
     {"CountLargerThanTheItems", Kind::Request, replacing("<count>3</count>", "<count>4</count>"),
      "line 90, column 4: the list 'jobs' gives the count 4 but holds 3 items"},

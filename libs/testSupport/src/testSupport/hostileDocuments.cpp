@@ -1,6 +1,7 @@
 #include "testSupport/hostileDocuments.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -128,7 +129,8 @@ Written blanksInside(fs::path const& a_file, bool a_isList) {
 }
 
 // A CDATA section of a gigabyte in the same place: the archive refuses it
-// where it expects its first member, the ZQ reader at its 65537th byte.
+// where it expects its first member; the ZQ reader, which reads no text
+// between the lots, reads the list.
 Written cdataInside(fs::path const& a_file, bool a_isList) {
     std::string const text = SiteCopy::read(a_file);
     std::string const before = firstLines(a_file, a_isList ? 3 : 4);
@@ -136,7 +138,7 @@ Written cdataInside(fs::path const& a_file, bool a_isList) {
     sparse::writeWithRun(a_file, head, sparse::LONG_RUN, "]]>" + text.substr(before.size()));
     std::string const fill = fillRule(a_file, 'x', head.size(), head.size() + sparse::LONG_RUN);
     if (a_isList) {
-        return {before.size(), fill, place(true, head, head.size() + 65536) + tooLong("XmlInputLotsList", true)};
+        return {head.size() + sparse::LONG_RUN + 3 + text.size() - before.size(), fill, "", true};
     }
     std::string const member = elementOf(text.substr(before.size(), text.find('\n', before.size()) - before.size()));
     return {before.size(), fill,
@@ -145,7 +147,8 @@ Written cdataInside(fs::path const& a_file, bool a_isList) {
 
 // The text of the archive object's first member (a number or a text) or of
 // the list's first lot as a gigabyte of letters: a number is refused at its
-// first letter, a text at its 65537th byte.
+// first letter, a text at its 65537th byte; a lot's own text, which no lot
+// reads, is read.
 Written textInside(fs::path const& a_file, bool a_isList) {
     std::string const text = SiteCopy::read(a_file);
     std::string head;
@@ -165,8 +168,11 @@ Written textInside(fs::path const& a_file, bool a_isList) {
     }
     sparse::writeWithRun(a_file, head, sparse::LONG_RUN, tail);
     std::string const fill = fillRule(a_file, 'a', head.size(), head.size() + sparse::LONG_RUN);
+    if (a_isList) {
+        return {head.size() + sparse::LONG_RUN + tail.size(), fill, "", true};
+    }
     std::string const old = text.substr(head.size(), text.size() - tail.size() - head.size());
-    if (a_isList || old.empty() || old.find_first_not_of("-0123456789") != std::string::npos) {
+    if (old.empty() || old.find_first_not_of("-0123456789") != std::string::npos) {
         return {head.size(), fill, place(a_isList, head, head.size() + 65536) + tooLong(element, a_isList)};
     }
     return {head.size(), fill, place(false, head, head.size()) + "expected ", false,
@@ -213,6 +219,40 @@ Written numberInside(fs::path const& a_file, bool a_isList) {
             " in <" + element + ">, found '" + std::string(60, 'a') + "...'"};
 }
 
+// A run of a gigabyte of the byte in a list of lots, between its first and
+// second lot or as the first lot's own text, opened and closed as given
+// (a CDATA section); a_odd: a byte put at its middle. Read.
+Written listRun(fs::path const& a_file, bool a_ownText, char a_byte, std::string const& a_open,
+                std::string const& a_close, char a_odd = '\0') {
+    std::string const text = SiteCopy::read(a_file);
+    std::string const before = firstLines(a_file, 3);
+    std::size_t const end = a_ownText ? before.rfind("/>") : before.size();
+    std::string const head = text.substr(0, end) + (a_ownText ? ">" : "") + a_open;
+    std::string const tail = a_close + (a_ownText ? "</XmlInputLot>" + text.substr(end + 2) : text.substr(end));
+    sparse::writeWithRun(a_file, head, sparse::LONG_RUN, tail);
+    Written written{head.size() + sparse::LONG_RUN + tail.size(),
+                    fillRule(a_file, a_byte, head.size(), head.size() + sparse::LONG_RUN), "", true};
+    if (a_odd != '\0') {
+        std::uint64_t const at = head.size() + sparse::LONG_RUN / 2;
+        std::fstream(a_file.string(), std::ios::in | std::ios::out | std::ios::binary).seekp(at).put(a_odd);
+        std::string const line = std::to_string(1 + std::count(head.begin(), head.end(), '\n'));
+        std::string const column = std::to_string(at - head.rfind('\n'));
+        written.said = "Text around the records that holds bytes that are not UTF-8 or characters XML cannot hold "
+                       "ignored (\"<file>\" line " + line + ", column " + column +
+                       ": the character U+1, which XML cannot hold)";
+    }
+    return written;
+}
+
+Written textBetweenRecords(fs::path const& a_file, bool) { return listRun(a_file, false, 'x', "", ""); }
+Written cdataAsARecordsText(fs::path const& a_file, bool) {
+    return listRun(a_file, true, 'x', "<![CDATA[", "]]>");
+}
+Written blanksAsARecordsText(fs::path const& a_file, bool) { return listRun(a_file, true, ' ', "", ""); }
+Written unstorableDeepInText(fs::path const& a_file, bool) {
+    return listRun(a_file, false, 'x', "", "", '\x01');
+}
+
 Written program(fs::path const& a_file, bool a_isList) {
     fs::remove(a_file);
     fs::copy_file(fs::read_symlink("/proc/self/exe"), a_file);
@@ -236,6 +276,16 @@ std::vector<Hostile> const& insideElements() {
         {"CdataInsideElements", cdataInside},
         {"TextInsideElements", textInside},
         {"NumberInsideElements", numberInside},
+    };
+    return inputs;
+}
+
+std::vector<Hostile> const& aroundRecords() {
+    static std::vector<Hostile> const inputs = {
+        {"TextBetweenRecords", textBetweenRecords},
+        {"CdataAsARecordsText", cdataAsARecordsText},
+        {"BlanksAsARecordsText", blanksAsARecordsText},
+        {"UnstorableByteDeepInText", unstorableDeepInText},
     };
     return inputs;
 }

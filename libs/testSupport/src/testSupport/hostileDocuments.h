@@ -19,8 +19,9 @@
 // number of a gigabyte of letters (an archive's first number element, a ZQ
 // lot's WafersCount). A reader refuses each at its fault, reading hardly
 // further (sparseDocuments::READ_LIMIT) and holding little; a ZQ lot whose
-// million attributes no lot reads is read, and so is a document with a
-// gigabyte of blanks between its elements.
+// million attributes no lot reads is read, and so are a document with a
+// gigabyte of blanks between its elements and a ZQ list with a text or CDATA
+// section of a gigabyte that no lot reads (aroundRecords).
 namespace testSupport::hostileDocuments {
 
 // A hostile document as written: where its fault lies, the file-call shim's
@@ -47,6 +48,12 @@ std::vector<Hostile> const& all();
 // The inputs whose runs lie inside the elements: a gigabyte of blanks (read),
 // a CDATA section, an element's text and a number of a gigabyte each.
 std::vector<Hostile> const& insideElements();
+
+// ZQ lists of lots only: a gigabyte of text between two lots, and a CDATA
+// section and blanks of a gigabyte as a lot's own text, all read; a byte XML
+// cannot hold in the middle of such a text, read with a warning naming its
+// line and column.
+std::vector<Hostile> const& aroundRecords();
 
 // The text says a_said (Written::said, named) and, where there is one,
 // Written::alsoSaid after it on its line.

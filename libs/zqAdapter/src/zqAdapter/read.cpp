@@ -216,27 +216,28 @@ void appendText(RecordPlace const& a_place, XmlScanner::Token const& a_token, st
 // The texts no record reads (around the records, and the records' own texts)
 // that hold bytes that are not UTF-8 or characters XML cannot hold: they are
 // ignored, with a counted warning per file (base::CountedWarning), the first
-// few naming their places.
+// few naming their places. They are checked by the first scan, which passes
+// over them piece by piece as it reads them, however long.
 class IgnoredTexts {
 public:
-    IgnoredTexts(XmlScanner& a_scanner, std::string const& a_fileText)
-        : m_scanner(a_scanner),
-          m_fileText(a_fileText),
+    explicit IgnoredTexts(std::string const& a_fileText)
+        : m_fileText(a_fileText),
           m_warning(getLogger(), a_fileText, "texts around the records that XML cannot hold ignored",
                     base::CountedWarning::Unit::places) {}
 
-    void check(XmlScanner::Token const& a_token) {
+    // Of a text or CDATA section (or a piece of one) that the scanner just gave.
+    void check(XmlScanner& a_scanner, XmlScanner::Token const& a_token) {
         std::string_view const raw = a_token.text;
         std::size_t const offset = base::xml::findUnstorable(raw, a_token.kind == Kind::text);
         if (offset == std::string_view::npos) {
             return;
         }
         char const* const at = raw.data() + offset;
-        std::size_t const line = m_scanner.getLine(at);
+        std::size_t const line = a_scanner.getLine(at);
         m_warning.add(line, [&] {
             return concat("Text around the records that holds bytes that are not UTF-8 or characters XML cannot "
                           "hold ignored (",
-                          m_fileText, " line ", line, ", column ", m_scanner.getColumn(at), ": ",
+                          m_fileText, " line ", line, ", column ", a_scanner.getColumn(at), ": ",
                           base::xml::describeUnstorable(raw, offset), ")");
         });
     }
@@ -244,7 +245,6 @@ public:
     void tell() { m_warning.tell(); }
 
 private:
-    XmlScanner& m_scanner;
     std::string const& m_fileText;
     base::CountedWarning m_warning;
 };
@@ -254,9 +254,9 @@ private:
 // "<xmlattr>", the texts of an element inside the record that holds no
 // element joined into its data. The tree of the record before is reused.
 // Attribute values and those texts are made storable. What no record reads
-// is not kept: the record's own text (only checked, see IgnoredTexts), the
-// texts of elements that hold elements, and comments.
-void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_record, IgnoredTexts& a_ignored,
+// is not kept: the record's own text (checked by the first scan, see
+// IgnoredTexts), the texts of elements that hold elements, and comments.
+void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_record,
                     base::CountedWarning& a_replaced) {
     std::size_t const depth = scanner.getDepth();
     a_record.data().clear();
@@ -284,9 +284,7 @@ void readRecordTree(XmlScanner& scanner, RecordPlace const& a_place, Tree& a_rec
                 break;
             case Kind::text:
             case Kind::cdata:
-                if (inRecord) {
-                    a_ignored.check(token);
-                } else if (node.size() == (node.empty() || node.front().first != "<xmlattr>" ? 0 : 1)) {
+                if (!inRecord && node.size() == (node.empty() || node.front().first != "<xmlattr>" ? 0 : 1)) {
                     appendText(a_place, token, open.back().second, node.data(), a_replaced);
                 }
                 break;
@@ -319,11 +317,15 @@ struct Structure {
 // Ends at a second root element, which refuses the file whatever follows. In
 // a list, what stands in place of a record (an element of another name, an
 // attribute of the list element) is refused as soon as its name is read; no
-// attribute is kept.
-void scanStructure(XmlScanner& a_scanner, std::string const& a_fileText, Structure& a_structure) {
+// attribute is kept. The texts that no record reads (the list's and the
+// records' own) are passed over, however long, and checked (a_ignored); the
+// others and the attribute values are bounded.
+void scanStructure(XmlScanner& a_scanner, std::string const& a_fileText, Structure& a_structure,
+                   IgnoredTexts& a_ignored) {
     XmlScanner::Rules rules;
     rules.maxValueLength = base::xml::MAX_TEXT_LENGTH;
     rules.maxTextLength = base::xml::MAX_TEXT_LENGTH;
+    rules.passedTextDepth = 2;
     using Use = XmlScanner::AttributeUse;
     rules.element = [&](std::string_view a_element, std::size_t a_depth, char const* a_position) {
         if (a_depth == 1) {
@@ -348,6 +350,10 @@ void scanStructure(XmlScanner& a_scanner, std::string const& a_fileText, Structu
         if (token.kind == Kind::end) {
             return;
         }
+        if ((token.kind == Kind::text || token.kind == Kind::cdata) && a_structure.kind != nullptr &&
+            a_scanner.getDepth() <= 2) {
+            a_ignored.check(a_scanner, token);
+        }
         if (token.kind != Kind::startElement) {
             continue;
         }
@@ -367,12 +373,13 @@ void scanStructure(XmlScanner& a_scanner, std::string const& a_fileText, Structu
 // Reads the records of one list file into a member of the request.
 class ListFile {
 public:
-    ListFile(XmlScanner& a_scanner, std::string_view a_document, base::XmlCuts const& a_cuts, std::string a_fileText,
-             Request& a_request)
+    ListFile(XmlScanner& a_scanner, std::string_view a_document, base::XmlCuts const& a_cuts,
+             std::string const& a_fileText, IgnoredTexts& a_ignored, Request& a_request)
         : m_scanner(a_scanner),
           m_document(a_document),
           m_cuts(a_cuts),
-          m_fileText(std::move(a_fileText)),
+          m_fileText(a_fileText),
+          m_ignored(a_ignored),
           m_request(a_request) {}
 
     template <typename Record>
@@ -395,7 +402,6 @@ public:
             return false;
         };
         m_scanner.setRules(std::move(rules));
-        IgnoredTexts ignored(m_scanner, m_fileText);
         base::CountedWarning replaced(getLogger(), m_fileText, "values made storable",
                                       base::CountedWarning::Unit::places);
         base::CountedWarning repeated(getLogger(), m_fileText,
@@ -428,12 +434,9 @@ public:
             if (token.kind == Kind::endElement && m_scanner.getDepth() == 0) {
                 unread.tell();
                 replaced.tell();
-                ignored.tell();
+                m_ignored.tell();
                 repeated.tell();
                 return;
-            }
-            if (token.kind == Kind::text || token.kind == Kind::cdata) {
-                ignored.check(token);  // between the records
             }
             if (token.kind != Kind::startElement) {
                 continue;
@@ -446,7 +449,7 @@ public:
             // Counted on by the scanner as it reads: never searched back.
             place.setRecord(token.position, line, m_scanner.getColumn(token.position), position);
             unread.locate(place, line);
-            readRecordTree(m_scanner, place, tree, ignored, replaced);
+            readRecordTree(m_scanner, place, tree, replaced);
             try {
                 base::DeferredExceptionLog const deferred;
                 RecordPlace::Current const current(place);
@@ -484,7 +487,8 @@ private:
     XmlScanner& m_scanner;
     std::string_view m_document;
     base::XmlCuts const& m_cuts;
-    std::string m_fileText;
+    std::string const& m_fileText;
+    IgnoredTexts& m_ignored;
     Request& m_request;
 };
 
@@ -608,9 +612,10 @@ void readFile(fs::path const& a_file, Request& a_request) {
     base::XmlInput input(file, false, file.getSize());
     std::string const fileText = concat(a_file);
     Structure structure;
+    IgnoredTexts ignored(fileText);
     {
         XmlScanner check(input, xmlError(a_file, &file));
-        scanStructure(check, fileText, structure);
+        scanStructure(check, fileText, structure, ignored);
     }
     if (file.getReadError() != 0) {
         base::raiseCannotRead(a_file, file.getReadError());
@@ -622,7 +627,7 @@ void readFile(fs::path const& a_file, Request& a_request) {
     }
     std::string_view const text = input.getText();
     XmlScanner scanner(text, xmlError(a_file), &input.getCuts());
-    ListFile list(scanner, text, input.getCuts(), fileText, a_request);
+    ListFile list(scanner, text, input.getCuts(), fileText, ignored, a_request);
     readList(list, a_file, structure, a_request);
 }
 

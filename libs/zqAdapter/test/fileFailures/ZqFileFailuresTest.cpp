@@ -160,11 +160,12 @@ protected:
 
 // Each large hostile lots.xml is refused at its fault, read hardly further,
 // holding little: an attribute of the list element as soon as its name is
-// read, a comment and a blank run passed over without being held, a CDATA
-// section, a lot's text and a lot's attribute value of a gigabyte past the
-// longest text; a lot with a million attributes that no lot reads is read,
-// the attributes left out with one warning, and a gigabyte of blanks
-// between the lots is read.
+// read, a comment and a blank run passed over without being held, a lot's
+// attribute value of a gigabyte past the longest text; a lot with a million
+// attributes that no lot reads is read, the attributes left out with one
+// warning, and so are the texts, CDATA sections and blanks of a gigabyte that
+// no lot reads (between the lots, a lot's own text), a byte XML cannot hold
+// deep inside one warned once with its line and column.
 TEST_P(ZqHostileListFile, IsRefusedAtItsFaultHoldingLittle) {
     SiteCopy const fab(TEST_DATA_DIR "/fab", "zq-hostile-");
     fs::path const lots = fab.root() / "lots.xml";
@@ -184,6 +185,8 @@ TEST_P(ZqHostileListFile, IsRefusedAtItsFaultHoldingLittle) {
 INSTANTIATE_TEST_SUITE_P(ZqReader, ZqHostileListFile, ::testing::ValuesIn(hostile::all()),
                          [](auto const& a_info) { return std::string(a_info.param.name); });
 INSTANTIATE_TEST_SUITE_P(ZqReaderInsideElements, ZqHostileListFile, ::testing::ValuesIn(hostile::insideElements()),
+                         [](auto const& a_info) { return std::string(a_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ZqReaderAroundRecords, ZqHostileListFile, ::testing::ValuesIn(hostile::aroundRecords()),
                          [](auto const& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace

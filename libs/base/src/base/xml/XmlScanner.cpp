@@ -83,6 +83,7 @@ void XmlScanner::readMore(char const* a_from) {
     };
     moved(m_position);
     moved(m_start);
+    moved(m_passedCdata);
     for (OpenElement& open : m_open) {
         movedView(open.name);
         moved(open.position);
@@ -120,6 +121,13 @@ void XmlScanner::continueAfterRootElement() {
 }
 
 XmlScanner::Token const& XmlScanner::next() {
+    if (m_passedBegin != nullptr) {
+        // The bytes after the piece move to its place.
+        if (m_text.cut(m_passedBegin, m_passedEnd, false)) {
+            m_position -= m_passedEnd - m_passedBegin;
+        }
+        m_passedBegin = m_passedEnd = nullptr;
+    }
     while (true) {
         char const* const position = m_position;
         bool const rootSeen = m_rootSeen;
@@ -145,6 +153,9 @@ XmlScanner::Token const& XmlScanner::scanToken() {
         m_open.pop_back();
         m_afterRoot = m_open.empty();
         return m_token;
+    }
+    if (m_passedCdata != nullptr) {
+        return passedCdata(m_passedCdata);
     }
     while (true) {
         if (m_position == m_cutToGive) {
@@ -172,6 +183,9 @@ XmlScanner::Token const& XmlScanner::scanToken() {
         if (*m_position != '<') {
             if (m_open.empty()) {
                 fail(m_position, "text outside the root element");
+            }
+            if (m_open.size() <= m_rules.passedTextDepth) {
+                return passedText();
             }
             auto const* const open =
                 static_cast<char const*>(std::memchr(m_position, '<', static_cast<std::size_t>(m_text.end() - m_position)));
@@ -241,6 +255,10 @@ XmlScanner::Token const& XmlScanner::scanToken() {
                 fail(start, "a CDATA section outside the root element");
             }
             char const* const contentBegin = start + 9;
+            if (m_open.size() <= m_rules.passedTextDepth) {
+                m_position = contentBegin;
+                return passedCdata(start);
+            }
             if (m_rules.maxTextLength != SIZE_MAX) {
                 // As far as it is read: a long one is refused before it is held.
                 std::size_t const found = m_text.getDocument().find("]]>", getOffset(contentBegin));

@@ -104,6 +104,13 @@ public:
         // all the same (see CUT_LENGTH). CDATA sections are then read a block
         // at a time, as comments are.
         std::size_t maxTextLength = SIZE_MAX;
+        // The texts and CDATA sections of the elements at this depth or
+        // above (1: the root element's own), which the reader passes over:
+        // they are not bounded by maxTextLength, and read from a stream, a
+        // long one comes in pieces, a block at a time, that are not held
+        // (each cut from the text kept when the next token is asked for).
+        // 0: none.
+        std::size_t passedTextDepth = 0;
         // Told of each element as soon as its name is read, with its depth
         // (the root element: 1) and where its name begins: what becomes of
         // its attributes; raises, through fail() or otherwise, where the
@@ -214,6 +221,17 @@ private:
     // Leaves a long run of what the scan passes over (a comment, a processing
     // instruction) out of the text, when it is read from a stream.
     void passOver(char const* a_begin, char const* a_end);
+    // The text at the position, of an element whose texts are passed over
+    // (Rules::passedTextDepth), up to the next markup or as far as it is read.
+    Token const& passedText();
+    // The CDATA section's content from the position (after "<![CDATA[" or
+    // the piece given before), of an element whose texts are passed over: up
+    // to its end, or as far as it is read.
+    Token const& passedCdata(char const* a_sectionStart);
+    // Gives the passed piece up to a_end as the token; read from a stream,
+    // cuts it when the next token is asked for if it is long or goes on past
+    // the bytes read (a_goesOn), so that no run of pieces is held.
+    Token const& givePassed(Token::Kind a_kind, char const* a_end, bool a_goesOn);
     // Refuses the run of text (Rules::maxTextLength) where the piece from
     // a_begin to a_end takes it past the length; a_runBegin: where the run
     // begins when the piece begins it.
@@ -331,6 +349,11 @@ private:
     XmlTextRun m_textRun;  // being read (Rules::maxTextLength)
     std::size_t m_longTextOffset = SIZE_MAX;
     bool m_pendingEnd = false;
+    // A passed piece given last, cut when the next token is asked for.
+    char const* m_passedBegin = nullptr;
+    char const* m_passedEnd = nullptr;
+    // Where the CDATA section begins whose content is given in pieces.
+    char const* m_passedCdata = nullptr;
     bool m_rootSeen = false;
     bool m_afterRoot = false;
     bool m_documentTypeSeen = false;

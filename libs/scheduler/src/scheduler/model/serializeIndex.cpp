@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/core/raise.h"
+#include "base/text/NumberRefused.h"
 #include "scheduler/model/Exception.h"
 
 namespace scheduler::detail {
@@ -25,8 +26,10 @@ unsigned parseStoredIndex(std::string const& a_text, const char* a_elementName) 
         value = value * 10 + static_cast<unsigned>(c - '0');
     }
     if (!valid || value > INVALID_INDEX) {
-        base::raise<Exception>("Invalid index '" + a_text + "' in element '" + a_elementName +
-                               "': expected an unsigned number or INVALID_INDEX");
+        // Shown as every refused number is: cut after 64 bytes, made storable.
+        char const* const expected = "an unsigned number or INVALID_INDEX";
+        base::raise<Exception>("Invalid index '" + base::NumberRefused(expected, a_text).getShownText() +
+                               "' in element '" + a_elementName + "': expected " + expected);
     }
     return static_cast<unsigned>(value);
 }

@@ -14,7 +14,8 @@ namespace scheduler {
 namespace detail {
 // The index named by the stored text: an unsigned decimal or "INVALID_INDEX"
 // (surrounding blanks ignored); any other text raises scheduler::Exception
-// naming the element.
+// naming the element and showing the text as a refused number is shown (see
+// base::NumberRefused).
 unsigned parseStoredIndex(std::string const& a_text, const char* a_elementName);
 }  // namespace detail
 
