@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -37,12 +38,16 @@ struct Run {
 // not bound them). The shell gives way to the command (exec), so
 // signals reach the program itself. The program gets the default dispositions
 // of SIGINT, SIGTERM, SIGPIPE and SIGXFSZ and, when given, a file-size limit
-// in bytes.
+// in bytes. Files given as a_inherited are open (for reading) on the
+// descriptors named, above 2, when the program starts, as a caller of it may
+// leave them.
 class Process {
 public:
+    using Inherited = std::vector<std::pair<int, boost::filesystem::path>>;
+
     Process(boost::filesystem::path const& a_directory, std::string const& a_command,
             boost::filesystem::path const& a_outputDirectory, rlim_t a_fileSizeLimit = RLIM_INFINITY,
-            boost::filesystem::path const& a_standardInput = "/dev/null")
+            boost::filesystem::path const& a_standardInput = "/dev/null", Inherited const& a_inherited = {})
         : m_out(a_outputDirectory / "stdout.txt"), m_err(a_outputDirectory / "stderr.txt") {
         std::string const line = "cd '" + a_directory.string() + "' && exec " + a_command;
         int out[2] = {-1, -1};
@@ -72,6 +77,16 @@ public:
             }
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
+            for (auto const& [descriptor, file] : a_inherited) {
+                int const opened = ::open(file.c_str(), O_RDONLY);
+                if (opened < 0 || descriptor <= 2) {
+                    ::_exit(127);
+                }
+                if (opened != descriptor) {
+                    ::dup2(opened, descriptor);
+                    ::close(opened);
+                }
+            }
             ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
