@@ -292,20 +292,30 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
             all.items.push_back(std::move(c));
         }
     }
-    for (std::unique_ptr<Case> const& c : all.items) {
-        // A minute, as much longer as other work of the machine slows the programs down.
-        Cores::Moment const begun = cores.now();
-        while (!(c->held = c->shim->waitUntilHeld(0.1)) && !cores.waited(begun, 60s)) {
+    // Each program is signalled as soon as it is held, whichever others are
+    // held yet: a held call goes on by itself two minutes after it was made,
+    // and the programs reach theirs far apart on a loaded machine. The wait
+    // ends a minute after the last one was held, as much longer as other work
+    // of the machine slows the programs down.
+    std::size_t nmbWaiting = all.items.size();
+    for (Cores::Moment begun = cores.now(); nmbWaiting > 0 && !cores.waited(begun, 60s);) {
+        std::this_thread::sleep_for(10ms);
+        for (std::unique_ptr<Case> const& c : all.items) {
+            if (!c->held && (c->held = c->shim->waitUntilHeld(0))) {
+                signal(*c, *c->process, cores, c->shim->getHeldThread());
+                if (c->working) {
+                    c->shim->release();
+                }
+                --nmbWaiting;
+                begun = cores.now();
+            }
         }
+    }
+    for (std::unique_ptr<Case> const& c : all.items) {
         if (!c->held) {
             programTest::Run const run = c->process->wait(1.0);
             ADD_FAILURE() << c->name << ": not held; exit code " << run.exitCode << ", signal " << run.signal << "\n"
                           << run.err;
-            continue;
-        }
-        signal(*c, *c->process, cores, c->shim->getHeldThread());
-        if (c->working) {
-            c->shim->release();
         }
     }
     // A starved program's thread that saved its result works on as a loaded
@@ -320,6 +330,7 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         }
     });
     std::string notHeld;
+    std::string lateSignals;  // the programs whose held call had gone on before the signal
     for (std::unique_ptr<Case> const& c : all.items) {
         if (!c->held) {
             continue;
@@ -327,6 +338,11 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         SCOPED_TRACE(c->name);
         programTest::Run const run = c->process->wait(1.0);
         c->shim->release();
+        if (c->shim->holdExpired()) {
+            lateSignals += (lateSignals.empty() ? "" : "; ") + c->name + " (exit code " +
+                           std::to_string(run.exitCode) + ", signal " + std::to_string(run.signal) + ")";
+            continue;
+        }
         std::regex const said("Stopped by SIGTERM: " + std::string(c->work.activity) +
                               " made no progress for 5 s; the result was not saved\\.");
         EXPECT_EQ(run.signal, SIGTERM) << "exit code " << run.exitCode << "\n" << run.err;
@@ -353,6 +369,11 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
             EXPECT_GE(c->seconds, 5.0);
             EXPECT_LT(c->stillSeconds, latestEndSeconds(c->slowdown)) << "slowed down " << c->slowdown << " times";
         }
+    }
+    if (!lateSignals.empty()) {
+        GTEST_SKIP() << "the test got no turn to signal programs within two minutes of their being held, so that "
+                        "their held call had gone on and they were not stopped while they saved: "
+                     << lateSignals << (notHeld.empty() ? "" : "; besides, " + NOT_HELD + notHeld);
     }
     if (!notHeld.empty()) {
         GTEST_SKIP() << NOT_HELD << notHeld;
