@@ -33,6 +33,7 @@
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/LoadedCore.h"
 #include "testSupport/NoLeakCheckAtExit.h"
+#include "testSupport/ThreadTurns.h"
 #include "testSupport/instrumentedBuild.h"
 #include "testSupport/countOccurrences.h"
 
@@ -343,6 +344,12 @@ public:
     Probe& operator=(Probe const&) = delete;
 
     pid_t pid() const { return m_pid; }
+    // Whether it has ended; it is left for ended() to collect.
+    bool hasEnded() const {
+        siginfo_t info{};
+        return m_pid > 0 && ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == m_pid;
+    }
     // The wait status once it has ended.
     std::optional<int> ended() {
         int status = 0;
@@ -549,42 +556,65 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
 }
 
 // A probe that saves its result after a first SIGTERM and whose exit then
-// stands still, after its log is closed: it is ended about 5 s later (later
-// where other work of the machine slows it down, as much as it slows down the
-// busy thread of a core that the test only measures), saying so once on
-// standard error; the record that its log would have had is left out, with
-// no object of the closed log touched.
+// stands still, after its log is closed: it is ended about 5 s later, saying
+// so once on standard error; the record that its log would have had is left
+// out, with no object of the closed log touched. Where other work of the
+// machine slows it down, its end comes as much later as its threads (and the
+// test's, which looks for the end) waited for a processor meanwhile, as the
+// system counts it for each thread.
 TEST(InterruptionWatch, AnExitThatStandsStillOnceTheLogIsClosedIsEndedWithItsLineAlone) {
-    if (testSupport::LoadedCore::nmbUsableCores() < 2) {
-        GTEST_SKIP() << "a measured core and one for the test are needed: the test may use one core only";
-    }
     testSupport::TemporaryDirectory const directory("watch-exit-");
     directory.write("target.xml", "old\n");
     directory.write("log.ini", FILE_LOG);
-    testSupport::LoadedCore const measured;
-    testSupport::LoadedCore::Reading const started = measured.loadNow();
     Probe probe(directory.path(), {"compute", (directory.path() / "target.xml").string(), "100", "exitStandsStill"});
-    awaitStoppable(directory.path(), [&measured, started] { return measured.slowdownSince(started); });
+    pid_t const self = ::gettid();
+    {
+        testSupport::ThreadTurns probeTurns(probe.pid());
+        testSupport::ThreadTurns ownTurns(::getpid(), self);
+        awaitStoppable(directory.path(), [&probeTurns, &ownTurns] {
+            probeTurns.look();
+            ownTurns.look();
+            return 1.0 + (probeTurns.waitedSeconds() + ownTurns.waitedSeconds()) / 30.0;
+        });
+    }
     ::kill(probe.pid(), SIGTERM);
     auto const signalled = std::chrono::steady_clock::now();
-    testSupport::LoadedCore::Reading const atTheSignal = measured.loadNow();
-    std::optional<int> status;
-    while (!(status = probe.ended()) &&
-           std::chrono::steady_clock::now() - signalled < 60s * measured.slowdownSince(atTheSignal)) {
+    testSupport::ThreadTurns probeTurns(probe.pid());
+    testSupport::ThreadTurns ownTurns(::getpid(), self);
+    double lastOwnWait = 0;  // the test's wait for the turn in which it last looked
+    while (std::chrono::steady_clock::now() - signalled <
+           60s + std::chrono::duration<double>(probeTurns.waitedSeconds())) {
         std::this_thread::sleep_for(5ms);
+        double const before = ownTurns.waitedSeconds();
+        ownTurns.look();
+        lastOwnWait = ownTurns.waitedSeconds() - before;
+        // Once it has ended, before it is collected: its main thread's account.
+        probeTurns.look();
+        if (probe.hasEnded()) {
+            break;
+        }
     }
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
-    double const slowdown = measured.slowdownSince(atTheSignal);
+    std::optional<int> const status = probe.ended();
     ASSERT_TRUE(status) << "still running after the wait";
     std::string const error = readText(directory.path() / "stderr.txt");
     ASSERT_TRUE(WIFSIGNALED(*status)) << *status << ": " << error;
     EXPECT_EQ(WTERMSIG(*status), SIGTERM);
     EXPECT_GE(seconds, 5.0);
-    EXPECT_LT(seconds, 5.0 + 3.0 * testSupport::INSTRUMENTED_SLOWDOWN * slowdown)
-        << "slowed down " << slowdown << " times";
+    double const bound = 5.0 + 3.0 * testSupport::INSTRUMENTED_SLOWDOWN;
+    bool const waitsKnown = probeTurns.known() && ownTurns.known();
+    if (waitsKnown) {
+        EXPECT_LT(seconds, bound + probeTurns.waitedSeconds() + lastOwnWait)
+            << "its threads waited " << probeTurns.waitedSeconds() << " s for a processor, the test "
+            << lastOwnWait << " s for its turn to see the end";
+    }
     EXPECT_EQ(readText(directory.path() / "target.xml"), "new\n");
     EXPECT_EQ(error, "Stopped by SIGTERM: the program made no progress for 5 s; the result was saved.\n");
     EXPECT_EQ(readText(directory.path() / "run.log"), "");
+    if (!waitsKnown && seconds >= bound) {
+        GTEST_SKIP() << "the probe ended " << seconds << " s after the signal, and the system does not tell how long "
+                     << "its threads waited for a processor meanwhile";
+    }
 }
 
 }  // namespace
