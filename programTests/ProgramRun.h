@@ -21,12 +21,14 @@
 #include <boost/filesystem/path.hpp>
 
 #include "testSupport/SiteCopy.h"
+#include "testSupport/ThreadTurns.h"
 
 namespace programTest {
 
 struct Run {
     int exitCode = -1;  // -1 when the program did not exit normally
     int signal = 0;     // the signal that ended it, 0 when it exited
+    bool stoodStill = false;  // killed for doing nothing for too long (Process::waitWhileWorking)
     std::string out;
     std::string err;
 };
@@ -125,6 +127,32 @@ public:
         siginfo_t info{};
         return m_pid > 0 && ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                info.si_pid == m_pid;
+    }
+
+    // Waits for the end as long as the program works, however slowly a busy
+    // machine lets it (testSupport::ThreadTurns::look: a thread of it runs,
+    // waits for a processor or for the disk); one whose threads all slept or
+    // were stopped for a_stillSeconds, or that still runs after the timeout,
+    // is killed (signal SIGKILL), the first noted as stood still.
+    Run waitWhileWorking(double a_stillSeconds, double a_timeoutSeconds) {
+        auto const start = std::chrono::steady_clock::now();
+        auto lastWork = start;
+        testSupport::ThreadTurns turns(m_pid);
+        bool stoodStill = false;
+        while (!hasEnded() &&
+               std::chrono::steady_clock::now() - start < std::chrono::duration<double>(a_timeoutSeconds)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            auto const now = std::chrono::steady_clock::now();
+            if (turns.look()) {
+                lastWork = now;
+            } else if (now - lastWork >= std::chrono::duration<double>(a_stillSeconds)) {
+                stoodStill = true;
+                break;
+            }
+        }
+        Run run = wait(0.0);
+        run.stoodStill = stoodStill;
+        return run;
     }
 
     // Waits for the end; a program still running after the timeout is killed
