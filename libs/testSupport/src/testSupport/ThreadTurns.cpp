@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,35 @@ std::vector<pid_t> threadsOf(pid_t a_process) {
     return threads;
 }
 
-// The state letter of /proc/<pid>/task/<tid>/stat ("<tid> (<name>) <state> ...",
-// the name may hold anything); '\0' where it cannot be read.
-char stateOf(std::string const& a_task) {
-    std::ifstream stat(a_task + "/stat");
+// What /proc/<pid>/task/<tid>/stat tells of the thread: its state letter
+// ('\0' where it cannot be read) and its processor time in clock ticks.
+// "<tid> (<name>) <state> ... <utime> <stime> ...": the name may hold anything.
+struct Stat {
+    char state = '\0';
+    std::uint64_t ticks = 0;
+};
+
+Stat statOf(std::string const& a_task) {
+    std::ifstream file(a_task + "/stat");
     std::string line;
-    std::getline(stat, line);
+    std::getline(file, line);
     std::string::size_type const name = line.rfind(')');
-    return name != std::string::npos && name + 2 < line.size() ? line[name + 2] : '\0';
+    Stat stat;
+    if (name == std::string::npos || name + 2 >= line.size()) {
+        return stat;
+    }
+    std::istringstream fields(line.substr(name + 2));
+    std::string skipped;
+    std::uint64_t user = 0;
+    std::uint64_t system = 0;
+    fields >> stat.state;
+    // utime and stime are the 14th and 15th fields, the state the 3rd.
+    for (int field = 4; field < 14 && fields >> skipped; ++field) {
+    }
+    if (fields >> user >> system) {
+        stat.ticks = user + system;
+    }
+    return stat;
 }
 
 }  // namespace
@@ -38,27 +60,34 @@ ThreadTurns::ThreadTurns(pid_t a_process, pid_t a_thread) : m_process(a_process)
     look();
     for (auto& [id, thread] : m_threads) {
         thread.first = thread.last;
-        m_known = true;
+        m_known = m_known || thread.accounted;
     }
 }
 
 bool ThreadTurns::look() {
     bool worked = false;
+    bool stopped = true;
+    bool anyThread = false;
     std::vector<pid_t> const threads = m_thread != 0 ? std::vector<pid_t>{m_thread} : threadsOf(m_process);
     std::set<pid_t> seen;
     for (pid_t const id : threads) {
         std::string const task = "/proc/" + std::to_string(m_process) + "/task/" + std::to_string(id);
-        std::ifstream schedstat(task + "/schedstat");
-        Account account;
-        if (!(schedstat >> account.ran >> account.waited >> account.turns)) {
-            continue;  // ended meanwhile, or no account kept
+        Stat const stat = statOf(task);
+        if (stat.state == '\0') {
+            continue;  // ended meanwhile
         }
-        char const state = stateOf(task);
-        worked = worked || state == 'R' || state == 'D';
+        Account account;
+        account.ticks = stat.ticks;
+        std::ifstream schedstat(task + "/schedstat");
+        bool const accounted = static_cast<bool>(schedstat >> account.ran >> account.waited >> account.turns);
+        worked = worked || stat.state == 'R' || stat.state == 'D';
+        stopped = stopped && (stat.state == 't' || stat.state == 'T');
+        anyThread = true;
         auto const known = m_threads.find(id);
         worked = worked || known == m_threads.end() || known->second.last != account;
         Thread& thread = m_threads[id];
         thread.last = account;
+        thread.accounted = accounted;
         thread.seen = true;
         seen.insert(id);
     }
@@ -68,6 +97,7 @@ bool ThreadTurns::look() {
             worked = true;  // it ended
         }
     }
+    m_stopped = stopped && anyThread;
     return worked;
 }
 

@@ -24,6 +24,10 @@ public:
     // one) or in a call that the kernel completes by itself (a disk's read or
     // write); false when all of them slept or were stopped throughout.
     bool look();
+    // Whether at the last look every thread was stopped (by a signal or a
+    // tracer, as a sanitizer's leak check at exit holds them while it scans
+    // the memory), which no thread of a program does by itself.
+    bool stopped() const { return m_stopped; }
     // How long the threads seen waited for a processor while ready to run,
     // from the first look (the making) to the last, in seconds: the waits of
     // the threads that were there at the making from then on, and those of
@@ -35,22 +39,26 @@ public:
 
 private:
     struct Account {
-        std::uint64_t ran = 0;     // ns on a processor
+        std::uint64_t ticks = 0;   // processor time in clock ticks (stat)
+        std::uint64_t ran = 0;     // ns on a processor (schedstat, where kept)
         std::uint64_t waited = 0;  // ns ready to run without one
         std::uint64_t turns = 0;
         bool operator!=(Account const& a_other) const {
-            return ran != a_other.ran || waited != a_other.waited || turns != a_other.turns;
+            return ticks != a_other.ticks || ran != a_other.ran || waited != a_other.waited ||
+                   turns != a_other.turns;
         }
     };
     struct Thread {
         Account first;
         Account last;
-        bool seen = false;  // at the last look
+        bool accounted = false;  // the system keeps its schedstat
+        bool seen = false;       // at the last look
     };
 
     pid_t m_process;
     pid_t m_thread;
     bool m_known = false;
+    bool m_stopped = false;
     std::map<pid_t, Thread> m_threads;
 };
 
