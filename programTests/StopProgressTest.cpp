@@ -231,6 +231,7 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         std::unique_ptr<testSupport::FileCallShim> shim;
         std::unique_ptr<programTest::Process> process;
         bool released = false;  // from the starving core, once its result is committed
+        bool lateSignal = false;  // its held call had gone on by itself before the signal
     };
     // Each shim and site copy changes the environment or the working
     // directory while it lives: they end in the reverse order.
@@ -303,6 +304,7 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         for (std::unique_ptr<Case> const& c : all.items) {
             if (!c->held && (c->held = c->shim->waitUntilHeld(0))) {
                 signal(*c, *c->process, cores, c->shim->getHeldThread());
+                c->lateSignal = c->shim->holdExpired();
                 if (c->working) {
                     c->shim->release();
                 }
@@ -338,7 +340,7 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         SCOPED_TRACE(c->name);
         programTest::Run const run = c->process->wait(1.0);
         c->shim->release();
-        if (c->shim->holdExpired()) {
+        if (c->lateSignal) {
             lateSignals += (lateSignals.empty() ? "" : "; ") + c->name + " (exit code " +
                            std::to_string(run.exitCode) + ", signal " + std::to_string(run.signal) + ")";
             continue;
