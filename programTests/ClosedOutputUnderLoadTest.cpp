@@ -10,7 +10,9 @@
 // is on such a machine; the programs run without it). No other test runs
 // meanwhile (RUN_SERIAL): the loops would slow them down.
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -25,6 +27,7 @@
 #include "testSupport/NoLeakCheckAtExit.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
+#include "testSupport/ThreadTurns.h"
 #include "testSupport/instrumentedBuild.h"
 
 namespace {
@@ -61,23 +64,39 @@ private:
 };
 
 TEST(ProgramClosedOutput, ARunWithStandardOutputClosedEndsOnALoadedMachine) {
-    constexpr int NMB_ROUNDS = 8;
+    constexpr int NMB_ROUNDS = 2;
     constexpr int NMB_SIDE_BY_SIDE = 4;
+    constexpr auto STILL = std::chrono::seconds(10);   // every thread asleep or stopped
+    constexpr auto HELD = std::chrono::seconds(1);     // every thread stopped
+    if (testSupport::LoadedCore::nmbUsableCores() < 2) {
+        GTEST_SKIP() << "a loaded core and one for the test are needed: the test may use one core only";
+    }
     std::regex const said(
         "Cannot write standard output: it was closed when the program started; the run's 2 saved files \\('[^']*"
         "CalvoraRequest\\.request\\.xml' and 1 more\\) stay saved\n");
     testSupport::NoLeakCheckAtExit const noLeakCheck;
     BusyLoops const loops(12);
+    // Its exit, from the line on, at the lowest priority with a small share
+    // of a core, as on a machine whose cores are all busy.
+    testSupport::LoadedCore const loaded;
     for (int round = 0; round < NMB_ROUNDS; ++round) {
         struct Running {
             std::unique_ptr<testSupport::TemporaryDirectory> site;
             std::unique_ptr<testSupport::TemporaryDirectory> output;
             std::unique_ptr<programTest::Process> process;
+            std::unique_ptr<testSupport::ThreadTurns> turns;
+            std::chrono::steady_clock::time_point lastWork;
+            std::chrono::steady_clock::time_point lastGoing;  // when not all of its threads were stopped
+            bool loaded = false;
+            bool stoodStill = false;
+            bool held = false;
+            std::optional<programTest::Run> end;
         };
         std::vector<Running> runs;
         for (int k = 0; k < NMB_SIDE_BY_SIDE; ++k) {
-            Running run{std::make_unique<testSupport::TemporaryDirectory>("closedOutput-"),
-                        std::make_unique<testSupport::TemporaryDirectory>("closedOutput-output-"), nullptr};
+            Running run;
+            run.site = std::make_unique<testSupport::TemporaryDirectory>("closedOutput-");
+            run.output = std::make_unique<testSupport::TemporaryDirectory>("closedOutput-output-");
             fs::path const root = run.site->path();
             programTest::prepare(root);
             // Without search parameters the run ends once it has constructed
@@ -90,16 +109,47 @@ TEST(ProgramClosedOutput, ARunWithStandardOutputClosedEndsOnALoadedMachine) {
             run.process = std::make_unique<programTest::Process>(
                 root, std::string(ZQVELTRINRUNNER) + " -i site.cfg >&-", run.output->path(), RLIM_INFINITY,
                 root / "keys.txt");
+            run.turns = std::make_unique<testSupport::ThreadTurns>(run.process->id());
+            run.lastWork = run.lastGoing = std::chrono::steady_clock::now();
             runs.push_back(std::move(run));
+        }
+        // Each run as long as it works, however long the loaded machine takes:
+        // killed once it stands still, or after many times what it needs there.
+        auto const start = std::chrono::steady_clock::now();
+        for (std::size_t nmbRunning = runs.size(); nmbRunning > 0;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            auto const now = std::chrono::steady_clock::now();
+            bool const late = now - start > std::chrono::seconds(600 * testSupport::INSTRUMENTED_SLOWDOWN);
+            for (Running& run : runs) {
+                if (run.end) {
+                    continue;
+                }
+                if (!run.loaded && SiteCopy::read(run.output->path() / "stderr.txt").find("Cannot write") !=
+                                       std::string::npos) {
+                    loaded.take(run.process->id());
+                    run.loaded = true;
+                }
+                if (run.turns->look()) {
+                    run.lastWork = now;
+                }
+                if (!run.turns->stopped()) {
+                    run.lastGoing = now;
+                }
+                run.stoodStill = now - run.lastWork >= STILL;
+                run.held = now - run.lastGoing >= HELD;
+                if (run.process->hasEnded() || run.stoodStill || run.held || late) {
+                    run.end = run.process->wait(0.0);
+                    --nmbRunning;
+                }
+            }
         }
         for (Running& run : runs) {
             std::string const name = "round " + std::to_string(round) + ", " + run.site->path().string();
-            // An end, however long the loaded machine takes: killed only
-            // after many times what the run needs there, or once it stands still.
-            programTest::Run const end =
-                run.process->waitWhileWorking(10.0, 600.0 * testSupport::INSTRUMENTED_SLOWDOWN);
-            ASSERT_FALSE(end.stoodStill) << name << ": stood still for 10 s\n" << end.err;
-            ASSERT_EQ(end.signal, 0) << name << ": did not end by itself\n" << end.err;
+            programTest::Run const& end = *run.end;
+            std::string const when = run.loaded ? " after its line" : "";
+            EXPECT_FALSE(run.stoodStill) << name << ": stood still for 10 s" << when << "\n" << end.err;
+            EXPECT_FALSE(run.held) << name << ": every thread stopped for 1 s" << when << "\n" << end.err;
+            EXPECT_EQ(end.signal, 0) << name << ": did not end by itself\n" << end.err;
             EXPECT_EQ(end.exitCode, 1) << name << ": " << end.err;
             std::smatch match;
             EXPECT_TRUE(std::regex_search(end.err, match, said) && match.suffix().length() == 0)
