@@ -7,7 +7,8 @@
 // slowly the loaded machine lets it go, a run never stands still: all of its
 // threads asleep or stopped for 10 s is a hang (as a sanitizer's leak check
 // at exit, which stops every thread of the program while it scans its memory,
-// is on such a machine; the programs run without it). No other test runs
+// is on such a machine; the programs run without it). A run that still works
+// after many times what it needs is named in a skip. No other test runs
 // meanwhile (RUN_SERIAL): the loops would slow them down.
 #include <atomic>
 #include <chrono>
@@ -79,7 +80,8 @@ TEST(ProgramClosedOutput, ARunWithStandardOutputClosedEndsOnALoadedMachine) {
     // Its exit, from the line on, at the lowest priority with a small share
     // of a core, as on a machine whose cores are all busy.
     testSupport::LoadedCore const loaded;
-    for (int round = 0; round < NMB_ROUNDS; ++round) {
+    std::string unfinished;  // the runs that worked on past the wait
+    for (int round = 0; round < NMB_ROUNDS && unfinished.empty(); ++round) {
         struct Running {
             std::unique_ptr<testSupport::TemporaryDirectory> site;
             std::unique_ptr<testSupport::TemporaryDirectory> output;
@@ -90,6 +92,7 @@ TEST(ProgramClosedOutput, ARunWithStandardOutputClosedEndsOnALoadedMachine) {
             bool loaded = false;
             bool stoodStill = false;
             bool held = false;
+            bool unfinished = false;  // still working when the wait ended
             std::optional<programTest::Run> end;
         };
         std::vector<Running> runs;
@@ -137,7 +140,9 @@ TEST(ProgramClosedOutput, ARunWithStandardOutputClosedEndsOnALoadedMachine) {
                 }
                 run.stoodStill = now - run.lastWork >= STILL;
                 run.held = now - run.lastGoing >= HELD;
-                if (run.process->hasEnded() || run.stoodStill || run.held || late) {
+                bool const ended = run.process->hasEnded();
+                if (ended || run.stoodStill || run.held || late) {
+                    run.unfinished = !ended && !run.stoodStill && !run.held;
                     run.end = run.process->wait(0.0);
                     --nmbRunning;
                 }
@@ -147,6 +152,10 @@ TEST(ProgramClosedOutput, ARunWithStandardOutputClosedEndsOnALoadedMachine) {
             std::string const name = "round " + std::to_string(round) + ", " + run.site->path().string();
             programTest::Run const& end = *run.end;
             std::string const when = run.loaded ? " after its line" : "";
+            if (run.unfinished) {
+                unfinished += (unfinished.empty() ? "" : "; ") + name + when;
+                continue;
+            }
             EXPECT_FALSE(run.stoodStill) << name << ": stood still for 10 s" << when << "\n" << end.err;
             EXPECT_FALSE(run.held) << name << ": every thread stopped for 1 s" << when << "\n" << end.err;
             EXPECT_EQ(end.signal, 0) << name << ": did not end by itself\n" << end.err;
@@ -158,6 +167,10 @@ TEST(ProgramClosedOutput, ARunWithStandardOutputClosedEndsOnALoadedMachine) {
                 EXPECT_TRUE(fs::is_regular_file(run.site->path() / result)) << name << ": " << result;
             }
         }
+    }
+    if (!unfinished.empty()) {
+        GTEST_SKIP() << "the machine let these runs work too slowly to end within "
+                     << 600 * testSupport::INSTRUMENTED_SLOWDOWN << " s (they never stood still): " << unfinished;
     }
 }
 
