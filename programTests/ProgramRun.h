@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,12 +21,14 @@
 #include <boost/filesystem/path.hpp>
 
 #include "testSupport/SiteCopy.h"
+#include "testSupport/ThreadTurns.h"
 
 namespace programTest {
 
 struct Run {
     int exitCode = -1;  // -1 when the program did not exit normally
     int signal = 0;     // the signal that ended it, 0 when it exited
+    bool stoodStill = false;  // killed for doing nothing for too long (Process::waitWhileWorking)
     std::string out;
     std::string err;
 };
@@ -37,12 +40,16 @@ struct Run {
 // not bound them). The shell gives way to the command (exec), so
 // signals reach the program itself. The program gets the default dispositions
 // of SIGINT, SIGTERM, SIGPIPE and SIGXFSZ and, when given, a file-size limit
-// in bytes.
+// in bytes. Files given as a_inherited are open (for reading) on the
+// descriptors named, above 2, when the program starts, as a caller of it may
+// leave them.
 class Process {
 public:
+    using Inherited = std::vector<std::pair<int, boost::filesystem::path>>;
+
     Process(boost::filesystem::path const& a_directory, std::string const& a_command,
             boost::filesystem::path const& a_outputDirectory, rlim_t a_fileSizeLimit = RLIM_INFINITY,
-            boost::filesystem::path const& a_standardInput = "/dev/null")
+            boost::filesystem::path const& a_standardInput = "/dev/null", Inherited const& a_inherited = {})
         : m_out(a_outputDirectory / "stdout.txt"), m_err(a_outputDirectory / "stderr.txt") {
         std::string const line = "cd '" + a_directory.string() + "' && exec " + a_command;
         int out[2] = {-1, -1};
@@ -72,6 +79,16 @@ public:
             }
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
+            for (auto const& [descriptor, file] : a_inherited) {
+                int const opened = ::open(file.c_str(), O_RDONLY);
+                if (opened < 0 || descriptor <= 2) {
+                    ::_exit(127);
+                }
+                if (opened != descriptor) {
+                    ::dup2(opened, descriptor);
+                    ::close(opened);
+                }
+            }
             ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -110,6 +127,32 @@ public:
         siginfo_t info{};
         return m_pid > 0 && ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                info.si_pid == m_pid;
+    }
+
+    // Waits for the end as long as the program works, however slowly a busy
+    // machine lets it (testSupport::ThreadTurns::look: a thread of it runs,
+    // waits for a processor or for the disk); one whose threads all slept or
+    // were stopped for a_stillSeconds, or that still runs after the timeout,
+    // is killed (signal SIGKILL), the first noted as stood still.
+    Run waitWhileWorking(double a_stillSeconds, double a_timeoutSeconds) {
+        auto const start = std::chrono::steady_clock::now();
+        auto lastWork = start;
+        testSupport::ThreadTurns turns(m_pid);
+        bool stoodStill = false;
+        while (!hasEnded() &&
+               std::chrono::steady_clock::now() - start < std::chrono::duration<double>(a_timeoutSeconds)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            auto const now = std::chrono::steady_clock::now();
+            if (turns.look()) {
+                lastWork = now;
+            } else if (now - lastWork >= std::chrono::duration<double>(a_stillSeconds)) {
+                stoodStill = true;
+                break;
+            }
+        }
+        Run run = wait(0.0);
+        run.stoodStill = stoodStill;
+        return run;
     }
 
     // Waits for the end; a program still running after the timeout is killed

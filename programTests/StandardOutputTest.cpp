@@ -25,6 +25,7 @@
 #include "LargeInputs.h"
 #include "ProgramRun.h"
 #include "WorkingPrograms.h"
+#include "testSupport/NoLeakCheckAtExit.h"
 #include "testSupport/SiteCopy.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/countOccurrences.h"
@@ -224,7 +225,14 @@ Outcome runProgram(Program const& a_program, std::string const& a_redirection) {
     SiteCopy::write("log.ini", LOG_SETTINGS);
     std::string const command = a_program.command() + " " + a_redirection;
     Outcome outcome;
-    outcome.run = programTest::runIn(site.root(), command, output.path());
+    // As long as it works, however slowly a busy machine lets it; standing
+    // still for 10 s is a hang. A sanitizer's leak check at exit would stop
+    // the program's threads for as long as it needs to scan its memory.
+    testSupport::NoLeakCheckAtExit const noLeakCheck;
+    outcome.run = programTest::Process(site.root(), command, output.path())
+                      .waitWhileWorking(10.0, 600.0 * testSupport::INSTRUMENTED_SLOWDOWN);
+    EXPECT_FALSE(outcome.run.stoodStill) << a_program.name << " " << a_redirection << ": stood still for 10 s\n"
+                                         << outcome.run.err;
     outcome.logged = fs::exists("run.log");
     outcome.log = outcome.logged ? SiteCopy::read("run.log") : "";
     outcome.printed = fs::exists("stdout.out") ? SiteCopy::read("stdout.out") : "";
@@ -353,6 +361,7 @@ TEST(ProgramStandardOutput, ARunThatFailsKeepsItsOwnReport) {
 TEST(ProgramStandardOutput, AStoppedRunKeepsItsExitCodeAndSaysItsOutputIsLost) {
     testSupport::TemporaryDirectory const output("stdout-output-");
     SiteCopy const site("", "stdout-");
+    testSupport::NoLeakCheckAtExit const noLeakCheck;
     // A fab whose local search goes on for longer than the test waits.
     programTest::generate(std::string(ZQ_BENCH) + " --generate fab --lots 30");
     SiteCopy::write("log.ini", "[Core]\nFilter=\"%Severity% >= info\"\n[Sinks.File]\nDestination=TextFile\n"

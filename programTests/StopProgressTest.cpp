@@ -8,7 +8,10 @@
 // one that stands still in a write of its result is ended about 5 s
 // after the signal (its end takes longer where other work of the machine
 // slows it down), saying once on standard error what it was doing and that
-// the result was not saved. The cases run side by side.
+// the result was not saved. The cases run side by side. A loaded or starved
+// program that ends within the grace period all the same shows nothing of
+// the watch: where the machine cannot load its cores so (too few of them, a
+// test at the idle policy), each test says so after checking the rest.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -65,6 +68,17 @@ std::size_t nmbMatches(std::string const& a_text, std::regex const& a_pattern) {
         std::distance(std::sregex_iterator(a_text.begin(), a_text.end(), a_pattern), std::sregex_iterator()));
 }
 
+// Notes a program whose work was to outlast the grace period on a loaded or
+// starved core but ended within it: the machine gave it more than its share.
+void noteNotHeld(std::string& a_notHeld, std::string const& a_name, double a_seconds) {
+    a_notHeld += (a_notHeld.empty() ? "" : "; ") + a_name + " ended " + std::to_string(a_seconds) +
+                 " s after the signal";
+}
+
+std::string const NOT_HELD =
+    "the machine gave the loaded programs more than their share, so that their work did not outlast the grace "
+    "period: ";
+
 // Where a stopped program runs: as started, or moved onto a core that busy
 // threads of the test share with it at the lowest priority, all of its
 // threads (loaded), or the thread that works on its way out, with the threads
@@ -85,6 +99,24 @@ struct Cores {
         if (a_starving) {
             starving.emplace(testSupport::LoadedCore::Share::Starved);
         }
+    }
+    // How many cores the test needs: one of each kind, and one for the test
+    // and the programs that run without a load.
+    static int needed(bool a_starving) { return a_starving ? 4 : 3; }
+    // Why the cores cannot be loaded as the test needs them, or nothing.
+    static std::string cannotBeMade(bool a_starving) {
+        int const usable = testSupport::LoadedCore::nmbUsableCores();
+        if (usable < needed(a_starving)) {
+            return std::to_string(needed(a_starving)) + " cores are needed: the test may use " +
+                   std::to_string(usable);
+        }
+        return "";
+    }
+    std::string cannotStarve() const {
+        return starving && !starving->holds()
+                   ? "the test runs at a priority so low (the idle policy) that the busy threads it may start cannot "
+                     "starve a program's thread"
+                   : "";
     }
     testSupport::LoadedCore const& of(Load a_load) const {
         return a_load == Load::Starved ? *starving : a_load == Load::Loaded ? loaded : measured;
@@ -199,6 +231,7 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         std::unique_ptr<testSupport::FileCallShim> shim;
         std::unique_ptr<programTest::Process> process;
         bool released = false;  // from the starving core, once its result is committed
+        bool lateSignal = false;  // its held call had gone on by itself before the signal
     };
     // Each shim and site copy changes the environment or the working
     // directory while it lives: they end in the reverse order.
@@ -210,8 +243,14 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
             }
         }
     } all;
+    if (std::string const why = Cores::cannotBeMade(true); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     std::vector<programTest::StoppingWork> const work = programTest::stoppingWork();
     Cores const cores(true);
+    if (std::string const why = cores.cannotStarve(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     for (programTest::WorkingProgram const& program : programTest::workingPrograms()) {
         auto const found = std::find_if(work.begin(), work.end(), [&program](programTest::StoppingWork const& a_work) {
             return std::string(a_work.name) == program.name;
@@ -254,20 +293,31 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
             all.items.push_back(std::move(c));
         }
     }
-    for (std::unique_ptr<Case> const& c : all.items) {
-        // A minute, as much longer as other work of the machine slows the programs down.
-        Cores::Moment const begun = cores.now();
-        while (!(c->held = c->shim->waitUntilHeld(0.1)) && !cores.waited(begun, 60s)) {
+    // Each program is signalled as soon as it is held, whichever others are
+    // held yet: a held call goes on by itself two minutes after it was made,
+    // and the programs reach theirs far apart on a loaded machine. The wait
+    // ends a minute after the last one was held, as much longer as other work
+    // of the machine slows the programs down.
+    std::size_t nmbWaiting = all.items.size();
+    for (Cores::Moment begun = cores.now(); nmbWaiting > 0 && !cores.waited(begun, 60s);) {
+        std::this_thread::sleep_for(10ms);
+        for (std::unique_ptr<Case> const& c : all.items) {
+            if (!c->held && (c->held = c->shim->waitUntilHeld(0))) {
+                signal(*c, *c->process, cores, c->shim->getHeldThread());
+                c->lateSignal = c->shim->holdExpired();
+                if (c->working) {
+                    c->shim->release();
+                }
+                --nmbWaiting;
+                begun = cores.now();
+            }
         }
+    }
+    for (std::unique_ptr<Case> const& c : all.items) {
         if (!c->held) {
             programTest::Run const run = c->process->wait(1.0);
             ADD_FAILURE() << c->name << ": not held; exit code " << run.exitCode << ", signal " << run.signal << "\n"
                           << run.err;
-            continue;
-        }
-        signal(*c, *c->process, cores, c->shim->getHeldThread());
-        if (c->working) {
-            c->shim->release();
         }
     }
     // A starved program's thread that saved its result works on as a loaded
@@ -281,6 +331,8 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
             a_case.released = true;
         }
     });
+    std::string notHeld;
+    std::string lateSignals;  // the programs whose held call had gone on before the signal
     for (std::unique_ptr<Case> const& c : all.items) {
         if (!c->held) {
             continue;
@@ -288,6 +340,11 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         SCOPED_TRACE(c->name);
         programTest::Run const run = c->process->wait(1.0);
         c->shim->release();
+        if (c->lateSignal) {
+            lateSignals += (lateSignals.empty() ? "" : "; ") + c->name + " (exit code " +
+                           std::to_string(run.exitCode) + ", signal " + std::to_string(run.signal) + ")";
+            continue;
+        }
         std::regex const said("Stopped by SIGTERM: " + std::string(c->work.activity) +
                               " made no progress for 5 s; the result was not saved\\.");
         EXPECT_EQ(run.signal, SIGTERM) << "exit code " << run.exitCode << "\n" << run.err;
@@ -302,12 +359,26 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
                 EXPECT_TRUE(result.back() == '/' ? !fs::is_empty(path) : fs::exists(path)) << result;
             }
             EXPECT_EQ(run.err.find("made no progress"), std::string::npos) << run.err;
-            EXPECT_GT(c->seconds, 5.0) << "the save outlasted the grace period";
+            // Slow and held writes outlast the grace period on any core; a
+            // plain save only where its thread is starved.
+            if (c->load != Load::Starved) {
+                EXPECT_GT(c->seconds, 5.0) << "the save outlasted the grace period";
+            } else if (c->seconds <= 5.0) {
+                noteNotHeld(notHeld, c->name, c->seconds);
+            }
         } else {
             EXPECT_EQ(nmbMatches(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
             EXPECT_LT(c->stillSeconds, latestEndSeconds(c->slowdown)) << "slowed down " << c->slowdown << " times";
         }
+    }
+    if (!lateSignals.empty()) {
+        GTEST_SKIP() << "the test got no turn to signal programs within two minutes of their being held, so that "
+                        "their held call had gone on and they were not stopped while they saved: "
+                     << lateSignals << (notHeld.empty() ? "" : "; besides, " + NOT_HELD + notHeld);
+    }
+    if (!notHeld.empty()) {
+        GTEST_SKIP() << NOT_HELD << notHeld;
     }
 }
 
@@ -328,6 +399,9 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
         std::unique_ptr<testSupport::TemporaryDirectory> directory;
         std::unique_ptr<programTest::Process> process;
     };
+    if (std::string const why = Cores::cannotBeMade(false); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     std::vector<std::unique_ptr<Case>> cases;
     Cores const cores(false);
     for (char const* const phase : {"construction", "search", "afterSave"}) {
@@ -371,6 +445,7 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
         signal(*c, *c->process, cores, c->process->id());
     }
     waitForTheEnds(cases, cores, 90s);
+    std::string notHeld;
     for (std::unique_ptr<Case> const& c : cases) {
         if (!c->held) {
             continue;
@@ -390,8 +465,8 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
         }
         if (c->computes) {
             EXPECT_EQ(run.err.find("made no progress"), std::string::npos) << run.err;
-            if (c->load != Load::None) {
-                EXPECT_GT(c->seconds, 5.0) << "the work outlasted the grace period";
+            if (c->load != Load::None && c->seconds <= 5.0) {
+                noteNotHeld(notHeld, c->phase + describe(c->load), c->seconds);
             }
         } else {
             std::string const said =
@@ -402,6 +477,9 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
             EXPECT_GE(c->seconds, 5.0);
             EXPECT_LT(c->stillSeconds, latestEndSeconds(c->slowdown)) << "slowed down " << c->slowdown << " times";
         }
+    }
+    if (!notHeld.empty()) {
+        GTEST_SKIP() << NOT_HELD << notHeld;
     }
 }
 

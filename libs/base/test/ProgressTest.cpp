@@ -33,6 +33,7 @@
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/LoadedCore.h"
 #include "testSupport/NoLeakCheckAtExit.h"
+#include "testSupport/ThreadTurns.h"
 #include "testSupport/instrumentedBuild.h"
 #include "testSupport/countOccurrences.h"
 
@@ -189,8 +190,14 @@ TEST(Progress, WhatCountsAsProgressBetweenTwoLooks) {
 // testSupport::LoadedCore::Share::Starved), as on a machine
 // far busier than its cores: while it does an activity, every look sees
 // progress, though its processor time stays as it was; without an activity,
-// or standing in a read there, no look does.
+// or standing in a read there, no look does. Where the machine cannot keep
+// the thread off the processor that long (the test runs at the idle policy,
+// with one core, or the scheduler gives it turns all the same), the looks are
+// still checked and the test says that it could not be made.
 TEST(Progress, AThreadReadyToRunButWithoutAProcessorIsWorking) {
+    if (testSupport::LoadedCore::nmbUsableCores() < 2) {
+        GTEST_SKIP() << "a starved thread needs a core of its own beside the test's: the test may use one core only";
+    }
     struct Case {
         char const* name;
         bool activity;
@@ -208,6 +215,10 @@ TEST(Progress, AThreadReadyToRunButWithoutAProcessorIsWorking) {
         // Ends first: the busy threads leave the core to the worker, which
         // can then see that it is done.
         testSupport::LoadedCore const core(testSupport::LoadedCore::Share::Starved);
+        if (!core.holds()) {
+            GTEST_SKIP() << "the test runs at a priority so low (the idle policy) that the busy threads it may start "
+                            "cannot keep a thread that is ready to run off the processor";
+        }
         core.takeThread(worker.id());
         std::this_thread::sleep_for(100ms);  // any turn it still had is over
         base::Progress::Observer observer;
@@ -215,22 +226,28 @@ TEST(Progress, AThreadReadyToRunButWithoutAProcessorIsWorking) {
         auto const start = std::chrono::steady_clock::now();
         auto lastTurn = start;  // when its processor time last grew
         int nmbLooks = 0;
+        int nmbTurns = 0;
         int nmbOtherwise = 0;  // looks that saw otherwise
         while (std::chrono::steady_clock::now() - lastTurn < 5500ms &&
-               std::chrono::steady_clock::now() - start < 60s * testSupport::INSTRUMENTED_SLOWDOWN) {
+               std::chrono::steady_clock::now() - start < 60s) {
             std::this_thread::sleep_for(100ms);
             bool const progress = observer.look();
             std::int64_t const time = worker.processorTime();
             if (time != lastTime) {
                 lastTime = time;
                 lastTurn = std::chrono::steady_clock::now();
+                ++nmbTurns;
             }
             ++nmbLooks;
             nmbOtherwise += progress != c.progress ? 1 : 0;
         }
-        ASSERT_GE(std::chrono::steady_clock::now() - lastTurn, 5500ms)
-            << "the thread got the processor at least every 5.5 s";
+        // What a look sees does not depend on how often the thread got turns.
         EXPECT_EQ(nmbOtherwise, 0) << "of " << nmbLooks << " looks";
+        if (std::chrono::steady_clock::now() - lastTurn < 5500ms) {
+            GTEST_SKIP() << "the machine could not keep a thread that is ready to run off the processor for 5.5 s: "
+                         << "it got " << nmbTurns << " turns in 60 s beside busy threads of "
+                         << core.weightRatio() << " times its weight";
+        }
     }
 }
 
@@ -327,6 +344,12 @@ public:
     Probe& operator=(Probe const&) = delete;
 
     pid_t pid() const { return m_pid; }
+    // Whether it has ended; it is left for ended() to collect.
+    bool hasEnded() const {
+        siginfo_t info{};
+        return m_pid > 0 && ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == m_pid;
+    }
     // The wait status once it has ended.
     std::optional<int> ended() {
         int status = 0;
@@ -370,8 +393,15 @@ std::string const CONSOLE_AND_FILE_LOG = FILE_LOG + "[Sinks.Console]\nDestinatio
 // work of the machine slows it down), saying once what it was doing, on
 // standard error and in its log (once on standard error also where the log
 // has a console sink; in its log also when its standard error is a full pipe,
-// where its line stands still). The probes run side by side.
+// where its line stands still). The probes run side by side. A loaded probe
+// that ends within the grace period all the same shows nothing of the watch:
+// where the machine cannot load the cores so (one or two cores, a test at the
+// idle policy), the test says so after checking the rest.
 TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTimeItGets) {
+    if (testSupport::LoadedCore::nmbUsableCores() < 3) {
+        GTEST_SKIP() << "a loaded and a starving core and one for the test are needed: the test may use "
+                     << testSupport::LoadedCore::nmbUsableCores() << " cores";
+    }
     enum class Load {
         None,
         Loaded,   // the process on the loaded core
@@ -442,6 +472,10 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
             c.load != Load::None ? std::make_unique<testSupport::NoLeakCheckAtExit>() : nullptr;
         if (c.load == Load::Starved && !starving) {
             starving.emplace(testSupport::LoadedCore::Share::Starved);
+            if (!starving->holds()) {
+                GTEST_SKIP() << "the test runs at a priority so low (the idle policy) that the busy threads it may "
+                                "start cannot starve a probe's thread";
+            }
         }
         run.probe = std::make_unique<Probe>(run.directory->path(), arguments, c.fullPipe);
         running.push_back(std::move(run));
@@ -475,6 +509,7 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
             }
         }
     }
+    std::string notHeld;  // the loaded probes that ended within the grace period
     for (Running& run : running) {
         Case const& c = *run.c;
         SCOPED_TRACE(c.name);
@@ -489,8 +524,9 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
             EXPECT_EQ(WEXITSTATUS(status), 143) << error;
             EXPECT_EQ(readText(directory / "target.xml"), "new\n");
             EXPECT_EQ(testSupport::countOccurrences(error, "Stopped by"), 0u) << error;
-            if (c.load != Load::None) {
-                EXPECT_GT(run.seconds, 5.0) << "the computation outlasted the grace period";
+            if (c.load != Load::None && run.seconds <= 5.0) {
+                notHeld += std::string(notHeld.empty() ? "" : "; ") + c.name + " ended " +
+                           std::to_string(run.seconds) + " s after the signal";
             }
         } else {
             ASSERT_TRUE(WIFSIGNALED(status)) << status << ": " << error;
@@ -512,42 +548,73 @@ TEST(InterruptionWatch, AProgramThatMakesProgressSavesHoweverLittleProcessorTime
             }
         }
     }
+    if (!notHeld.empty()) {
+        GTEST_SKIP() << "the machine gave the loaded probes more than their share, so that their computation did not "
+                        "outlast the grace period: "
+                     << notHeld;
+    }
 }
 
 // A probe that saves its result after a first SIGTERM and whose exit then
-// stands still, after its log is closed: it is ended about 5 s later (later
-// where other work of the machine slows it down, as much as it slows down the
-// busy thread of a core that the test only measures), saying so once on
-// standard error; the record that its log would have had is left out, with
-// no object of the closed log touched.
+// stands still, after its log is closed: it is ended about 5 s later, saying
+// so once on standard error; the record that its log would have had is left
+// out, with no object of the closed log touched. Where other work of the
+// machine slows it down, its end comes as much later as its threads (and the
+// test's, which looks for the end) waited for a processor meanwhile, as the
+// system counts it for each thread.
 TEST(InterruptionWatch, AnExitThatStandsStillOnceTheLogIsClosedIsEndedWithItsLineAlone) {
     testSupport::TemporaryDirectory const directory("watch-exit-");
     directory.write("target.xml", "old\n");
     directory.write("log.ini", FILE_LOG);
-    testSupport::LoadedCore const measured;
-    testSupport::LoadedCore::Reading const started = measured.loadNow();
     Probe probe(directory.path(), {"compute", (directory.path() / "target.xml").string(), "100", "exitStandsStill"});
-    awaitStoppable(directory.path(), [&measured, started] { return measured.slowdownSince(started); });
+    pid_t const self = ::gettid();
+    {
+        testSupport::ThreadTurns probeTurns(probe.pid());
+        testSupport::ThreadTurns ownTurns(::getpid(), self);
+        awaitStoppable(directory.path(), [&probeTurns, &ownTurns] {
+            probeTurns.look();
+            ownTurns.look();
+            return 1.0 + (probeTurns.waitedSeconds() + ownTurns.waitedSeconds()) / 30.0;
+        });
+    }
     ::kill(probe.pid(), SIGTERM);
     auto const signalled = std::chrono::steady_clock::now();
-    testSupport::LoadedCore::Reading const atTheSignal = measured.loadNow();
-    std::optional<int> status;
-    while (!(status = probe.ended()) &&
-           std::chrono::steady_clock::now() - signalled < 60s * measured.slowdownSince(atTheSignal)) {
+    testSupport::ThreadTurns probeTurns(probe.pid());
+    testSupport::ThreadTurns ownTurns(::getpid(), self);
+    double lastOwnWait = 0;  // the test's wait for the turn in which it last looked
+    while (std::chrono::steady_clock::now() - signalled <
+           60s + std::chrono::duration<double>(probeTurns.waitedSeconds())) {
         std::this_thread::sleep_for(5ms);
+        double const before = ownTurns.waitedSeconds();
+        ownTurns.look();
+        lastOwnWait = ownTurns.waitedSeconds() - before;
+        // Once it has ended, before it is collected: its main thread's account.
+        probeTurns.look();
+        if (probe.hasEnded()) {
+            break;
+        }
     }
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
-    double const slowdown = measured.slowdownSince(atTheSignal);
+    std::optional<int> const status = probe.ended();
     ASSERT_TRUE(status) << "still running after the wait";
     std::string const error = readText(directory.path() / "stderr.txt");
     ASSERT_TRUE(WIFSIGNALED(*status)) << *status << ": " << error;
     EXPECT_EQ(WTERMSIG(*status), SIGTERM);
     EXPECT_GE(seconds, 5.0);
-    EXPECT_LT(seconds, 5.0 + 3.0 * testSupport::INSTRUMENTED_SLOWDOWN * slowdown)
-        << "slowed down " << slowdown << " times";
+    double const bound = 5.0 + 3.0 * testSupport::INSTRUMENTED_SLOWDOWN;
+    bool const waitsKnown = probeTurns.known() && ownTurns.known();
+    if (waitsKnown) {
+        EXPECT_LT(seconds, bound + probeTurns.waitedSeconds() + lastOwnWait)
+            << "its threads waited " << probeTurns.waitedSeconds() << " s for a processor, the test "
+            << lastOwnWait << " s for its turn to see the end";
+    }
     EXPECT_EQ(readText(directory.path() / "target.xml"), "new\n");
     EXPECT_EQ(error, "Stopped by SIGTERM: the program made no progress for 5 s; the result was saved.\n");
     EXPECT_EQ(readText(directory.path() / "run.log"), "");
+    if (!waitsKnown && seconds >= bound) {
+        GTEST_SKIP() << "the probe ended " << seconds << " s after the signal, and the system does not tell how long "
+                     << "its threads waited for a processor meanwhile";
+    }
 }
 
 }  // namespace

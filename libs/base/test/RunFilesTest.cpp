@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -521,27 +522,41 @@ TEST_F(RunFilesTest, StandardStreamsOnFilesAreOutputsOfTheRun) {
     }
 }
 
+// A sink of a_fileName, while a standard stream is on a file (a_stream), is
+// left out for the reason and writes nothing there; returns what the
+// stream's file a_streamFile then holds.
+std::string sinkOnStreamLeftOut(char const* a_fileName, std::function<std::shared_ptr<void>()> const& a_stream,
+                                fs::path const& a_streamFile, std::string const& a_reason) {
+    std::vector<std::string> reports;
+    {
+        std::shared_ptr<void> const stream = a_stream();
+        std::ofstream("log.ini") << "[Sinks.S]\nDestination=TextFile\nFormat=\"SINK|%Message%\"\nFileName=\""
+                                 << a_fileName << "\"\n";
+        base::log::setup(L"log.ini");
+        reports = base::checkRunFiles(base::RunFiles());
+        BASE_LOG(base::getLogger(), error) << "a record";
+        testSupport::resetLoggingCore();
+    }
+    std::ifstream file(a_streamFile.string());
+    std::string const text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(reports.size(), 1u) << a_fileName << ": " << text;
+    EXPECT_NE(reports.empty() ? std::string::npos : reports.front().find("sink [Sinks.S] left out: "),
+              std::string::npos)
+        << a_fileName;
+    EXPECT_NE(reports.empty() ? std::string::npos : reports.front().find(a_reason), std::string::npos) << a_fileName;
+    return text;
+}
+
 // A sink on standard output or standard error, where they are files, is
 // left out: the console sink is the way to log on standard error.
 TEST_F(RunFilesTest, ASinkOnAStandardStreamIsLeftOut) {
     for (char const* const fileName : {"/dev/stdout", "/proc/self/fd/1", "/dev/stderr", "stream.txt"}) {
         fs::remove("stream.txt");
         std::ofstream("stream.txt") << "earlier\n";
-        std::vector<std::string> reports;
-        {
-            StandardStreamsOnFile const streams("stream.txt", std::string(fileName) == "/dev/stderr");
-            std::ofstream("log.ini") << "[Sinks.S]\nDestination=TextFile\nFormat=\"SINK|%Message%\"\nFileName=\""
-                                     << fileName << "\"\n";
-            base::log::setup(L"log.ini");
-            reports = base::checkRunFiles(base::RunFiles());
-            BASE_LOG(base::getLogger(), error) << "a record";
-            testSupport::resetLoggingCore();
-        }
-        std::ifstream file("stream.txt");
-        std::string const stream{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        ASSERT_EQ(reports.size(), 1u) << fileName << ": " << stream;
-        EXPECT_NE(reports.front().find("sink [Sinks.S] left out: "), std::string::npos) << reports.front();
-        EXPECT_NE(reports.front().find("is written by the run (standard output"), std::string::npos) << reports.front();
+        bool const alsoError = std::string(fileName) == "/dev/stderr";
+        std::string const stream = sinkOnStreamLeftOut(
+            fileName, [alsoError] { return std::make_shared<StandardStreamsOnFile>("stream.txt", alsoError); },
+            "stream.txt", "is written by the run (standard output");
         EXPECT_EQ(stream.rfind("earlier\n", 0), 0u) << fileName << ": " << stream;
         EXPECT_EQ(stream.find("SINK|"), std::string::npos) << fileName << ": " << stream;
     }
@@ -617,21 +632,9 @@ TEST_F(RunFilesTest, StandardInputFromAFileIsAnInputOfTheRun) {
 
     fs::create_hard_link("keys.txt", "hardKeys.txt");
     for (char const* const fileName : {"/dev/stdin", "/proc/self/fd/0", "/dev/fd/0", "keys.txt", "hardKeys.txt"}) {
-        std::vector<std::string> reports;
-        {
-            StandardInputFrom const input("keys.txt");
-            std::ofstream("log.ini") << "[Sinks.S]\nDestination=TextFile\nFormat=\"SINK|%Message%\"\nFileName=\""
-                                     << fileName << "\"\n";
-            base::log::setup(L"log.ini");
-            reports = base::checkRunFiles(base::RunFiles());
-            BASE_LOG(base::getLogger(), error) << "a record";
-            testSupport::resetLoggingCore();
-        }
-        std::ifstream file("keys.txt");
-        std::string const keys{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        ASSERT_EQ(reports.size(), 1u) << fileName << ": " << keys;
-        EXPECT_NE(reports.front().find("sink [Sinks.S] left out: "), std::string::npos) << reports.front();
-        EXPECT_NE(reports.front().find(" is read by the run (standard input)"), std::string::npos) << reports.front();
+        std::string const keys = sinkOnStreamLeftOut(
+            fileName, [] { return std::make_shared<StandardInputFrom>("keys.txt"); }, "keys.txt",
+            " is read by the run (standard input)");
         EXPECT_EQ(keys, "x\n") << fileName;
     }
 }

@@ -17,7 +17,8 @@
 //                       or written file) is held after it has been made ...
 //   FILE_CALL_HOLD_DIR  ... by creating "held" in this directory and waiting,
 //                       without using the processor, until "release" appears
-//                       there (two minutes at most). Before "held", "thread"
+//                       there (two minutes at most, after which it makes
+//                       "expired" there and goes on). Before "held", "thread"
 //                       there gets the kernel's id of the held thread.
 //   FILE_CALL_DELAY     "write:<text>:<milliseconds>[:<bytes>]": every write
 //                       to a file whose path contains the text takes that
@@ -349,6 +350,12 @@ void holdIfAsked(char const* a_call, char const* a_path) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         long const remaining = 120000 - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
         if (remaining <= 0) {
+            // Made before the call goes on, for a test that acts too late.
+            snprintf(marker, sizeof marker, "%s/expired", directory);
+            int const expired = openOwn(marker, O_WRONLY | O_CREAT);
+            if (expired >= 0) {
+                close(expired);
+            }
             break;
         }
         if (watch < 0) {

@@ -51,6 +51,8 @@ pid_t FileCallShim::getHeldThread() const {
 
 void FileCallShim::release() const { m_directory.write("release", ""); }
 
+bool FileCallShim::holdExpired() const { return boost::filesystem::exists(m_directory.path() / "expired"); }
+
 std::vector<std::string> FileCallShim::getCalls() const {
     std::vector<std::string> calls;
     std::ifstream log(m_log);

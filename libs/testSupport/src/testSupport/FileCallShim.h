@@ -51,6 +51,10 @@ public:
     // 0 before.
     pid_t getHeldThread() const;
     void release() const;
+    // Whether the held call went on by itself, unreleased, two minutes after
+    // it was made: a test that acted on the program later found it no longer
+    // held.
+    bool holdExpired() const;
     // The recorded calls in order: "fsync <path>", "rename <from> <to>",
     // "link <from> <to>".
     std::vector<std::string> getCalls() const;

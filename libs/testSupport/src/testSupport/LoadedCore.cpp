@@ -10,6 +10,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -49,15 +51,37 @@ int lockCore(int a_core) {
     return descriptor;
 }
 
-// The busy threads beside a starved thread: a thread at the lowest priority
-// gets a turn of a clock tick or so (4 ms), and waits for the next as long as
-// the busy ones need to use about 70 times as much each.
-constexpr int NMB_STARVING_THREADS = 32;
+// The scheduler's weight of a thread at each nice value from 0 to 19: its
+// share of a core is its weight over the sum of the weights of the threads
+// ready to run there.
+constexpr int WEIGHTS[] = {1024, 820, 655, 526, 423, 335, 272, 215, 172, 137,
+                           110,  87,  70,  56,  45,  36,  29,  23,  18,  15};
+constexpr int LOWEST_WEIGHT = WEIGHTS[19];  // nice 19
+constexpr int IDLE_WEIGHT = 3;              // SCHED_IDLE
 
-}  // namespace
+// The weight of the calling thread, which the busy threads it starts inherit.
+int ownWeight() {
+    if (::sched_getscheduler(0) == SCHED_IDLE) {
+        return IDLE_WEIGHT;
+    }
+    errno = 0;
+    int const nice = ::getpriority(PRIO_PROCESS, 0);
+    return errno != 0 || nice <= 0 ? WEIGHTS[0] : WEIGHTS[std::min(nice, 19)];
+}
 
-LoadedCore::LoadedCore(Share a_share) {
-    // The cores this process may use, the last first.
+// How many times the weight of a taken thread the busy threads have together:
+// as one busy thread at the default priority beside one at the lowest (a
+// share of about 1.5 %), and as 32 of them (a thread at the lowest priority
+// gets a turn of a clock tick or so, 4 ms, and waits about 9 s for the next).
+constexpr double SMALL_RATIO = 1024.0 / LOWEST_WEIGHT;
+constexpr double STARVED_RATIO = 32 * 1024.0 / LOWEST_WEIGHT;
+
+// At most this many busy threads per core; a test that runs at a low
+// priority itself needs many of them to outweigh a taken thread.
+constexpr int MAX_NMB_BUSY = 512;
+
+// The cores this process may use, the last first.
+std::vector<int> usableCores() {
     std::vector<int> cores;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -71,6 +95,15 @@ LoadedCore::LoadedCore(Share a_share) {
     if (cores.empty()) {
         cores.push_back(0);
     }
+    return cores;
+}
+
+}  // namespace
+
+int LoadedCore::nmbUsableCores() { return static_cast<int>(usableCores().size()); }
+
+LoadedCore::LoadedCore(Share a_share) {
+    std::vector<int> const cores = usableCores();
     while (m_lock == -1) {
         for (int const core : cores) {
             if ((m_lock = lockCore(core)) != -1) {
@@ -82,7 +115,24 @@ LoadedCore::LoadedCore(Share a_share) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    int const nmbBusy = a_share == Share::Starved ? NMB_STARVING_THREADS : 1;
+    // The busy threads run at the priority of the test, which may be the
+    // lowest already (a test run by nice): as many of them as outweigh a
+    // taken thread at the lowest priority as the share asks, or one at the
+    // idle policy where that takes too many.
+    double const ratio = a_share == Share::Starved ? STARVED_RATIO : SMALL_RATIO;
+    int const busyWeight = ownWeight();
+    auto const nmbFor = [ratio, busyWeight](int a_takenWeight) {
+        return static_cast<int>(std::ceil(ratio * a_takenWeight / busyWeight));
+    };
+    int nmbBusy = nmbFor(LOWEST_WEIGHT);
+    if (nmbBusy > MAX_NMB_BUSY) {
+        m_idle = true;
+        nmbBusy = nmbFor(IDLE_WEIGHT);
+    }
+    int const takenWeight = m_idle ? IDLE_WEIGHT : LOWEST_WEIGHT;
+    nmbBusy = std::min(nmbBusy, MAX_NMB_BUSY);
+    m_ratio = static_cast<double>(nmbBusy) * busyWeight / takenWeight;
+    m_holds = m_ratio >= ratio * 0.99;
     for (int i = 0; i < nmbBusy; ++i) {
         m_busy.emplace_back([this] {
             cpu_set_t const set = only(m_core);
@@ -144,8 +194,14 @@ void LoadedCore::release(pid_t a_process) {
     if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
         return;
     }
-    forEachThread(a_process,
-                  [&allowed](pid_t a_thread) { ::sched_setaffinity(a_thread, sizeof allowed, &allowed); });
+    forEachThread(a_process, [&allowed](pid_t a_thread) {
+        ::sched_setaffinity(a_thread, sizeof allowed, &allowed);
+        // Back to the normal policy at the lowest priority where the test may.
+        if (::sched_getscheduler(a_thread) == SCHED_IDLE) {
+            sched_param const none{};
+            ::sched_setscheduler(a_thread, SCHED_OTHER, &none);
+        }
+    });
 }
 
 void LoadedCore::takeThread(pid_t a_thread) const {
@@ -156,6 +212,10 @@ void LoadedCore::takeThread(pid_t a_thread) const {
     cpu_set_t const set = only(m_core);
     ::sched_setaffinity(a_thread, sizeof set, &set);
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(a_thread), 19);
+    if (m_idle) {
+        sched_param const none{};
+        ::sched_setscheduler(a_thread, SCHED_IDLE, &none);
+    }
 }
 
 LoadedCore::Reading LoadedCore::loadNow() const {

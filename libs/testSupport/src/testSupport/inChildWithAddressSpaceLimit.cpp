@@ -1,15 +1,12 @@
 #include "testSupport/inChildWithAddressSpaceLimit.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 
 #include "testSupport/AddressSpaceLimit.h"
+#include "testSupport/ChildEnd.h"
 #include "testSupport/instrumentedBuild.h"
 
 namespace testSupport {
@@ -43,41 +40,9 @@ namespace {
 }  // namespace
 
 std::string inChildWithAddressSpaceLimit(std::size_t a_headroom, std::function<std::string()> const& a_call) {
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    pid_t const child = ::fork();
-    if (child < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (child == 0) {
-        ::close(pipe[0]);
-        runChild(pipe[1], a_headroom, a_call);
-    }
-    ::close(pipe[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t nmbRead; (nmbRead = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
-        if (nmbRead < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        result.append(buffer, static_cast<std::size_t>(nmbRead));
-    }
-    ::close(pipe[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFSIGNALED(status)) {
-        return "the child was ended by signal " + std::to_string(WTERMSIG(status));
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "the child ended with exit code " + std::to_string(WEXITSTATUS(status));
-    }
-    return result;
+    ChildEnd const end =
+        ChildEnd::of([a_headroom, &a_call](int a_pipe) { runChild(a_pipe, a_headroom, a_call); });
+    return end.succeeded() ? end.output : end.describeFailure();
 }
 
 }  // namespace testSupport

@@ -1,60 +1,36 @@
 #include "testSupport/xmllint.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <stdexcept>
 #include <vector>
+
+#include "testSupport/ChildEnd.h"
 
 namespace testSupport::xmllint {
 
 namespace {
 
 // Runs xmllint with the arguments and returns what it wrote to the stream
-// (STDOUT_FILENO or STDERR_FILENO; the other goes nowhere) and its exit code.
+// (STDOUT_FILENO or STDERR_FILENO; the other goes nowhere) and its exit code
+// (-1 where a signal ended it). Its command line is made before the fork.
 std::string run(std::vector<std::string> const& a_arguments, int a_captured, int& a_exitCode) {
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
+    std::vector<std::string> arguments{"xmllint"};
+    arguments.insert(arguments.end(), a_arguments.begin(), a_arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
     }
-    pid_t const child = ::fork();
-    if (child < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (child == 0) {
+    argv.push_back(nullptr);
+    ChildEnd const end = ChildEnd::of([a_captured, &argv](int a_pipe) {
         int const nowhere = ::open("/dev/null", O_WRONLY);
-        ::dup2(pipe[1], a_captured);
+        ::dup2(a_pipe, a_captured);
         ::dup2(nowhere, a_captured == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO);
-        std::vector<char*> argv;
-        std::string program = "xmllint";
-        argv.push_back(program.data());
-        std::vector<std::string> arguments = a_arguments;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        ::execvp("xmllint", argv.data());
-        ::_exit(127);
-    }
-    ::close(pipe[1]);
-    std::string output;
-    char block[4096];
-    ssize_t length = 0;
-    while ((length = ::read(pipe[0], block, sizeof block)) != 0) {
-        if (length > 0) {
-            output.append(block, static_cast<std::size_t>(length));
-        } else if (errno != EINTR) {
-            break;
-        }
-    }
-    ::close(pipe[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    a_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
+        ::execvp(argv[0], argv.data());
+    });
+    a_exitCode = end.exitCode();
+    return end.output;
 }
 
 }  // namespace
