@@ -99,15 +99,9 @@ TEST_P(CalvoraDateTimeTyping, StoresWhatIsTypedOrRefusesItNamingTheRange) {
     std::string const field = value.row.back();
     std::int64_t const before = storedSeconds(model.getRequest(), field);
 
-    view.scrollTo(cell);
-    view.setCurrentIndex(cell);
-    if (view.indexWidget(cell) == nullptr) {
-        view.edit(cell);
-    }
-    auto* const editor = qobject_cast<QDateTimeEdit*>(view.indexWidget(cell));
-    ASSERT_NE(editor, nullptr);
     QApplication::setActiveWindow(&window);
-    editor->setFocus();
+    auto* const editor = qobject_cast<QDateTimeEdit*>(openEditor(view, cell));
+    ASSERT_NE(editor, nullptr);
     switch (typing) {
         case Typing::OverTheSelection:
             editor->selectAll();

@@ -111,18 +111,7 @@ public:
     }
 
     // Opens the cell's editor as a user does; null when it is no number editor.
-    QAbstractSpinBox* open(QModelIndex const& a_cell) {
-        m_view->scrollTo(a_cell);
-        m_view->setCurrentIndex(a_cell);
-        if (m_view->indexWidget(a_cell) == nullptr) {
-            m_view->edit(a_cell);
-        }
-        auto* const editor = qobject_cast<QAbstractSpinBox*>(m_view->indexWidget(a_cell));
-        if (editor != nullptr) {
-            editor->setFocus();
-        }
-        return editor;
-    }
+    QAbstractSpinBox* open(QModelIndex const& a_cell) { return openEditor(*m_view, a_cell); }
 
     // Types the text over the editor's and confirms it with Enter.
     void type(QModelIndex const& a_cell, QString const& a_text) {

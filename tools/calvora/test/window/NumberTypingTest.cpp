@@ -101,15 +101,9 @@ TEST_P(CalvoraNumberTyping, TakesWhatTheStrictReaderTakesAndRefusesTheRestNaming
     QString const shownBefore =
         static_cast<QStyledItemDelegate*>(view.itemDelegate())->displayText(cell.data(), locale);
 
-    view.scrollTo(cell);
-    view.setCurrentIndex(cell);
-    if (view.indexWidget(cell) == nullptr) {
-        view.edit(cell);
-    }
-    auto* const editor = qobject_cast<QAbstractSpinBox*>(view.indexWidget(cell));
-    ASSERT_NE(editor, nullptr);
     QApplication::setActiveWindow(&window);
-    editor->setFocus();
+    QAbstractSpinBox* const editor = openEditor(view, cell);
+    ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, typed.typed);

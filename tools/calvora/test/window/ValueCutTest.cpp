@@ -80,15 +80,9 @@ TEST_P(CalvoraValueCut, IsRefusedNamingTheRangeAndTheFieldKeepsItsValue) {
     LogViewerModel const& log = window.getLogViewerModel();
     int const first = log.rowCount();
 
-    view.scrollTo(cell);
-    view.setCurrentIndex(cell);
-    if (view.indexWidget(cell) == nullptr) {
-        view.edit(cell);
-    }
-    auto* const editor = qobject_cast<QAbstractSpinBox*>(view.indexWidget(cell));
-    ASSERT_NE(editor, nullptr);
     QApplication::setActiveWindow(&window);
-    editor->setFocus();
+    QAbstractSpinBox* const editor = openEditor(view, cell);
+    ASSERT_NE(editor, nullptr);
     if (auto* const dateTimeEdit = qobject_cast<QDateTimeEdit*>(editor)) {
         dateTimeEdit->setSelectedSection(dateTimeEdit->sectionAt(0));
     } else {
@@ -167,14 +161,8 @@ TEST(CalvoraValueCut, AValueInRangeIsTaken) {
     ConfigurationModel& model = window.getConfigurationModel();
     QModelIndex const cell =
         rowAt(model, QModelIndex(), {"RandomRequestGenerator", "nmbJobs", "max"}).siblingAtColumn(1);
-    view.scrollTo(cell);
-    view.setCurrentIndex(cell);
-    if (view.indexWidget(cell) == nullptr) {
-        view.edit(cell);
-    }
-    auto* const editor = qobject_cast<QAbstractSpinBox*>(view.indexWidget(cell));
+    QAbstractSpinBox* const editor = openEditor(view, cell);
     ASSERT_NE(editor, nullptr);
-    editor->setFocus();
     editor->selectAll();
     // The largest count the generator draws.
     QTest::keyClicks(editor, "2147483647");

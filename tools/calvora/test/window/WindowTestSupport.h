@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -79,6 +81,21 @@ inline QByteArray readFile(QString const& a_path) {
         return QByteArray();
     }
     return file.readAll();
+}
+
+// Opens the cell's editor as a user does (scrolled to, made current, edited)
+// and gives it the focus; null when it is no number or date-time editor.
+inline QAbstractSpinBox* openEditor(QAbstractItemView& a_view, QModelIndex const& a_cell) {
+    a_view.scrollTo(a_cell);
+    a_view.setCurrentIndex(a_cell);
+    if (a_view.indexWidget(a_cell) == nullptr) {
+        a_view.edit(a_cell);
+    }
+    auto* const editor = qobject_cast<QAbstractSpinBox*>(a_view.indexWidget(a_cell));
+    if (editor != nullptr) {
+        editor->setFocus();
+    }
+    return editor;
 }
 
 }  // namespace calvora::test
