@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <locale>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -289,6 +290,10 @@ LogFileNamePattern::LogFileNamePattern(boost::filesystem::path const& a_pattern,
         }
         m_hasPlaceholders = m_hasPlaceholders || (part.placeholder != '\0' && part.placeholder != '%');
     }
+    // Compiling a std::regex fills the shared std::ctype<char>::narrow cache of
+    // the locale; sinks judge names on their own threads, so one compiles at a time.
+    static std::mutex compiling;
+    std::lock_guard<std::mutex> const lock(compiling);
     m_names = std::regex(names, std::regex::ECMAScript | std::regex::optimize);
 }
 
