@@ -33,6 +33,7 @@
 #include "testSupport/LoadedCore.h"
 #include "testSupport/NoLeakCheckAtExit.h"
 #include "testSupport/SiteCopy.h"
+#include "testSupport/ThreadTurns.h"
 #include "testSupport/TemporaryDirectory.h"
 #include "testSupport/countOccurrences.h"
 #include "testSupport/instrumentedBuild.h"
@@ -160,6 +161,14 @@ struct Stopped {
     double stillSeconds = 0;  // from the later of the signal and that moment to the end
     testSupport::LoadedCore::Reading reading{};  // of its core (Cores::of) at that moment
     double slowdown = 1;                         // from then to the end
+    // The program's threads from the signal on: how long they waited for a
+    // processor, which other work of the machine than the cores' can take.
+    std::shared_ptr<testSupport::ThreadTurns> turns;
+
+    // The latest end after the moment it stood still: the grace period, as
+    // many times longer as its core ran slower, and the time its own threads
+    // waited for a processor.
+    double latestEnd() const { return latestEndSeconds(slowdown) + (turns ? turns->waitedSeconds() : 0.0); }
 };
 
 // Signals the program, taken onto the loaded core first where asked, or with
@@ -171,6 +180,7 @@ void signal(Stopped& a_stopped, programTest::Process const& a_process, Cores con
     } else if (a_stopped.load == Load::Starved) {
         core.takeThread(a_working);
     }
+    a_stopped.turns = std::make_shared<testSupport::ThreadTurns>(a_process.id());
     a_process.signal(SIGTERM);
     a_stopped.signalled = a_stopped.still = std::chrono::steady_clock::now();
     a_stopped.reading = core.loadNow();
@@ -196,6 +206,9 @@ void waitForTheEnds(std::vector<std::unique_ptr<Case>> const& a_cases, Cores con
                     c->stillSeconds = std::chrono::duration<double>(now - c->still).count();
                     c->slowdown = core.slowdownSince(c->reading);
                 } else {
+                    if (c->turns) {
+                        c->turns->look();
+                    }
                     if (!c->stillOnceExists.empty() && c->still == c->signalled && fs::exists(c->stillOnceExists)) {
                         c->still = now;
                         c->reading = core.loadNow();
@@ -369,7 +382,9 @@ TEST(ProgramStopProgress, AWorkingSaveEndsStoredAndABlockedOneEndsWithinTheGrace
         } else {
             EXPECT_EQ(nmbMatches(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
-            EXPECT_LT(c->stillSeconds, latestEndSeconds(c->slowdown)) << "slowed down " << c->slowdown << " times";
+            EXPECT_LT(c->stillSeconds, c->latestEnd())
+                << "slowed down " << c->slowdown << " times, its threads waited "
+                << (c->turns ? c->turns->waitedSeconds() : 0.0) << " s for a processor";
         }
     }
     if (!lateSignals.empty()) {
@@ -475,7 +490,9 @@ TEST(ProgramStopProgress, EveryThreadOfTheRunCountsAndTheMessageSaysWhetherTheRe
                     : "Stopped by SIGTERM: scheduling 'probe' made no progress for 5 s; the result was not saved.";
             EXPECT_EQ(testSupport::countOccurrences(run.err, said), 1u) << run.err;
             EXPECT_GE(c->seconds, 5.0);
-            EXPECT_LT(c->stillSeconds, latestEndSeconds(c->slowdown)) << "slowed down " << c->slowdown << " times";
+            EXPECT_LT(c->stillSeconds, c->latestEnd())
+                << "slowed down " << c->slowdown << " times, its threads waited "
+                << (c->turns ? c->turns->waitedSeconds() : 0.0) << " s for a processor";
         }
     }
     if (!notHeld.empty()) {
