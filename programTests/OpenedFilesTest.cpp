@@ -25,6 +25,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -496,6 +497,14 @@ std::string runWithSinkOn(TypicalRun const& a_run, Recording const& a_recording,
                                   "\n  standard error: " + run.err.substr(0, 2000);
 }
 
+// A made file's name with each run of digits as '#': results stored as a run
+// goes (dorvan's updates) bear times and counts, and are more or fewer, from
+// run to run.
+std::string shapeOf(fs::path const& a_file) {
+    static std::regex const digits("[0-9]+");
+    return std::regex_replace(a_file.string(), digits, "#");
+}
+
 // Runs the program with a sink named at a folder it makes; returns what
 // went wrong, or nothing.
 std::string runWithSinkOnFolder(TypicalRun const& a_run, Recording const& a_recording, fs::path const& a_folder) {
@@ -513,17 +522,28 @@ std::string runWithSinkOnFolder(TypicalRun const& a_run, Recording const& a_reco
     if (!fs::is_directory(fs::symlink_status(root / a_folder))) {
         fail("the folder is not made");
     }
-    std::size_t nmbMade = 0;
+    std::set<std::string> madeShapes;
     for (fs::path const& made : filesBelow(root)) {
         if (before.count(made) == 0) {
-            ++nmbMade;
+            madeShapes.insert(shapeOf(made));
             if (SiteCopy::read(root / made).find("LOG|") != std::string::npos) {
                 fail(made.string() + " holds log records");
             }
         }
     }
-    if (nmbMade != a_recording.made.size()) {
-        fail("made " + std::to_string(nmbMade) + " files, not " + std::to_string(a_recording.made.size()));
+    // The files of the run without the sink, those stored as it went only
+    // where it stored them this time too.
+    std::set<std::string> recordedShapes;
+    for (fs::path const& made : a_recording.made) {
+        recordedShapes.insert(shapeOf(made));
+        if (shapeOf(made) == made.string() && madeShapes.count(made.string()) == 0) {
+            fail("did not make " + made.string());
+        }
+    }
+    for (std::string const& shape : madeShapes) {
+        if (recordedShapes.count(shape) == 0) {
+            fail("made a file " + shape + " that the run without the sink does not make");
+        }
     }
     if (run.err.find(LEFT_OUT) == std::string::npos) {
         fail("the sink is not left out");
