@@ -531,8 +531,8 @@ std::string runWithSinkOnFolder(TypicalRun const& a_run, Recording const& a_reco
             }
         }
     }
-    // The files of the run without the sink, those stored as it went only
-    // where it stored them this time too.
+    // The files of the run without the sink and no others; those stored as
+    // it went (names with times and counts) are more or fewer each time.
     std::set<std::string> recordedShapes;
     for (fs::path const& made : a_recording.made) {
         recordedShapes.insert(shapeOf(made));
@@ -541,7 +541,8 @@ std::string runWithSinkOnFolder(TypicalRun const& a_run, Recording const& a_reco
         }
     }
     for (std::string const& shape : madeShapes) {
-        if (recordedShapes.count(shape) == 0) {
+        bool const storedAsItWent = shape.find('#') != std::string::npos;
+        if (!storedAsItWent && recordedShapes.count(shape) == 0) {
             fail("made a file " + shape + " that the run without the sink does not make");
         }
     }
